@@ -8,7 +8,8 @@
 
 namespace {
 
-const BYTE kFilterKinds[7] = {kKindAud1, kKindVid1, kKindSys1, kKindVcd1, kKindVid2, kKindPrg2, kKindAc3};
+const BYTE kFilterKinds[7] = {kKindAud1, kKindVid1, kKindSys1, kKindVcd1,
+                              kKindVid2, kKindPrg2, kKindAc3};
 
 struct KindDefaults {
   BYTE kind;

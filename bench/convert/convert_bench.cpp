@@ -39,7 +39,8 @@ uint64_t OutputBytes(const std::string& out) {
   uint64_t total = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && (name == p.filename().string() || name.rfind(stem + ".", 0) == 0))
+    if (entry.is_regular_file() &&
+        (name == p.filename().string() || name.rfind(stem + ".", 0) == 0))
       total += entry.file_size();
   }
   return total;

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const auto report = probe::DescribeStreamFile(argv[i]);
     const double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     total += us;
     std::printf("%s", argv[i]);
     for (const auto& [key, value] : report) std::printf(" %s=%s", key.c_str(), value.c_str());

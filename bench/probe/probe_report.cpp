@@ -10,11 +10,10 @@ namespace probe {
 namespace {
 
 // Zigzag scan position -> raster index (ISO/IEC 13818-2 Figure 7-2).
-constexpr uint8_t kZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // A matrix of the record (bitstream order) as a raster-order list.
 std::string RasterList(const uint8_t* zigzagOrder) {
@@ -104,8 +103,10 @@ std::map<std::string, std::string> DescribeStreamFile(const std::string& path) {
     BlockHolder<VideoStreamBlock> v;
     if (v.block != nullptr) {
       v.block->descriptor = d;
-      if (ReadVideoStreamFormat(v.block)) AddVideo(r, v.block->format);
-      else r["video"] = "unreadable";
+      if (ReadVideoStreamFormat(v.block))
+        AddVideo(r, v.block->format);
+      else
+        r["video"] = "unreadable";
     }
   }
   // The reader allows at least one other audio stream even when the first
@@ -114,16 +115,20 @@ std::map<std::string, std::string> DescribeStreamFile(const std::string& path) {
     BlockHolder<AudioStreamBlock> a;
     if (a.block != nullptr) {
       a.block->descriptor = d;
-      if (ReadMPEGAudioStreamFormat(a.block)) AddMpegAudio(r, a.block->format);
-      else if (kind == 2) r["audio"] = "unreadable";
+      if (ReadMPEGAudioStreamFormat(a.block))
+        AddMpegAudio(r, a.block->format);
+      else if (kind == 2)
+        r["audio"] = "unreadable";
     }
   }
   if (kind == 8) {
     BlockHolder<AudioStreamBlock> a;
     if (a.block != nullptr) {
       a.block->descriptor = d;
-      if (ReadAC3StreamFormat(a.block)) AddAc3(r, a.block->format);
-      else r["ac3"] = "unreadable";
+      if (ReadAC3StreamFormat(a.block))
+        AddAc3(r, a.block->format);
+      else
+        r["ac3"] = "unreadable";
     }
   }
   CloseRead(d);

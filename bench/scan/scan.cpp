@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     return Usage();
   o.path = positional[0];
   o.kind = static_cast<uint32_t>(std::strtoul(positional[1].c_str(), nullptr, 0));
-  if (positional.size() > 2) o.id = static_cast<uint16_t>(std::strtoul(positional[2].c_str(), nullptr, 16));
+  if (positional.size() > 2)
+    o.id = static_cast<uint16_t>(std::strtoul(positional[2].c_str(), nullptr, 16));
   if (o.kind != 0 && o.kind != 1 && o.kind != 3 && o.kind != 5 && o.kind != 6) return Usage();
   if (!PackBased(o.kind) && o.walk != "plain") o.walk = "plain";
 
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scan: no stream %X in %s (error %u)\n", o.id, o.path.c_str(), error);
     status = 1;
   }
-  if (status == 0 && o.walk != "plain" && !Walk(descriptor, o, true, &demux, &demuxSeconds, &error)) {
+  if (status == 0 && o.walk != "plain" &&
+      !Walk(descriptor, o, true, &demux, &demuxSeconds, &error)) {
     std::fprintf(stderr, "scan: no stream %X in %s (error %u)\n", o.id, o.path.c_str(), error);
     status = 1;
   }

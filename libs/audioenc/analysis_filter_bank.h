@@ -13,26 +13,26 @@ const float* AnalysisWindow();
 void Matrix64To32(const float y[64], float s[32]);
 
 class FilterBank {
-public:
-    FilterBank() = default;
-    FilterBank(const FilterBank&) = delete;
-    FilterBank& operator=(const FilterBank&) = delete;
-    ~FilterBank() { Destroy(); }
+ public:
+  FilterBank() = default;
+  FilterBank(const FilterBank&) = delete;
+  FilterBank& operator=(const FilterBank&) = delete;
+  ~FilterBank() { Destroy(); }
 
-    // Allocates zeroed histories for the channels; false when allocation failed.
-    bool Create(int channels);
-    void Destroy();
-    bool Valid() const { return channels_ > 0; }
-    int Channels() const { return channels_; }
+  // Allocates zeroed histories for the channels; false when allocation failed.
+  bool Create(int channels);
+  void Destroy();
+  bool Valid() const { return channels_ > 0; }
+  int Channels() const { return channels_; }
 
-    // Analyses `slots` slots (12 or 36) of 32 new samples per channel.
-    bool Analyze(const float work[kMaxChannels][kMaxFrameSamples], int channels, int slots,
-                 float sub[kMaxChannels][kSubbands][kMaxSlots]);
+  // Analyses `slots` slots (12 or 36) of 32 new samples per channel.
+  bool Analyze(const float work[kMaxChannels][kMaxFrameSamples], int channels, int slots,
+               float sub[kMaxChannels][kSubbands][kMaxSlots]);
 
-private:
-    static constexpr int kHistory = 512;
-    float* history_[kMaxChannels] = {nullptr, nullptr};
-    int channels_ = 0;
+ private:
+  static constexpr int kHistory = 512;
+  float* history_[kMaxChannels] = {nullptr, nullptr};
+  int channels_ = 0;
 };
 
 }  // namespace selvane

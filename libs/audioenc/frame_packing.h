@@ -9,16 +9,16 @@ namespace selvane {
 
 // MSB-first bit writer over a fixed buffer; writes past the end are dropped.
 class BitWriter {
-public:
-    BitWriter(uint8_t* buf, int bytes) : buf_(buf), bytes_(bytes) {}
-    void Put(uint32_t value, int bits);
-    int Position() const { return pos_; }
-    void Seek(int bit) { pos_ = bit; }
+ public:
+  BitWriter(uint8_t* buf, int bytes) : buf_(buf), bytes_(bytes) {}
+  void Put(uint32_t value, int bits);
+  int Position() const { return pos_; }
+  void Seek(int bit) { pos_ = bit; }
 
-private:
-    uint8_t* buf_;
-    int bytes_;
-    int pos_ = 0;
+ private:
+  uint8_t* buf_;
+  int bytes_;
+  int pos_ = 0;
 };
 
 // CRC-16, generator 0x8005, over `bits` bits of buf starting at bit `from`, MSB first.
@@ -30,13 +30,13 @@ int BitrateIndex(int layer, bool lowRates, int kbps);
 int FrameLength(const FrameSettings& s, int padding);
 
 class FramePacker {
-public:
-    // Padding bit of the frame from the library-lifetime remainder.
-    int DecidePadding(const FrameSettings& s);
-    // Builds the frame into buf (at least kFrameBufferBytes); returns its length, 0 when refused.
-    int PackFrame(const FrameData& f, const FrameSettings& s, uint8_t* buf) const;
+ public:
+  // Padding bit of the frame from the library-lifetime remainder.
+  int DecidePadding(const FrameSettings& s);
+  // Builds the frame into buf (at least kFrameBufferBytes); returns its length, 0 when refused.
+  int PackFrame(const FrameData& f, const FrameSettings& s, uint8_t* buf) const;
 
-    int32_t remainder = 0;
+  int32_t remainder = 0;
 };
 
 }  // namespace selvane

@@ -7,12 +7,12 @@
 #include "platform/win32/win32.h"
 
 struct MpegAudMultiJob {
-    int16_t count;            // frames to encode
-    const short* pcm;         // input of the next frame
-    unsigned char* out;       // where the next frame goes
-    uint32_t samplesConsumed; // samples (all input channels) read
-    uint32_t bytesProduced;   // bytes written
-    uint32_t reserved;        // cleared at the start of each call
+  int16_t count;             // frames to encode
+  const short* pcm;          // input of the next frame
+  unsigned char* out;        // where the next frame goes
+  uint32_t samplesConsumed;  // samples (all input channels) read
+  uint32_t bytesProduced;    // bytes written
+  uint32_t reserved;         // cleared at the start of each call
 };
 
 TESBA_EXPORT int MpegAudSetLayer(int layer);

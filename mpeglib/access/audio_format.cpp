@@ -91,8 +91,7 @@ bool ApplyAc3Rates(uint32_t fscodFrmsize, AudioFormatRecord* r) {
   r->samplingRate = fscod < 3 ? kRates[fscod] : 0;
   r->frameWords = static_cast<uint16_t>(Ac3FrameWords(fscod, frmsizecod));
   if (r->samplingRate != 0)
-    r->framesPerMegaSecond =
-        static_cast<uint32_t>(static_cast<float>(r->samplingRate) * 651.0417f);
+    r->framesPerMegaSecond = static_cast<uint32_t>(static_cast<float>(r->samplingRate) * 651.0417f);
   return true;
 }
 
@@ -149,13 +148,25 @@ bool ReadAc3BsiTail(BufferBits& bits, AudioFormatRecord* r) {
 
 bool LayerTwoPairAllowed(uint32_t bitRate, uint32_t mode) {
   switch (bitRate) {
-    case 0: case 255000:
+    case 0:
+    case 255000:
       return true;
-    case 32000: case 48000: case 56000: case 80000:
+    case 32000:
+    case 48000:
+    case 56000:
+    case 80000:
       return mode == kChannelSingle;
-    case 64000: case 96000: case 112000: case 128000: case 160000: case 192000:
+    case 64000:
+    case 96000:
+    case 112000:
+    case 128000:
+    case 160000:
+    case 192000:
       return true;
-    case 224000: case 256000: case 320000: case 384000:
+    case 224000:
+    case 256000:
+    case 320000:
+    case 384000:
       return mode != kChannelSingle;
     default:
       return false;
@@ -186,10 +197,14 @@ uint32_t Ac3BitRateKbps(uint32_t frmsizecod) {
 uint32_t Ac3FrameWords(uint32_t fscod, uint32_t frmsizecod) {
   const uint32_t kbps = Ac3BitRateKbps(frmsizecod);
   switch (fscod) {
-    case 0: return kbps * 2;
-    case 1: return kbps * 96 * 10 / 441 + (frmsizecod & 1);
-    case 2: return kbps * 3;
-    default: return 0;
+    case 0:
+      return kbps * 2;
+    case 1:
+      return kbps * 96 * 10 / 441 + (frmsizecod & 1);
+    case 2:
+      return kbps * 3;
+    default:
+      return 0;
   }
 }
 
@@ -221,8 +236,8 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
     return 0;
   }
   r->samplingRate = static_cast<uint16_t>(id ? kMpeg1SamplingRates[fs] : kLsfSamplingRates[fs]);
-  r->framesPerMegaSecond = static_cast<uint32_t>(
-      static_cast<double>(r->samplingRate) / SamplesPerFrame(r->layer) * 1e6);
+  r->framesPerMegaSecond =
+      static_cast<uint32_t>(static_cast<double>(r->samplingRate) / SamplesPerFrame(r->layer) * 1e6);
   r->paddingLength = (h[2] & 2) ? (r->layer == 1 ? 4 : 1) : 0;
   r->privateBit = h[2] & 1;
   r->channelMode = 3 - (h[3] >> 6);
@@ -238,11 +253,9 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
 
 bool IsMPGAudioHeaderValid2(const AudioFormatRecord* r) {
   if (r == nullptr) return false;
-  if (r->samplingRate == 0 || r->bitRate == 0 || r->layer == 0 || r->audioKind == 0)
-    return false;
+  if (r->samplingRate == 0 || r->bitRate == 0 || r->layer == 0 || r->audioKind == 0) return false;
   if (r->layer == 2 && !LayerTwoPairAllowed(r->bitRate, r->channelMode)) return false;
-  if (r->paddingLength != 0 && (r->samplingRate == 48000 || r->samplingRate == 32000))
-    return false;
+  if (r->paddingLength != 0 && (r->samplingRate == 48000 || r->samplingRate == 32000)) return false;
   return true;
 }
 
@@ -252,10 +265,14 @@ bool MPEGAFormatComp(const AudioFormatRecord* a, const AudioFormatRecord* b, uin
   if (level == 4) return true;
   if (a->layer != b->layer) return false;
   switch (level) {
-    case 0: return a->bitRate == b->bitRate && a->samplingRate == b->samplingRate;
-    case 1: return a->samplingRate == b->samplingRate;
-    case 2: return a->bitRate == b->bitRate;
-    default: return true;
+    case 0:
+      return a->bitRate == b->bitRate && a->samplingRate == b->samplingRate;
+    case 1:
+      return a->samplingRate == b->samplingRate;
+    case 2:
+      return a->bitRate == b->bitRate;
+    default:
+      return true;
   }
 }
 
@@ -356,10 +373,14 @@ int32_t AC3AudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block) 
   if (block == nullptr || frames < 0 || block->format.audioKind != kAudioKindAc3) return -1;
   const uint64_t m = ClampedFrames(frames, block);
   switch (block->format.samplingRate) {
-    case 32000: return NearestInt32(static_cast<double>(m * 48));
-    case 44100: return NearestInt32(static_cast<double>(m) * 34.8299);
-    case 48000: return NearestInt32(static_cast<double>(m * 32));
-    default: return -1;
+    case 32000:
+      return NearestInt32(static_cast<double>(m * 48));
+    case 44100:
+      return NearestInt32(static_cast<double>(m) * 34.8299);
+    case 48000:
+      return NearestInt32(static_cast<double>(m * 32));
+    default:
+      return -1;
   }
 }
 
@@ -380,8 +401,7 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
   uint32_t sync;
   do {
     sync = GetNextHeaderCode(b, kSelectAc3Sync, 1);
-  } while (sync != 0x0B77 && sync != 0x770B && sync != kCodeEndOfData &&
-           sync != kCodeSearchFailed);
+  } while (sync != 0x0B77 && sync != 0x770B && sync != kCodeEndOfData && sync != kCodeSearchFailed);
   uint32_t high, low;
   uint16_t offset;
   AudioFormatRecord first{}, second{};
@@ -390,8 +410,7 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
       first.frameWords != 0 && SeekForwardStreamBits(b, uint32_t(first.frameWords) * 16) &&
       SavePos(b)) {
     uint16_t next;
-    if (GetStreamWord(b, &next) && next == sync && RestorePos(b) &&
-        ReadAC3Format(b, &second, 1)) {
+    if (GetStreamWord(b, &next) && next == sync && RestorePos(b) && ReadAC3Format(b, &second, 1)) {
       first.audioKind = second.audioKind = kAudioKindAc3;
       first.layer = second.layer = 0;
       if (MPEGAFormatComp(&first, &second, 0)) {
@@ -423,8 +442,8 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
       result = 1;
     } else if (bits8 == 0xFF && bits4 == 0xF) {
       AudioFormatRecord second{};
-      result = RestorePos(b) && ReadMPEGAFormat(b, &second, 1) &&
-               MPEGAFormatComp(&first, &second, 0);
+      result =
+          RestorePos(b) && ReadMPEGAFormat(b, &second, 1) && MPEGAFormatComp(&first, &second, 0);
     }
   }
   if (result && kind != nullptr) *kind = 2;

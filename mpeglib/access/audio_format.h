@@ -35,38 +35,38 @@ struct AudioFormatRecord {
   uint8_t original;              // 17
   uint8_t emphasis;              // 18
   uint8_t reserved19;
-  uint16_t samplingRate;         // 20: Hz, 0 = invalid
-  uint8_t audioKind;             // 22: kAudioKind*
-  uint8_t layer;                 // 23: 1..3 (0 for AC-3)
+  uint16_t samplingRate;  // 20: Hz, 0 = invalid
+  uint8_t audioKind;      // 22: kAudioKind*
+  uint8_t layer;          // 23: 1..3 (0 for AC-3)
   // AC-3 fields (ATSC A/52 names).
-  uint32_t timeCodes;            // 24: timecod1 << 14 | timecod2
-  uint16_t frameWords;           // 28: frame length in 16-bit words
-  uint8_t acmod;                 // 30
-  uint8_t bsid;                  // 31
-  uint8_t bsmod;                 // 32
-  uint8_t frmsizecodLowBit;      // 33
-  uint8_t copyrightb;            // 34
-  uint8_t origbs;                // 35
-  uint8_t cmixlev;               // 36
-  uint8_t surmixlev;             // 37
-  uint8_t dsurmod;               // 38
-  uint8_t lfeon;                 // 39
-  uint8_t dialnorm;              // 40
-  uint8_t compre;                // 41
-  uint8_t compr;                 // 42
-  uint8_t langcode;              // 43
-  uint8_t langcod;               // 44
-  uint8_t audprodie;             // 45
-  uint8_t mixlevelRoomtyp;       // 46: mixlevel << 2 | roomtyp
-  uint8_t dialnorm2;             // 47
-  uint8_t compr2e;               // 48
-  uint8_t compr2;                // 49
-  uint8_t langcod2e;             // 50
-  uint8_t langcod2;              // 51
-  uint8_t audprodi2e;            // 52
-  uint8_t mixlevel2Roomtyp2;     // 53
-  uint8_t timeCodeFlags;         // 54: timecod1e * 2 + timecod2e
-  uint8_t addbsil;               // 55
+  uint32_t timeCodes;         // 24: timecod1 << 14 | timecod2
+  uint16_t frameWords;        // 28: frame length in 16-bit words
+  uint8_t acmod;              // 30
+  uint8_t bsid;               // 31
+  uint8_t bsmod;              // 32
+  uint8_t frmsizecodLowBit;   // 33
+  uint8_t copyrightb;         // 34
+  uint8_t origbs;             // 35
+  uint8_t cmixlev;            // 36
+  uint8_t surmixlev;          // 37
+  uint8_t dsurmod;            // 38
+  uint8_t lfeon;              // 39
+  uint8_t dialnorm;           // 40
+  uint8_t compre;             // 41
+  uint8_t compr;              // 42
+  uint8_t langcode;           // 43
+  uint8_t langcod;            // 44
+  uint8_t audprodie;          // 45
+  uint8_t mixlevelRoomtyp;    // 46: mixlevel << 2 | roomtyp
+  uint8_t dialnorm2;          // 47
+  uint8_t compr2e;            // 48
+  uint8_t compr2;             // 49
+  uint8_t langcod2e;          // 50
+  uint8_t langcod2;           // 51
+  uint8_t audprodi2e;         // 52
+  uint8_t mixlevel2Roomtyp2;  // 53
+  uint8_t timeCodeFlags;      // 54: timecod1e * 2 + timecod2e
+  uint8_t addbsil;            // 55
 };
 static_assert(sizeof(AudioFormatRecord) == 56);
 static_assert(offsetof(AudioFormatRecord, bitRate) == 4);

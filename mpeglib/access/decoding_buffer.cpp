@@ -64,8 +64,8 @@ bool DecodingBuffer::SetFilePointer64(HANDLE file, uint64_t position) {
   if (file == 0) return false;
   LONG high = static_cast<LONG>(position >> 32);
   SetLastError(0);
-  const DWORD low = SetFilePointer(file, static_cast<LONG>(position & 0xFFFFFFFFu), &high,
-                                   FILE_BEGIN);
+  const DWORD low =
+      SetFilePointer(file, static_cast<LONG>(position & 0xFFFFFFFFu), &high, FILE_BEGIN);
   return !(low == INVALID_SET_FILE_POINTER && GetLastError() != 0);
 }
 
@@ -107,7 +107,8 @@ bool DecodingBuffer::ReadAt(uint64_t position, uint8_t* to, uint32_t count) {
   const uint64_t left = m_dataLength - position;
   const uint32_t block = left < kReadAhead ? static_cast<uint32_t>(left) : kReadAhead;
   m_aheadLength = 0;
-  if (block < count || !ReadDirect(position, m_ahead, block)) return ReadDirect(position, to, count);
+  if (block < count || !ReadDirect(position, m_ahead, block))
+    return ReadDirect(position, to, count);
   m_aheadPosition = position;
   m_aheadLength = block;
   std::memcpy(to, m_ahead, count);

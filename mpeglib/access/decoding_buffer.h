@@ -49,22 +49,22 @@ constexpr uint32_t kSelectMpegAudioSync = 1;
 constexpr uint32_t kSelectAc3Sync = 11;
 
 // Error codes stored by the reading buffer.
-constexpr uint16_t kErrFileRead = 259;           // 0x103 seek or read failed, short read
-constexpr uint16_t kErrKindNotReadable = 263;    // 0x107 kind 9, 10 or larger
-constexpr uint16_t kErrSyncRefill = 514;         // 0x202 refill failed in a sync search
-constexpr uint16_t kErrNullBuffer = 516;         // 0x204 no reading buffer
-constexpr uint16_t kErrStreamId = 1024;          // 0x400 id neither audio nor video
-constexpr uint16_t kErrFillBeyondData = 1026;    // 0x402
-constexpr uint16_t kErrTimeStamp = 1793;         // 0x701 PES header with flags '01' / unparsable
-constexpr uint16_t kErrSearch = 2048;            // 0x800
-constexpr uint16_t kErrWindow = 2049;            // 0x801
-constexpr uint16_t kErrRefill = 2050;            // 0x802
-constexpr uint16_t kErrSeekFill = 2051;          // 0x803
-constexpr uint16_t kErrSeekPacket = 2052;        // 0x804
-constexpr uint16_t kErrPayload = 2053;           // 0x805
-constexpr uint16_t kErrEndOfData = 2054;         // 0x806
-constexpr uint16_t kErrBadId = 2560;             // 0xA00
-constexpr uint16_t kErrBitCount = 32766;         // 0x7FFE
+constexpr uint16_t kErrFileRead = 259;         // 0x103 seek or read failed, short read
+constexpr uint16_t kErrKindNotReadable = 263;  // 0x107 kind 9, 10 or larger
+constexpr uint16_t kErrSyncRefill = 514;       // 0x202 refill failed in a sync search
+constexpr uint16_t kErrNullBuffer = 516;       // 0x204 no reading buffer
+constexpr uint16_t kErrStreamId = 1024;        // 0x400 id neither audio nor video
+constexpr uint16_t kErrFillBeyondData = 1026;  // 0x402
+constexpr uint16_t kErrTimeStamp = 1793;       // 0x701 PES header with flags '01' / unparsable
+constexpr uint16_t kErrSearch = 2048;          // 0x800
+constexpr uint16_t kErrWindow = 2049;          // 0x801
+constexpr uint16_t kErrRefill = 2050;          // 0x802
+constexpr uint16_t kErrSeekFill = 2051;        // 0x803
+constexpr uint16_t kErrSeekPacket = 2052;      // 0x804
+constexpr uint16_t kErrPayload = 2053;         // 0x805
+constexpr uint16_t kErrEndOfData = 2054;       // 0x806
+constexpr uint16_t kErrBadId = 2560;           // 0xA00
+constexpr uint16_t kErrBitCount = 32766;       // 0x7FFE
 
 // No limit on the packets of other streams for FindFirstPacket.
 constexpr uint32_t kNoPacketLimit = 0xFFFFFFFFu;
@@ -173,9 +173,8 @@ class DecodingBuffer : public CBitstreamBuffer {
   bool HasDemuxBuffer() const { return m_demux != nullptr; }
 
   // ---- searches by time ------------------------------------------------------
-  int GetNearestGOPPosition(uint32_t target, float rate, uint32_t tolerance,
-                            uint32_t startFrame, uint64_t startPosition, uint32_t endFrame,
-                            uint64_t endPosition);
+  int GetNearestGOPPosition(uint32_t target, float rate, uint32_t tolerance, uint32_t startFrame,
+                            uint64_t startPosition, uint32_t endFrame, uint64_t endPosition);
   int GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t dtsBase, uint64_t ptsBase,
                             uint64_t startPosition, uint64_t endPts, uint64_t endPosition,
                             uint8_t level);
@@ -187,8 +186,8 @@ class DecodingBuffer : public CBitstreamBuffer {
  private:
   struct DemuxTag {};
   // The demultiplexing window: never reads the file itself.
-  DecodingBuffer(DemuxTag, HGLOBAL descriptor, uint64_t dataLength, HANDLE file,
-                 uint32_t kind, uint32_t size);
+  DecodingBuffer(DemuxTag, HGLOBAL descriptor, uint64_t dataLength, HANDLE file, uint32_t kind,
+                 uint32_t size);
 
   // Reads count file bytes at a position (without moving the window);
   // sequential reads are served from a read-ahead block.
@@ -223,18 +222,17 @@ class DecodingBuffer : public CBitstreamBuffer {
   void ClearPositions();
   uint32_t FindSyncWord(uint32_t selector, bool remember);
   int GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dtsBase, uint64_t ptsBase,
-                         uint64_t startPosition, uint64_t endPosition, uint64_t span,
-                         uint8_t level, uint64_t guess);
-  int GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t ptsBase,
-                         uint64_t startPosition, uint64_t endPosition, uint64_t span,
-                         uint8_t level, uint64_t guess);
+                         uint64_t startPosition, uint64_t endPosition, uint64_t span, uint8_t level,
+                         uint64_t guess);
+  int GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t ptsBase, uint64_t startPosition,
+                         uint64_t endPosition, uint64_t span, uint8_t level, uint64_t guess);
 
-  uint64_t m_packetPosition = 0;      // start code of the current packet
-  uint32_t m_headerLength = 0;        // start code to payload
-  int32_t m_packetStart = 0;          // window index of the packet's start code (may be < 0)
+  uint64_t m_packetPosition = 0;  // start code of the current packet
+  uint32_t m_headerLength = 0;    // start code to payload
+  int32_t m_packetStart = 0;      // window index of the packet's start code (may be < 0)
   uint64_t m_rememberedPosition = 0;
   uint64_t m_savedPosition = 0;
-  uint64_t m_filePosition = 0;        // file offset behind the window's last valid byte
+  uint64_t m_filePosition = 0;  // file offset behind the window's last valid byte
   uint64_t m_dataLength = 0;
   HGLOBAL m_descriptor = 0;
   HANDLE m_file = 0;
@@ -257,15 +255,15 @@ class DecodingBuffer : public CBitstreamBuffer {
   uint8_t m_dtsHigh = 0;
   uint8_t m_timeStampFlag = 0;
   static constexpr uint32_t kReadAhead = 131072;
-  uint8_t* m_ahead = nullptr;         // read-ahead block of file bytes
+  uint8_t* m_ahead = nullptr;  // read-ahead block of file bytes
   uint64_t m_aheadPosition = 0;
   uint32_t m_aheadLength = 0;
   uint64_t m_lastReadEnd = ~0ull;
   uint32_t m_sequentialReads = 0;
-  bool m_havePacket = false;          // a packet header was parsed for the current packet
-  bool m_savedRaw = false;            // the saved position is a plain file position
-  uint64_t m_tsListPosition = 0;      // position and id the time-stamp list was built for
+  bool m_havePacket = false;      // a packet header was parsed for the current packet
+  bool m_savedRaw = false;        // the saved position is a plain file position
+  uint64_t m_tsListPosition = 0;  // position and id the time-stamp list was built for
   uint16_t m_tsListId = 0;
   StreamCodePosition m_lastDemuxCode{~0ull, 0};  // last code reported from the demux window
-  bool m_demuxContinued = false;      // the demux window starts with 4 re-read bytes
+  bool m_demuxContinued = false;                 // the demux window starts with 4 re-read bytes
 };

@@ -52,8 +52,8 @@ int DecodingBuffer::SavePos() {
 }
 
 int DecodingBuffer::RestorePos() {
-  const int ok = m_savedRaw ? SeekToFilePosition(m_savedPosition)
-                            : SeekTo(m_savedPosition, m_savedOffset);
+  const int ok =
+      m_savedRaw ? SeekToFilePosition(m_savedPosition) : SeekTo(m_savedPosition, m_savedOffset);
   if (!ok) return SetError(kErrSeekPacket);
   m_bitOffset = m_savedBitOffset;
   return 1;
@@ -85,8 +85,7 @@ int DecodingBuffer::CountPayloadBytes(StreamCodePosition from, StreamCodePositio
   return 1;
 }
 
-int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count,
-                                   uint8_t* destination) {
+int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count, uint8_t* destination) {
   if (!SeekTo(from.position, from.offset)) return SetError(kErrSeekPacket);
   const bool pack = PackBased();
   const uint16_t id = m_streamId;
@@ -207,8 +206,7 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
   }
 }
 
-int DecodingBuffer::SearchPreviousTimeStampPacket(uint64_t position, uint8_t level,
-                                                  uint16_t id) {
+int DecodingBuffer::SearchPreviousTimeStampPacket(uint64_t position, uint8_t level, uint16_t id) {
   for (;;) {
     if (!FindPreviousTimeStampPacket(position, id)) return 0;
     if (m_tsCurrent->code >= level) {
@@ -226,8 +224,7 @@ int DecodingBuffer::SearchLastPacketOfStream(uint16_t id, uint8_t level) {
   return result;
 }
 
-int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head,
-                                    SearchNode** current) {
+int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, SearchNode** current) {
   uint64_t before = position;
   if (*head) {
     *current = *current ? (*current)->next : nullptr;
@@ -258,8 +255,8 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head,
         if (code == 0 && m_readIndex + 2 <= m_validBytes)
           reference = static_cast<uint16_t>(
               ((uint32_t(m_data[m_readIndex]) << 8) | m_data[m_readIndex + 1]) >> 6);
-        SearchNode* node = NewNode(m_rememberedPosition, list, static_cast<uint16_t>(code),
-                                   reference);
+        SearchNode* node =
+            NewNode(m_rememberedPosition, list, static_cast<uint16_t>(code), reference);
         if (!node) {
           FreeSearchNodes(list);
           m_endFlag = endFlag;

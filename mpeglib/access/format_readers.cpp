@@ -49,8 +49,8 @@ bool SearchEnded(uint32_t code) { return code > 0xFF; }
 int ReadVideoStreamFormat(VideoStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(block->descriptor, 0xE0u + (block->streamNumber & 15),
-                                       true, &created);
+  DecodingBuffer* b =
+      OpenStreamBuffer(block->descriptor, 0xE0u + (block->streamNumber & 15), true, &created);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
@@ -68,8 +68,8 @@ int ReadVideoStreamFormat(VideoStreamBlock* block) {
 int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31),
-                                       false, &created);
+  DecodingBuffer* b =
+      OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31), false, &created);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
@@ -90,8 +90,8 @@ int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
 int ReadAC3StreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31),
-                                       false, &created);
+  DecodingBuffer* b =
+      OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31), false, &created);
   if (b == nullptr) {
     if (!created) LibraryLastError = 2048;
     return 0;

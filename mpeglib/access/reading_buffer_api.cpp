@@ -94,8 +94,8 @@ int NbByteBetween(DecodingBuffer* b, uint32_t fromHigh, uint32_t fromLow, uint16
 }
 
 int NbByteBetweenNoRestore(DecodingBuffer* b, uint32_t fromHigh, uint32_t fromLow,
-                           uint16_t fromOffset, uint32_t toHigh, uint32_t toLow,
-                           uint16_t toOffset, uint32_t* count) {
+                           uint16_t fromOffset, uint32_t toHigh, uint32_t toLow, uint16_t toOffset,
+                           uint32_t* count) {
   return CountBetween(b, fromHigh, fromLow, fromOffset, toHigh, toLow, toOffset, count, false);
 }
 
@@ -112,9 +112,7 @@ int SearchLastPacket(DecodingBuffer* b, uint32_t id, uint32_t level) {
 
 int SearchFirstGOP(DecodingBuffer* b) { return b ? b->SearchFirstGOP() : 0; }
 
-int SearchLastGOP(DecodingBuffer* b, uint32_t* count) {
-  return b ? b->SearchLastGOP(count) : 0;
-}
+int SearchLastGOP(DecodingBuffer* b, uint32_t* count) { return b ? b->SearchLastGOP(count) : 0; }
 
 int GetNearestGOP(DecodingBuffer* b, uint32_t target, float rate, uint32_t tolerance,
                   uint32_t startFrame, uint32_t startHigh, uint32_t startLow, uint32_t endFrame,
@@ -151,8 +149,8 @@ uint16_t GetDecodingBufferError(DecodingBuffer* b) { return b ? b->GetError() : 
 
 int GetNearestPTS(DecodingBuffer* b, uint32_t id, uint32_t targetLow, uint32_t targetHigh,
                   uint32_t dtsLow, uint32_t dtsHigh, uint32_t ptsLow, uint32_t ptsHigh,
-                  uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow,
-                  uint32_t endPtsHigh, uint32_t endLow, uint32_t endHigh, uint32_t level) {
+                  uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow, uint32_t endPtsHigh,
+                  uint32_t endLow, uint32_t endHigh, uint32_t level) {
   if (!b) return 0;
   return b->GetNearestPTSPosition(static_cast<uint16_t>(id), Join(targetHigh, targetLow),
                                   Join(dtsHigh, dtsLow), Join(ptsHigh, ptsLow),

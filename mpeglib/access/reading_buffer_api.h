@@ -30,12 +30,11 @@ int GetStreamByte(DecodingBuffer* buffer, uint8_t* out);
 int GetStreamWord(DecodingBuffer* buffer, uint16_t* out);
 int GetStreamDWord(DecodingBuffer* buffer, uint32_t* out);
 // Count as its low 32 bits; 0xFFFFFFFF and result 0 when it is 2^32 or more.
-int NbByteBetween(DecodingBuffer* buffer, uint32_t fromHigh, uint32_t fromLow,
-                  uint16_t fromOffset, uint32_t toHigh, uint32_t toLow, uint16_t toOffset,
-                  uint32_t* count);
+int NbByteBetween(DecodingBuffer* buffer, uint32_t fromHigh, uint32_t fromLow, uint16_t fromOffset,
+                  uint32_t toHigh, uint32_t toLow, uint16_t toOffset, uint32_t* count);
 int NbByteBetweenNoRestore(DecodingBuffer* buffer, uint32_t fromHigh, uint32_t fromLow,
-                           uint16_t fromOffset, uint32_t toHigh, uint32_t toLow,
-                           uint16_t toOffset, uint32_t* count);
+                           uint16_t fromOffset, uint32_t toHigh, uint32_t toLow, uint16_t toOffset,
+                           uint32_t* count);
 int SearchFirstPacket(DecodingBuffer* buffer, uint32_t id, uint32_t maxOthers);
 int GoToNextPTSPacket(DecodingBuffer* buffer);
 int SearchLastPacket(DecodingBuffer* buffer, uint32_t id, uint32_t level);
@@ -55,9 +54,9 @@ int ByteAligned(DecodingBuffer* buffer);
 uint16_t GetDecodingBufferError(DecodingBuffer* buffer);
 int GetNearestPTS(DecodingBuffer* buffer, uint32_t id, uint32_t targetLow, uint32_t targetHigh,
                   uint32_t dtsLow, uint32_t dtsHigh, uint32_t ptsLow, uint32_t ptsHigh,
-                  uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow,
-                  uint32_t endPtsHigh, uint32_t endLow, uint32_t endHigh, uint32_t level);
-int SearchPreviousPTSDTSPacket(DecodingBuffer* buffer, uint32_t high, uint32_t low,
-                               uint32_t level, uint32_t id);
+                  uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow, uint32_t endPtsHigh,
+                  uint32_t endLow, uint32_t endHigh, uint32_t level);
+int SearchPreviousPTSDTSPacket(DecodingBuffer* buffer, uint32_t high, uint32_t low, uint32_t level,
+                               uint32_t id);
 // Sets a file's pointer to a 64-bit position from its start.
 int SetFilePositionHigh(HANDLE file, uint32_t high, uint32_t low);

@@ -68,7 +68,8 @@ __attribute__((target("avx2"))) uint32_t FindPrefixAvx2(const uint8_t* data, uin
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
     const uint64_t zeros = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero)))) |
-                           uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, zero)))) << 32;
+                           uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, zero))))
+                               << 32;
     const uint64_t ones = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)))) |
                           uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, one)))) << 32;
     const uint64_t hits = zeros & (zeros >> 1) & (ones >> 2);
@@ -118,8 +119,7 @@ uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* stat
 
 }  // namespace
 
-uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end,
-                            uint32_t* state) {
+uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state) {
 #if defined(__x86_64__)
   // The widest vector search the processor has, chosen once.
   static const FindPrefix find = __builtin_cpu_supports("avx2") ? FindPrefixAvx2 : FindPrefixSse2;
@@ -142,8 +142,8 @@ bool ScanStartCodeKernelAvailable(int kernel) {
 #endif
 }
 
-uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index,
-                                  uint32_t end, uint32_t* state) {
+uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index, uint32_t end,
+                                  uint32_t* state) {
 #if defined(__x86_64__)
   if (kernel == 1) return Scan(data, index, end, state, FindPrefixSse2);
   if (kernel == 2) return Scan(data, index, end, state, FindPrefixAvx2);

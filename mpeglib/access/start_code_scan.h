@@ -15,8 +15,7 @@ constexpr uint32_t kScanNeedMore = 0x7FFD;
 // next byte is the code). When the window runs out the result is kScanNeedMore,
 // *index == end and *state describes the window's last bytes.
 // A null state means 0 at entry and nothing kept.
-uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end,
-                            uint32_t* state);
+uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state);
 
 // The same scan without vector instructions (the reference for the fast one).
 uint32_t ScanStartCodeBytesPlain(const uint8_t* data, uint32_t* index, uint32_t end,
@@ -25,5 +24,5 @@ uint32_t ScanStartCodeBytesPlain(const uint8_t* data, uint32_t* index, uint32_t 
 // The scan with one search kernel (0 plain, 1 SSE2, 2 AVX2), for tests that
 // compare them; ScanStartCodeBytes uses the widest one available.
 bool ScanStartCodeKernelAvailable(int kernel);
-uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index,
-                                  uint32_t end, uint32_t* state);
+uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index, uint32_t end,
+                                  uint32_t* state);

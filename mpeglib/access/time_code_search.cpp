@@ -102,16 +102,15 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
       lowFrame = f;
       divisor = 1;
     }
-    guess = Interpolate(lowPosition, highPosition, lowFrame, highFrame, target, divisor,
-                        highPosition);
+    guess =
+        Interpolate(lowPosition, highPosition, lowFrame, highFrame, target, divisor, highPosition);
   }
   return SeekTo(lowPosition, 0);
 }
 
 int DecodingBuffer::GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t dtsBase,
-                                          uint64_t ptsBase, uint64_t startPosition,
-                                          uint64_t endPts, uint64_t endPosition,
-                                          uint8_t level) {
+                                          uint64_t ptsBase, uint64_t startPosition, uint64_t endPts,
+                                          uint64_t endPosition, uint8_t level) {
   if (!PackBased()) return SetError(kErrSearch);
   const bool video = id >= 0xE0 && id <= 0xEF;
   const bool audio = id >= 0xC0 && id <= 0xDF;
@@ -120,14 +119,12 @@ int DecodingBuffer::GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t
   const uint64_t span = static_cast<uint32_t>(endPts - ptsBase);
   if (target >= span) return SeekTo(endPosition, 0);
   if (endPosition < startPosition) endPosition = startPosition;
-  const uint64_t guess =
-      Interpolate(startPosition, endPosition, 0, span, target, 1, endPosition);
+  const uint64_t guess = Interpolate(startPosition, endPosition, 0, span, target, 1, endPosition);
   if (!SeekToFilePosition(guess)) return SetError(kErrSeekPacket);
   if (video)
-    return GetNearestPTSVideo(id, target, dtsBase, ptsBase, startPosition, endPosition, span,
-                              level, guess);
-  return GetNearestPTSAudio(id, target, ptsBase, startPosition, endPosition, span, level,
-                            guess);
+    return GetNearestPTSVideo(id, target, dtsBase, ptsBase, startPosition, endPosition, span, level,
+                              guess);
+  return GetNearestPTSAudio(id, target, ptsBase, startPosition, endPosition, span, level, guess);
 }
 
 int DecodingBuffer::GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dtsBase,
@@ -181,8 +178,8 @@ int DecodingBuffer::GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dt
       divisor = 1;
     }
     if (divisor > kMaxDivisor) return SeekTo(lowPosition, 0);
-    guess = Interpolate(lowPosition, highPosition, lowValue, highValue, target, divisor,
-                        highPosition);
+    guess =
+        Interpolate(lowPosition, highPosition, lowValue, highValue, target, divisor, highPosition);
     if (!SeekToFilePosition(guess)) return SetError(kErrSeekPacket);
     verify = true;
   }
@@ -190,8 +187,8 @@ int DecodingBuffer::GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dt
 }
 
 int DecodingBuffer::GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t ptsBase,
-                                       uint64_t startPosition, uint64_t endPosition,
-                                       uint64_t span, uint8_t level, uint64_t guess) {
+                                       uint64_t startPosition, uint64_t endPosition, uint64_t span,
+                                       uint8_t level, uint64_t guess) {
   uint64_t lowPosition = startPosition, highPosition = endPosition;
   uint64_t lowValue = 0, highValue = span;
   if (level < 1) level = 1;  // only packets with a PTS can be placed
@@ -216,8 +213,7 @@ int DecodingBuffer::GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t pt
       highPosition = packet;
       highValue = p;
     }
-    guess = Interpolate(lowPosition, highPosition, lowValue, highValue, target, 1,
-                        m_dataLength);
+    guess = Interpolate(lowPosition, highPosition, lowValue, highValue, target, 1, m_dataLength);
     if (!SeekToFilePosition(guess)) {
       FreeTimeStampList();
       return SetError(kErrSeekPacket);

@@ -8,18 +8,16 @@
 namespace {
 
 // Zigzag scan position -> raster index (ISO/IEC 13818-2 Figure 7-2).
-constexpr uint8_t kZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // Default intra matrix in raster order (ISO/IEC 13818-2 6.3.11).
 constexpr uint8_t kDefaultIntraRaster[64] = {
-    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
-    19, 22, 26, 27, 29, 34, 34, 38, 22, 22, 26, 27, 29, 34, 37, 40,
-    22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
-    26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
+    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
+    34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
+    35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
 
 struct ZigzagDefault {
   uint8_t m[64];
@@ -92,8 +90,7 @@ bool ReadSequenceHeaderFields(DecodingBuffer* b, VideoFormatRecord* r) {
   r->loadIntraQuantiserMatrix = static_cast<uint8_t>((e >> 1) & 1);
   if (!r->loadIntraQuantiserMatrix) {
     r->loadNonIntraQuantiserMatrix = static_cast<uint8_t>(e & 1);
-    if (r->loadNonIntraQuantiserMatrix && !ReadMatrix(b, r->nonIntraQuantiserMatrix))
-      return false;
+    if (r->loadNonIntraQuantiserMatrix && !ReadMatrix(b, r->nonIntraQuantiserMatrix)) return false;
     return true;
   }
   // The first intra value straddles the 32-bit boundary.
@@ -103,8 +100,7 @@ bool ReadSequenceHeaderFields(DecodingBuffer* b, VideoFormatRecord* r) {
   for (int i = 1; i < 64; ++i)
     if (!ReadField(b, 8, &r->intraQuantiserMatrix[i])) return false;
   if (!ReadField(b, 1, &r->loadNonIntraQuantiserMatrix)) return false;
-  if (r->loadNonIntraQuantiserMatrix && !ReadMatrix(b, r->nonIntraQuantiserMatrix))
-    return false;
+  if (r->loadNonIntraQuantiserMatrix && !ReadMatrix(b, r->nonIntraQuantiserMatrix)) return false;
   return true;
 }
 
@@ -126,8 +122,7 @@ bool ReadSequenceExtension(DecodingBuffer* b, VideoFormatRecord* r) {
 
 bool ReadSequenceDisplayExtension(DecodingBuffer* b, VideoFormatRecord* r) {
   uint32_t marker;
-  if (!ReadField(b, 3, &r->videoFormat) || !ReadField(b, 1, &r->colourDescription))
-    return false;
+  if (!ReadField(b, 3, &r->videoFormat) || !ReadField(b, 1, &r->colourDescription)) return false;
   if (r->colourDescription) {
     if (!ReadField(b, 8, &r->colourPrimaries) || !ReadField(b, 8, &r->transferCharacteristics) ||
         !ReadField(b, 8, &r->matrixCoefficients))
@@ -143,8 +138,8 @@ bool ReadSequenceScalableExtension(DecodingBuffer* b, VideoFormatRecord* r) {
   if (!ReadField(b, 2, &r->scalableMode) || !ReadField(b, 4, &r->layerId)) return false;
   if (r->scalableMode == 1) {
     uint32_t marker;
-    return ReadField(b, 14, &r->lowerLayerPredictionHorizontalSize) &&
-           ReadBits(b, 1, &marker) && ReadField(b, 14, &r->lowerLayerPredictionVerticalSize) &&
+    return ReadField(b, 14, &r->lowerLayerPredictionHorizontalSize) && ReadBits(b, 1, &marker) &&
+           ReadField(b, 14, &r->lowerLayerPredictionVerticalSize) &&
            ReadField(b, 5, &r->horizontalSubsamplingFactorM) &&
            ReadField(b, 5, &r->horizontalSubsamplingFactorN) &&
            ReadField(b, 5, &r->verticalSubsamplingFactorM) &&
@@ -174,8 +169,7 @@ bool BitRateChanged(uint32_t a, uint32_t b) {
 bool CompareDisplayExtensions(const VideoFormatRecord* a, const VideoFormatRecord* b) {
   return a->displayHorizontalSize == b->displayHorizontalSize &&
          a->displayVerticalSize == b->displayVerticalSize && a->videoFormat == b->videoFormat &&
-         a->colourDescription == b->colourDescription &&
-         a->colourPrimaries == b->colourPrimaries &&
+         a->colourDescription == b->colourDescription && a->colourPrimaries == b->colourPrimaries &&
          a->transferCharacteristics == b->transferCharacteristics &&
          a->matrixCoefficients == b->matrixCoefficients;
 }
@@ -202,9 +196,8 @@ int32_t NearestInt32(double v) {
 
 }  // namespace
 
-const float PictureRateTable[16] = {25.0f, 23.976f, 24.0f, 25.0f, 29.97f, 30.0f,
-                                    50.0f, 59.94f,  60.0f, 25.0f, 25.0f,  25.0f,
-                                    25.0f, 25.0f,   25.0f, 25.0f};
+const float PictureRateTable[16] = {25.0f, 23.976f, 24.0f, 25.0f, 29.97f, 30.0f, 50.0f, 59.94f,
+                                    60.0f, 25.0f,   25.0f, 25.0f, 25.0f,  25.0f, 25.0f, 25.0f};
 
 const uint8_t DefaultIntraMatrix[64] = {
 #define Z(i) kDefaultIntraZigzag.m[i]
@@ -297,22 +290,19 @@ bool IsVideoFormatValid(const VideoFormatRecord* r) {
         if (r->transferCharacteristics < 1 || r->transferCharacteristics > 8 ||
             r->transferCharacteristics == 3)
           return false;
-        if (r->matrixCoefficients < 1 || r->matrixCoefficients > 7 ||
-            r->matrixCoefficients == 3)
+        if (r->matrixCoefficients < 1 || r->matrixCoefficients > 7 || r->matrixCoefficients == 3)
           return false;
       }
     }
     if (r->extensionFlags & kVideoExtScalable) {
       return r->horizontalSubsamplingFactorM && r->horizontalSubsamplingFactorN &&
-             r->verticalSubsamplingFactorM && r->verticalSubsamplingFactorN &&
-             r->pictureMuxFactor;
+             r->verticalSubsamplingFactorM && r->verticalSubsamplingFactorN && r->pictureMuxFactor;
     }
     return true;
   }
   if (r->constrainedParametersFlag) {
     if (r->horizontalSize > 768 || r->verticalSize > 576) return false;
-    const uint64_t mbs =
-        uint64_t((r->horizontalSize + 15) / 16) * ((r->verticalSize + 15) / 16);
+    const uint64_t mbs = uint64_t((r->horizontalSize + 15) / 16) * ((r->verticalSize + 15) / 16);
     if (mbs > 396) return false;
   }
   return true;
@@ -366,7 +356,10 @@ bool IsVideoVideoCdCompliant(const VideoFormatRecord* r) {
   if (r == nullptr) return true;
   if (r->horizontalSize != 352) return false;
   switch (r->frameRateCode) {
-    case 1: case 2: case 4: case 5:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
       if (r->verticalSize != 240) return false;
       break;
     case 3:
@@ -382,8 +375,7 @@ bool IsVideoVobCompliant(const VideoFormatRecord* r) {
   if (r == nullptr) return true;
   const uint32_t w = r->horizontalSize, h = r->verticalSize;
   if (r->mpeg2) {
-    if (r->profileAndLevelIndication != 0x48 && r->profileAndLevelIndication != 0x58)
-      return false;
+    if (r->profileAndLevelIndication != 0x48 && r->profileAndLevelIndication != 0x58) return false;
     if (r->bitRateValue >= 24500 || r->lowDelay != 0) return false;
     if (r->frameRateCode == 3)
       return (h == 576 && (w == 720 || w == 704 || w == 352)) || (w == 352 && h == 288);

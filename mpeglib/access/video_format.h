@@ -40,20 +40,20 @@ constexpr uint16_t kVideoExtScalable = 8;
 constexpr uint32_t kVariableBitRate = 0x3FFFF;
 
 struct VideoFormatRecord {
-  uint32_t horizontalSize;          // 0
-  uint32_t verticalSize;            // 4
-  uint8_t aspectRatioInformation;   // 8
-  uint8_t frameRateCode;            // 9: codes 9..15 stored minus 8
+  uint32_t horizontalSize;         // 0
+  uint32_t verticalSize;           // 4
+  uint8_t aspectRatioInformation;  // 8
+  uint8_t frameRateCode;           // 9: codes 9..15 stored minus 8
   uint8_t reserved10[2];
-  uint32_t bitRateValue;            // 12: 400 bit/s units; 0x3FFFF variable
-  uint16_t vbvBufferSizeValue;      // 16: units of 16384 bits
-  uint8_t constrainedParametersFlag;  // 18
-  uint8_t loadIntraQuantiserMatrix;   // 19
+  uint32_t bitRateValue;                // 12: 400 bit/s units; 0x3FFFF variable
+  uint16_t vbvBufferSizeValue;          // 16: units of 16384 bits
+  uint8_t constrainedParametersFlag;    // 18
+  uint8_t loadIntraQuantiserMatrix;     // 19
   uint8_t loadNonIntraQuantiserMatrix;  // 20
   uint8_t intraQuantiserMatrix[64];     // 21
   uint8_t nonIntraQuantiserMatrix[64];  // 85
   uint8_t reserved149[3];
-  uint32_t mpeg2;                   // 152: a sequence extension followed
+  uint32_t mpeg2;                     // 152: a sequence extension followed
   uint8_t profileAndLevelIndication;  // 156
   uint8_t progressiveSequence;        // 157
   uint8_t chromaFormat;               // 158
@@ -62,16 +62,16 @@ struct VideoFormatRecord {
   uint8_t frameRateExtensionN;        // 161
   uint8_t frameRateExtensionD;        // 162
   uint8_t reserved163;
-  uint16_t extensionFlags;            // 164: kVideoExt*
-  uint16_t displayHorizontalSize;     // 166
-  uint16_t displayVerticalSize;       // 168
-  uint8_t videoFormat;                // 170
-  uint8_t colourDescription;          // 171
-  uint8_t colourPrimaries;            // 172
-  uint8_t transferCharacteristics;    // 173
-  uint8_t matrixCoefficients;         // 174
+  uint16_t extensionFlags;          // 164: kVideoExt*
+  uint16_t displayHorizontalSize;   // 166
+  uint16_t displayVerticalSize;     // 168
+  uint8_t videoFormat;              // 170
+  uint8_t colourDescription;        // 171
+  uint8_t colourPrimaries;          // 172
+  uint8_t transferCharacteristics;  // 173
+  uint8_t matrixCoefficients;       // 174
   uint8_t reserved175;
-  QuantMatrixSet matrices;            // 176: in force for MPEG-2
+  QuantMatrixSet matrices;  // 176: in force for MPEG-2
   uint8_t reserved436[12];
   uint16_t lowerLayerPredictionHorizontalSize;  // 448
   uint16_t lowerLayerPredictionVerticalSize;    // 450

@@ -47,14 +47,14 @@ static_assert(sizeof(StreamBoundEntry) == 4);
 // 0..videoBound-1 are the video streams, then audioBound audio streams.
 struct SystemHeaderRecord {
   StreamBoundEntry bounds[68];
-  uint32_t rateBound;        // 22 bits
-  uint8_t audioBound;        // audio stream count
-  uint8_t videoBound;        // video stream count
+  uint32_t rateBound;  // 22 bits
+  uint8_t audioBound;  // audio stream count
+  uint8_t videoBound;  // video stream count
   uint8_t fixedFlag;
   uint8_t cspsFlag;
   uint8_t systemAudioLockFlag;
   uint8_t systemVideoLockFlag;
-  uint8_t reservedByte;      // the byte behind video_bound, as read
+  uint8_t reservedByte;  // the byte behind video_bound, as read
   uint8_t unused;
 };
 static_assert(sizeof(SystemHeaderRecord) == 284);
@@ -72,11 +72,11 @@ static_assert(offsetof(SystemHeaderRecord, unused) == 283);
 constexpr size_t kDescriptorPathSize = 128;
 
 struct StreamSourceDescriptor {
-  uint64_t dataLength;              // bytes of stream data (file size or trailer length)
-  char path[kDescriptorPathSize];   // NUL-terminated
-  HANDLE file;                      // 0 = none
-  uint32_t openMode;                // OpenMode
-  uint32_t streamKind;              // StreamKind; 4 while being detected
+  uint64_t dataLength;             // bytes of stream data (file size or trailer length)
+  char path[kDescriptorPathSize];  // NUL-terminated
+  HANDLE file;                     // 0 = none
+  uint32_t openMode;               // OpenMode
+  uint32_t streamKind;             // StreamKind; 4 while being detected
   SystemHeaderRecord format;
 };
 static_assert(sizeof(StreamSourceDescriptor) == 432);

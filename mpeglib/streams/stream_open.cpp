@@ -59,16 +59,27 @@ int Fail(DecodingBuffer* b) {
 
 MPEGErrorCode WrongKindError(uint32_t kind) {
   switch (kind) {
-    case 2: return 265;
-    case 1: return 266;
-    case 0: return 267;
-    case 5: case 10: return 274;
-    case 6: return 275;
-    case 7: return 276;
-    case 8: return 278;
-    case 3: return 279;
-    case 9: return 280;
-    default: return kOpenErrorNotRecognised;
+    case 2:
+      return 265;
+    case 1:
+      return 266;
+    case 0:
+      return 267;
+    case 5:
+    case 10:
+      return 274;
+    case 6:
+      return 275;
+    case 7:
+      return 276;
+    case 8:
+      return 278;
+    case 3:
+      return 279;
+    case 9:
+      return 280;
+    default:
+      return kOpenErrorNotRecognised;
   }
 }
 
@@ -91,9 +102,18 @@ bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length) {
 HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   DWORD access, flags;
   switch (mode) {
-    case 0: access = GENERIC_READ; flags = FILE_FLAG_RANDOM_ACCESS; break;
-    case 1: access = GENERIC_WRITE; flags = FILE_ATTRIBUTE_NORMAL; break;
-    case 2: access = GENERIC_READ | GENERIC_WRITE; flags = FILE_ATTRIBUTE_NORMAL; break;
+    case 0:
+      access = GENERIC_READ;
+      flags = FILE_FLAG_RANDOM_ACCESS;
+      break;
+    case 1:
+      access = GENERIC_WRITE;
+      flags = FILE_ATTRIBUTE_NORMAL;
+      break;
+    case 2:
+      access = GENERIC_READ | GENERIC_WRITE;
+      flags = FILE_ATTRIBUTE_NORMAL;
+      break;
     default:
       LibraryLastError = kOpenErrorMode;
       return 0;

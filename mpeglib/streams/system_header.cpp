@@ -113,8 +113,7 @@ int ReadFirstSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool allowMp
   if (!GetStreamByte(b, &first)) return 0;
   if (allowMpeg2 && (first & 0x40)) {
     uint8_t stuffing;
-    if (!SkipBytes(b, 8) || !GetStreamByte(b, &stuffing) || !SkipBytes(b, stuffing & 7))
-      return 0;
+    if (!SkipBytes(b, 8) || !GetStreamByte(b, &stuffing) || !SkipBytes(b, stuffing & 7)) return 0;
   } else if (!SkipBytes(b, 7)) {
     return 0;
   }
@@ -182,8 +181,8 @@ int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
         const uint32_t code = GetNextHeaderCode(b, 0, 0);
         if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
         if (code == 0xBB) {
-          result = videoOnly ? MergeAudioSystemHeader(b, r, true)
-                             : MergeVideoSystemHeader(b, r, true);
+          result =
+              videoOnly ? MergeAudioSystemHeader(b, r, true) : MergeVideoSystemHeader(b, r, true);
           break;
         }
       }
@@ -208,8 +207,10 @@ int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* r) {
     case 8:
       std::memset(r, 0, sizeof *r);
       ResetEntries(r, 255);
-      if (kind == 1 || kind == 6) r->videoBound = 1;
-      else r->audioBound = 1;
+      if (kind == 1 || kind == 6)
+        r->videoBound = 1;
+      else
+        r->audioBound = 1;
       return 1;
     case 9:
       std::memset(r, 0, sizeof *r);

@@ -3,7 +3,6 @@
 
 #include "platform/win32/win32.h"
 
-
 #ifndef LOWORD
 #define LOWORD(l) ((WORD)(((uintptr_t)(l)) & 0xFFFF))
 #define HIWORD(l) ((WORD)((((uintptr_t)(l)) >> 16) & 0xFFFF))

@@ -25,13 +25,29 @@ class AFX_API CString {
   char operator[](int i) const { return m_s[(size_t)i]; }
   void SetAt(int i, char c) { m_s[(size_t)i] = c; }
 
-  CString& operator=(const char* s) { m_s = s != nullptr ? s : ""; return *this; }
-  CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-  CString& operator+=(const char* s) { if (s != nullptr) m_s += s; return *this; }
-  CString& operator+=(char c) { m_s += c; return *this; }
+  CString& operator=(const char* s) {
+    m_s = s != nullptr ? s : "";
+    return *this;
+  }
+  CString& operator+=(const CString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  CString& operator+=(const char* s) {
+    if (s != nullptr) m_s += s;
+    return *this;
+  }
+  CString& operator+=(char c) {
+    m_s += c;
+    return *this;
+  }
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-  friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
-  friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
+  friend CString operator+(const CString& a, const char* b) {
+    return CString(a.m_s + (b ? b : ""));
+  }
+  friend CString operator+(const char* a, const CString& b) {
+    return CString((a ? a : "") + b.m_s);
+  }
   friend CString operator+(const CString& a, char c) { return CString(a.m_s + c); }
   friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
   friend bool operator==(const CString& a, const char* b) { return a.m_s == (b ? b : ""); }

@@ -25,7 +25,7 @@ class AFX_API CWinApp : public CCmdTarget {
   void Enable3dControls() {}
   void AfxEnableControlContainer() {}
 
-  CString m_pszAppName;      // window title of message boxes
+  CString m_pszAppName;  // window title of message boxes
   CString m_pszExeName;
   CString m_pszProfileName;  // settings file name
   CWnd* m_pMainWnd = nullptr;

@@ -170,9 +170,7 @@ BOOL CPalette::CreatePalette(const LOGPALETTE* logical) {
   return m_hObject != 0;
 }
 
-int CPalette::GetEntryCount() const {
-  return (int)::GetPaletteEntries(m_hObject, 0, 0, nullptr);
-}
+int CPalette::GetEntryCount() const { return (int)::GetPaletteEntries(m_hObject, 0, 0, nullptr); }
 
 UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const {
   if (entries == nullptr) return 0;

@@ -24,24 +24,24 @@ struct AFX_API CRuntimeClass {
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define DECLARE_DYNAMIC(name)                 \
- public:                                      \
-  static const CRuntimeClass class##name;     \
+#define DECLARE_DYNAMIC(name)             \
+ public:                                  \
+  static const CRuntimeClass class##name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(name) \
   DECLARE_DYNAMIC(name)         \
   static CObject* CreateObject();
 
-#define IMPLEMENT_DYNAMIC(name, base)                                                    \
+#define IMPLEMENT_DYNAMIC(name, base)                                                     \
   const CRuntimeClass name::class##name = {#name, (int)sizeof(name), RUNTIME_CLASS(base), \
-                                           nullptr};                                    \
+                                           nullptr};                                      \
   const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }
 
-#define IMPLEMENT_DYNCREATE(name, base)                                                  \
-  CObject* name::CreateObject() { return new name; }                                     \
+#define IMPLEMENT_DYNCREATE(name, base)                                                   \
+  CObject* name::CreateObject() { return new name; }                                      \
   const CRuntimeClass name::class##name = {#name, (int)sizeof(name), RUNTIME_CLASS(base), \
-                                           &name::CreateObject};                         \
+                                           &name::CreateObject};                          \
   const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }
 
 class AFX_API CObject {

@@ -155,7 +155,9 @@ CDC::~CDC() {
   delete m_impl;
 }
 
-CDC* CDC::FromHandle(HDC dc) { return static_cast<CDC*>(LookupObjectHandle(dc, kHandleDeviceContext)); }
+CDC* CDC::FromHandle(HDC dc) {
+  return static_cast<CDC*>(LookupObjectHandle(dc, kHandleDeviceContext));
+}
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
   m_impl->target = &m_impl->ownImage;

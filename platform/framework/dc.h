@@ -71,8 +71,8 @@ class AFX_API CDC : public CObject {
   CBitmap* SelectObject(CBitmap* bitmap);  // the previous one (may be nullptr)
 
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
-  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY,
-                  int srcWidth, int srcHeight, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
+                  int srcHeight, DWORD rop);
   BOOL DrawIcon(int x, int y, HICON icon);
   void FillSolidRect(const RECT* rect, COLORREF colour);
   void FillRect(const RECT* rect, CBrush* brush);

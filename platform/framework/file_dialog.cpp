@@ -86,7 +86,7 @@ POSITION CFileDialog::GetStartPosition() const {
 }
 
 CString CFileDialog::GetNextPathName(POSITION& pos) const {
-  size_t i = (size_t)reinterpret_cast<uintptr_t>(pos);
+  size_t i = (size_t) reinterpret_cast<uintptr_t>(pos);
   if (i == 0 || i > m_paths.size()) {
     pos = nullptr;
     return CString();

@@ -12,11 +12,11 @@ enum class CtlKind : uint8_t {
   RadioButton,
   CheckBox,
   GroupBox,
-  LText,       // static text, left aligned
-  CText,       // static text, centred
-  RText,       // static text, right aligned
-  Icon,        // static picture of icon `iconId`
-  Frame,       // static placeholder rectangle
+  LText,  // static text, left aligned
+  CText,  // static text, centred
+  RText,  // static text, right aligned
+  Icon,   // static picture of icon `iconId`
+  Frame,  // static placeholder rectangle
   ListBox,
   DropDownList,
   Progress,
@@ -27,9 +27,9 @@ enum class CtlKind : uint8_t {
 enum : uint32_t {
   kCtlHidden = 0x01,
   kCtlDisabled = 0x02,
-  kCtlGroup = 0x04,       // starts a group of radio buttons
-  kCtlMultiSel = 0x08,    // list box with several selections
-  kCtlSunken = 0x10,      // sunken border (static text)
+  kCtlGroup = 0x04,     // starts a group of radio buttons
+  kCtlMultiSel = 0x08,  // list box with several selections
+  kCtlSunken = 0x10,    // sunken border (static text)
   kCtlReadOnly = 0x20,
 };
 

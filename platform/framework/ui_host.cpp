@@ -82,7 +82,8 @@ class ToolkitHost : public UiHost {
         choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
         break;
       case MB_YESNOCANCEL:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        choices = {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         break;
       case MB_YESNO:
         choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
@@ -114,7 +115,7 @@ class ToolkitHost : public UiHost {
     QFileDialog dlg(OwnerWidget(owner), QString::fromUtf8(r.title.c_str()),
                     QString::fromUtf8(r.initialFolder.c_str()));
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(!r.open ? QFileDialog::AnyFile
+    dlg.setFileMode(!r.open         ? QFileDialog::AnyFile
                     : r.multiSelect ? QFileDialog::ExistingFiles
                                     : QFileDialog::ExistingFile);
     QStringList filters;
@@ -127,7 +128,8 @@ class ToolkitHost : public UiHost {
       int i = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? r.filterIndex - 1 : 0;
       dlg.selectNameFilter(filters[i]);
     }
-    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()).toLower());
+    if (!r.defaultExt.empty())
+      dlg.setDefaultSuffix(QString::fromUtf8(r.defaultExt.c_str()).toLower());
     if (!r.fileName.empty()) dlg.selectFile(QString::fromUtf8(r.fileName.c_str()));
     if (dlg.exec() != QDialog::Accepted) return FALSE;
     for (const QString& f : dlg.selectedFiles()) result.paths.push_back(f.toUtf8().toStdString());
@@ -136,10 +138,12 @@ class ToolkitHost : public UiHost {
     return !result.paths.empty();
   }
 
-  BOOL FolderDialog(HWND owner, const char* title, const char* initial, std::string& folder) override {
+  BOOL FolderDialog(HWND owner, const char* title, const char* initial,
+                    std::string& folder) override {
     AfxInitToolkit();
-    QString chosen = QFileDialog::getExistingDirectory(OwnerWidget(owner), QString::fromUtf8(title ? title : ""),
-                                                       QString::fromUtf8(initial ? initial : ""));
+    QString chosen =
+        QFileDialog::getExistingDirectory(OwnerWidget(owner), QString::fromUtf8(title ? title : ""),
+                                          QString::fromUtf8(initial ? initial : ""));
     if (chosen.isEmpty()) return FALSE;
     folder = chosen.toUtf8().toStdString();
     return TRUE;

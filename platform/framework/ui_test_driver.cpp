@@ -101,16 +101,19 @@ bool ScriptedHost::Take(Kind kind, const std::string& what, Expectation& out) {
   return true;
 }
 
-int ScriptedHost::MessageBox(HWND, const char* text, const char* caption, UINT type, UINT stringId) {
+int ScriptedHost::MessageBox(HWND, const char* text, const char* caption, UINT type,
+                             UINT stringId) {
   Shown s(Kind::Message, text ? text : "", caption ? caption : "", type, stringId);
   log.push_back(s);
   Expectation e(Kind::Message);
   bool taken = Take(Kind::Message, s.text, e);
   if (taken) {
-    bool match = e.stringId != 0 ? e.stringId == stringId : s.text.find(e.text) != std::string::npos;
+    bool match =
+        e.stringId != 0 ? e.stringId == stringId : s.text.find(e.text) != std::string::npos;
     if (!match) {
-      ADD_FAILURE() << "message box \"" << s.text << "\" (string " << stringId << ") shown where string "
-                    << e.stringId << " \"" << e.text << "\" was scripted";
+      ADD_FAILURE() << "message box \"" << s.text << "\" (string " << stringId
+                    << ") shown where string " << e.stringId << " \"" << e.text
+                    << "\" was scripted";
       taken = false;
     }
   }
@@ -132,7 +135,8 @@ BOOL ScriptedHost::FileDialog(HWND, const FileDialogRequest& request, FileDialog
   return TRUE;
 }
 
-BOOL ScriptedHost::FolderDialog(HWND, const char* title, const char* initialFolder, std::string& folder) {
+BOOL ScriptedHost::FolderDialog(HWND, const char* title, const char* initialFolder,
+                                std::string& folder) {
   Shown s(Kind::Folder, title ? title : "");
   s.initialFolder = initialFolder ? initialFolder : "";
   log.push_back(s);
@@ -147,7 +151,8 @@ void ScriptedHost::RunModal(CDialog* dialog) {
   if (it == dialogs_.end()) {
     CString title;
     dialog->GetWindowText(title);
-    ADD_FAILURE() << "unexpected dialog " << dialog->GetTemplateId() << " \"" << title.GetString() << "\"";
+    ADD_FAILURE() << "unexpected dialog " << dialog->GetTemplateId() << " \"" << title.GetString()
+                  << "\"";
     dialog->EndDialog(IDCANCEL);
     return;
   }
@@ -318,10 +323,11 @@ bool SavePng(CWnd* wnd, const std::string& path) { return AfxSaveWindowImage(wnd
 void Minimize(CWnd* dialog, bool minimized) {
   QWidget* w = WndImpl::Widget(dialog);
   if (w == nullptr) return;
-  if (minimized) w->setWindowState(w->windowState() | Qt::WindowMinimized);
-  else w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  if (minimized)
+    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+  else
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
   PumpUntilIdle();
 }
 
 }  // namespace UiDriver
-

@@ -17,8 +17,8 @@ class ScriptedHost : public UiHost {
   struct Expectation {
     explicit Expectation(Kind k) : kind(k) {}
     Kind kind;
-    UINT stringId = 0;     // messages: the string table id to match (0: match by text)
-    std::string text;      // messages: a part of the text to match
+    UINT stringId = 0;  // messages: the string table id to match (0: match by text)
+    std::string text;   // messages: a part of the text to match
     int answer = IDOK;
     std::vector<std::string> paths;  // open: chosen files (none: cancelled)
     std::string folder;              // folder: chosen folder (empty: cancelled)
@@ -62,10 +62,12 @@ class ScriptedHost : public UiHost {
   // Texts of the message boxes shown, in order.
   std::vector<std::string> Messages() const;
 
-  int MessageBox(HWND owner, const char* text, const char* caption, UINT type, UINT stringId) override;
+  int MessageBox(HWND owner, const char* text, const char* caption, UINT type,
+                 UINT stringId) override;
   void Beep(UINT type) override;
   BOOL FileDialog(HWND owner, const FileDialogRequest& request, FileDialogResult& result) override;
-  BOOL FolderDialog(HWND owner, const char* title, const char* initialFolder, std::string& folder) override;
+  BOOL FolderDialog(HWND owner, const char* title, const char* initialFolder,
+                    std::string& folder) override;
   void RunModal(CDialog* dialog) override;
   void DebugText(const char* text) override;
   ScreenFacts Screen() override;

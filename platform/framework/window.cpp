@@ -148,7 +148,8 @@ class DialogWidget : public QDialog {
 // A push button drawn by its owner through WM_DRAWITEM.
 class OwnerDrawWidget : public QPushButton {
  public:
-  OwnerDrawWidget(QWidget* parent, HWND dialog, UINT id) : QPushButton(parent), dialog_(dialog), id_(id) {}
+  OwnerDrawWidget(QWidget* parent, HWND dialog, UINT id)
+      : QPushButton(parent), dialog_(dialog), id_(id) {}
   HWND hwnd = 0;
 
  protected:
@@ -213,8 +214,9 @@ UINT CMenu::GetMenuItemID(int pos) const {
 int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
   text.Empty();
   for (size_t i = 0; i < m_items.size(); ++i) {
-    bool hit = (flags & MF_BYPOSITION) ? i == item
-                                       : (!(m_items[i].flags & MF_SEPARATOR) && m_items[i].id == item);
+    bool hit = (flags & MF_BYPOSITION)
+                   ? i == item
+                   : (!(m_items[i].flags & MF_SEPARATOR) && m_items[i].id == item);
     if (hit) {
       text = m_items[i].text;
       return text.GetLength();
@@ -251,8 +253,10 @@ CWnd::~CWnd() {
 void CWnd::AttachHandle() {
   auto* record = new HandleRecord{this};
   m_hWnd = CreateWindowHandle(&CWnd::StaticWndProc, record);
-  if (m_hWnd == 0) delete record;
-  else Records()[m_hWnd] = record;
+  if (m_hWnd == 0)
+    delete record;
+  else
+    Records()[m_hWnd] = record;
 }
 
 void CWnd::DetachHandle() {
@@ -338,8 +342,10 @@ LRESULT CWnd::Default() {
   switch (msg) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
-      if ((wParam & 0xFFF0) == SC_MINIMIZE && WndImpl::Widget(this)) WndImpl::Widget(this)->showMinimized();
-      if ((wParam & 0xFFF0) == SC_RESTORE && WndImpl::Widget(this)) WndImpl::Widget(this)->showNormal();
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && WndImpl::Widget(this))
+        WndImpl::Widget(this)->showMinimized();
+      if ((wParam & 0xFFF0) == SC_RESTORE && WndImpl::Widget(this))
+        WndImpl::Widget(this)->showNormal();
       return 0;
     case WM_CLOSE:
       if (m_impl != nullptr && m_impl->isDialog)
@@ -451,8 +457,10 @@ BOOL CWnd::ShowWindow(int show) {
   QWidget* w = WndImpl::Widget(this);
   if (w == nullptr) return FALSE;
   BOOL wasVisible = !w->isHidden();
-  if (show == SW_HIDE) w->hide();
-  else w->show();
+  if (show == SW_HIDE)
+    w->hide();
+  else
+    w->show();
   return wasVisible;
 }
 
@@ -487,7 +495,8 @@ void CWnd::CheckDlgButton(int id, UINT check) {
 }
 
 void CWnd::CheckRadioButton(int first, int last, int check) {
-  for (int id = first; id <= last; ++id) CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
+  for (int id = first; id <= last; ++id)
+    CheckDlgButton(id, id == check ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CWnd::GetWindowRect(RECT* rect) const {
@@ -576,8 +585,8 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  CString cap = caption != nullptr ? CString(caption)
-                                   : (AfxGetApp() ? AfxGetApp()->m_pszAppName : CString());
+  CString cap =
+      caption != nullptr ? CString(caption) : (AfxGetApp() ? AfxGetApp()->m_pszAppName : CString());
   return AfxGetUiHost()->MessageBox(m_hWnd, text, cap, type, 0);
 }
 
@@ -615,8 +624,8 @@ BOOL CWnd::DestroyWindow() {
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_COMMAND(IDOK, OnOK)
-  ON_COMMAND(IDCANCEL, OnCancel)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
@@ -666,12 +675,13 @@ BOOL CDialog::CreateFromTemplate() {
   m_ended = FALSE;
   m_result = 0;
 
-  CWnd* parent = m_pParentWnd != nullptr ? m_pParentWnd : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+  CWnd* parent =
+      m_pParentWnd != nullptr ? m_pParentWnd : (AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
   if (parent == this) parent = nullptr;
   m_pParent = parent;
   auto* dw = new DialogWidget(WndImpl::Widget(parent), this);
-  Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (t->minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   dw->setWindowFlags(flags);
   dw->setWindowTitle(QString::fromUtf8(t->caption ? t->caption : ""));
@@ -696,7 +706,9 @@ BOOL CDialog::CreateFromTemplate() {
     obj->AttachHandle();
     const HWND self = obj->m_hWnd;
     const UINT id = c.id;
-    auto command = [dlg, id, self](WORD code) { AfxPostTo(dlg, WM_COMMAND, MAKEWPARAM(id, code), self); };
+    auto command = [dlg, id, self](WORD code) {
+      AfxPostTo(dlg, WM_COMMAND, MAKEWPARAM(id, code), self);
+    };
     QWidget* w = nullptr;
     if (c.kind != CtlKind::RadioButton) radioGroup = nullptr;
     switch (c.kind) {
@@ -754,7 +766,8 @@ BOOL CDialog::CreateFromTemplate() {
       }
       case CtlKind::Icon: {
         auto* l = new QLabel(dw);
-        if (QImage* img = AfxIconImage(AfxLoadIcon(c.iconId))) l->setPixmap(QPixmap::fromImage(*img));
+        if (QImage* img = AfxIconImage(AfxLoadIcon(c.iconId)))
+          l->setPixmap(QPixmap::fromImage(*img));
         w = l;
         break;
       }
@@ -772,7 +785,8 @@ BOOL CDialog::CreateFromTemplate() {
         for (const char* const* it = c.items; it != nullptr && *it != nullptr; ++it)
           l->addItem(QString::fromUtf8(*it));
         QObject::connect(l, &QListWidget::itemDoubleClicked, [command] { command(LBN_DBLCLK); });
-        QObject::connect(l, &QListWidget::itemSelectionChanged, [command] { command(LBN_SELCHANGE); });
+        QObject::connect(l, &QListWidget::itemSelectionChanged,
+                         [command] { command(LBN_SELCHANGE); });
         w = l;
         break;
       }

@@ -23,9 +23,9 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 typedef LRESULT (*AfxMsgThunk)(CWnd* wnd, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT message;          // 0 ends the map
-  UINT code;             // WM_COMMAND notification code
-  UINT firstId, lastId;  // WM_COMMAND control ids
+  UINT message;            // 0 ends the map
+  UINT code;               // WM_COMMAND notification code
+  UINT firstId, lastId;    // WM_COMMAND control ids
   const UINT* registered;  // registered message id variable, or nullptr
   AfxMsgThunk thunk;
 };
@@ -35,54 +35,83 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* entries;
 };
 
-#define DECLARE_MESSAGE_MAP()                     \
- protected:                                       \
-  static const AFX_MSGMAP* GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
-    typedef theClass ThisClass;                                                   \
-    typedef baseClass TheBaseClass;                                               \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                   \
-  {0, 0, 0, 0, nullptr, nullptr}};                                          \
+#define END_MESSAGE_MAP()                                                    \
+  { 0, 0, 0, 0, nullptr, nullptr }                                           \
+  }                                                                          \
+  ;                                                                          \
   static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
-  return &map;                                                              \
+  return &map;                                                               \
   }
 
-#define AFX_THUNK(body) [](CWnd * w, WPARAM wParam, LPARAM lParam) -> LRESULT { \
-    (void)wParam; (void)lParam; ThisClass* self = static_cast<ThisClass*>(w); body }
+#define AFX_THUNK(body)                                  \
+  [](CWnd* w, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+    (void)wParam;                                        \
+    (void)lParam;                                        \
+    ThisClass* self = static_cast<ThisClass*>(w);        \
+    body                                                 \
+  }
 
-#define ON_COMMAND(id, fn) \
-  {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->fn(); return 0;)},
-#define ON_COMMAND_RANGE(first, last, fn)                                        \
-  {WM_COMMAND, BN_CLICKED, (UINT)(first), (UINT)(last), nullptr,                \
-   AFX_THUNK(self->fn((UINT)LOWORD(wParam)); return 0;)},
-#define ON_CONTROL(code, id, fn) \
-  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->fn(); return 0;)},
+#define ON_COMMAND(id, fn)                                                                      \
+  { WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->fn(); return 0;) } \
+  ,
+#define ON_COMMAND_RANGE(first, last, fn)                         \
+  {                                                               \
+    WM_COMMAND, BN_CLICKED, (UINT)(first), (UINT)(last), nullptr, \
+        AFX_THUNK(self->fn((UINT)LOWORD(wParam)); return 0;)      \
+  }                                                               \
+  ,
+#define ON_CONTROL(code, id, fn)                                                                  \
+  { WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->fn(); return 0;) } \
+  ,
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 #define ON_LBN_ERRSPACE(id, fn) ON_CONTROL(LBN_ERRSPACE, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
-#define ON_MESSAGE(msg, fn) \
-  {(UINT)(msg), 0, 0, 0, nullptr, AFX_THUNK(return self->fn(wParam, lParam);)},
-#define ON_REGISTERED_MESSAGE(var, fn) \
-  {0xC000u, 0, 0, 0, &(var), AFX_THUNK(return self->fn(wParam, lParam);)},
-#define ON_WM_SYSCOMMAND() \
-  {WM_SYSCOMMAND, 0, 0, 0, nullptr, AFX_THUNK(self->OnSysCommand((UINT)wParam, lParam); return 0;)},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, nullptr, AFX_THUNK(self->OnPaint(); return 0;)},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, nullptr, AFX_THUNK(self->OnDestroy(); return 0;)},
-#define ON_WM_QUERYDRAGICON() \
-  {WM_QUERYDRAGICON, 0, 0, 0, nullptr, AFX_THUNK(return (LRESULT)self->OnQueryDragIcon();)},
-#define ON_WM_ERASEBKGND()                                         \
-  {WM_ERASEBKGND, 0, 0, 0, nullptr,                                \
-   AFX_THUNK(return (LRESULT)self->OnEraseBkgnd(CDC::FromHandle((HDC)wParam));)},
-#define ON_WM_DRAWITEM()                                                         \
-  {WM_DRAWITEM, 0, 0, 0, nullptr,                                                \
-   AFX_THUNK(self->OnDrawItem((int)wParam, (LPDRAWITEMSTRUCT)lParam); return 1;)},
+#define ON_MESSAGE(msg, fn)                                                      \
+  { (UINT)(msg), 0, 0, 0, nullptr, AFX_THUNK(return self->fn(wParam, lParam);) } \
+  ,
+#define ON_REGISTERED_MESSAGE(var, fn)                                      \
+  { 0xC000u, 0, 0, 0, &(var), AFX_THUNK(return self->fn(wParam, lParam);) } \
+  ,
+#define ON_WM_SYSCOMMAND()                                             \
+  {                                                                    \
+    WM_SYSCOMMAND, 0, 0, 0, nullptr,                                   \
+        AFX_THUNK(self->OnSysCommand((UINT)wParam, lParam); return 0;) \
+  }                                                                    \
+  ,
+#define ON_WM_PAINT()                                                   \
+  { WM_PAINT, 0, 0, 0, nullptr, AFX_THUNK(self->OnPaint(); return 0;) } \
+  ,
+#define ON_WM_DESTROY()                                                     \
+  { WM_DESTROY, 0, 0, 0, nullptr, AFX_THUNK(self->OnDestroy(); return 0;) } \
+  ,
+#define ON_WM_QUERYDRAGICON()                                                                 \
+  { WM_QUERYDRAGICON, 0, 0, 0, nullptr, AFX_THUNK(return (LRESULT)self->OnQueryDragIcon();) } \
+  ,
+#define ON_WM_ERASEBKGND()                                                           \
+  {                                                                                  \
+    WM_ERASEBKGND, 0, 0, 0, nullptr,                                                 \
+        AFX_THUNK(return (LRESULT)self->OnEraseBkgnd(CDC::FromHandle((HDC)wParam));) \
+  }                                                                                  \
+  ,
+#define ON_WM_DRAWITEM()                                                              \
+  {                                                                                   \
+    WM_DRAWITEM, 0, 0, 0, nullptr,                                                    \
+        AFX_THUNK(self->OnDrawItem((int)wParam, (LPDRAWITEMSTRUCT)lParam); return 1;) \
+  }                                                                                   \
+  ,
 
 // ---- command targets and windows ---------------------------------------------
 
@@ -258,7 +287,7 @@ class AFX_API CListBox : public CWnd {
   int GetText(int index, CString& text) const;
   int GetSelCount() const;
   int GetSelItems(int max, int* indexes) const;  // ascending
-  int SetSel(int index, BOOL select = TRUE);      // -1: every item
+  int SetSel(int index, BOOL select = TRUE);     // -1: every item
   int GetSel(int index) const;
   int GetCurSel() const;
   int SetCurSel(int index);

@@ -211,8 +211,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID ove
   return TRUE;
 }
 
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-               LPVOID overlapped) {
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped) {
   if (written != nullptr) *written = 0;
   File* f = FindFile(file);
   if (f == nullptr) return FALSE;
@@ -263,8 +262,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method) {
   return static_cast<DWORD>(static_cast<ULONGLONG>(position) & 0xFFFFFFFFu);
 }
 
-BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos,
-                      DWORD method) {
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos, DWORD method) {
   File* f = FindFile(file);
   if (f == nullptr) return FALSE;
   LONGLONG position;
@@ -363,8 +361,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   }
   // Copying a file onto itself would truncate it first.
   struct stat target;
-  if (stat(to, &target) == 0 && target.st_dev == source.st_dev &&
-      target.st_ino == source.st_ino) {
+  if (stat(to, &target) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
     close(in);
     SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
@@ -445,7 +442,10 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
 DWORD GetFileAttributesA(LPCSTR name) {
   struct stat st;
   if (name == nullptr || stat(name, &st) != 0) {
-    if (name == nullptr) SetLastError(ERROR_PATH_NOT_FOUND); else FailFromErrno();
+    if (name == nullptr)
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+      FailFromErrno();
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attributes = 0;
@@ -495,7 +495,10 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 
 BOOL SetCurrentDirectoryA(LPCSTR name) {
   if (name == nullptr || chdir(name) != 0) {
-    if (name == nullptr || errno == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND); else FailFromErrno();
+    if (name == nullptr || errno == ENOENT)
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+      FailFromErrno();
     return FALSE;
   }
   return TRUE;

@@ -24,9 +24,7 @@ std::mutex& MemoryLock() {
   return *lock;
 }
 
-Block* FindBlock(HGLOBAL mem) {
-  return static_cast<Block*>(FindHandle(mem, kKindMemory));
-}
+Block* FindBlock(HGLOBAL mem) { return static_cast<Block*>(FindHandle(mem, kKindMemory)); }
 
 HGLOBAL Allocate(UINT flags, size_t bytes) {
   if (bytes > kLargestBlock) {
@@ -147,9 +145,7 @@ size_t GlobalSize(HGLOBAL mem) { return Size(mem); }
 UINT GlobalFlags(HGLOBAL mem) { return Flags(mem); }
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes) { return Allocate(flags, bytes); }
-HLOCAL LocalReAlloc(HLOCAL mem, size_t bytes, UINT flags) {
-  return Reallocate(mem, bytes, flags);
-}
+HLOCAL LocalReAlloc(HLOCAL mem, size_t bytes, UINT flags) { return Reallocate(mem, bytes, flags); }
 LPVOID LocalLock(HLOCAL mem) { return Lock(mem); }
 BOOL LocalUnlock(HLOCAL mem) { return Unlock(mem); }
 HLOCAL LocalFree(HLOCAL mem) { return Free(mem); }

@@ -155,8 +155,7 @@ std::vector<std::string> IniFile::Keys(const std::string& section) const {
   return keys;
 }
 
-std::optional<std::string> IniFile::Get(const std::string& section,
-                                        const std::string& key) const {
+std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key) const {
   const size_t header = FindSection(section);
   if (header == std::string::npos) return std::nullopt;
   const size_t at = FindKey(header, key);

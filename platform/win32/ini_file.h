@@ -29,7 +29,7 @@ class IniFile {
 
  private:
   struct Line {
-    std::string text;   // without its line end
+    std::string text;     // without its line end
     std::string section;  // header name, for header lines
     std::string key;      // key, for key lines
     bool header = false;

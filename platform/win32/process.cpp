@@ -72,7 +72,8 @@ std::vector<std::string> SplitCommandLine(const char* line) {
 // Starts path with args in folder (empty: this one) as a grandchild, so that
 // it is never left as a zombie of this process. 0 when it was started,
 // else the errno of the failure.
-int Spawn(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+int Spawn(const std::string& path, const std::vector<std::string>& args,
+          const std::string& folder) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -140,7 +141,8 @@ UINT WinExec(LPCSTR commandLine, UINT show) {
       size_t end = folders.find(':', start);
       if (end == std::string::npos) end = folders.size();
       const std::string folder = folders.substr(start, end - start);
-      if (!folder.empty() && IsExecutableFile(folder + "/" + program)) path = folder + "/" + program;
+      if (!folder.empty() && IsExecutableFile(folder + "/" + program))
+        path = folder + "/" + program;
       start = end + 1;
     }
   }

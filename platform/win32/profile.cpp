@@ -126,9 +126,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     return FALSE;
   }
   // A line break would split the entry into other lines of the file.
-  auto breaksLine = [](const char* s) { return s != nullptr && std::strpbrk(s, "\r\n") != nullptr; };
+  auto breaksLine = [](const char* s) {
+    return s != nullptr && std::strpbrk(s, "\r\n") != nullptr;
+  };
   if (breaksLine(section) || breaksLine(key) || breaksLine(value) ||
-      std::strchr(section, ']') != nullptr || (key != nullptr && std::strchr(key, '=') != nullptr)) {
+      std::strchr(section, ']') != nullptr ||
+      (key != nullptr && std::strchr(key, '=') != nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -31,10 +31,14 @@ std::string RegistryPath() { return WindowsFolder() + "/" + kRegistryFile; }
 // The path of an open or predefined key, or empty for an invalid one.
 std::string KeyPath(HKEY key) {
   switch (key) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    default: break;
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    default:
+      break;
   }
   const Key* k = static_cast<const Key*>(FindHandle(key, kKindRegistryKey));
   return k == nullptr ? std::string() : k->path;
@@ -76,7 +80,8 @@ std::string Escape(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const bool edge = (i == 0 || i + 1 == text.size()) && (c == ' ' || c == '"' || c == '\'');
-    if (c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == ';' || c == '[' || c == ']' || c == '@' || edge) {
+    if (c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == ';' || c == '[' || c == ']' ||
+        c == '@' || edge) {
       char hex[4];
       std::snprintf(hex, sizeof hex, "%%%02X", c);
       out += hex;
@@ -90,7 +95,8 @@ std::string Escape(const std::string& text) {
 std::string Unescape(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
       out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -194,7 +200,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWOR
     if (!ini.Save(file)) return static_cast<LSTATUS>(GetLastError());
   }
   if (const LSTATUS e = IssueKey(path, result)) return e;
-  if (disposition != nullptr) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+  if (disposition != nullptr)
+    *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   return ERROR_SUCCESS;
 }
 
@@ -247,7 +254,8 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const 
   if (data == nullptr && size > 0) return ERROR_INVALID_PARAMETER;
   if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
   const BYTE none = 0;
-  const std::string encoded = Encode(type, data != nullptr ? data : &none, data != nullptr ? size : 0);
+  const std::string encoded =
+      Encode(type, data != nullptr ? data : &none, data != nullptr ? size : 0);
   std::lock_guard<std::mutex> guard(RegistryLock());
   IniFile ini;
   const std::string file = RegistryPath();

@@ -50,8 +50,8 @@ UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR out) {
   static std::atomic<UINT> counter{0};
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const UINT start = static_cast<UINT>(now.tv_nsec / 1000) ^ static_cast<UINT>(getpid() * 2654435761u) ^
-                     (counter.fetch_add(1) * 40503u);
+  const UINT start = static_cast<UINT>(now.tv_nsec / 1000) ^
+                     static_cast<UINT>(getpid() * 2654435761u) ^ (counter.fetch_add(1) * 40503u);
   for (UINT attempt = 0; attempt < 0xFFFFu; ++attempt) {
     const UINT number = (start + attempt) % 0xFFFFu + 1;
     const std::string name = compose(number);

@@ -178,10 +178,9 @@ WIN32API size_t LocalSize(HLOCAL mem);
 #define FILE_CURRENT 1
 #define FILE_END 2
 
-WIN32API HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security,
-                            DWORD creation, DWORD flags, HANDLE templ);
-WIN32API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
-                       LPVOID overlapped);
+WIN32API HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
+                            DWORD flags, HANDLE templ);
+WIN32API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
 WIN32API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                         LPVOID overlapped);
 // Returns the low 32 bits of the new position and stores the high 32 bits in
@@ -256,11 +255,9 @@ WIN32API UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 WIN32API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
                                         DWORD size, LPCSTR file);
 WIN32API UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
-WIN32API BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
-                                         LPCSTR file);
+WIN32API BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 // win.ini in the Windows folder.
-WIN32API DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
-                                 DWORD size);
+WIN32API DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size);
 WIN32API UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def);
 WIN32API BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 
@@ -278,15 +275,13 @@ WIN32API BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 #define REG_CREATED_NEW_KEY 1
 #define REG_OPENED_EXISTING_KEY 2
 typedef LONG LSTATUS;
-WIN32API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls,
-                                 DWORD options, DWORD sam, LPVOID security, HKEY* result,
-                                 LPDWORD disposition);
-WIN32API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD sam,
-                               HKEY* result);
-WIN32API LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type,
-                                  BYTE* data, LPDWORD size);
-WIN32API LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
-                                const BYTE* data, DWORD size);
+WIN32API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options,
+                                 DWORD sam, LPVOID security, HKEY* result, LPDWORD disposition);
+WIN32API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD sam, HKEY* result);
+WIN32API LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, BYTE* data,
+                                  LPDWORD size);
+WIN32API LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                DWORD size);
 WIN32API LSTATUS RegCloseKey(HKEY key);
 
 // ---- counters --------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace tesba_win32 {
 namespace {
 
 void MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
     mkdir(part.c_str(), 0777);
     if (slash == std::string::npos) break;

@@ -14,7 +14,8 @@ namespace {
 
 const StringRes kStrings[] = {
     {10021,
-     "Warning : Kavlo has detected there is probably not enough free space to create the file %1.\n The "
+     "Warning : Kavlo has detected there is probably not enough free space to create the file "
+     "%1.\n The "
      "required free size must be minimum %2 koctets.\n Do you want to continue ?"}};
 const ResourceTable kResources = {kStrings, 1, nullptr, 0, nullptr, 0, nullptr, 0};
 
@@ -74,8 +75,10 @@ TEST_F(AppUtilities, AddExtensionToFilterRewritesOneEntry) {
   };
   const Case cases[] = {
       // the pattern goes first and the name shows the list
-      {"A\n*.a\nVideo\n*.mpv;*.m1v\nC\n*.c\n", "MPV", 2, "A\n*.a\nVideo (*.mpv;*.m1v)\n*.mpv;*.m1v\nC\n*.c\n"},
-      {"A\n*.a\nVideo\n*.m1v;*.mpv\n", "MPV", 2, "A\n*.a\nVideo (*.mpv;*.m1v;*.mpv)\n*.mpv;*.m1v;*.mpv\n"},
+      {"A\n*.a\nVideo\n*.mpv;*.m1v\nC\n*.c\n", "MPV", 2,
+       "A\n*.a\nVideo (*.mpv;*.m1v)\n*.mpv;*.m1v\nC\n*.c\n"},
+      {"A\n*.a\nVideo\n*.m1v;*.mpv\n", "MPV", 2,
+       "A\n*.a\nVideo (*.mpv;*.m1v;*.mpv)\n*.mpv;*.m1v;*.mpv\n"},
       {"Sys\n*.m1s;*.mpg\n", "M1S", 1, "Sys (*.m1s;*.mpg)\n*.m1s;*.mpg\n"},
       {"Sys\n*.mpg\n", "m1s", 1, "Sys (*.m1s;*.mpg)\n*.m1s;*.mpg\n"},
       // a list starting the entry, an entry without a list, a missing entry, no extension
@@ -113,9 +116,11 @@ TEST_F(AppUtilities, FreeSpaceCheckAsksOnlyWhenShort) {
   EXPECT_EQ(CheckFreeDiskSpace("/out/a.mpg", 4999), 1);
   host.ExpectMessage(10021, IDNO);
   EXPECT_EQ(CheckFreeDiskSpace("/out/a.mpg", 5000), 0);  // equal counts as too little
-  EXPECT_EQ(host.log.back().text,
-            "Warning : Kavlo has detected there is probably not enough free space to create the file "
-            "/out/a.mpg.\n The required free size must be minimum 5 koctets.\n Do you want to continue ?");
+  EXPECT_EQ(
+      host.log.back().text,
+      "Warning : Kavlo has detected there is probably not enough free space to create the file "
+      "/out/a.mpg.\n The required free size must be minimum 5 koctets.\n Do you want to continue "
+      "?");
   EXPECT_EQ(host.log.back().type, MB_ICONEXCLAMATION | MB_YESNO);
   host.ExpectMessage(10021, IDYES);
   EXPECT_EQ(CheckFreeDiskSpace("/out/a.mpg", 8000000000LL), 1);

@@ -46,7 +46,8 @@ constexpr std::array<DlgControl, 2> BatchStartExitControls(short y) {
 
 // The parts of a dialog's controls, in order, as one list.
 template <std::size_t... N>
-constexpr std::array<DlgControl, (N + ...)> JoinControls(const std::array<DlgControl, N>&... parts) {
+constexpr std::array<DlgControl, (N + ...)> JoinControls(
+    const std::array<DlgControl, N>&... parts) {
   std::array<DlgControl, (N + ...)> all{};
   std::size_t at = 0;
   ((std::copy(parts.begin(), parts.end(), all.begin() + at), at += N), ...);

@@ -30,14 +30,14 @@ CString FormatPercent(UINT id, int percent) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBatchToolDlg, CDialog)
-  ON_WM_SYSCOMMAND()
-  ON_WM_DESTROY()
-  ON_WM_QUERYDRAGICON()
-  ON_BN_CLICKED(IDC_INSERT, OnInsert)
-  ON_LBN_DBLCLK(IDC_FILE_LIST, OnListNotify)
-  ON_LBN_ERRSPACE(IDC_FILE_LIST, OnListNotify)
-  ON_BN_CLICKED(IDC_NEW, OnNew)
-  ON_BN_CLICKED(IDC_REMOVE, OnRemove)
+ON_WM_SYSCOMMAND()
+ON_WM_DESTROY()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_INSERT, OnInsert)
+ON_LBN_DBLCLK(IDC_FILE_LIST, OnListNotify)
+ON_LBN_ERRSPACE(IDC_FILE_LIST, OnListNotify)
+ON_BN_CLICKED(IDC_NEW, OnNew)
+ON_BN_CLICKED(IDC_REMOVE, OnRemove)
 END_MESSAGE_MAP()
 
 CBatchToolDlg::CBatchToolDlg(const BatchToolConfig& config, HICON icon, CWnd* parent)
@@ -96,8 +96,10 @@ void CBatchToolDlg::ResetBars() {
 void CBatchToolDlg::EnableModeControls(BOOL enable) { m_modeList->EnableWindow(enable); }
 
 void CBatchToolDlg::OnSysCommand(UINT id, LPARAM lParam) {
-  if ((id & 0xFFF0) == IDM_ABOUTBOX) ShowAbout();
-  else CDialog::OnSysCommand(id, lParam);
+  if ((id & 0xFFF0) == IDM_ABOUTBOX)
+    ShowAbout();
+  else
+    CDialog::OnSysCommand(id, lParam);
 }
 
 void CBatchToolDlg::OnAbout() { ShowAbout(); }
@@ -144,7 +146,8 @@ void CBatchToolDlg::OnInsert() {
   dlg.m_ofn.lpstrTitle = title;
   dlg.m_ofn.lpstrInitialDir = source;
   if (dlg.DoModal() != IDOK) return;
-  for (POSITION pos = dlg.GetStartPosition(); pos != nullptr;) m_fileList->AddString(dlg.GetNextPathName(pos));
+  for (POSITION pos = dlg.GetStartPosition(); pos != nullptr;)
+    m_fileList->AddString(dlg.GetNextPathName(pos));
   if (m_fileList->GetCount() > 0) EnableListButtons(TRUE);
   CString path = dlg.GetPathName();
   AfxGetApp()->WriteProfileString("Options", "Source", path.Left(path.ReverseFind('/') + 1));
@@ -171,8 +174,10 @@ void CBatchToolDlg::OnNew() {
 }
 
 void CBatchToolDlg::OnCancel() {
-  if (m_runFlag != 0) CDialog::OnCancel();
-  else m_runFlag = 1;  // a cancel request, taken after the current file
+  if (m_runFlag != 0)
+    CDialog::OnCancel();
+  else
+    m_runFlag = 1;  // a cancel request, taken after the current file
   AfxPumpMessages();
 }
 
@@ -280,8 +285,8 @@ void CBatchToolDlg::OnOK() {
         }
       }
       if (!batchResult) {
-        ShowMessage(CString(AfxFindString(IDS_TYPE_CHECK_FAILED)), IDS_INVALID_FILES, MB_ICONEXCLAMATION,
-                    IDS_TYPE_CHECK_FAILED);
+        ShowMessage(CString(AfxFindString(IDS_TYPE_CHECK_FAILED)), IDS_INVALID_FILES,
+                    MB_ICONEXCLAMATION, IDS_TYPE_CHECK_FAILED);
         m_runFlag = 1;
         break;
       }
@@ -349,9 +354,12 @@ void CBatchToolDlg::OnOK() {
     wsprintfA(seconds, "%u", (unsigned)((GetTickCount() - startTick) / 1000));
     CString summary;
     AfxFormatString2(summary, IDS_SUMMARY, converted, seconds);
-    if (cancelTaken) ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
-    else if (batchResult) ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
-    else ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
+    if (cancelTaken)
+      ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
+    else if (batchResult)
+      ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
+    else
+      ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
   } while (false);
 
   (void)ranLoop;

@@ -10,11 +10,11 @@
 struct BatchToolConfig {
   UINT templateId;
   UINT iconId;
-  UINT aboutButtonId;        // 1002, Pallick 1021
-  bool setTitleAtStart;      // title from string 2130
-  bool typeCheck;            // CheckSourceType before the batch
-  bool selectWhenDone;       // select a file's item when it is finished, not when it starts
-  bool removeFailedFiles;    // a failed batch removes the selected (processed) files
+  UINT aboutButtonId;      // 1002, Pallick 1021
+  bool setTitleAtStart;    // title from string 2130
+  bool typeCheck;          // CheckSourceType before the batch
+  bool selectWhenDone;     // select a file's item when it is finished, not when it starts
+  bool removeFailedFiles;  // a failed batch removes the selected (processed) files
 };
 
 // What Insert shows: filter text with "\n" (or "|") separators, the filter

@@ -6,7 +6,8 @@
 IMPLEMENT_DYNAMIC(CPathDialog, CFileDialog)
 
 CPathDialog::CPathDialog(CWnd* parent, const char* initialFolder)
-    : CFileDialog(TRUE, nullptr, "Temp.mpg", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, parent),
+    : CFileDialog(TRUE, nullptr, "Temp.mpg", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                  parent),
       m_initialFolder(initialFolder) {
   m_ofn.Flags &= ~OFN_EXPLORER;
   m_ofn.lpstrInitialDir = m_initialFolder;

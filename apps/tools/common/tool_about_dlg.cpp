@@ -4,7 +4,7 @@
 #include "platform/framework/app.h"
 
 BEGIN_MESSAGE_MAP(CAboutIconButton, CButton)
-  ON_WM_ERASEBKGND()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 BOOL CAboutIconButton::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -37,7 +37,7 @@ void CAboutIconButton::DrawItem(LPDRAWITEMSTRUCT item) {
 }
 
 BEGIN_MESSAGE_MAP(CToolAboutDlg, CDialog)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CToolAboutDlg::CToolAboutDlg(const ToolAboutInfo& info, CWnd* parent)
@@ -55,8 +55,10 @@ BOOL CToolAboutDlg::OnInitDialog() {
   if (CWnd* version = GetDlgItem((int)m_info.versionId)) {
     CString text;
     version->GetWindowText(text);
-    if (!text.IsEmpty()) text += CString(" - ") + m_info.buildDate;
-    else text = m_info.buildDate;
+    if (!text.IsEmpty())
+      text += CString(" - ") + m_info.buildDate;
+    else
+      text = m_info.buildDate;
     version->SetWindowText(text);
   }
   if (m_info.titleStringId != 0) {

@@ -12,12 +12,13 @@ const UINT WM_VOSKRA = RegisterWindowMessageA("VOSKRA");
 
 namespace {
 
-const BatchToolConfig kConfig = {
-    IDD_DEMUX_DIALOG, IDR_GALVORN_ICON, IDC_ABOUT_BUTTON,
-    /*setTitleAtStart=*/true, /*typeCheck=*/true, /*selectWhenDone=*/false, /*removeFailedFiles=*/true};
+const BatchToolConfig kConfig = {IDD_DEMUX_DIALOG,         IDR_GALVORN_ICON,
+                                 IDC_ABOUT_BUTTON,
+                                 /*setTitleAtStart=*/true, /*typeCheck=*/true,
+                                 /*selectWhenDone=*/false, /*removeFailedFiles=*/true};
 
-const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT, IDR_GALVORN_ICON, IDC_ABOUT_ICON, IDC_ABOUT_VERSION,
-                              "Jun 11 1999",  IDS_PROGRAM_TITLE, IDB_LOGO_MASK, IDB_LOGO_IMAGE};
+const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT, IDR_GALVORN_ICON,  IDC_ABOUT_ICON, IDC_ABOUT_VERSION,
+                              "Jun 11 1999",  IDS_PROGRAM_TITLE, IDB_LOGO_MASK,  IDB_LOGO_IMAGE};
 
 // Replaces the first "%s" of a string table text with the path.
 CString WithPath(UINT id, const CString& path) {
@@ -36,9 +37,9 @@ int DemuxSelectionOfMode(int mode) {
 }
 
 BEGIN_MESSAGE_MAP(CDemuxDlg, CBatchToolDlg)
-  ON_WM_PAINT()
-  ON_BN_CLICKED(IDC_ABOUT_BUTTON, OnAbout)
-  ON_REGISTERED_MESSAGE(WM_VOSKRA, OnProgress)
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_ABOUT_BUTTON, OnAbout)
+ON_REGISTERED_MESSAGE(WM_VOSKRA, OnProgress)
 END_MESSAGE_MAP()
 
 CDemuxDlg::CDemuxDlg(CWnd* parent) : CBatchToolDlg(kConfig, 0, parent) {}
@@ -107,7 +108,8 @@ BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
   return FALSE;
 }
 
-CBatchToolDlg::FileResult CDemuxDlg::ConvertFile(const CString& path, const CString& base, int mode) {
+CBatchToolDlg::FileResult CDemuxDlg::ConvertFile(const CString& path, const CString& base,
+                                                 int mode) {
   const int selection = DemuxSelectionOfMode(mode);
   if (selection == 0) return FileResult::Skipped;
   const bool packets = IsDlgButtonChecked(IDC_FORM_PES) == BST_CHECKED;

@@ -24,4 +24,3 @@ class CDemuxDlg : public CBatchToolDlg {
   UINT ProgressMessage() const override { return WM_VOSKRA; }
   DECLARE_MESSAGE_MAP()
 };
-

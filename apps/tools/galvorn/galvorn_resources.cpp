@@ -18,7 +18,8 @@ const StringRes kStrings[] = {
     {IDS_MPEG1_VIDEO, "%s is one elementary MPEG-1 Video stream.\nIt cannot be demultiplexed."},
     {IDS_MPEG1_AUDIO, "%s is one elementary MPEG-1 Audio stream.\nIt cannot be demultiplexed."},
     {IDS_TYPE_CHECK_FAILED,
-     "The selected files cannot be demultiplexed.\nThey will be removed from the list.\n\nPlease restart "
+     "The selected files cannot be demultiplexed.\nThey will be removed from the list.\n\nPlease "
+     "restart "
      "the demultiplexer."},
     {IDS_INVALID_FILES, "Invalid files"},
     {IDS_FILTER_PRG2, "MPEG-2 Program Files\n*.m2p;*.mp2;*.mpg\n"},
@@ -46,7 +47,8 @@ constexpr auto kDemuxControls = JoinControls(
         {IDC_STATIC, CtlKind::LText, "&Mode:", 7, 131, 40, 9},
         {IDC_MODE_LIST, CtlKind::DropDownList, nullptr, 48, 128, 181, 80, 0, kModes},
         {IDC_STATIC, CtlKind::GroupBox, "Streams to demultiplex", 7, 146, 222, 28},
-        {IDC_FORM_ES, CtlKind::RadioButton, "&Elementary streams (ES)", 14, 158, 104, 11, kCtlGroup},
+        {IDC_FORM_ES, CtlKind::RadioButton, "&Elementary streams (ES)", 14, 158, 104, 11,
+         kCtlGroup},
         {IDC_FORM_PES, CtlKind::RadioButton, "&Packet streams (PES)", 122, 158, 100, 11},
     }),
     BatchProgressControls(182), BatchStartExitControls(160));
@@ -70,9 +72,11 @@ const DlgTemplate kDialogs[] = {
 };
 
 const PictureRes kIcons[] = {{IDR_GALVORN_ICON, kGalvornIcon}};
-const PictureRes kBitmaps[] = {{IDB_LOGO_IMAGE, kGalvornLogoImage}, {IDB_LOGO_MASK, kGalvornLogoMask}};
+const PictureRes kBitmaps[] = {{IDB_LOGO_IMAGE, kGalvornLogoImage},
+                               {IDB_LOGO_MASK, kGalvornLogoMask}};
 
 }  // namespace
 
-const ResourceTable kGalvornResources = {kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs),
-                                         kIcons,   AfxCount(kIcons),   kBitmaps, AfxCount(kBitmaps)};
+const ResourceTable kGalvornResources = {
+    kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs),
+    kIcons,   AfxCount(kIcons),   kBitmaps, AfxCount(kBitmaps)};

@@ -5,6 +5,7 @@
 #include "platform/win32/win32.h"
 
 bool IdentifyStreamKind(const char*, uint32_t*) {
-  OutputDebugStringA("Galvorn: stream identification is not built (mpeglib/streams/stream_open.h missing)\n");
+  OutputDebugStringA(
+      "Galvorn: stream identification is not built (mpeglib/streams/stream_open.h missing)\n");
   return false;
 }

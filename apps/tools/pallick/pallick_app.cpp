@@ -8,4 +8,6 @@ CVcdConvertApp::CVcdConvertApp() : CToolApp("PALLICK") {
   m_pszAppName = "Pallick";
 }
 
-CDialog* CVcdConvertApp::CreateMainDialog() { return new CVcdConvertDlg(LoadIcon(IDR_PALLICK_ICON)); }
+CDialog* CVcdConvertApp::CreateMainDialog() {
+  return new CVcdConvertDlg(LoadIcon(IDR_PALLICK_ICON));
+}

@@ -11,11 +11,16 @@ const UINT WM_PALLICK = RegisterWindowMessageA("Pallick");
 
 namespace {
 
-const BatchToolConfig kConfig = {
-    IDD_VCD_DIALOG, IDR_PALLICK_ICON, IDC_ABOUT_BUTTON,
-    /*setTitleAtStart=*/false, /*typeCheck=*/false, /*selectWhenDone=*/true, /*removeFailedFiles=*/false};
+const BatchToolConfig kConfig = {IDD_VCD_DIALOG,
+                                 IDR_PALLICK_ICON,
+                                 IDC_ABOUT_BUTTON,
+                                 /*setTitleAtStart=*/false,
+                                 /*typeCheck=*/false,
+                                 /*selectWhenDone=*/true,
+                                 /*removeFailedFiles=*/false};
 
-const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT, IDR_PALLICK_ICON, 0, IDC_ABOUT_VERSION, "Feb  8 1999", 0, 0, 0};
+const ToolAboutInfo kAbout = {
+    IDD_TOOL_ABOUT, IDR_PALLICK_ICON, 0, IDC_ABOUT_VERSION, "Feb  8 1999", 0, 0, 0};
 
 bool Exists(const CString& path) {
   struct stat st;
@@ -36,8 +41,8 @@ void MoveToFinalName(const CString& sevrinName, const CString& finalName) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVcdConvertDlg, CBatchToolDlg)
-  ON_BN_CLICKED(IDC_ABOUT_BUTTON, OnAbout)
-  ON_REGISTERED_MESSAGE(WM_PALLICK, OnProgress)
+ON_BN_CLICKED(IDC_ABOUT_BUTTON, OnAbout)
+ON_REGISTERED_MESSAGE(WM_PALLICK, OnProgress)
 END_MESSAGE_MAP()
 
 CVcdConvertDlg::CVcdConvertDlg(HICON icon, CWnd* parent) : CBatchToolDlg(kConfig, icon, parent) {}
@@ -71,13 +76,15 @@ bool CVcdConvertDlg::MayOverwrite(const CString& base, int mode) {
   if (mode == 1 || mode == 3) names.push_back(OutputName(base, kKindAud1));
   if (mode == 2 || mode == 3) names.push_back(OutputName(base, kKindVid1));
   for (const CString& name : names) {
-    if (Exists(name) && ShowMessage(CString(AfxFindString(IDS_OVERWRITE)), 0, MB_YESNO, IDS_OVERWRITE) != IDYES)
+    if (Exists(name) &&
+        ShowMessage(CString(AfxFindString(IDS_OVERWRITE)), 0, MB_YESNO, IDS_OVERWRITE) != IDYES)
       return false;
   }
   return true;
 }
 
-CBatchToolDlg::FileResult CVcdConvertDlg::ConvertFile(const CString& path, const CString& base, int mode) {
+CBatchToolDlg::FileResult CVcdConvertDlg::ConvertFile(const CString& path, const CString& base,
+                                                      int mode) {
   m_currentOutput.Empty();
   if (mode < 0 || mode > 3) return FileResult::Skipped;
   if (!MayOverwrite(base, mode)) {
@@ -89,7 +96,8 @@ CBatchToolDlg::FileResult CVcdConvertDlg::ConvertFile(const CString& path, const
     m_currentOutput = OutputName(base, kKindVcd1);
     result = SevrinDLL_MPEG1VCDSysExtractFromFile(path, m_currentOutput, m_hWnd, WM_PALLICK);
   } else {
-    static const int kSelection[] = {0, SEVRIN_DEMUX_AUDIO, SEVRIN_DEMUX_VIDEO, SEVRIN_DEMUX_AUDIO_AND_VIDEO};
+    static const int kSelection[] = {0, SEVRIN_DEMUX_AUDIO, SEVRIN_DEMUX_VIDEO,
+                                     SEVRIN_DEMUX_AUDIO_AND_VIDEO};
     // Stale files under Sevrin's names of the streams asked for would otherwise
     // be taken for this file's output.
     const bool audio = mode == 1 || mode == 3, video = mode == 2 || mode == 3;

@@ -22,23 +22,24 @@ const StringRes kStrings[] = {
     {IDS_DISC_FULL, "Disc full.\n\nSelect another destination path?"},
 };
 
-const char* const kModes[] = {"MPEG-1 System (VCD)", "MPEG-1 Audio", "MPEG-1 Video", "MPEG-1 Audio and Video",
-                              nullptr};
+const char* const kModes[] = {"MPEG-1 System (VCD)", "MPEG-1 Audio", "MPEG-1 Video",
+                              "MPEG-1 Audio and Video", nullptr};
 
-constexpr auto kVcdControls = JoinControls(
-    BatchListControls("&Video CD files (.DAT):", IDC_ABOUT_BUTTON),
-    std::to_array<DlgControl>({
-        {IDC_STATIC, CtlKind::LText, "&Convert to:", 7, 131, 48, 9},
-        {IDC_MODE_LIST, CtlKind::DropDownList, nullptr, 58, 128, 171, 80, 0, kModes},
-    }),
-    BatchProgressControls(150), BatchStartExitControls(128));
+constexpr auto kVcdControls =
+    JoinControls(BatchListControls("&Video CD files (.DAT):", IDC_ABOUT_BUTTON),
+                 std::to_array<DlgControl>({
+                     {IDC_STATIC, CtlKind::LText, "&Convert to:", 7, 131, 48, 9},
+                     {IDC_MODE_LIST, CtlKind::DropDownList, nullptr, 58, 128, 171, 80, 0, kModes},
+                 }),
+                 BatchProgressControls(150), BatchStartExitControls(128));
 
 const DlgControl kAboutControls[] = {
     {IDC_STATIC, CtlKind::Icon, nullptr, 12, 12, 24, 24, 0, nullptr, IDR_PALLICK_ICON},
     {IDC_STATIC, CtlKind::LText, "VideoCD DAT to MPEG-1", 50, 12, 150, 10},
     {IDC_ABOUT_VERSION, CtlKind::LText, "Version 1.0", 50, 26, 150, 10},
     {IDC_STATIC, CtlKind::LText,
-     "Turns the stream files of a Video CD into MPEG-1 system, audio or video files.", 50, 40, 150, 20},
+     "Turns the stream files of a Video CD into MPEG-1 system, audio or video files.", 50, 40, 150,
+     20},
     {IDOK, CtlKind::DefPushButton, "OK", 150, 68, 50, 15},
 };
 

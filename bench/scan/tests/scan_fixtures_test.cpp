@@ -38,7 +38,8 @@ int KindOf(const std::string& name) {
   const std::vector<uint8_t> head = ReadWholeFile(Fixture(name));
   if (head.size() < 5 || head[0] || head[1] || head[2] != 1 || head[3] != 0xBA) return -1;
   if ((head[4] & 0xF0) != 0x20) return kStreamMpeg2Program;
-  const bool videoCd = name.find("vcd") != std::string::npos || name.find("cdxa") != std::string::npos;
+  const bool videoCd =
+      name.find("vcd") != std::string::npos || name.find("cdxa") != std::string::npos;
   return videoCd ? kStreamVideoCd : kStreamMpeg1System;
 }
 
@@ -72,8 +73,8 @@ TEST(ScanProgram, PicturesAndTimeStampsMatchTheIndependentTool) {
     }
     ASSERT_FALSE(video.empty());
     const int kind = KindOf(name);
-    const std::string out = RunCommand(std::string(TESBA_BIN_DIR) + "/scan '" + Fixture(name) + "' " +
-                                std::to_string(kind) + " E0 --pes");
+    const std::string out = RunCommand(std::string(TESBA_BIN_DIR) + "/scan '" + Fixture(name) +
+                                       "' " + std::to_string(kind) + " E0 --pes");
     // Picture lines in coded order and the summary line.
     std::vector<std::string> pts;
     std::string summary;

@@ -11,16 +11,18 @@
 using namespace selvane_test;
 
 int main(int argc, char** argv) {
-    const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "broadband" && argc == 5) {
-        return WriteWav(argv[4], Broadband(std::atoi(argv[2]), std::atof(argv[3]))) ? 0 : 1;
-    }
-    if (cmd == "snr" && argc == 6) {
-        const Pcm ref = Broadband(std::atoi(argv[2]), std::atof(argv[3]));
-        std::printf("%.2f\n", SnrDb(ref.samples, ReadRaw(argv[4]), 2, std::atoi(argv[5])));
-        return 0;
-    }
-    std::fprintf(stderr, "usage: %s broadband <rate> <seconds> <out.wav> | snr <rate> <seconds> <decoded> <delay>\n",
-                 argv[0]);
-    return 2;
+  const std::string cmd = argc > 1 ? argv[1] : "";
+  if (cmd == "broadband" && argc == 5) {
+    return WriteWav(argv[4], Broadband(std::atoi(argv[2]), std::atof(argv[3]))) ? 0 : 1;
+  }
+  if (cmd == "snr" && argc == 6) {
+    const Pcm ref = Broadband(std::atoi(argv[2]), std::atof(argv[3]));
+    std::printf("%.2f\n", SnrDb(ref.samples, ReadRaw(argv[4]), 2, std::atoi(argv[5])));
+    return 0;
+  }
+  std::fprintf(
+      stderr,
+      "usage: %s broadband <rate> <seconds> <out.wav> | snr <rate> <seconds> <decoded> <delay>\n",
+      argv[0]);
+  return 2;
 }

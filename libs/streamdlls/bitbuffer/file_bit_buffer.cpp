@@ -377,8 +377,7 @@ uint32_t FileBitBuffer::NextStartCode() {
   }
 }
 
-FileBitBuffer* CreateFileBitBuffer(uint32_t capacity, const char* path, int mode,
-                                   uint16_t* error) {
+FileBitBuffer* CreateFileBitBuffer(uint32_t capacity, const char* path, int mode, uint16_t* error) {
   auto* buffer = new (std::nothrow) FileBitBuffer(capacity, path, mode);
   if (!buffer || buffer->GetError() != 0) {
     delete buffer;

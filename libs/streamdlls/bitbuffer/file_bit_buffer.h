@@ -86,5 +86,4 @@ class FileBitBuffer : public MemoryBitBuffer {
 
 // Only an allocation failure gives nullptr (513 in *error); other failures
 // come back in the object's error.
-FileBitBuffer* CreateFileBitBuffer(uint32_t capacity, const char* path, int mode,
-                                   uint16_t* error);
+FileBitBuffer* CreateFileBitBuffer(uint32_t capacity, const char* path, int mode, uint16_t* error);

@@ -57,15 +57,15 @@ bool TransportPacketWriter::WritePat() {
   uint8_t p[kPacketSize];
   PutHeader(p, true, 0, 1, patCounter_++);
   uint8_t* s = p + 4;
-  s[0] = 0;                     // pointer_field
-  s[1] = 0;                     // table_id
-  s[2] = 0xB0;                  // syntax 1, '0', reserved 11, length high bits
-  s[3] = 13;                    // section_length
+  s[0] = 0;     // pointer_field
+  s[1] = 0;     // table_id
+  s[2] = 0xB0;  // syntax 1, '0', reserved 11, length high bits
+  s[3] = 13;    // section_length
   s[4] = uint8_t(kTransportStreamId >> 8);
   s[5] = uint8_t(kTransportStreamId);
-  s[6] = 0xC1;                  // reserved 11, version 0, current_next 1
-  s[7] = 0;                     // section_number
-  s[8] = 0;                     // last_section_number
+  s[6] = 0xC1;  // reserved 11, version 0, current_next 1
+  s[7] = 0;     // section_number
+  s[8] = 0;     // last_section_number
   s[9] = uint8_t(kProgramNumber >> 8);
   s[10] = uint8_t(kProgramNumber);
   s[11] = uint8_t(0xE0 | (kPmtPid >> 8));

@@ -12,8 +12,8 @@ TESBA_EXPORT int JorvaneDLL_M2TSDemuxPESFromFile(const char* inPath, const char*
 TESBA_EXPORT int JorvaneDLL_M2TSDemuxESFromFile(const char* inPath, const char* outBase,
                                                 int ignored, HWND hwnd, UINT msg);
 // A program stream at outPath; error 0x119 when a video PES has no length.
-TESBA_EXPORT int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath,
-                                                HWND hwnd, UINT msg);
+TESBA_EXPORT int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND hwnd,
+                                                UINT msg);
 TESBA_EXPORT void JorvaneDLL_Convert_Cancel();
 TESBA_EXPORT uint16_t JorvaneDLL_GetMPEGErrorCode();
 

@@ -331,8 +331,8 @@ int Finish(uint16_t error) {
 
 // A progress step, then the next packet; a cancel ends the input with
 // `stopped` set.
-TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& progress, TsPacket& pk,
-                                   bool& stopped) {
+TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& progress,
+                                   TsPacket& pk, bool& stopped) {
   if (progress.Step(reader.Position(), g_cancel)) {
     stopped = true;
     return TransportReader::kEnd;
@@ -340,8 +340,7 @@ TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& 
   return reader.Next(pk);
 }
 
-int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND hwnd,
-                 UINT msg) {
+int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND hwnd, UINT msg) {
   g_error = 0;
   g_cancel = 0;
   Input input;
@@ -380,7 +379,8 @@ int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND 
     }
     if (!ok) return Finish(kErrWrite);
   }
-  if (elementary && (!videoEs.Finish(stopped) || !audioEs.Finish(stopped))) return Finish(kErrWrite);
+  if (elementary && (!videoEs.Finish(stopped) || !audioEs.Finish(stopped)))
+    return Finish(kErrWrite);
   if (!CloseOutput(video) || !CloseOutput(audio)) return Finish(kErrWrite);
   // Damaged input is converted as far as it goes but never reported as success.
   if (elementary && videoEs.damaged() + audioEs.damaged() > 0) return Finish(kErrStream);
@@ -480,9 +480,9 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
         repair[1].Consume();
     }
   }
-  if (!error && !stopped && (repair[0].Incomplete() || repair[1].Incomplete() ||
-                             repair[0].damaged() + repair[1].damaged() > 0 ||
-                             reader.droppedPackets() > 0))
+  if (!error && !stopped &&
+      (repair[0].Incomplete() || repair[1].Incomplete() ||
+       repair[0].damaged() + repair[1].damaged() > 0 || reader.droppedPackets() > 0))
     error = kErrStream;
   if (error != kErrWrite) {
     static const uint8_t kEnd[4] = {0, 0, 1, 0xB9};

@@ -137,8 +137,9 @@ uint16_t TransportReader::ReadProgramTables() {
       const uint16_t number = uint16_t((s[e] << 8) | s[e + 1]);
       const uint16_t pid = uint16_t(((s[e + 2] & 0x1F) << 8) | s[e + 3]);
       if (number == 0) continue;  // network information PID
-      const bool known = std::any_of(programs_.begin(), programs_.end(),
-                                     [&](const ProgramEntry& p) { return p.programNumber == number; });
+      const bool known =
+          std::any_of(programs_.begin(), programs_.end(),
+                      [&](const ProgramEntry& p) { return p.programNumber == number; });
       if (!known) programs_.push_back({number, pid});
     }
     done = s[6] == s[7];

@@ -90,12 +90,12 @@ LUSKER_API int GetStreamDWord(LUSKER_BUFFER h, uint32_t* out) {
   return h ? B(h)->GetDWord(out) : 0;
 }
 
-LUSKER_API int NbByteBetween(LUSKER_BUFFER h, int high1, uint32_t low1, uint16_t offset1,
-                             int high2, uint32_t low2, uint16_t offset2, int* count) {
+LUSKER_API int NbByteBetween(LUSKER_BUFFER h, int high1, uint32_t low1, uint16_t offset1, int high2,
+                             uint32_t low2, uint16_t offset2, int* count) {
   if (!h) return 0;
   int64_t n = 0;
-  const int ok = B(h)->CountPayloadBytes({Join(high1, low1), offset1},
-                                         {Join(high2, low2), offset2}, &n, true);
+  const int ok =
+      B(h)->CountPayloadBytes({Join(high1, low1), offset1}, {Join(high2, low2), offset2}, &n, true);
   if (n >= (int64_t(1) << 32)) {
     *count = -1;
     return 0;
@@ -126,8 +126,7 @@ LUSKER_API int GetNearestGOP(LUSKER_BUFFER h, uint32_t target, float rate, uint3
                              uint32_t startFrame, int startHigh, uint32_t startLow,
                              uint32_t endFrame, int endHigh, uint32_t endLow) {
   return h ? B(h)->GetNearestGOPPosition(target, rate, tolerance, startFrame,
-                                         Join(startHigh, startLow), endFrame,
-                                         Join(endHigh, endLow))
+                                         Join(startHigh, startLow), endFrame, Join(endHigh, endLow))
            : 0;
 }
 
@@ -142,8 +141,7 @@ LUSKER_API int GetStreamData(LUSKER_BUFFER h, int* high, uint32_t* low, uint16_t
                              uint8_t* destination) {
   if (!h) return 0;
   if (n < 0) return B(h)->SetError(kErrBitCount);
-  if (!B(h)->CopyStreamData({Join(*high, *low), *offset}, static_cast<uint32_t>(n),
-                            destination))
+  if (!B(h)->CopyStreamData({Join(*high, *low), *offset}, static_cast<uint32_t>(n), destination))
     return 0;
   const StreamCodePosition p = B(h)->RememberedCodePosition();
   Split(p.position, high, low);
@@ -161,11 +159,11 @@ LUSKER_API uint16_t GetDecodingBufferError(LUSKER_BUFFER h) {
   return h ? B(h)->GetError() : kErrNullBuffer;
 }
 
-LUSKER_API int GetNearestPTS(LUSKER_BUFFER h, uint32_t id, uint32_t targetLow,
-                             uint32_t targetHigh, uint32_t dtsLow, uint32_t dtsHigh,
-                             uint32_t ptsLow, uint32_t ptsHigh, uint32_t startLow,
-                             uint32_t startHigh, uint32_t endPtsLow, uint32_t endPtsHigh,
-                             uint32_t endLow, uint32_t endHigh, uint32_t level) {
+LUSKER_API int GetNearestPTS(LUSKER_BUFFER h, uint32_t id, uint32_t targetLow, uint32_t targetHigh,
+                             uint32_t dtsLow, uint32_t dtsHigh, uint32_t ptsLow, uint32_t ptsHigh,
+                             uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow,
+                             uint32_t endPtsHigh, uint32_t endLow, uint32_t endHigh,
+                             uint32_t level) {
   if (!h) return kErrNullBuffer;
   return B(h)->GetNearestPTSPosition(static_cast<uint16_t>(id), JoinU(targetHigh, targetLow),
                                      JoinU(dtsHigh, dtsLow), JoinU(ptsHigh, ptsLow),

@@ -24,8 +24,7 @@ LUSKER_API int GetPTS(LUSKER_BUFFER buffer, uint32_t* low, uint8_t* bit32);
 LUSKER_API int GetDTS(LUSKER_BUFFER buffer, uint32_t* low, uint8_t* bit32);
 LUSKER_API uint32_t GetNextStreamCode(LUSKER_BUFFER buffer);
 LUSKER_API uint32_t GetNextHeaderCode(LUSKER_BUFFER buffer, int selector, int remember);
-LUSKER_API int GiveStreamCodePos(LUSKER_BUFFER buffer, int* high, uint32_t* low,
-                                 uint16_t* offset);
+LUSKER_API int GiveStreamCodePos(LUSKER_BUFFER buffer, int* high, uint32_t* low, uint16_t* offset);
 LUSKER_API int GiveCurrentPacketPos(LUSKER_BUFFER buffer, int* high, uint32_t* low);
 LUSKER_API int Seek(LUSKER_BUFFER buffer, int high, uint32_t low, uint16_t offset);
 LUSKER_API int SeekForwardStreamBits(LUSKER_BUFFER buffer, int n);
@@ -42,9 +41,9 @@ LUSKER_API int GoToNextPTSPacket(LUSKER_BUFFER buffer);
 LUSKER_API int SearchLastPacket(LUSKER_BUFFER buffer, int streamId, int level);
 LUSKER_API int SearchFirstGOP(LUSKER_BUFFER buffer);
 LUSKER_API int SearchLastGOP(LUSKER_BUFFER buffer, uint32_t* count);
-LUSKER_API int GetNearestGOP(LUSKER_BUFFER buffer, uint32_t target, float rate,
-                             uint32_t tolerance, uint32_t startFrame, int startHigh,
-                             uint32_t startLow, uint32_t endFrame, int endHigh, uint32_t endLow);
+LUSKER_API int GetNearestGOP(LUSKER_BUFFER buffer, uint32_t target, float rate, uint32_t tolerance,
+                             uint32_t startFrame, int startHigh, uint32_t startLow,
+                             uint32_t endFrame, int endHigh, uint32_t endLow);
 LUSKER_API int SearchPreviousGOP(LUSKER_BUFFER buffer, int high, uint32_t low);
 LUSKER_API int SavePos(LUSKER_BUFFER buffer);
 LUSKER_API int RestorePos(LUSKER_BUFFER buffer);
@@ -57,6 +56,6 @@ LUSKER_API int GetNearestPTS(LUSKER_BUFFER buffer, uint32_t id, uint32_t targetL
                              uint32_t ptsLow, uint32_t ptsHigh, uint32_t startLow,
                              uint32_t startHigh, uint32_t endPtsLow, uint32_t endPtsHigh,
                              uint32_t endLow, uint32_t endHigh, uint32_t level);
-LUSKER_API int SearchPreviousPTSDTSPacket(LUSKER_BUFFER buffer, int high, uint32_t low,
-                                          int level, int streamId);
+LUSKER_API int SearchPreviousPTSDTSPacket(LUSKER_BUFFER buffer, int high, uint32_t low, int level,
+                                          int streamId);
 LUSKER_API int SetFilePositionHigh(HANDLE file, int high, uint32_t low);

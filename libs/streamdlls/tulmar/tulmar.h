@@ -17,10 +17,8 @@ namespace tulmar {
 TESBA_EXPORT int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* record);
 TESBA_EXPORT int ReadMPEG2VQuantMatrixExt(DecodingBuffer* buffer, QuantMatrixSet* set);
 TESBA_EXPORT int MPEG2VFormatCompatible(const VideoFormatRecord* a, const VideoFormatRecord* b);
-TESBA_EXPORT int MPEG2VMatrixCompatible(const VideoFormatRecord* record,
-                                        const QuantMatrixSet* set);
-TESBA_EXPORT int ReadMPEGAFormat(DecodingBuffer* buffer, AudioFormatRecord* record,
-                                 int validate);
+TESBA_EXPORT int MPEG2VMatrixCompatible(const VideoFormatRecord* record, const QuantMatrixSet* set);
+TESBA_EXPORT int ReadMPEGAFormat(DecodingBuffer* buffer, AudioFormatRecord* record, int validate);
 TESBA_EXPORT int MPEGAFormatComp(const AudioFormatRecord* a, const AudioFormatRecord* b,
                                  uint32_t level);
 TESBA_EXPORT int IsMPGAudioHeaderValid2(const AudioFormatRecord* record);

@@ -16,8 +16,8 @@ class FuzzStream {
   FuzzStream(const uint8_t* data, size_t size, uint32_t kind) {
     static const std::string path = [] {
       const char* dir = std::getenv("TMPDIR");
-      return std::string(dir && *dir ? dir : "/tmp") + "/tesba_fuzz_" +
-             std::to_string(::getpid()) + ".bin";
+      return std::string(dir && *dir ? dir : "/tmp") + "/tesba_fuzz_" + std::to_string(::getpid()) +
+             ".bin";
     }();
     path_ = path;
     FILE* f = std::fopen(path_.c_str(), "wb");
@@ -48,7 +48,7 @@ class FuzzStream {
 };
 
 // Stops the run with a finding when a property does not hold.
-#define FUZZ_CHECK(x) \
-  do {                \
+#define FUZZ_CHECK(x)           \
+  do {                          \
     if (!(x)) __builtin_trap(); \
   } while (0)

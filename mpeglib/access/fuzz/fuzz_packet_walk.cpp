@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 1; k < size && k < 5; ++k) target = target * 131 + data[k];
   b->GetNearestPTSPosition(id, target % 2000000, 0, 0, 0, 1800000, length, (option >> 7) + 1);
   if (!packets.empty())
-    b->GetNearestPTSPosition(id, target % 900000, 0, 0, packets.front(), 900000, packets.back(),
-                             1);
+    b->GetNearestPTSPosition(id, target % 900000, 0, 0, packets.front(), 900000, packets.back(), 1);
   DeleteDecodingBuffer(b);
   return 0;
 }

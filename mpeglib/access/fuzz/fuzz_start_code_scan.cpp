@@ -54,9 +54,8 @@ Codes SplitScan(const uint8_t* d, size_t n, uint32_t size, bool plain) {
     std::vector<uint8_t> window(d + begin, d + begin + end);
     uint32_t index = 0;
     for (;;) {
-      const uint32_t code = plain
-                                ? ScanStartCodeBytesPlain(window.data(), &index, end, &state)
-                                : ScanStartCodeBytes(window.data(), &index, end, &state);
+      const uint32_t code = plain ? ScanStartCodeBytesPlain(window.data(), &index, end, &state)
+                                  : ScanStartCodeBytes(window.data(), &index, end, &state);
       if (code == kScanNeedMore) break;
       FUZZ_CHECK(index >= 1 && index <= end);
       codes.emplace_back(code, begin + index - 4);
@@ -82,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    kStreamAc3};
   const uint32_t kind = kinds[option >> 6];
   FuzzStream stream(d, n, kind);
-  for (uint32_t window : {10000u, 257u, 64u}) FUZZ_CHECK(BufferCodes(stream.descriptor(), window) == want);
+  for (uint32_t window : {10000u, 257u, 64u})
+    FUZZ_CHECK(BufferCodes(stream.descriptor(), window) == want);
 
   DecodingBuffer* b = CreateDecodingBuffer(stream.descriptor(), (option & 1) ? 64 : 10000);
   FUZZ_CHECK(b);

@@ -12,13 +12,12 @@
 
 namespace {
 
-const std::set<uint16_t> kKnownErrors = {0,    259,  263,  513,  514,  1024, 1026, 1793,
-                                         2048, 2049, 2050, 2051, 2052, 2053, 2054, 2560,
-                                         32766};
+const std::set<uint16_t> kKnownErrors = {0,    259,  263,  513,  514,  1024, 1026, 1793, 2048,
+                                         2049, 2050, 2051, 2052, 2053, 2054, 2560, 32766};
 
 bool IsResult(uint32_t code) {
-  return code <= 0xFF || code == kCodeEndOfData || code == kCodeSearchFailed ||
-         code == 0x0B77 || code == 0x770B;
+  return code <= 0xFF || code == kCodeEndOfData || code == kCodeSearchFailed || code == 0x0B77 ||
+         code == 0x770B;
 }
 
 // Every operation of the buffer once or until its end; checks results and codes.
@@ -103,8 +102,8 @@ TEST(DamagedInput, DamagedFixturesEndEverySearch) {
 
 TEST(DamagedInput, TruncatedAndFlippedProgramStreams) {
   const std::vector<uint8_t> source = ReadWholeFile(Fixture("ps2_dvd_nav.vob"));
-  for (size_t cut : {size_t(0), size_t(1), size_t(5), size_t(14), size_t(2049), size_t(6170),
-                     size_t(20000)}) {
+  for (size_t cut :
+       {size_t(0), size_t(1), size_t(5), size_t(14), size_t(2049), size_t(6170), size_t(20000)}) {
     TempFile f(std::vector<uint8_t>(source.begin(), source.begin() + cut), "cut.vob");
     Exercise(f.path, kStreamMpeg2Program, 10000);
   }

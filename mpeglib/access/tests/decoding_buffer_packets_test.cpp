@@ -19,11 +19,16 @@ struct PackFixture {
   uint32_t kind;
 };
 const PackFixture kPackFixtures[] = {
-    {"mpeg1_system.mpg", kStreamMpeg1System}, {"ps1_mpeg2video.mpg", kStreamMpeg1System},
-    {"vcd_ffmpeg.mpg", kStreamVideoCd},       {"vcd_mplex.mpg", kStreamVideoCd},
-    {"cdxa_avseq01_cdxa2mpeg.mpg", kStreamVideoCd}, {"ps2_vob_mp2.vob", kStreamMpeg2Program},
-    {"ps2_vob_ac3.vob", kStreamMpeg2Program}, {"ps2_dvd_nav.vob", kStreamMpeg2Program},
-    {"ps2_lpcm.vob", kStreamMpeg2Program},    {"ps2_big_pes.vob", kStreamMpeg2Program},
+    {"mpeg1_system.mpg", kStreamMpeg1System},
+    {"ps1_mpeg2video.mpg", kStreamMpeg1System},
+    {"vcd_ffmpeg.mpg", kStreamVideoCd},
+    {"vcd_mplex.mpg", kStreamVideoCd},
+    {"cdxa_avseq01_cdxa2mpeg.mpg", kStreamVideoCd},
+    {"ps2_vob_mp2.vob", kStreamMpeg2Program},
+    {"ps2_vob_ac3.vob", kStreamMpeg2Program},
+    {"ps2_dvd_nav.vob", kStreamMpeg2Program},
+    {"ps2_lpcm.vob", kStreamMpeg2Program},
+    {"ps2_big_pes.vob", kStreamMpeg2Program},
 };
 
 struct TempFile {
@@ -166,8 +171,8 @@ TEST(PacketLayer, StartCodeSplitBetweenPacketsIsFoundAtItsFirstByte) {
   for (bool mpeg2 : {false, true}) {
     for (uint32_t split = 1; split <= 3; ++split) {
       for (bool demux : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "mpeg2 " << mpeg2 << " split " << split
-                                        << " demux " << demux);
+        SCOPED_TRACE(testing::Message()
+                     << "mpeg2 " << mpeg2 << " split " << split << " demux " << demux);
         const SplitStream s = MakeSplitStream(mpeg2, split);
         TempFile f(s.bytes);
         TestStream t(f.path, mpeg2 ? kStreamMpeg2Program : kStreamMpeg1System);
@@ -201,7 +206,7 @@ TEST(PacketLayer, CodesOnTheBorderOfTwoDemultiplexingFillsAreFoundOnce) {
     for (size_t from = 0; from < payload.size(); from += 2000) {
       ps.Pack();
       ps.Pes(0xE0, std::vector<uint8_t>(payload.begin() + from, payload.begin() + from + 2000),
-            from == 0 ? 90000 : -1);
+             from == 0 ? 90000 : -1);
       ps.Pes(0xC0, std::vector<uint8_t>(300, 0xFF), 90000);
     }
     TempFile f(ps.bytes);
@@ -233,8 +238,8 @@ TEST(PacketLayer, HeaderLengthsAndTimeStampFlags) {
   for (const Case& c : cases) {
     PsBuilder ps(c.mpeg2);
     ps.Pack();
-    const uint64_t at = ps.Pes(0xE0, std::vector<uint8_t>(50, 0x12), c.pts, c.dts, c.stuffing,
-                               c.stdBuffer);
+    const uint64_t at =
+        ps.Pes(0xE0, std::vector<uint8_t>(50, 0x12), c.pts, c.dts, c.stuffing, c.stdBuffer);
     TempFile f(ps.bytes);
     TestStream t(f.path, c.mpeg2 ? kStreamMpeg2Program : kStreamMpeg1System);
     auto b = Open(t);
@@ -324,8 +329,8 @@ TimedStream MakeTimedStream(int n, int64_t gapAt = -1) {
     if (k % 4 == 0) ps.Pack();
     if (k == gapAt) t += 900000;  // ten seconds without packets
     const bool both = k % 3 == 0;
-    s.video.push_back(ps.Pes(0xE0, std::vector<uint8_t>(700 + k % 50, 0x21), t + 3600,
-                             both ? t : -1));
+    s.video.push_back(
+        ps.Pes(0xE0, std::vector<uint8_t>(700 + k % 50, 0x21), t + 3600, both ? t : -1));
     s.videoPts.push_back(t + 3600);
     s.audio.push_back(ps.Pes(0xC0, std::vector<uint8_t>(200, 0xFF), t));
     s.audioPts.push_back(t);
@@ -347,9 +352,9 @@ TEST(PacketSearch, PositionsCountsAndCopies) {
   ASSERT_EQ(b->CountPayloadBytes({s.video[3], 100}, {s.video[3], 40}, &count, true), 1);
   EXPECT_EQ(count, -60);
   uint32_t count32 = 0;
-  ASSERT_EQ(NbByteBetween(b.get(), 0, uint32_t(s.video[3]), 100, 0, uint32_t(s.video[3]), 40,
-                          &count32),
-            1);
+  ASSERT_EQ(
+      NbByteBetween(b.get(), 0, uint32_t(s.video[3]), 100, 0, uint32_t(s.video[3]), 40, &count32),
+      1);
   EXPECT_EQ(count32, uint32_t(-60));
   // Across packets: the payload lengths in between.
   uint8_t before[8], after[8];
@@ -418,10 +423,10 @@ TEST(PacketSearch, NearestTimeStampedPacket) {
     const auto& pos = id == 0xE0 ? s.video : s.audio;
     const uint64_t startPts = pts[0];
     for (uint64_t target : {63000ull, 63001ull, 200000ull, 500000ull, 1000000ull, 2000000ull}) {
-      SCOPED_TRACE(testing::Message() << "id " << std::hex << id << std::dec << " target "
-                                      << target);
-      ASSERT_EQ(b->GetNearestPTSPosition(id, target, startPts - 3600, startPts, pos[0],
-                                         pts.back(), pos.back(), 1),
+      SCOPED_TRACE(testing::Message()
+                   << "id " << std::hex << id << std::dec << " target " << target);
+      ASSERT_EQ(b->GetNearestPTSPosition(id, target, startPts - 3600, startPts, pos[0], pts.back(),
+                                         pos.back(), 1),
                 1);
       const uint64_t found = b->CurrentPacketPosition();
       const auto it = std::find(pos.begin(), pos.end(), found);
@@ -451,8 +456,8 @@ TEST(PacketSearch, NearestPtsSearchEndsOverAGap) {
     const auto& pos = id == 0xE0 ? s.video : s.audio;
     const uint64_t target = pts[149] - pts[0] + 450000;
     for (uint8_t level : {1, 2}) {
-      ASSERT_EQ(b->GetNearestPTSPosition(id, target, pts[0] - 3600, pts[0], pos[0],
-                                         pts.back(), pos.back(), level),
+      ASSERT_EQ(b->GetNearestPTSPosition(id, target, pts[0] - 3600, pts[0], pos[0], pts.back(),
+                                         pos.back(), level),
                 1)
           << std::hex << id;
       const uint64_t found = b->CurrentPacketPosition();
@@ -469,8 +474,8 @@ TEST(PacketSearch, NearestPtsFailsOnADamagedHeader) {
   TestStream t(f.path, kStreamMpeg2Program);
   auto b = Open(t);
   const auto& pts = s.videoPts;
-  EXPECT_EQ(b->GetNearestPTSPosition(0xE0, 800000, pts[0] - 3600, pts[0], s.video[0],
-                                     pts.back(), s.video.back(), 1),
+  EXPECT_EQ(b->GetNearestPTSPosition(0xE0, 800000, pts[0] - 3600, pts[0], s.video[0], pts.back(),
+                                     s.video.back(), 1),
             0);
   EXPECT_EQ(b->GetError(), 1793);
 }

@@ -73,7 +73,8 @@ TEST(DecodingBuffer, CodeSplitAtEveryPlaceOfAWindowEndIsFoundOnce) {
     for (uint32_t shift = 0; shift < 6; ++shift) {
       std::vector<uint8_t> bytes(window * 4, 0x55);
       std::vector<uint64_t> at;
-      for (uint64_t end : {uint64_t(window), uint64_t(2 * window - 20), uint64_t(3 * window - 40)}) {
+      for (uint64_t end :
+           {uint64_t(window), uint64_t(2 * window - 20), uint64_t(3 * window - 40)}) {
         const uint64_t p = end - shift;
         const uint8_t code[] = {0x00, 0x00, 0x01, 0xB3};
         for (int k = 0; k < 4; ++k) bytes[p + k] = code[k];
@@ -139,8 +140,10 @@ TEST(DecodingBuffer, SyncSearchOverAFileShorterThanItsDataLengthFails) {
   struct Case {
     const std::string& path;
     uint32_t selector;
-  } cases[] = {{noSync.path, kSelectMpegAudioSync}, {noSync.path, kSelectAc3Sync},
-               {lateSync.path, kSelectMpegAudioSync}, {lateSync.path, kSelectAc3Sync}};
+  } cases[] = {{noSync.path, kSelectMpegAudioSync},
+               {noSync.path, kSelectAc3Sync},
+               {lateSync.path, kSelectMpegAudioSync},
+               {lateSync.path, kSelectAc3Sync}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " selector " + std::to_string(c.selector));
     TestStream s(c.path, kStreamMpeg1Audio);
@@ -150,8 +153,7 @@ TEST(DecodingBuffer, SyncSearchOverAFileShorterThanItsDataLengthFails) {
     std::unique_ptr<DecodingBuffer> b(CreateDecodingBuffer(s.descriptor(), 10000));
     ASSERT_TRUE(b);
     uint32_t code;
-    while ((code = b->FindHeaderCode(c.selector, true)) == 0xFF || code == 0x0B77)
-      b->SkipBytes(2);
+    while ((code = b->FindHeaderCode(c.selector, true)) == 0xFF || code == 0x0B77) b->SkipBytes(2);
     EXPECT_EQ(code, kCodeSearchFailed);
     EXPECT_EQ(b->GetError(), 514);
   }
@@ -350,8 +352,8 @@ std::vector<uint64_t> MakeGopStream(std::vector<uint8_t>* bytes, int n, int fill
     positions.push_back(bytes->size());
     uint32_t frame = g * 12;
     uint32_t s = frame / fps, p = frame % fps;
-    const uint32_t t = (drop ? 1u : 0u) << 24 | (s / 3600) << 19 | (s / 60 % 60) << 13 |
-                       1u << 12 | (s % 60) << 6 | p;
+    const uint32_t t = (drop ? 1u : 0u) << 24 | (s / 3600) << 19 | (s / 60 % 60) << 13 | 1u << 12 |
+                       (s % 60) << 6 | p;
     const uint32_t w = t << 7;
     for (uint8_t x : {0x00, 0x00, 0x01, 0xB8}) bytes->push_back(x);
     for (int k = 3; k >= 0; --k) bytes->push_back(uint8_t(w >> (8 * k)));

@@ -287,7 +287,8 @@ TEST(VideoFormat, Compatibility) {
       {"size", false, 10000, [](VideoFormatRecord* r) { r->verticalSize = 240; }, 0},
       {"rate code", false, 10000, [](VideoFormatRecord* r) { r->frameRateCode = 4; }, 0},
       {"generation", false, 10000, [](VideoFormatRecord* r) { r->mpeg2 = 1; }, 0},
-      {"profile", true, 10000, [](VideoFormatRecord* r) { r->profileAndLevelIndication = 0x58; }, 0},
+      {"profile", true, 10000, [](VideoFormatRecord* r) { r->profileAndLevelIndication = 0x58; },
+       0},
       {"load flag", true, 10000, [](VideoFormatRecord* r) { r->loadIntraQuantiserMatrix = 1; }, 1},
       {"load flag and rate", true, 20000,
        [](VideoFormatRecord* r) { r->loadNonIntraQuantiserMatrix = 1; }, 4},
@@ -459,7 +460,8 @@ TEST(MpegAudio, LowSamplingRateStreams) {
   for (const char* name : {"mp2_ffmpeg_22k_stereo.mp2", "mp2_twolame_22k_mono.mp2"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(TESBA_FIXTURES) + "/" + name;
-    const auto values = expected::Load(path.substr(0, path.rfind('/')) + "/expected/" + name + ".txt");
+    const auto values =
+        expected::Load(path.substr(0, path.rfind('/')) + "/expected/" + name + ".txt");
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> bytes(2000);
@@ -531,11 +533,11 @@ TEST(MpegAudio, ComparisonsLengthsAndConversions) {
 
 std::vector<uint8_t> Ac3Frame(bool timecode1) {
   Bits b;
-  b.Put(0x0B77, 16).Put(0, 16).Put(0, 2).Put(22, 6);  // 48 kHz, 224 kbit/s
-  b.Put(8, 5).Put(1, 3).Put(2, 3).Put(1, 2);           // bsid, bsmod, acmod 2/0, dsurmod
-  b.Put(1, 1).Put(27, 5).Put(1, 1).Put(0x5A, 8);       // lfeon, dialnorm, compr
+  b.Put(0x0B77, 16).Put(0, 16).Put(0, 2).Put(22, 6);     // 48 kHz, 224 kbit/s
+  b.Put(8, 5).Put(1, 3).Put(2, 3).Put(1, 2);             // bsid, bsmod, acmod 2/0, dsurmod
+  b.Put(1, 1).Put(27, 5).Put(1, 1).Put(0x5A, 8);         // lfeon, dialnorm, compr
   b.Put(1, 1).Put(9, 8).Put(1, 1).Put(21, 5).Put(2, 2);  // langcod, mixlevel/roomtyp
-  b.Put(1, 1).Put(0, 1);                               // copyrightb, origbs
+  b.Put(1, 1).Put(0, 1);                                 // copyrightb, origbs
   b.Put(timecode1, 1);
   if (timecode1) b.Put(0x1234, 14);
   b.Put(0, 1).Put(1, 1).Put(5, 6);  // no timecod2, addbsil 5

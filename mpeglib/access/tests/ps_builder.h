@@ -20,8 +20,8 @@ class PsBuilder {
   }
 
   // A PES packet; pts/dts below 0 are left out. Returns its position.
-  uint64_t Pes(uint8_t id, const std::vector<uint8_t>& payload, int64_t pts = -1,
-               int64_t dts = -1, int stuffing = 0, bool stdBuffer = false) {
+  uint64_t Pes(uint8_t id, const std::vector<uint8_t>& payload, int64_t pts = -1, int64_t dts = -1,
+               int stuffing = 0, bool stdBuffer = false) {
     const uint64_t at = bytes.size();
     std::vector<uint8_t> header;
     if (mpeg2_) {

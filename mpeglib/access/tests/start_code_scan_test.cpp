@@ -26,8 +26,8 @@ Hits ScanInWindows(const std::vector<uint8_t>& data, const std::vector<uint32_t>
     std::vector<uint8_t> window(data.begin() + begin, data.begin() + end);
     uint32_t index = 0;
     for (;;) {
-      const uint32_t code = scan(window.data(), &index,
-                                               static_cast<uint32_t>(window.size()), &state);
+      const uint32_t code =
+          scan(window.data(), &index, static_cast<uint32_t>(window.size()), &state);
       if (code == kScanNeedMore) break;
       hits.emplace_back(code, begin + index - 1);
     }
@@ -68,8 +68,13 @@ TEST(StartCodeScan, EndStateDescribesTheWindowTail) {
     std::vector<uint8_t> bytes;
     uint32_t state;
   } cases[] = {
-      {{0x12, 0x00}, 1}, {{0x12, 0x00, 0x00}, 2}, {{0x00, 0x00, 0x00, 0x00}, 2},
-      {{0x00, 0x00, 0x01}, 3}, {{0x00, 0x01}, 0}, {{0x00, 0x00, 0x02}, 0}, {{}, 0},
+      {{0x12, 0x00}, 1},
+      {{0x12, 0x00, 0x00}, 2},
+      {{0x00, 0x00, 0x00, 0x00}, 2},
+      {{0x00, 0x00, 0x01}, 3},
+      {{0x00, 0x01}, 0},
+      {{0x00, 0x00, 0x02}, 0},
+      {{}, 0},
   };
   for (const Case& c : cases) {
     uint32_t index = 0, state = 0;
@@ -80,8 +85,8 @@ TEST(StartCodeScan, EndStateDescribesTheWindowTail) {
 }
 
 TEST(StartCodeScan, CodeSplitAtEveryPositionIsFoundOnce) {
-  const std::vector<uint8_t> data = {0x47, 0x00, 0x00, 0x00, 0x01, 0xB3, 0x11,
-                                     0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0xB5};
+  const std::vector<uint8_t> data = {0x47, 0x00, 0x00, 0x00, 0x01, 0xB3, 0x11, 0x00,
+                                     0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0xB5};
   const Hits want = Reference(data);
   ASSERT_EQ(want.size(), 3u);
   for (uint32_t cut = 0; cut <= data.size(); ++cut) {

@@ -63,7 +63,8 @@ inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     uint8_t chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+      bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
   }
   return bytes;

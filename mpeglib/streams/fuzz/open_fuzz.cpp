@@ -27,8 +27,9 @@ void ReadWithBlock(HGLOBAL descriptor, int (*reader)(Block*)) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                  "/open_fuzz_" + std::to_string(::getpid()) + ".bin";
+  static const std::string path =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/open_fuzz_" +
+      std::to_string(::getpid()) + ".bin";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
   if (size > 0) std::fwrite(data, 1, size, f);

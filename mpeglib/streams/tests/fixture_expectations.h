@@ -23,7 +23,7 @@ using Report = std::map<std::string, std::string>;
 
 inline std::string FrameRateCode(const std::string& rate) {
   static const std::map<std::string, std::string> codes = {
-      {"24000/1001", "1"}, {"24/1", "2"}, {"25/1", "3"}, {"30000/1001", "4"},
+      {"24000/1001", "1"}, {"24/1", "2"}, {"25/1", "3"},       {"30000/1001", "4"},
       {"30/1", "5"},       {"50/1", "6"}, {"60000/1001", "7"}, {"60/1", "8"}};
   auto it = codes.find(rate);
   return it == codes.end() ? "?" : it->second;
@@ -65,7 +65,8 @@ inline void AddVideo(Report& r, const Values& v, int s, bool elementary) {
   const std::string p = "ffprobe.stream." + std::to_string(s) + ".";
   Put(r, "video.width", v, p + "width");
   Put(r, "video.height", v, p + "height");
-  if (Has(v, p + "r_frame_rate")) r["video.frame_rate_code"] = FrameRateCode(v.at(p + "r_frame_rate"));
+  if (Has(v, p + "r_frame_rate"))
+    r["video.frame_rate_code"] = FrameRateCode(v.at(p + "r_frame_rate"));
   const bool mpeg2 = Get(v, p + "codec_name") == "mpeg2video";
   r["video.mpeg2"] = mpeg2 ? "1" : "0";
   if (mpeg2) {
@@ -104,12 +105,18 @@ inline Report ExpectedReport(const std::string& name, const Values& v) {
       return r;
     }
     r["kind"] = "2";
-    const char* fields[][2] = {
-        {"layer", "layer"}, {"sampling_rate", "sample_rate"}, {"mode", "mode"},
-        {"mode_extension", "mode_extension"}, {"protection_bit", "protection_bit"},
-        {"private_bit", "private_bit"}, {"copyright", "copyright"}, {"original", "original"},
-        {"emphasis", "emphasis"}, {"padding", "padding_bit"}};
-    for (auto& f : fields) Put(r, std::string("audio.") + f[0], v, std::string("scan.mpa.first.") + f[1]);
+    const char* fields[][2] = {{"layer", "layer"},
+                               {"sampling_rate", "sample_rate"},
+                               {"mode", "mode"},
+                               {"mode_extension", "mode_extension"},
+                               {"protection_bit", "protection_bit"},
+                               {"private_bit", "private_bit"},
+                               {"copyright", "copyright"},
+                               {"original", "original"},
+                               {"emphasis", "emphasis"},
+                               {"padding", "padding_bit"}};
+    for (auto& f : fields)
+      Put(r, std::string("audio.") + f[0], v, std::string("scan.mpa.first.") + f[1]);
     if (Has(v, "scan.mpa.first.bitrate_kbps"))
       r["audio.bit_rate"] = std::to_string(Int(v, "scan.mpa.first.bitrate_kbps") * 1000);
     Put(r, "audio.frame_length", v, "scan.mpa.first.frame_length");
@@ -125,8 +132,8 @@ inline Report ExpectedReport(const std::string& name, const Values& v) {
     r["kind"] = "9";
   } else {
     // Pack streams.
-    const bool mpeg2Packs = Has(v, "scan.ps.mpeg2_pack_headers") &&
-                            Int(v, "scan.ps.mpeg2_pack_headers") > 0;
+    const bool mpeg2Packs =
+        Has(v, "scan.ps.mpeg2_pack_headers") && Int(v, "scan.ps.mpeg2_pack_headers") > 0;
     r["kind"] = mpeg2Packs ? "5" : "0";
     if (video >= 0) AddVideo(r, v, video, false);
     const std::string aid =

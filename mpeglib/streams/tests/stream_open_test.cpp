@@ -122,14 +122,22 @@ TEST(OpenFixtures, ExpectedKindIsEnforced) {
     uint32_t expected;
     uint16_t error;  // 0: opens
   } cases[] = {
-      {"m1v_mpeg2enc.m1v", 6, 0},   {"m1v_mpeg2enc.m1v", 2, 266},
-      {"m2v_progressive.m2v", 1, 275}, {"m2v_progressive.m2v", 6, 0},
-      {"vcd_mplex.mpg", 0, 0},      {"vcd_mplex.mpg", 5, 279},
-      {"mpeg1_system.mpg", 3, 0},   {"mpeg1_system.mpg", 1, 267},
-      {"ps2_dvd_nav.vob", 5, 0},    {"ps2_dvd_nav.vob", 0, 274},
-      {"ps2_vob_mp2.vob", 9, 274},  {"mp2_ffmpeg_48k_stereo.mp2", 7, 0},
-      {"mp2_ffmpeg_48k_stereo.mp2", 8, 265}, {"ac3_48k_stereo.ac3", 2, 278},
-      {"ts_mp2_ac3.ts", 5, 280},    {"ts_mp2_ac3.ts", 4, 0},
+      {"m1v_mpeg2enc.m1v", 6, 0},
+      {"m1v_mpeg2enc.m1v", 2, 266},
+      {"m2v_progressive.m2v", 1, 275},
+      {"m2v_progressive.m2v", 6, 0},
+      {"vcd_mplex.mpg", 0, 0},
+      {"vcd_mplex.mpg", 5, 279},
+      {"mpeg1_system.mpg", 3, 0},
+      {"mpeg1_system.mpg", 1, 267},
+      {"ps2_dvd_nav.vob", 5, 0},
+      {"ps2_dvd_nav.vob", 0, 274},
+      {"ps2_vob_mp2.vob", 9, 274},
+      {"mp2_ffmpeg_48k_stereo.mp2", 7, 0},
+      {"mp2_ffmpeg_48k_stereo.mp2", 8, 265},
+      {"ac3_48k_stereo.ac3", 2, 278},
+      {"ts_mp2_ac3.ts", 5, 280},
+      {"ts_mp2_ac3.ts", 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << " as " << c.expected);
@@ -245,8 +253,8 @@ TEST(OpenErrors, PrefixesOfRealStreams) {
   for (const char* name : {"vcd_mplex.mpg", "ps2_dvd_nav.vob", "ac3_44k_5_1.ac3",
                            "mp2_twolame_44k_stereo_pad.mp2", "m2v_mpeg2enc.m2v"}) {
     const auto bytes = ReadBytes(kFixtures / name);
-    for (size_t cut : {size_t(3), size_t(11), size_t(100), size_t(700), size_t(2400),
-                       size_t(5000)}) {
+    for (size_t cut :
+         {size_t(3), size_t(11), size_t(100), size_t(700), size_t(2400), size_t(5000)}) {
       if (cut >= bytes.size()) continue;
       TempFile t(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
       HGLOBAL d = OpenRead(t.Path().c_str(), 0, 4);
@@ -322,8 +330,8 @@ TEST(Detection, ByteSwappedAc3AndAudioBehindJunk) {
 // before the first audio or video packet: opened as kind 5.
 TEST(Detection, NavigationPacketsGiveProgramStream) {
   const std::vector<uint8_t> pack = {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 0x01, 0x89, 0xC3, 0xF8};
-  const std::vector<uint8_t> sys = {0, 0, 1, 0xBB, 0, 12, 0x80, 0xC4, 0xE1, 0x04, 0xE1, 0xFF,
-                                    0xE0, 0xE0, 0xE8, 0xC0, 0xC0, 0x20};
+  const std::vector<uint8_t> sys = {0,    0,    1,    0xBB, 0,    12,   0x80, 0xC4, 0xE1,
+                                    0x04, 0xE1, 0xFF, 0xE0, 0xE0, 0xE8, 0xC0, 0xC0, 0x20};
   for (int dsi : {0, 1}) {
     std::vector<uint8_t> f = pack;
     f.insert(f.end(), sys.begin(), sys.end());
@@ -353,7 +361,8 @@ TEST(Detection, NavigationPacketsGiveProgramStream) {
   }
   // The same with streams of the independent tool: navigation packets or none.
   for (const auto& [name, detected] : {std::pair<const char*, uint32_t>{"ps2_dvd_nav.vob", 10},
-                                       {"ps2_vob_mp2.vob", 5}, {"ps2_lpcm.vob", 5}}) {
+                                       {"ps2_vob_mp2.vob", 5},
+                                       {"ps2_lpcm.vob", 5}}) {
     SCOPED_TRACE(name);
     HGLOBAL d = OpenRead((kFixtures / name).string().c_str(), 0, 4);
     ASSERT_NE(d, 0u);
@@ -374,17 +383,44 @@ std::vector<uint8_t> SystemHeader(uint32_t videoBound, uint32_t audioBound,
   const uint32_t d = 1u << 31 | 5000u << 9 | 1u << 8 | audioBound << 2;
   const uint32_t w = 3u << 14 | 1u << 13 | videoBound << 8 | 0xFF;
   const size_t length = 6 + 3 * ids.size();
-  std::vector<uint8_t> h = {0, 0, 1, 0xBB, uint8_t(length >> 8), uint8_t(length),
-                            uint8_t(d >> 24), uint8_t(d >> 16), uint8_t(d >> 8), uint8_t(d),
-                            uint8_t(w >> 8), uint8_t(w)};
+  std::vector<uint8_t> h = {0,
+                            0,
+                            1,
+                            0xBB,
+                            uint8_t(length >> 8),
+                            uint8_t(length),
+                            uint8_t(d >> 24),
+                            uint8_t(d >> 16),
+                            uint8_t(d >> 8),
+                            uint8_t(d),
+                            uint8_t(w >> 8),
+                            uint8_t(w)};
   for (uint8_t id : ids) h.insert(h.end(), {id, 0xE0, 0xE8});
   return h;
 }
 
 // An MPEG-1 sequence header of the given width, then a GOP start code.
 std::vector<uint8_t> VideoPayload(uint32_t width) {
-  return {0, 0, 1, 0xB3, uint8_t(width >> 4), uint8_t(width << 4 | 1), 0x20, 0x13,
-          0x00, 0x3A, 0x98, 0x50, 0, 0, 1, 0xB8, 0, 0, 0, 0};
+  return {0,
+          0,
+          1,
+          0xB3,
+          uint8_t(width >> 4),
+          uint8_t(width << 4 | 1),
+          0x20,
+          0x13,
+          0x00,
+          0x3A,
+          0x98,
+          0x50,
+          0,
+          0,
+          1,
+          0xB8,
+          0,
+          0,
+          0,
+          0};
 }
 
 // The video reader passes over at most as many packets of other video streams
@@ -455,7 +491,7 @@ TEST(SystemHeaders, MergingAndBounds) {
     std::vector<uint8_t> video = SystemHeader(1, 0, {0xE0});
     std::vector<uint8_t> audio = SystemHeader(0, 1, {0xC0});
     for (auto* h : {&video, &audio}) (*h)[9] |= 0x01;  // CSPS
-    audio[13] = 0xC0;                                   // bound scale 0 for audio
+    audio[13] = 0xC0;                                  // bound scale 0 for audio
     ps.Pack();
     ps.Put(audioFirst ? audio : video);
     ps.Pes(0xBE, std::vector<uint8_t>(20, 0xFF));

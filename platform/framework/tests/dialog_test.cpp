@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kSquare[] = {"4 4 2 1", "  c None", "x c #FF0000", "xxxx", "x  x", "x  x", "xxxx"};
+const char* const kSquare[] = {"4 4 2 1", "  c None", "x c #FF0000", "xxxx",
+                               "x  x",    "x  x",     "xxxx"};
 const char* const kModes[] = {"First", "Second", "Third", nullptr};
 
 const DlgControl kMainControls[] = {
@@ -40,7 +41,7 @@ const DlgTemplate kDialogs[] = {
 const StringRes kStrings[] = {{500, "Question about %1 and %2?"}, {501, "Plain"}};
 const PictureRes kIcons[] = {{7, kSquare}};
 const ResourceTable kResources = {kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs),
-                                  kIcons,   AfxCount(kIcons),   kIcons,  AfxCount(kIcons)};
+                                  kIcons,   AfxCount(kIcons),   kIcons,   AfxCount(kIcons)};
 
 const UINT kProgressMessage = RegisterWindowMessageA("FrameworkTestProgress");
 
@@ -90,10 +91,15 @@ class CMainDlg : public CDialog {
   }
   void OnTwo() { events.push_back(IsDlgButtonChecked(31) ? "two checked" : "two unchecked"); }
   void OnListDouble() { events.push_back("double"); }
-  void OnModeChange() { events.push_back("mode " + std::to_string(static_cast<CComboBox*>(GetDlgItem(21))->GetCurSel())); }
+  void OnModeChange() {
+    events.push_back("mode " +
+                     std::to_string(static_cast<CComboBox*>(GetDlgItem(21))->GetCurSel()));
+  }
   void OnSysCommand(UINT id, LPARAM l) {
-    if (id == 16) events.push_back("about");
-    else CDialog::OnSysCommand(id, l);
+    if (id == 16)
+      events.push_back("about");
+    else
+      CDialog::OnSysCommand(id, l);
   }
   void OnPaint() {
     ++paints;
@@ -110,14 +116,14 @@ class CMainDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
-  ON_BN_CLICKED(10, OnAsk)
-  ON_BN_CLICKED(11, OnChild)
-  ON_BN_CLICKED(31, OnTwo)
-  ON_LBN_DBLCLK(20, OnListDouble)
-  ON_CBN_SELCHANGE(21, OnModeChange)
-  ON_WM_SYSCOMMAND()
-  ON_WM_PAINT()
-  ON_REGISTERED_MESSAGE(kProgressMessage, OnProgress)
+ON_BN_CLICKED(10, OnAsk)
+ON_BN_CLICKED(11, OnChild)
+ON_BN_CLICKED(31, OnTwo)
+ON_LBN_DBLCLK(20, OnListDouble)
+ON_CBN_SELCHANGE(21, OnModeChange)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_REGISTERED_MESSAGE(kProgressMessage, OnProgress)
 END_MESSAGE_MAP()
 
 class FrameworkDialog : public ::testing::Test {
@@ -230,7 +236,8 @@ TEST_F(FrameworkDialog, FileDialogGivesSeveralPathsAndChangesTheFolder) {
   EXPECT_TRUE(r.multiSelect);
   EXPECT_EQ(r.initialFolder, "/tmp");
   std::vector<std::string> got;
-  for (POSITION pos = dlg.GetStartPosition(); pos != nullptr;) got.push_back(dlg.GetNextPathName(pos).str());
+  for (POSITION pos = dlg.GetStartPosition(); pos != nullptr;)
+    got.push_back(dlg.GetNextPathName(pos).str());
   EXPECT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1], (dir / "b.mpg").string());
   char now[MAX_PATH];

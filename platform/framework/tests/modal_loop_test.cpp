@@ -47,8 +47,10 @@ class CLoopDlg : public CDialog {
     ClickLater(this, IDCANCEL, 10);
   }
   void OnCancel() override {
-    if (running) cancelSeen = true;
-    else EndDialog(IDCANCEL);
+    if (running)
+      cancelSeen = true;
+    else
+      EndDialog(IDCANCEL);
   }
 };
 

@@ -28,7 +28,8 @@ class Progress {
     if (int(percent) == last_) return true;
     last_ = int(percent);
     abortFlag_ = 0;
-    SendMessageA(window_, message_, WPARAM(percent), LPARAM(reinterpret_cast<intptr_t>(&abortFlag_)));
+    SendMessageA(window_, message_, WPARAM(percent),
+                 LPARAM(reinterpret_cast<intptr_t>(&abortFlag_)));
     return abortFlag_ == 0;
   }
 
@@ -128,8 +129,9 @@ TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDSysExtractFromFile(LPCSTR input, LPCSTR outp
   if (!out.create(outputPath, file)) return FALSE;
   Progress progress(window, message, file.sectorCount());
   bool sawData = false;
-  const Outcome outcome = forEachStreamSector(
-      file, progress, sawData, [&](const uint8_t* data, size_t size) { return out.write(data, size); });
+  const Outcome outcome =
+      forEachStreamSector(file, progress, sawData,
+                          [&](const uint8_t* data, size_t size) { return out.write(data, size); });
   if (outcome != Outcome::kDone || !out.close()) return FALSE;
   out.keep();
   return TRUE;
@@ -163,10 +165,12 @@ TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDDemuxFromFile(LPCSTR input, LPCSTR base, int
   Progress progress(window, message, file.sectorCount());
   bool sawData = false;
   const Outcome outcome = forEachStreamSector(
-      file, progress, sawData, [&](const uint8_t* data, size_t size) { return splitter.feed(data, size); });
+      file, progress, sawData,
+      [&](const uint8_t* data, size_t size) { return splitter.feed(data, size); });
   if (outcome != Outcome::kDone) return FALSE;
   if ((selection == SEVRIN_DEMUX_AUDIO && !audio.isOpen()) ||
-      (selection == SEVRIN_DEMUX_VIDEO && !video.isOpen()) || (!audio.isOpen() && !video.isOpen())) {
+      (selection == SEVRIN_DEMUX_VIDEO && !video.isOpen()) ||
+      (!audio.isOpen() && !video.isOpen())) {
     return FALSE;
   }
   const bool audioClosed = !audio.isOpen() || audio.close();

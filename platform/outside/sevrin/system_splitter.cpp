@@ -8,7 +8,9 @@ namespace {
 constexpr uint8_t kEndCode = 0xB9;
 constexpr uint8_t kPackStart = 0xBA;
 
-bool isUnitStart(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] >= kEndCode; }
+bool isUnitStart(const uint8_t* p) {
+  return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] >= kEndCode;
+}
 
 }  // namespace
 

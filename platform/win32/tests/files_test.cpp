@@ -23,8 +23,8 @@ TEST(Files, PositionsAboveFourGigabytesInASparseFile) {
   const std::string path = folder / "big.bin";
   const ULONGLONG size = (1ull << 32) + 4096;
   {
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, 0);
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, 0);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     if (ftruncate(FileHandleDescriptor(h), static_cast<off_t>(size)) != 0) {
       CloseHandle(h);
@@ -45,8 +45,8 @@ TEST(Files, PositionsAboveFourGigabytesInASparseFile) {
     ASSERT_TRUE(WriteFile(h, "Z", 1, &written, nullptr));
     ASSERT_TRUE(CloseHandle(h));
   }
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, 0);
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_RANDOM_ACCESS, 0);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD high = 0;
   EXPECT_EQ(GetFileSize(h, &high), 4096u);
@@ -160,9 +160,9 @@ TEST(Files, CreationDispositionsTable) {
     SCOPED_TRACE(testing::Message() << "creation " << c.creation << " exists " << c.exists);
     unlink(path.c_str());
     if (c.exists) WriteText(path, "hello");
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, c.creation,
-                                 FILE_ATTRIBUTE_NORMAL, 0);
+    const HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, c.creation, FILE_ATTRIBUTE_NORMAL, 0);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
     EXPECT_EQ(GetLastError(), c.error);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -173,9 +173,9 @@ TEST(Files, CreationDispositionsTable) {
   EXPECT_EQ(CreateFileA(folder.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, 0),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(CreateFileA((folder / "no/such.bin").c_str(), GENERIC_WRITE, 0, nullptr,
-                        CREATE_ALWAYS, 0, 0),
-            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(
+      CreateFileA((folder / "no/such.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0),
+      INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
@@ -269,8 +269,8 @@ TEST(Files, CopyMoveDeleteAndAttributes) {
 TEST(Files, DeleteOnClose) {
   TempFolder folder;
   const std::string path = folder / "gone.tmp";
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, 0);
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_FLAG_DELETE_ON_CLOSE, 0);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(Exists(path));
   CloseHandle(h);

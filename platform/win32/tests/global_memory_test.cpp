@@ -41,7 +41,7 @@ TEST(GlobalMemory, LockCountsAndUnlockResult) {
   EXPECT_EQ(GlobalFlags(mem) & GMEM_LOCKCOUNT, 2u);
 
   SetLastError(1234);
-  EXPECT_TRUE(GlobalUnlock(mem));  // still locked once
+  EXPECT_TRUE(GlobalUnlock(mem));   // still locked once
   EXPECT_FALSE(GlobalUnlock(mem));  // count reached zero: FALSE with no error
   EXPECT_EQ(GetLastError(), 0u);
   EXPECT_FALSE(GlobalUnlock(mem));  // not locked at all

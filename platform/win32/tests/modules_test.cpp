@@ -14,13 +14,13 @@
 
 TEST(Modules, FreeSpaceLibraryByBareNameAndFromTheBinFolder) {
   TempFolder folder;
-  for (const std::string& name : {std::string(WENDAL_LIBRARY_NAME),
-                                 std::string(TESBA_BIN_DIR) + "/" + WENDAL_LIBRARY_NAME}) {
+  for (const std::string& name :
+       {std::string(WENDAL_LIBRARY_NAME), std::string(TESBA_BIN_DIR) + "/" + WENDAL_LIBRARY_NAME}) {
     SCOPED_TRACE(name);
     const HMODULE module = LoadLibraryA(name.c_str());
     ASSERT_NE(module, 0u);
-    const auto query = reinterpret_cast<GetFreeDiskSpaceExProc>(
-        GetProcAddress(module, "GetFreeDiskSpaceEx"));
+    const auto query =
+        reinterpret_cast<GetFreeDiskSpaceExProc>(GetProcAddress(module, "GetFreeDiskSpaceEx"));
     ASSERT_NE(query, nullptr);
     ULONGLONG freeBytes = 0;
     EXPECT_TRUE(query(folder.path().c_str(), &freeBytes));

@@ -68,7 +68,8 @@ TEST(Profile, MissingFileListsAndDeletes) {
   EXPECT_EQ(Get("options", "quoted", "", "Kavlo.ini"), "a b");
 
   char list[64];
-  DWORD n = GetPrivateProfileStringA("default extensions", nullptr, "", list, sizeof list, "Kavlo.ini");
+  DWORD n =
+      GetPrivateProfileStringA("default extensions", nullptr, "", list, sizeof list, "Kavlo.ini");
   EXPECT_EQ(std::string(list, n + 1), std::string("Vid2\0Aud1\0\0", 11));
   n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, "Kavlo.ini");
   EXPECT_EQ(std::string(list, n + 1), std::string("Default Extensions\0Options\0\0", 28));
@@ -101,7 +102,7 @@ TEST(Profile, IntegersTable) {
     const char* key;
     UINT expected;
   } cases[] = {
-      {"model", 0xFFFFFFFFu}, {"Hex", 31}, {"Words", 7}, {"Text", 0},
+      {"model", 0xFFFFFFFFu}, {"Hex", 31},    {"Words", 7},         {"Text", 0},
       {"Empty", 0},           {"Missing", 2}, {"Big", 0xFFFFFFFFu},
   };
   for (const Case& c : cases) {

@@ -11,16 +11,16 @@ TEST(Registry, ValuesRoundTripThroughTheFile) {
   TempFolder folder;
   HKEY key = 0;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TESBA VIROZIDUDE\\Quillan\\Options", 0,
-                            nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TESBA VIROZIDUDE\\Quillan\\Options", 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
 
   const char path[] = "/home/user/line\nbreak = 50% ; [x] ";
-  ASSERT_EQ(RegSetValueExA(key, "FileOutV", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
-                           sizeof path),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExA(key, "FileOutV", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path),
+      ERROR_SUCCESS);
   const DWORD time = 0xFFFFFFFEu;
   ASSERT_EQ(RegSetValueExA(key, "Time", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&time), 4),
             ERROR_SUCCESS);

@@ -11,8 +11,11 @@ TEST(Strings, CopyWithLimitTable) {
     const char* from;
     int max;
     const char* expected;
-  } cases[] = {{"hello", 10, "hello"}, {"hello", 6, "hello"}, {"hello", 5, "hell"},
-               {"hello", 1, ""},       {"", 4, ""}};
+  } cases[] = {{"hello", 10, "hello"},
+               {"hello", 6, "hello"},
+               {"hello", 5, "hell"},
+               {"hello", 1, ""},
+               {"", 4, ""}};
   for (const Case& c : cases) {
     char buffer[16] = "xxxxxxxxxxxxxxx";
     EXPECT_EQ(lstrcpynA(buffer, c.from, c.max), buffer);
@@ -103,13 +106,14 @@ TEST(DebugAndMessageBox, GoToTheInstalledReceivers) {
 
 TEST(FormatMessage, TextOfTheLastError) {
   char text[256];
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, ERROR_DISK_FULL, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                 text, sizeof text, nullptr);
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_DISK_FULL,
+      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
   EXPECT_GT(n, 0u);
   EXPECT_NE(std::string(text).find("disk"), std::string::npos);
-  EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr),
-            0u);
+  EXPECT_GT(
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr),
+      0u);
   EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
                            ERROR_DISK_FULL, 0, text, sizeof text, nullptr),
             0u);

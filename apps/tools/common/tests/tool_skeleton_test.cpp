@@ -59,7 +59,8 @@ TEST_F(ToolSkeleton, OutputBaseNameCutsAtTheLastDot) {
       {"/in.d/x", "/out/x"},  // a dot in a folder name does not count
       {"/in/.m", "/out/"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CBatchToolDlg::OutputBaseName("/out/", c.path).str(), c.base) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(CBatchToolDlg::OutputBaseName("/out/", c.path).str(), c.base) << c.path;
 }
 
 TEST_F(ToolSkeleton, PathDialogGivesTheFolderAndMakesItCurrent) {
@@ -105,7 +106,8 @@ TEST_F(ToolSkeleton, AboutBoxDrawsTheLogoByScreenResolution) {
       CClientDC dc(a);
       RECT in = ControlRect(a, c.drawn), out = ControlRect(a, c.empty);
       EXPECT_EQ(dc.GetPixel((in.left + in.right) / 2, (in.top + in.bottom) / 2), RGB(255, 0, 0));
-      EXPECT_NE(dc.GetPixel((out.left + out.right) / 2, (out.top + out.bottom) / 2), RGB(255, 0, 0));
+      EXPECT_NE(dc.GetPixel((out.left + out.right) / 2, (out.top + out.bottom) / 2),
+                RGB(255, 0, 0));
       // The icon button: enlarged icon inside a black frame with a grey shadow.
       CWnd* button = a->GetDlgItem(IDC_ABOUT_ICON);
       RECT b;

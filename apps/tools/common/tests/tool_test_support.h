@@ -29,7 +29,8 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 
 inline std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   std::set<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out.insert(e.path().filename().string());
   return out;
 }
 

@@ -23,7 +23,9 @@ class Galvorn : public ToolFixture {
  protected:
   Galvorn() : ToolFixture("galvorn", {"out", "ref"}) {}
   // Runs the program with `body` acting on its main dialog.
-  void Run(std::function<void(CDialog*)> body) { RunProgram<CDemuxApp>(IDD_DEMUX_DIALOG, std::move(body)); }
+  void Run(std::function<void(CDialog*)> body) {
+    RunProgram<CDemuxApp>(IDD_DEMUX_DIALOG, std::move(body));
+  }
   void Insert(CDialog* d, std::vector<std::string> paths) {
     host.ExpectOpenFirst(std::move(paths));
     Click(d, IDC_INSERT);
@@ -43,7 +45,8 @@ TEST_F(Galvorn, MainDialogStartsIdleWithTheStoredMode) {
     EXPECT_EQ(ComboItems(d, IDC_MODE_LIST).size(), 5u);
     EXPECT_TRUE(Checked(d, IDC_FORM_ES));
     EXPECT_FALSE(Checked(d, IDC_FORM_PES));
-    for (UINT id : {(UINT)IDC_REMOVE, (UINT)IDC_NEW, (UINT)IDOK}) EXPECT_FALSE(Enabled(d, id)) << id;
+    for (UINT id : {(UINT)IDC_REMOVE, (UINT)IDC_NEW, (UINT)IDOK})
+      EXPECT_FALSE(Enabled(d, id)) << id;
     EXPECT_FALSE(Visible(d, IDC_HELP_BUTTON));
     EXPECT_TRUE(Enabled(d, IDC_ABOUT_BUTTON));
     CString about;
@@ -58,7 +61,8 @@ TEST_F(Galvorn, MainDialogStartsIdleWithTheStoredMode) {
     Insert(d, {"/a/3.mpg", "/a/4.mpg"});
     SelectListItems(d, IDC_FILE_LIST, {0, 2});
     Click(d, IDC_REMOVE);
-    EXPECT_EQ(ListItems(d, IDC_FILE_LIST), (std::vector<std::string>{Fixture("vcd_mplex.mpg"), "/a/4.mpg"}));
+    EXPECT_EQ(ListItems(d, IDC_FILE_LIST),
+              (std::vector<std::string>{Fixture("vcd_mplex.mpg"), "/a/4.mpg"}));
     SelectListItems(d, IDC_FILE_LIST, {0, 1});
     Click(d, IDC_REMOVE);
     EXPECT_FALSE(Enabled(d, IDOK));
@@ -102,7 +106,8 @@ TEST_F(Galvorn, ModesAndFormsWriteTheLibrarysFiles) {
       {"ps2_vob_ac3.vob", 4, false, {"ps2_vob_ac3.AC0"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fixture) + " mode " + std::to_string(c.mode) + (c.pes ? " PES" : " ES"));
+    SCOPED_TRACE(std::string(c.fixture) + " mode " + std::to_string(c.mode) +
+                 (c.pes ? " PES" : " ES"));
     fs::remove_all(root / "out");
     fs::remove_all(root / "ref");
     fs::create_directories(root / "out");
@@ -126,7 +131,8 @@ TEST_F(Galvorn, ModesAndFormsWriteTheLibrarysFiles) {
     ASSERT_EQ(c.pes ? MPEG2PSDemuxToPESFiles(in.c_str(), base.c_str(), selection, 0, 0)
                     : MPEG2PSDemuxToESFiles(in.c_str(), base.c_str(), selection, 0, 0),
               1);
-    for (const std::string& f : c.files) EXPECT_EQ(ReadAll(root / "out" / f), ReadAll(root / "ref" / f)) << f;
+    for (const std::string& f : c.files)
+      EXPECT_EQ(ReadAll(root / "out" / f), ReadAll(root / "ref" / f)) << f;
     EXPECT_EQ(Ini("Options", "Mode"), std::to_string(c.mode));
     EXPECT_EQ(Ini("Options", "Destination"), (root / "out").string());
   }
@@ -180,8 +186,9 @@ TEST_F(Galvorn, FailingTypeCheckNamesEachFileAndRemovesIt) {
     EXPECT_EQ(Text(d, IDCANCEL), "&Exit");
   });
   ASSERT_GE(host.log.size(), 5u);
-  EXPECT_EQ(host.log[1].text, ts + " is one MPEG-2 Transport stream.\nPlease use the MPEG-2 Transcoder to convert "
-                                   "it in one  MPEG-2 Program stream and then to demultiplex it.");
+  EXPECT_EQ(host.log[1].text,
+            ts + " is one MPEG-2 Transport stream.\nPlease use the MPEG-2 Transcoder to convert "
+                 "it in one  MPEG-2 Program stream and then to demultiplex it.");
   EXPECT_EQ(host.log[1].caption, "Invalid files");
   EXPECT_EQ(host.log[1].type, MB_ICONEXCLAMATION);
   EXPECT_TRUE(FilesIn(root / "out").empty());
@@ -373,9 +380,7 @@ TEST_F(Galvorn, AboutBoxShowsTheEnlargedIconDateAndTitle) {
     EXPECT_TRUE(SavePng(a, std::string(TESBA_BIN_DIR) + "/galvorn_about.png"));
     Click(a, IDOK);
   });
-  Run([&](CDialog* d) {
-    SysCommand(d, IDM_ABOUTBOX);
-  });
+  Run([&](CDialog* d) { SysCommand(d, IDM_ABOUTBOX); });
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ class Pallick : public ToolFixture {
     fs::copy_file(Fixture(fixture), p, fs::copy_options::overwrite_existing);
     return p.string();
   }
-  void Run(std::function<void(CDialog*)> body) { RunProgram<CVcdConvertApp>(IDD_VCD_DIALOG, std::move(body)); }
+  void Run(std::function<void(CDialog*)> body) {
+    RunProgram<CVcdConvertApp>(IDD_VCD_DIALOG, std::move(body));
+  }
   // Inserts the files, picks the mode and runs a batch into out/.
   void Batch(std::vector<std::string> files, int mode) {
     host.ExpectOpenFirst(std::move(files));

@@ -114,9 +114,9 @@ TEST_F(FileBitBufferTest, OpenErrors) {
     int mode;
     uint16_t error;
   } cases[] = {
-      {some, 3, 258},                    // no such mode
-      {dir / "missing", 0, 258},         // no file
-      {empty, 0, 259},                   // nothing to read
+      {some, 3, 258},                      // no such mode
+      {dir / "missing", 0, 258},           // no file
+      {empty, 0, 259},                     // nothing to read
       {dir / "no/such/folder/x", 1, 258},  // cannot create
       {some, 0, 0},
   };

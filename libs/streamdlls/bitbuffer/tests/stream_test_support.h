@@ -122,9 +122,13 @@ inline void ExpectProgressSequence(const std::vector<int>& p, bool complete) {
   for (size_t i = 0; i < p.size(); ++i) {
     EXPECT_GE(p[i], 0);
     EXPECT_LE(p[i], 100);
-    if (i) { EXPECT_GT(p[i], p[i - 1]) << "at report " << i; }
+    if (i) {
+      EXPECT_GT(p[i], p[i - 1]) << "at report " << i;
+    }
   }
-  if (complete) { EXPECT_EQ(p.back(), 100); }
+  if (complete) {
+    EXPECT_EQ(p.back(), 100);
+  }
 }
 
 // Runs fn in a child whose file size limit is limitBytes (a full disk);

@@ -10,20 +10,27 @@ namespace {
 
 // Program stream fixtures with MPEG video and MPEG audio that the conversion carries.
 const char* const kSources[] = {
-    "ps2_vob_mp2.vob", "ps2_vob_ac3.vob", "ps2_dvd_nav.vob", "ps2_lpcm.vob", "ps2_big_pes.vob",
-    "mpeg1_system.mpg", "ps1_mpeg2video.mpg", "vcd_ffmpeg.mpg", "vcd_mplex.mpg",
+    "ps2_vob_mp2.vob",  "ps2_vob_ac3.vob",    "ps2_dvd_nav.vob", "ps2_lpcm.vob",  "ps2_big_pes.vob",
+    "mpeg1_system.mpg", "ps1_mpeg2video.mpg", "vcd_ffmpeg.mpg",  "vcd_mplex.mpg",
 };
 
 // ---- hand-made program streams -------------------------------------------
 
 void PutPack(Bytes& d, uint64_t scr) {
-  const uint8_t p[14] = {0, 0, 1, 0xBA,
+  const uint8_t p[14] = {0,
+                         0,
+                         1,
+                         0xBA,
                          uint8_t(0x44 | ((scr >> 27) & 0x38) | ((scr >> 28) & 3)),
                          uint8_t(scr >> 20),
                          uint8_t(((scr >> 12) & 0xF8) | 4 | ((scr >> 13) & 3)),
                          uint8_t(scr >> 5),
                          uint8_t(((scr << 3) & 0xF8) | 4),
-                         1, 0x01, 0x89, 0xC3, 0xF8};
+                         1,
+                         0x01,
+                         0x89,
+                         0xC3,
+                         0xF8};
   d.insert(d.end(), p, p + 14);
 }
 
@@ -95,7 +102,9 @@ TEST_P(HentraFixtureTest, CarriesFirstVideoAndAudioStreamUnchanged) {
     return it == r.pes.end() ? std::vector<Bytes>{} : it->second;
   };
   EXPECT_EQ(PesPayloads(pesOf(0xE0)), PsElementary(packets, uint8_t(videoId)));
-  if (audioId >= 0) { EXPECT_EQ(PesPayloads(pesOf(0xC0)), PsElementary(packets, uint8_t(audioId))); }
+  if (audioId >= 0) {
+    EXPECT_EQ(PesPayloads(pesOf(0xC0)), PsElementary(packets, uint8_t(audioId)));
+  }
   // MPEG-2 sources keep their PES packets byte for byte.
   if ((ps[4] & 0xC0) == 0x40) {
     std::vector<Bytes> want;
@@ -116,15 +125,17 @@ TEST_P(HentraFixtureTest, PeerToolsReadTheTransportStream) {
   ASSERT_EQ(Convert(src, ts).result, 1);
   const std::string probe = Capture(
       "ffprobe -v error -show_entries program=program_id,pmt_pid,pcr_pid:stream=id,codec_type "
-      "-of flat '" + ts + "'");
+      "-of flat '" +
+      ts + "'");
   EXPECT_NE(probe.find("program_id=3152"), std::string::npos) << probe;
   EXPECT_NE(probe.find("pmt_pid=3216"), std::string::npos) << probe;
   EXPECT_NE(probe.find("pcr_pid=3088"), std::string::npos) << probe;
   EXPECT_NE(probe.find("id=\"0xe0\""), std::string::npos) << probe;
   EXPECT_NE(probe.find("id=\"0xc0\""), std::string::npos) << probe;
   const std::string info = Capture("tsinfo -max 100000 '" + ts + "' 2>&1");
-  for (const char* line : {"Program 3152 -> PID 0c90", "PMT with PID 0c90", "PCR PID 0c10",
-                           "PID 00e0 ( 224) -> Stream type 02", "PID 00c0 ( 192) -> Stream type 03"})
+  for (const char* line :
+       {"Program 3152 -> PID 0c90", "PMT with PID 0c90", "PCR PID 0c10",
+        "PID 00e0 ( 224) -> Stream type 02", "PID 00c0 ( 192) -> Stream type 03"})
     EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
   EXPECT_EQ(info.find("rror"), std::string::npos) << info;
   const std::string video = std::string(GetParam()).find("mpeg1") != std::string::npos ||
@@ -189,7 +200,7 @@ TEST_F(HentraTest, PacketisesPesPaddingAndClockAsLaidOut) {
   ASSERT_EQ(r.pcrs.size(), 11u);
   EXPECT_EQ(r.pcrs[0], 900u);
   EXPECT_EQ(r.pcrs[1], 901u);
-  EXPECT_EQ(r.pcrs[9], 909u);   // the tenth pack
+  EXPECT_EQ(r.pcrs[9], 909u);  // the tenth pack
   EXPECT_EQ(r.pcrs[10], 5000u);
   // PES of 100 bytes: one stuffed packet with PUSI and 83 adaptation bytes.
   const uint8_t* p = t + 3 * 188;
@@ -333,7 +344,8 @@ TEST_F(HentraTest, ProgressAndCancel) {
 TEST(HentraExportTest, CallableByPlainNames) {
   void* lib = dlopen((std::string(TESBA_BIN_DIR) + "/libhentra.so").c_str(), RTLD_NOW);
   ASSERT_TRUE(lib) << dlerror();
-  for (const char* name : {"MPEG2PSToTSFile", "HentraDLL_Convert_Cancel", "HentraDLL_GetMPEGErrorCode"})
+  for (const char* name :
+       {"MPEG2PSToTSFile", "HentraDLL_Convert_Cancel", "HentraDLL_GetMPEGErrorCode"})
     EXPECT_TRUE(dlsym(lib, name)) << name;
   auto convert = reinterpret_cast<int (*)(const char*, const char*, HWND, UINT)>(
       dlsym(lib, "MPEG2PSToTSFile"));

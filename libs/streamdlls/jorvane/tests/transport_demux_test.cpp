@@ -48,12 +48,23 @@ struct TsBuilder {
   void Pat(const std::vector<std::pair<int, int>>& programs) {
     Bytes s = {0, 0xB0, uint8_t(9 + 4 * programs.size()), 0, 1, 0xC1, 0, 0};
     for (auto [number, pid] : programs)
-      s.insert(s.end(), {uint8_t(number >> 8), uint8_t(number), uint8_t(0xE0 | (pid >> 8)), uint8_t(pid)});
+      s.insert(s.end(),
+               {uint8_t(number >> 8), uint8_t(number), uint8_t(0xE0 | (pid >> 8)), uint8_t(pid)});
     Section(0, s);
   }
   void Pmt(int pid, int program, int pcrPid, const std::vector<std::pair<int, int>>& streams) {
-    Bytes s = {2, 0xB0, uint8_t(13 + 5 * streams.size()), uint8_t(program >> 8), uint8_t(program),
-               0xC1, 0, 0, uint8_t(0xE0 | (pcrPid >> 8)), uint8_t(pcrPid), 0xF0, 0};
+    Bytes s = {2,
+               0xB0,
+               uint8_t(13 + 5 * streams.size()),
+               uint8_t(program >> 8),
+               uint8_t(program),
+               0xC1,
+               0,
+               0,
+               uint8_t(0xE0 | (pcrPid >> 8)),
+               uint8_t(pcrPid),
+               0xF0,
+               0};
     for (auto [type, es] : streams)
       s.insert(s.end(), {uint8_t(type), uint8_t(0xE0 | (es >> 8)), uint8_t(es), 0xF0, 0});
     Section(pid, s);
@@ -194,7 +205,8 @@ TEST_P(JorvaneRoundTripTest, ElementaryStreamsSurvive) {
   // Pack headers at the PCR packets, one system header, and the end code.
   size_t systemHeaders = 0;
   for (size_t i = 0; i + 4 <= back.size(); ++i)
-    if (back[i] == 0 && back[i + 1] == 0 && back[i + 2] == 1 && back[i + 3] == 0xBB) ++systemHeaders;
+    if (back[i] == 0 && back[i + 1] == 0 && back[i + 2] == 1 && back[i + 3] == 0xBB)
+      ++systemHeaders;
   EXPECT_EQ(systemHeaders, 1u);
   const TsReport r = WalkTransportStream(ReadAll(ts));
   size_t packs = 0;
@@ -462,9 +474,9 @@ TEST_F(JorvaneTest, ProgressAndCancel) {
 TEST(JorvaneExportTest, CallableByPlainNames) {
   void* lib = dlopen((std::string(TESBA_BIN_DIR) + "/libjorvane.so").c_str(), RTLD_NOW);
   ASSERT_TRUE(lib) << dlerror();
-  for (const char* name :
-       {"JorvaneDLL_M2TSDemuxPESFromFile", "JorvaneDLL_M2TSDemuxESFromFile",
-        "JorvaneDLL_M2TSDemuxPSFromFile", "JorvaneDLL_Convert_Cancel", "JorvaneDLL_GetMPEGErrorCode"})
+  for (const char* name : {"JorvaneDLL_M2TSDemuxPESFromFile", "JorvaneDLL_M2TSDemuxESFromFile",
+                           "JorvaneDLL_M2TSDemuxPSFromFile", "JorvaneDLL_Convert_Cancel",
+                           "JorvaneDLL_GetMPEGErrorCode"})
     EXPECT_TRUE(dlsym(lib, name)) << name;
   auto ps = reinterpret_cast<int (*)(const char*, const char*, HWND, UINT)>(
       dlsym(lib, "JorvaneDLL_M2TSDemuxPSFromFile"));

@@ -13,17 +13,39 @@
 namespace {
 
 const char* const kExports[] = {
-    "CreateDecodingBuffer", "DeleteDecodingBuffer", "CreateDemuxBuffer",
-    "ResetDemuxBuffer",     "DeleteDemuxBuffer",    "GetPTSDTSFlag",
-    "GetPTS",               "GetDTS",               "GetNextStreamCode",
-    "GetNextHeaderCode",    "GiveStreamCodePos",    "GiveCurrentPacketPos",
-    "Seek",                 "SeekForwardStreamBits", "GetStreamBits",
-    "GetStreamByte",        "GetStreamWord",        "GetStreamDWord",
-    "NbByteBetween",        "SearchFirstPacket",    "GoToNextPTSPacket",
-    "SearchLastPacket",     "SearchFirstGOP",       "SearchLastGOP",
-    "GetNearestGOP",        "SearchPreviousGOP",    "SavePos",
-    "RestorePos",           "GetStreamData",        "ByteAligned",
-    "GetDecodingBufferError", "GetNearestPTS",      "SearchPreviousPTSDTSPacket",
+    "CreateDecodingBuffer",
+    "DeleteDecodingBuffer",
+    "CreateDemuxBuffer",
+    "ResetDemuxBuffer",
+    "DeleteDemuxBuffer",
+    "GetPTSDTSFlag",
+    "GetPTS",
+    "GetDTS",
+    "GetNextStreamCode",
+    "GetNextHeaderCode",
+    "GiveStreamCodePos",
+    "GiveCurrentPacketPos",
+    "Seek",
+    "SeekForwardStreamBits",
+    "GetStreamBits",
+    "GetStreamByte",
+    "GetStreamWord",
+    "GetStreamDWord",
+    "NbByteBetween",
+    "SearchFirstPacket",
+    "GoToNextPTSPacket",
+    "SearchLastPacket",
+    "SearchFirstGOP",
+    "SearchLastGOP",
+    "GetNearestGOP",
+    "SearchPreviousGOP",
+    "SavePos",
+    "RestorePos",
+    "GetStreamData",
+    "ByteAligned",
+    "GetDecodingBufferError",
+    "GetNearestPTS",
+    "SearchPreviousPTSDTSPacket",
     "SetFilePositionHigh",
 };
 
@@ -56,9 +78,10 @@ TEST_F(Lusker, NullHandleResults) {
   EXPECT_EQ(Get<uint32_t (*)(Buffer)>("GetNextStreamCode")(nullptr), 0x7FFEu);
   EXPECT_EQ(Get<uint32_t (*)(Buffer, int, int)>("GetNextHeaderCode")(nullptr, 0, 1), 0x7FFEu);
   EXPECT_EQ(Get<uint16_t (*)(Buffer)>("GetDecodingBufferError")(nullptr), 516);
-  auto nearest = Get<int (*)(Buffer, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t, uint32_t)>("GetNearestPTS");
+  auto nearest =
+      Get<int (*)(Buffer, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                  uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+          "GetNearestPTS");
   EXPECT_EQ(nearest(nullptr, 0xE0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1), 516);
   EXPECT_EQ(Get<uint8_t (*)(Buffer)>("GetPTSDTSFlag")(nullptr), 0);
   EXPECT_EQ(Get<int (*)(Buffer)>("SavePos")(nullptr), 0);
@@ -82,8 +105,8 @@ TEST_F(Lusker, ReadsAProgramStreamThroughTheExports) {
   auto next = Get<uint32_t (*)(Buffer)>("GetNextStreamCode");
   auto demux = Get<int (*)(Buffer)>("CreateDemuxBuffer");
   auto codePos = Get<int (*)(Buffer, int*, uint32_t*, uint16_t*)>("GiveStreamCodePos");
-  auto between = Get<int (*)(Buffer, int, uint32_t, uint16_t, int, uint32_t, uint16_t, int*)>(
-      "NbByteBetween");
+  auto between =
+      Get<int (*)(Buffer, int, uint32_t, uint16_t, int, uint32_t, uint16_t, int*)>("NbByteBetween");
   auto data = Get<int (*)(Buffer, int*, uint32_t*, uint16_t*, int, uint8_t*)>("GetStreamData");
   auto last = Get<int (*)(Buffer, int, int)>("SearchLastPacket");
   auto packetPos = Get<int (*)(Buffer, int*, uint32_t*)>("GiveCurrentPacketPos");
@@ -135,8 +158,8 @@ TEST_F(Lusker, PositionsAboveFourGigabytesAndTheirCounts) {
   auto destroy = Get<void (*)(Buffer)>("DeleteDecodingBuffer");
   auto seek = Get<int (*)(Buffer, int, uint32_t, uint16_t)>("Seek");
   auto dword = Get<int (*)(Buffer, uint32_t*)>("GetStreamDWord");
-  auto between = Get<int (*)(Buffer, int, uint32_t, uint16_t, int, uint32_t, uint16_t, int*)>(
-      "NbByteBetween");
+  auto between =
+      Get<int (*)(Buffer, int, uint32_t, uint16_t, int, uint32_t, uint16_t, int*)>("NbByteBetween");
   auto data = Get<int (*)(Buffer, int*, uint32_t*, uint16_t*, int, uint8_t*)>("GetStreamData");
   Buffer b = create(s.descriptor(), 10000);
   ASSERT_NE(b, nullptr);

@@ -26,7 +26,8 @@ struct Result {
   uint16_t error;
 };
 
-Result Es(const std::string& in, const std::string& out, int selection, HWND hwnd = 0, UINT msg = 0) {
+Result Es(const std::string& in, const std::string& out, int selection, HWND hwnd = 0,
+          UINT msg = 0) {
   const int r = MPEG2PSDemuxToESFiles(in.c_str(), out.c_str(), selection, hwnd, msg);
   return {r, NerrowDLL_GetMPEGErrorCode()};
 }
@@ -40,8 +41,10 @@ Result Pes(const std::string& in, const std::string& out, int selection, HWND hw
 // ffmpeg's copy of LPCM keeps three header bytes in each packet; drop them.
 Bytes FfmpegLpcm(const std::string& in, const std::string& out) {
   const Bytes all = FfmpegExtract(in, "0:a:0", "s16be", out);
-  std::istringstream sizes(Capture("ffprobe -v error -select_streams a:0 -show_entries packet=size "
-                                   "-of csv=p=0 '" + in + "'"));
+  std::istringstream sizes(
+      Capture("ffprobe -v error -select_streams a:0 -show_entries packet=size "
+              "-of csv=p=0 '" +
+              in + "'"));
   Bytes samples;
   size_t at = 0, size = 0;
   while (sizes >> size) {
@@ -58,14 +61,10 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtures[] = {
-    {"ps2_vob_mp2.vob", "A00 V00"},
-    {"ps2_vob_ac3.vob", "AC0 V00"},
-    {"ps2_dvd_nav.vob", "AC0 Pv2 V00"},
-    {"ps2_lpcm.vob", "PC0 V00"},
-    {"ps2_big_pes.vob", "A00 V00"},
-    {"mpeg1_system.mpg", "A00 V00"},
-    {"ps1_mpeg2video.mpg", "A00 V00"},
-    {"vcd_ffmpeg.mpg", "A00 V00"},
+    {"ps2_vob_mp2.vob", "A00 V00"},     {"ps2_vob_ac3.vob", "AC0 V00"},
+    {"ps2_dvd_nav.vob", "AC0 Pv2 V00"}, {"ps2_lpcm.vob", "PC0 V00"},
+    {"ps2_big_pes.vob", "A00 V00"},     {"mpeg1_system.mpg", "A00 V00"},
+    {"ps1_mpeg2video.mpg", "A00 V00"},  {"vcd_ffmpeg.mpg", "A00 V00"},
     {"vcd_mplex.mpg", "A00 V00"},
 };
 
@@ -90,7 +89,9 @@ TEST_P(NerrowFixtureTest, FilesHoldEveryStream) {
   ASSERT_EQ(Es(src, dir / "movie.mpg", -1).error, 0);
   EXPECT_EQ(Joined(Suffixes(dir.path(), "movie")), GetParam().suffixes);
   EXPECT_EQ(ReadAll(dir / "movie.V00"), PsElementary(packets, 0xE0));
-  if (fs::exists(dir / "movie.A00")) { EXPECT_EQ(ReadAll(dir / "movie.A00"), PsElementary(packets, 0xC0)); }
+  if (fs::exists(dir / "movie.A00")) {
+    EXPECT_EQ(ReadAll(dir / "movie.A00"), PsElementary(packets, 0xC0));
+  }
   if (fs::exists(dir / "movie.AC0")) {
     EXPECT_EQ(ReadAll(dir / "movie.AC0"), PsElementary(packets, 0xBD, 0x80));
   }
@@ -101,14 +102,20 @@ TEST_P(NerrowFixtureTest, FilesHoldEveryStream) {
   std::map<std::string, Bytes> want;
   for (const auto& p : packets) {
     std::string suffix;
-    if (p.id >= 0xE0 && p.id <= 0xEF) suffix = "V0" + std::to_string(p.id - 0xE0);
-    else if (p.id >= 0xC0 && p.id <= 0xDF) suffix = "A0" + std::to_string(p.id - 0xC0);
-    else if (p.id == 0xBD) suffix = "Pv1";
-    else if (p.id == 0xBF) suffix = "Pv2";
-    else continue;
+    if (p.id >= 0xE0 && p.id <= 0xEF)
+      suffix = "V0" + std::to_string(p.id - 0xE0);
+    else if (p.id >= 0xC0 && p.id <= 0xDF)
+      suffix = "A0" + std::to_string(p.id - 0xC0);
+    else if (p.id == 0xBD)
+      suffix = "Pv1";
+    else if (p.id == 0xBF)
+      suffix = "Pv2";
+    else
+      continue;
     want[suffix].insert(want[suffix].end(), p.whole.begin(), p.whole.end());
   }
-  for (const auto& [suffix, bytes] : want) EXPECT_EQ(ReadAll(dir / ("pes." + suffix)), bytes) << suffix;
+  for (const auto& [suffix, bytes] : want)
+    EXPECT_EQ(ReadAll(dir / ("pes." + suffix)), bytes) << suffix;
   // One kind selected: the skipped packets of the others take nothing with them.
   const std::pair<int, char> kinds[] = {{1, 'V'}, {2, 'A'}, {4, '1'}, {8, '2'}};
   for (const auto& [selection, tag] : kinds) {
@@ -130,9 +137,10 @@ TEST_P(NerrowFixtureTest, FilesEqualFfmpegExtraction) {
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg not installed";
   const std::string src = Fixture(GetParam().file);
   ASSERT_EQ(Es(src, dir / "movie.mpg", -1).error, 0);
-  const std::string codecs = Capture(
-      "ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + src + "'");
-  const std::string video = codecs.find("mpeg1video") != std::string::npos ? "mpeg1video" : "mpeg2video";
+  const std::string codecs =
+      Capture("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + src + "'");
+  const std::string video =
+      codecs.find("mpeg1video") != std::string::npos ? "mpeg1video" : "mpeg2video";
   EXPECT_TRUE(FfmpegExtract(src, "0:v:0", video, dir / "ref.v") == ReadAll(dir / "movie.V00"));
   if (fs::exists(dir / "movie.A00")) {
     EXPECT_TRUE(FfmpegExtract(src, "0:a:0", "mp2", dir / "ref.a") == ReadAll(dir / "movie.A00"));
@@ -191,7 +199,9 @@ TEST_F(NerrowTest, NamesAndSelections) {
 }
 
 namespace {
-void PutMpeg1Pack(Bytes& d) { d.insert(d.end(), {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x83}); }
+void PutMpeg1Pack(Bytes& d) {
+  d.insert(d.end(), {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x83});
+}
 void PutMpeg2Pack(Bytes& d) {
   d.insert(d.end(), {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 0x01, 0x89, 0xC3, 0xFA, 0xFF, 0xFF});
 }
@@ -204,11 +214,11 @@ TEST_F(NerrowTest, MixedPackFormsAndPrivateStreams) {
   ps.insert(ps.end(), {0, 0, 1, 0xE0, 0, 12, 0xFF, 0x40, 0x20, 0x21, 0, 1, 0, 1, 1, 2, 3, 4});
   ps.insert(ps.end(), {0, 0, 1, 0xC0, 0, 3, 0x0F, 9, 9});
   ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 3, 0x0F, 0x80, 7});  // MPEG-1: no sub-streams
-  PutMpeg2Pack(ps);                                          // with 2 stuffing bytes
+  PutMpeg2Pack(ps);                                           // with 2 stuffing bytes
   ps.insert(ps.end(), {0, 0, 1, 0xE0, 0, 5, 0x80, 0, 0, 5, 6});
   ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 9, 0x80, 0, 0, 0x81, 1, 0, 1, 0xA, 0xB});  // AC-3 #1
-  ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 6, 0x80, 0, 0, 0x21, 0xC, 0xD});          // sub-picture #1
-  ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 5, 0x80, 0, 0, 0x55, 0xE});               // other
+  ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 6, 0x80, 0, 0, 0x21, 0xC, 0xD});  // sub-picture #1
+  ps.insert(ps.end(), {0, 0, 1, 0xBD, 0, 5, 0x80, 0, 0, 0x55, 0xE});       // other
   // no end code: the file just ends
   WriteAll(dir / "in.mpg", ps);
   ASSERT_EQ(Es(dir / "in.mpg", dir / "o.mpg", -1).error, 0);
@@ -225,17 +235,17 @@ TEST_F(NerrowTest, DamagedPacketsEndWithAnError) {
     Bytes ps;
   } cases[] = {
       // PES_header_data_length beyond the packet
-      {"header", {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8,
-                  0, 0, 1, 0xE0, 0, 4, 0x80, 0, 9, 1, 0, 0, 1, 0xB9}},
+      {"header", {0, 0, 1, 0xBA, 0x44, 0, 4,    0, 4, 1, 1, 0x89, 0xC3, 0xF8,
+                  0, 0, 1, 0xE0, 0,    4, 0x80, 0, 9, 1, 0, 0,    1,    0xB9}},
       // an AC-3 sub-stream header longer than the packet
-      {"substream", {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8,
-                     0, 0, 1, 0xBD, 0, 5, 0x80, 0, 0, 0x80, 1, 0, 0, 1, 0xB9}},
+      {"substream", {0, 0, 1,    0xBA, 0x44, 0,    4, 0, 4,    1, 1, 0x89, 0xC3, 0xF8, 0,
+                     0, 1, 0xBD, 0,    5,    0x80, 0, 0, 0x80, 1, 0, 0,    1,    0xB9}},
       // an MPEG-1 header byte that is none of the allowed ones
-      {"mpeg1", {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x83,
-                 0, 0, 1, 0xE0, 0, 3, 0x55, 1, 2}},
+      {"mpeg1",
+       {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x83, 0, 0, 1, 0xE0, 0, 3, 0x55, 1, 2}},
       // a payload that runs past the end of the file
-      {"cut", {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8,
-               0, 0, 1, 0xE0, 0, 100, 0x80, 0, 0, 1, 2, 3}},
+      {"cut", {0,    0, 1, 0xBA, 0x44, 0, 4,   0,    4, 1, 1, 0x89, 0xC3,
+               0xF8, 0, 0, 1,    0xE0, 0, 100, 0x80, 0, 0, 1, 2,    3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,12 +13,19 @@
 
 namespace {
 
-const char* const kExports[] = {
-    "ReadMPEG2VFormat",       "ReadMPEG2VQuantMatrixExt", "MPEG2VFormatCompatible",
-    "MPEG2VMatrixCompatible", "ReadMPEGAFormat",          "MPEGAFormatComp",
-    "IsMPGAudioHeaderValid2", "MPEGACalculateNvalue",     "MPEGAudioConvertFrameToMs2",
-    "ReadAC3Format",          "AC3FormatComp",            "AC3ACalculateNvalue",
-    "AC3AudioConvertFrameToMs2"};
+const char* const kExports[] = {"ReadMPEG2VFormat",
+                                "ReadMPEG2VQuantMatrixExt",
+                                "MPEG2VFormatCompatible",
+                                "MPEG2VMatrixCompatible",
+                                "ReadMPEGAFormat",
+                                "MPEGAFormatComp",
+                                "IsMPGAudioHeaderValid2",
+                                "MPEGACalculateNvalue",
+                                "MPEGAudioConvertFrameToMs2",
+                                "ReadAC3Format",
+                                "AC3FormatComp",
+                                "AC3ACalculateNvalue",
+                                "AC3AudioConvertFrameToMs2"};
 
 class Library {
  public:
@@ -64,7 +71,8 @@ TEST(Tulmar, ResultsAreThoseOfTheOperations) {
   auto toMs = lib.Get<int32_t (*)(const AudioFormatRecord*, int32_t)>("MPEGAudioConvertFrameToMs2");
   EXPECT_EQ(toMs(&mp2, 1), 26);
   EXPECT_EQ(toMs(&mp2, -1), -1);
-  auto ac3ToMs = lib.Get<int32_t (*)(const AudioFormatRecord*, int32_t)>("AC3AudioConvertFrameToMs2");
+  auto ac3ToMs =
+      lib.Get<int32_t (*)(const AudioFormatRecord*, int32_t)>("AC3AudioConvertFrameToMs2");
   EXPECT_EQ(ac3ToMs(&mp2, 1), -1);  // not an AC-3 record
   auto nvalue = lib.Get<int (*)(const AudioFormatRecord*, uint16_t*)>("MPEGACalculateNvalue");
   uint16_t n = 0;
@@ -183,8 +191,8 @@ TEST(Tulmar, EveryExportWorksOnBuffersOfTheReadingBufferLibrary) {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, 0);
     HGLOBAL desc = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
     auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(desc));
     d->dataLength = bytes.size();

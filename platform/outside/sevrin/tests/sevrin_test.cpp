@@ -42,7 +42,8 @@ class SevrinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/sevrin_XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/sevrin_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     dat_ = readFile(fixture("cdxa_avseq01.dat"));
@@ -58,7 +59,9 @@ class SevrinTest : public ::testing::Test {
     return path(name);
   }
   size_t sectors() const { return (dat_.size() - kHeader) / kSector; }
-  uint8_t* sectorData(Bytes& dat, size_t sector) const { return dat.data() + kHeader + sector * kSector + 24; }
+  uint8_t* sectorData(Bytes& dat, size_t sector) const {
+    return dat.data() + kHeader + sector * kSector + 24;
+  }
 
   std::string dir_;
   Bytes dat_;
@@ -66,7 +69,10 @@ class SevrinTest : public ::testing::Test {
 
 TEST_F(SevrinTest, SystemStreamEqualsReferenceExtraction) {
   const std::string out = path("out.m1c");
-  ASSERT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(fixture("cdxa_avseq01.dat").c_str(), out.c_str(), 0, 0) & 0xFF, 1);
+  ASSERT_EQ(
+      SevrinDLL_MPEG1VCDSysExtractFromFile(fixture("cdxa_avseq01.dat").c_str(), out.c_str(), 0, 0) &
+          0xFF,
+      1);
   EXPECT_EQ(readFile(out), readFile(fixture("cdxa_avseq01_cdxa2mpeg.mpg")));
 }
 
@@ -82,7 +88,9 @@ TEST_F(SevrinTest, DemuxWritesSelectedStreamsUnderFixedExtensions) {
     SCOPED_TRACE(c.selection);
     const std::string base = path("sel" + std::to_string(c.selection));
     ASSERT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(fixture("cdxa_avseq01.dat").c_str(), base.c_str(),
-                                              c.selection, 0, 0) & 0xFF, 1);
+                                              c.selection, 0, 0) &
+                  0xFF,
+              1);
     EXPECT_EQ(exists(base + ".abs"), c.audio);
     EXPECT_EQ(exists(base + ".vbs"), c.video);
     if (c.audio) {
@@ -120,17 +128,20 @@ TEST_F(SevrinTest, EmptySectorsInsideTheStreamAreKept) {
   // 2324 zero bytes, so later sectors keep their offsets.
   Bytes dat = dat_;
   const size_t inner = 10;
-  ASSERT_FALSE(std::all_of(sectorData(dat, inner), sectorData(dat, inner) + kData, [](uint8_t v) { return v == 0; }));
+  ASSERT_FALSE(std::all_of(sectorData(dat, inner), sectorData(dat, inner) + kData,
+                           [](uint8_t v) { return v == 0; }));
   std::fill(sectorData(dat, inner), sectorData(dat, inner) + kData, 0);
   const std::string in = writeDat("inner.dat", dat);
   Bytes expected = readFile(fixture("cdxa_avseq01_cdxa2mpeg.mpg"));
   size_t leading = 0;
-  while (std::all_of(sectorData(dat, leading), sectorData(dat, leading) + kData, [](uint8_t v) { return v == 0; })) {
+  while (std::all_of(sectorData(dat, leading), sectorData(dat, leading) + kData,
+                     [](uint8_t v) { return v == 0; })) {
     ++leading;
   }
   std::fill(expected.begin() + std::ptrdiff_t((inner - leading) * kData),
             expected.begin() + std::ptrdiff_t((inner - leading + 1) * kData), 0);
-  ASSERT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("inner.mpg").c_str(), 0, 0), TRUE);
+  ASSERT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("inner.mpg").c_str(), 0, 0),
+            TRUE);
   EXPECT_EQ(readFile(path("inner.mpg")), expected);
 }
 
@@ -146,9 +157,11 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
   memcpy(oddSize.data() + 40, &shortData, 4);  // little-endian host
   Bytes headerOnly(dat_.begin(), dat_.begin() + kHeader - 8);
   Bytes allEmpty = dat_;
-  for (size_t s = 0; s < sectors(); ++s) std::fill(sectorData(allEmpty, s), sectorData(allEmpty, s) + kData, 0);
+  for (size_t s = 0; s < sectors(); ++s)
+    std::fill(sectorData(allEmpty, s), sectorData(allEmpty, s) + kData, 0);
   Bytes notMpeg = dat_;
-  for (size_t s = 0; s < sectors(); ++s) std::fill(sectorData(notMpeg, s), sectorData(notMpeg, s) + kData, 0x5A);
+  for (size_t s = 0; s < sectors(); ++s)
+    std::fill(sectorData(notMpeg, s), sectorData(notMpeg, s) + kData, 0x5A);
   Bytes hugeChunk = dat_;
   const uint32_t huge = 0xFFFFFFF0u;
   memcpy(hugeChunk.data() + 16, &huge, 4);  // "fmt " chunk running past the end
@@ -180,19 +193,24 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
     EXPECT_FALSE(exists(base + ".abs"));
     EXPECT_FALSE(exists(base + ".vbs"));
   }
-  EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(path("missing.dat").c_str(), path("m.m1c").c_str(), 0, 0), FALSE);
+  EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(path("missing.dat").c_str(), path("m.m1c").c_str(),
+                                                 0, 0),
+            FALSE);
   EXPECT_FALSE(exists(path("m.m1c")));
 }
 
 TEST_F(SevrinTest, RefusesBadArguments) {
   const std::string in = fixture("cdxa_avseq01.dat");
   for (int selection : {-1, 3, 256}) {
-    EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), path("s").c_str(), selection, 0, 0), FALSE);
+    EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), path("s").c_str(), selection, 0, 0),
+              FALSE);
   }
   EXPECT_FALSE(exists(path("s.abs")));
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(nullptr, path("n.m1c").c_str(), 0, 0), FALSE);
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), "", 0, 0), FALSE);
-  EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("no/such/dir/o.m1c").c_str(), 0, 0), FALSE);
+  EXPECT_EQ(
+      SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("no/such/dir/o.m1c").c_str(), 0, 0),
+      FALSE);
   std::string longBase(MAX_PATH - 2, 'a');
   EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), longBase.c_str(), 0, 0, 0), FALSE);
 }
@@ -234,7 +252,9 @@ TEST_F(SevrinTest, ReportsPercentAndStopsWhenAsked) {
   ASSERT_NE(window, 0u);
 
   const std::string in = fixture("cdxa_avseq01.dat");
-  ASSERT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("p.m1c").c_str(), window, r.message), TRUE);
+  ASSERT_EQ(
+      SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("p.m1c").c_str(), window, r.message),
+      TRUE);
   ASSERT_FALSE(r.percents.empty());
   EXPECT_EQ(r.percents.front(), 0u);
   EXPECT_EQ(r.percents.back(), 100u);
@@ -247,9 +267,10 @@ TEST_F(SevrinTest, ReportsPercentAndStopsWhenAsked) {
     r.stopAt = 50;
     const std::string out = path("c.m1c");
     const std::string base = path("c");
-    const BOOL result = selection < 0
-                            ? SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), out.c_str(), window, r.message)
-                            : SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), base.c_str(), selection, window, r.message);
+    const BOOL result = selection < 0 ? SevrinDLL_MPEG1VCDSysExtractFromFile(
+                                            in.c_str(), out.c_str(), window, r.message)
+                                      : SevrinDLL_MPEG1VCDDemuxFromFile(
+                                            in.c_str(), base.c_str(), selection, window, r.message);
     EXPECT_EQ(result, FALSE);
     ASSERT_FALSE(r.percents.empty());
     EXPECT_GE(r.percents.back(), 50u);
