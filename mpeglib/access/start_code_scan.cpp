@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "mpeglib/access/kernel_set.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -117,36 +119,25 @@ uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* stat
   return kScanNeedMore;
 }
 
+// The prefix search in each kernel set.
+constexpr KernelTable<FindPrefix> kFindPrefix = {
+    .plain = FindPrefixPlain,
+#if defined(__SSE2__)
+    .sse2 = FindPrefixSse2,
+#endif
+#if defined(__x86_64__)
+    .avx2 = FindPrefixAvx2,
+#endif
+};
+
 }  // namespace
 
 uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state) {
-#if defined(__x86_64__)
-  // The widest vector search the processor has, chosen once.
-  static const FindPrefix find = __builtin_cpu_supports("avx2") ? FindPrefixAvx2 : FindPrefixSse2;
+  static const FindPrefix find = kFindPrefix.Active();
   return Scan(data, index, end, state, find);
-#else
-  return Scan(data, index, end, state, FindPrefixPlain);
-#endif
 }
 
-uint32_t ScanStartCodeBytesPlain(const uint8_t* data, uint32_t* index, uint32_t end,
-                                 uint32_t* state) {
-  return Scan(data, index, end, state, FindPrefixPlain);
-}
-
-bool ScanStartCodeKernelAvailable(int kernel) {
-#if defined(__x86_64__)
-  return kernel == 0 || kernel == 1 || (kernel == 2 && __builtin_cpu_supports("avx2"));
-#else
-  return kernel == 0;
-#endif
-}
-
-uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index, uint32_t end,
+uint32_t ScanStartCodeBytesKernel(KernelSet set, const uint8_t* data, uint32_t* index, uint32_t end,
                                   uint32_t* state) {
-#if defined(__x86_64__)
-  if (kernel == 1) return Scan(data, index, end, state, FindPrefixSse2);
-  if (kernel == 2) return Scan(data, index, end, state, FindPrefixAvx2);
-#endif
-  return Scan(data, index, end, state, FindPrefixPlain);
+  return Scan(data, index, end, state, kFindPrefix.For(set));
 }

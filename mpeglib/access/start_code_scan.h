@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/kernel_set.h"
+
 // Result when the window ran out before a whole start code was seen.
 constexpr uint32_t kScanNeedMore = 0x7FFD;
 
@@ -17,12 +19,7 @@ constexpr uint32_t kScanNeedMore = 0x7FFD;
 // A null state means 0 at entry and nothing kept.
 uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state);
 
-// The same scan without vector instructions (the reference for the fast one).
-uint32_t ScanStartCodeBytesPlain(const uint8_t* data, uint32_t* index, uint32_t end,
-                                 uint32_t* state);
-
-// The scan with one search kernel (0 plain, 1 SSE2, 2 AVX2), for tests that
-// compare them; ScanStartCodeBytes uses the widest one available.
-bool ScanStartCodeKernelAvailable(int kernel);
-uint32_t ScanStartCodeBytesKernel(int kernel, const uint8_t* data, uint32_t* index, uint32_t end,
+// The scan with the search of one kernel set, for tests that compare the sets;
+// ScanStartCodeBytes uses the process-wide set (ActiveKernelSet).
+uint32_t ScanStartCodeBytesKernel(KernelSet set, const uint8_t* data, uint32_t* index, uint32_t end,
                                   uint32_t* state);

@@ -45,8 +45,8 @@ Codes BufferCodes(HGLOBAL descriptor, uint32_t window) {
   return codes;
 }
 
-// The scanner alone over windows cut at the given size.
-Codes SplitScan(const uint8_t* d, size_t n, uint32_t size, bool plain) {
+// The scanner alone, with one kernel set, over windows cut at the given size.
+Codes SplitScan(const uint8_t* d, size_t n, uint32_t size, KernelSet set) {
   Codes codes;
   uint32_t state = 0;
   for (size_t begin = 0; begin < n; begin += size) {
@@ -54,8 +54,7 @@ Codes SplitScan(const uint8_t* d, size_t n, uint32_t size, bool plain) {
     std::vector<uint8_t> window(d + begin, d + begin + end);
     uint32_t index = 0;
     for (;;) {
-      const uint32_t code = plain ? ScanStartCodeBytesPlain(window.data(), &index, end, &state)
-                                  : ScanStartCodeBytes(window.data(), &index, end, &state);
+      const uint32_t code = ScanStartCodeBytesKernel(set, window.data(), &index, end, &state);
       if (code == kScanNeedMore) break;
       FUZZ_CHECK(index >= 1 && index <= end);
       codes.emplace_back(code, begin + index - 4);
@@ -74,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n = size - 1;
   const Codes want = Reference(d, n);
   const uint32_t split = 1 + option % 97;
-  FUZZ_CHECK(SplitScan(d, n, split, false) == want);
-  FUZZ_CHECK(SplitScan(d, n, split, true) == want);
+  for (KernelSet set : kAllKernelSets)
+    if (KernelSetAvailable(set)) FUZZ_CHECK(SplitScan(d, n, split, set) == want);
 
   static const uint32_t kinds[] = {kStreamMpeg1Video, kStreamMpeg2Video, kStreamMpeg1Audio,
                                    kStreamAc3};

@@ -13,6 +13,11 @@ using Hits = std::vector<std::pair<uint32_t, uint32_t>>;  // (code, index of the
 
 using ScanFunction = uint32_t (*)(const uint8_t*, uint32_t*, uint32_t, uint32_t*);
 
+uint32_t ScanStartCodeBytesPlain(const uint8_t* data, uint32_t* index, uint32_t end,
+                                 uint32_t* state) {
+  return ScanStartCodeBytesKernel(KernelSet::kPlain, data, index, end, state);
+}
+
 // Scans data in windows that end at the given cut points, carrying the state.
 Hits ScanInWindows(const std::vector<uint8_t>& data, const std::vector<uint32_t>& cuts,
                    ScanFunction scan = ScanStartCodeBytes) {
@@ -124,8 +129,8 @@ TEST(StartCodeScan, EveryKernelFindsTheSameCodes) {
     b = r < 7 ? 0 : r < 10 ? 1 : uint8_t(rng());
   }
   const Hits want = Reference(data);
-  for (int kernel = 0; kernel < 3; ++kernel) {
-    if (!ScanStartCodeKernelAvailable(kernel)) continue;
+  for (KernelSet kernel : kAllKernelSets) {
+    if (!KernelSetAvailable(kernel)) continue;
     for (uint32_t size : {63u, 64u, 65u, 126u, 127u, 200u, 10000u}) {
       Hits hits;
       uint32_t state = 0;
@@ -140,7 +145,7 @@ TEST(StartCodeScan, EveryKernelFindsTheSameCodes) {
           hits.emplace_back(code, begin + index - 1);
         }
       }
-      EXPECT_EQ(hits, want) << "kernel " << kernel << " windows of " << size;
+      EXPECT_EQ(hits, want) << "kernel " << KernelSetName(kernel) << " windows of " << size;
     }
   }
 }
