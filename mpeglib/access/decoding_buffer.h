@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "mpeglib/access/bitstream_buffer.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
 
 // A file position plus a payload offset. In the pack-based kinds the position
@@ -37,11 +38,6 @@ struct DemuxSegment {
 };
 
 void FreeSearchNodes(SearchNode* head);
-
-// Results of the searches (not error codes).
-constexpr uint32_t kCodeEndOfData = 0x7FFF;
-constexpr uint32_t kCodeSearchFailed = 0x7FFE;
-constexpr uint32_t kCodeNeedMore = 0x7FFD;
 
 // FindHeaderCode selectors.
 constexpr uint32_t kSelectStartCode = 0;

@@ -7,25 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
-
-// Error codes of the library (16 bits, grouped by the high byte).
-typedef uint16_t MPEGErrorCode;
-
-// Library numbering of stream kinds (32 bits in the descriptor).
-enum StreamKind : uint32_t {
-  kStreamMpeg1System = 0,
-  kStreamMpeg1Video = 1,
-  kStreamMpeg1Audio = 2,
-  kStreamVideoCd = 3,
-  kStreamUndetermined = 4,  // also "any kind" as an expected kind
-  kStreamMpeg2Program = 5,
-  kStreamMpeg2Video = 6,
-  kStreamMpeg2Audio = 7,
-  kStreamAc3 = 8,
-  kStreamMpeg2Transport = 9,
-  kStreamVob = 10,  // yielded by detection only, stored as 5
-};
 
 // How the descriptor's file was opened.
 enum OpenMode : uint32_t {

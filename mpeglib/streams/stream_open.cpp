@@ -57,32 +57,6 @@ int Fail(DecodingBuffer* b) {
 
 }  // namespace
 
-MPEGErrorCode WrongKindError(uint32_t kind) {
-  switch (kind) {
-    case 2:
-      return 265;
-    case 1:
-      return 266;
-    case 0:
-      return 267;
-    case 5:
-    case 10:
-      return 274;
-    case 6:
-      return 275;
-    case 7:
-      return 276;
-    case 8:
-      return 278;
-    case 3:
-      return 279;
-    case 9:
-      return 280;
-    default:
-      return kOpenErrorNotRecognised;
-  }
-}
-
 bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length) {
   if (file == 0 || dataLength < 12) return false;
   if (!SetFilePositionHigh(file, static_cast<uint32_t>((dataLength - 12) >> 32),

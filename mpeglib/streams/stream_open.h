@@ -37,5 +37,3 @@ bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length);
 int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind);
 // 1 with kind 0, 3, 5 or 10; 0 when no recognisable pack stream.
 int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind);
-// The wrong-kind error code for a detected kind (0 when none applies).
-MPEGErrorCode WrongKindError(uint32_t detectedKind);
