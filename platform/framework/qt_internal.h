@@ -56,6 +56,9 @@ struct DcImpl {
 constexpr double kDluX = 1.75;
 constexpr double kDluY = 1.75;
 
+// A label's text: "&&" shows as "&", a single "&" (the mnemonic marker) is dropped.
+QString AfxLabelText(const char* text);
+
 // Sends a message to a framework window by handle, if it still exists.
 LRESULT AfxSendTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void AfxPostTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -256,6 +256,12 @@ class AFX_API CDialog : public CWnd {
   int m_result = 0;
   std::vector<CWnd*> m_ownedControls;
   friend struct WndImpl;
+
+ private:
+  // Steps of CreateFromTemplate.
+  void ResetForTemplate();
+  void CreateDialogWindow(const DlgTemplate& t);
+  CWnd* AddTemplateControl(const DlgControl& c);
 };
 
 // Runs the modal loop of a dialog until EndDialog: the program's own loop.
