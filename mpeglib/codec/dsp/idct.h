@@ -1,0 +1,26 @@
+// The 8x8 inverse DCT of the codec: one integer algorithm, written plainly and
+// with SSE2 intrinsics, that gives the same samples in both forms and meets the
+// IEEE 1180 accuracy limits. Decoder and encoder reconstruct with it.
+//
+// Each one-dimensional pass is the exact integer product of the input with a
+// matrix of 15-bit cosine constants, rounded once: the row pass keeps 4
+// fractional bits (saturated to 16 bits), the column pass rounds to whole
+// samples and limits them to -256..255. Sums wrap in 32 bits in both forms, so
+// the forms agree on every input.
+#pragma once
+
+#include <cstdint>
+
+// in and out: 64 coefficients / samples in raster order; out may equal in.
+void InverseDctPlain(const int16_t* in, int16_t* out);
+void InverseDctSse2(const int16_t* in, int16_t* out);
+// The form chosen by the kernel set (MmxPresent).
+void InverseDctFull(const int16_t* in, int16_t* out);
+
+namespace idct_detail {
+constexpr int kRowShift = 11;
+constexpr int kColumnShift = 19;
+// kCos[x][u]: round(2^15 * C(u)/2 * cos((2x+1)u pi/16)) for x = 0..3;
+// outputs 7-x take the same constants with the sign (-1)^u.
+extern const int16_t kCos[4][8];
+}  // namespace idct_detail

@@ -1,0 +1,37 @@
+// One table of sample kernels for the decoder and the encoder, in a plain form
+// and an SSE2 form that give the same results. `MmxPresent` picks the table;
+// the start-ups set it from the processor test, which honours TESBA_NO_MMX=1.
+#pragma once
+
+#include <cstdint>
+
+// Non-zero selects the SSE2 kernels. Written only by the start-ups.
+extern uint32_t MmxPresent;
+
+// 1 when the vector kernels may run (CpuHasMmx: processor and TESBA_NO_MMX).
+uint32_t DetectMmx();
+// Sets MmxPresent from DetectMmx when it is still 0 (the start-ups call it).
+void SelectKernels();
+
+struct DspKernels {
+  // 8x8 inverse DCT (see idct.h); out may equal in.
+  void (*inverseDct)(const int16_t* in, int16_t* out);
+  // Prediction of an 8-sample-wide block of `rows` rows from src (whose rows
+  // are srcStride apart; the sample below is one srcStride down), with
+  // half-sample flags hx, hy: reads (8 + hx) x (rows + hy) samples, writes
+  // rows x 8 values dstStride apart.
+  void (*fetchBlock8)(const uint8_t* src, int srcStride, int hx, int hy, int rows, int16_t* dst,
+                      int dstStride);
+  // dst = (dst + other + 1) >> 1 over n samples 0..255 (n a multiple of 8).
+  void (*average)(int16_t* dst, const int16_t* other, int n);
+  // dst = dst + residual over n values (n a multiple of 8), kept in 16 bits.
+  void (*addResidual)(int16_t* dst, const int16_t* residual, int n);
+  // Stores rows x 8 values, clamped to 0..255.
+  void (*storeBlock8)(const int16_t* src, int srcStride, uint8_t* dst, int dstStride, int rows);
+};
+
+const DspKernels& PlainKernels();
+// The SSE2 table, or nullptr where the build has no SSE2.
+const DspKernels* Sse2Kernels();
+// The table MmxPresent selects.
+const DspKernels& ActiveKernels();
