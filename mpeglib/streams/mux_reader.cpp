@@ -1,0 +1,37 @@
+#include "mpeglib/streams/mux_reader.h"
+
+#include "mpeglib/access/reading_buffer_api.h"
+
+int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total) {
+  buffer_.reset(CreateDecodingBuffer(descriptor, kWindowSize));
+  if (!buffer_) return 0;
+  id_ = streamId;
+  const uint32_t kind = buffer_->Kind();
+  if (kind != 0 && kind != 3 && kind != 5) {
+    position_ = {};
+    *total = buffer_->DataLength();
+    return 1;
+  }
+  if (!buffer_->FindFirstPacket(streamId, kNoPacketLimit)) return 0;
+  position_ = {buffer_->CurrentPacketPosition(), 0};
+  uint64_t count = 0;
+  for (;;) {
+    count += uint64_t(buffer_->PayloadEnd() - buffer_->PayloadBegin());
+    if (!buffer_->NextPacketOfStream(streamId)) {
+      if (buffer_->GetError() != kErrEndOfData) return 0;
+      break;
+    }
+  }
+  *total = count;
+  return 1;
+}
+
+int MuxStreamReader::Read(uint8_t* destination, uint32_t count) {
+  if (!buffer_) return 0;
+  if (count == 0) return 1;
+  if (!buffer_->CopyStreamData(position_, count, destination)) return 0;
+  position_ = buffer_->RememberedCodePosition();
+  return 1;
+}
+
+uint16_t MuxStreamReader::Error() const { return buffer_ ? buffer_->GetError() : kErrNullBuffer; }
