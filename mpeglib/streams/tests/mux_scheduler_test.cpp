@@ -141,7 +141,9 @@ TEST(MuxScheduler, AudioFrameInPacket) {
   for (const Case& c : cases) {
     uint32_t frame = 77;
     EXPECT_EQ(FindAudioFrameInPacket(10, 576.0, c.written, c.n, &frame), c.offset) << c.written;
-    if (c.offset > 1) EXPECT_EQ(frame, c.frame);
+    if (c.offset > 1) {
+      EXPECT_EQ(frame, c.frame);
+    }
   }
 }
 
