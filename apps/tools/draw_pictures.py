@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the tools' icons and logo as XPM arrays (galvorn_pictures.h, pallick_pictures.h)."""
+"""Draws the tools' icons and their shared logo as XPM arrays (*_pictures.h)."""
 import math
 import os
 
@@ -80,6 +80,41 @@ def pallick_icon():
     return pic
 
 
+def dorrik_icon():
+    """Packs of a program stream on the left become small packets on the right."""
+    def inside(x, y):
+        base = hexc(30, 30 + y * 2, 70 + y * 3)
+        if 4 <= y <= 27:
+            if 3 <= x <= 12 and (y - 4) % 8 < 6:
+                return "#F0C040" if (y - 4) // 8 != 1 else "#F08040"
+            if 19 <= x <= 28 and (y - 4) % 4 < 3:
+                return "#60D0FF" if ((y - 4) // 4) % 2 == 0 else "#A0E8FF"
+        if 14 <= x <= 17 and abs(y - 15.5) <= (x - 13) * 0.9 and abs(y - 15.5) <= 3:
+            return "#FFFFFF"
+        return base
+    return rounded_square(32, 5, inside)
+
+
+def brastow_icon():
+    """An audio wave and a row of frames join into one stream."""
+    def inside(x, y):
+        base = hexc(40, 20 + y, 60 + y * 3)
+        if x <= 14:
+            wave = 9 + 3 * math.sin((x - 2) / 2.0)
+            if abs(y - wave) <= 1.0:
+                return "#5AE65A"
+            if 19 <= y <= 26 and (x - 2) % 5 != 4 and x >= 2:
+                return "#64B4FF"
+        if 14 < x <= 20:
+            t = (x - 14) / 6.0
+            if abs(y - (9 + 6.5 * t)) <= 1.0 or abs(y - (22.5 - 7 * t)) <= 1.0:
+                return "#FFFFFF"
+        if x > 20 and 12 <= y <= 19 and x <= 29:
+            return "#FFC83C" if (x - 21) % 3 != 2 else "#C08020"
+        return base
+    return rounded_square(32, 5, inside)
+
+
 FONT = {
     "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
     "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
@@ -127,6 +162,9 @@ def write(path, parts):
 
 
 image, mask = logo("TESBA", 96, 28, 3)
-write(os.path.join(HERE, "galvorn", "galvorn_pictures.h"),
-      [("kGalvornIcon", galvorn_icon()), ("kGalvornLogoImage", image), ("kGalvornLogoMask", mask)])
+write(os.path.join(HERE, "common", "tool_logo_pictures.h"),
+      [("kToolLogoImage", image), ("kToolLogoMask", mask)])
+write(os.path.join(HERE, "galvorn", "galvorn_pictures.h"), [("kGalvornIcon", galvorn_icon())])
 write(os.path.join(HERE, "pallick", "pallick_pictures.h"), [("kPallickIcon", pallick_icon())])
+write(os.path.join(HERE, "dorrik", "dorrik_pictures.h"), [("kDorrikIcon", dorrik_icon())])
+write(os.path.join(HERE, "brastow", "brastow_pictures.h"), [("kBrastowIcon", brastow_icon())])

@@ -242,6 +242,13 @@ CString CBatchToolDlg::OutputBaseName(const CString& folder, const CString& path
   return folder + name;
 }
 
+CString CBatchToolDlg::TextWithPath(UINT id, const CString& path) {
+  CString text(AfxFindString(id));
+  int at = text.Find("%s");
+  if (at >= 0) text = text.Left(at) + path + text.Mid(at + 2);
+  return text;
+}
+
 BOOL CBatchToolDlg::CheckSourceType(const CString&, int) { return TRUE; }
 BOOL CBatchToolDlg::AcceptsFileName(const CString&) { return TRUE; }
 
@@ -271,8 +278,8 @@ void CBatchToolDlg::OnOK() {
   const DWORD startTick = GetTickCount();
   BOOL batchResult = TRUE;
   bool diskFull = false;
+  bool summaryFailed = false;
   bool cancelTaken = false;
-  bool ranLoop = false;
 
   do {
     if (m_config.typeCheck) {
@@ -300,12 +307,13 @@ void CBatchToolDlg::OnOK() {
     SaveSettings(mode);
     const CString folder = chooser.GetFolder();
 
-    ranLoop = true;
     if (!HasRoomForBatch(chooser.GetPathName())) {
       diskFull = true;
     } else {
       int total = 0;
-      for (int i = 0; i < count && !cancelTaken && batchResult && total / count < 100; ++i) {
+      bool stopped = false;
+      for (int i = 0; i < count && !cancelTaken && !stopped && batchResult && total / count < 100;
+           ++i) {
         CString path;
         m_fileList->GetText(i, path);
         if (!m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
@@ -321,15 +329,19 @@ void CBatchToolDlg::OnOK() {
           diskFull = true;
           continue;
         }
-        FileResult r = ConvertFile(path, base, mode);
-        if (r != FileResult::Skipped) {
+        const FileResult r = ConvertFile(path, base, mode);
+        const bool ran = r == FileResult::Failed || r == FileResult::Converted;
+        if (ran) {
           ++m_converted;
           batchResult = r == FileResult::Converted;
         }
+        if (r == FileResult::SkippedEndingBatch) batchResult = FALSE;
+        if (r == FileResult::SkippedFailingSummary) summaryFailed = true;
+        if (r == FileResult::NoRoom) diskFull = stopped = true;
         if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
         total += 100;
         if (m_runFlag == 1) {
-          if (r != FileResult::Skipped) --m_converted;
+          if (ran) --m_converted;
           DeleteCurrentOutput();
           cancelTaken = true;
         }
@@ -356,13 +368,12 @@ void CBatchToolDlg::OnOK() {
     AfxFormatString2(summary, IDS_SUMMARY, converted, seconds);
     if (cancelTaken)
       ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
-    else if (batchResult)
+    else if (batchResult && !summaryFailed)
       ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
     else
       ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
   } while (false);
 
-  (void)ranLoop;
   exitButton->SetWindowText(exitText);
   GetDlgItem(IDC_INSERT)->EnableWindow(TRUE);
   EnableListButtons(TRUE);

@@ -43,12 +43,23 @@ class CBatchToolDlg : public CDialog {
   BOOL HasRoomForBatch(const CString& path);
   // Destination base: folder (ending in '/') + the file's name without its extension.
   static CString OutputBaseName(const CString& folder, const CString& path);
+  // String `id` with its first "%s" replaced by the path.
+  static CString TextWithPath(UINT id, const CString& path);
 
   int GetRunFlag() const { return m_runFlag; }
   int GetConvertedCount() const { return m_converted; }
 
  protected:
-  enum class FileResult { Skipped, Failed, Converted };
+  // How one file's steps ended. Skipped files are counted as done but not as
+  // converted; some skips still make the batch a failure.
+  enum class FileResult {
+    Skipped,
+    Failed,
+    Converted,
+    SkippedEndingBatch,     // the batch ends after this file as failed
+    SkippedFailingSummary,  // the batch goes on; its summary says failed
+    NoRoom,                 // the batch ends and asks for another folder
+  };
 
   virtual void BuildInsertDialog(InsertDialogSpec& spec) = 0;
   // 1 when the file may be converted in this mode; shows the reason otherwise.

@@ -5,7 +5,7 @@
 #include "apps/common/app_utilities.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/galvorn/galvorn_resources.h"
-#include "apps/tools/galvorn/stream_kind.h"
+#include "apps/tools/common/stream_kind.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
 
 const UINT WM_VOSKRA = RegisterWindowMessageA("VOSKRA");
@@ -19,14 +19,6 @@ const BatchToolConfig kConfig = {IDD_DEMUX_DIALOG,         IDR_GALVORN_ICON,
 
 const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT, IDR_GALVORN_ICON,  IDC_ABOUT_ICON, IDC_ABOUT_VERSION,
                               "Jun 11 1999",  IDS_PROGRAM_TITLE, IDB_LOGO_MASK,  IDB_LOGO_IMAGE};
-
-// Replaces the first "%s" of a string table text with the path.
-CString WithPath(UINT id, const CString& path) {
-  CString text(AfxFindString(id));
-  int at = text.Find("%s");
-  if (at >= 0) text = text.Left(at) + path + text.Mid(at + 2);
-  return text;
-}
 
 }  // namespace
 
@@ -104,7 +96,7 @@ BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
         break;
     }
   }
-  ShowMessage(WithPath(message, path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, message);
+  ShowMessage(TextWithPath(message, path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, message);
   return FALSE;
 }
 

@@ -2,6 +2,7 @@
 #include "apps/tools/galvorn/galvorn_resources.h"
 
 #include "apps/tools/common/batch_tool_controls.h"
+#include "apps/tools/common/tool_logo_pictures.h"
 #include "apps/tools/galvorn/galvorn_pictures.h"
 
 namespace {
@@ -72,8 +73,7 @@ const DlgTemplate kDialogs[] = {
 };
 
 const PictureRes kIcons[] = {{IDR_GALVORN_ICON, kGalvornIcon}};
-const PictureRes kBitmaps[] = {{IDB_LOGO_IMAGE, kGalvornLogoImage},
-                               {IDB_LOGO_MASK, kGalvornLogoMask}};
+const PictureRes kBitmaps[] = {{IDB_LOGO_IMAGE, kToolLogoImage}, {IDB_LOGO_MASK, kToolLogoMask}};
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "apps/tools/galvorn/stream_kind.h"
+#include "apps/tools/common/stream_kind.h"
 
 #include "mpeglib/streams/stream_open.h"
 

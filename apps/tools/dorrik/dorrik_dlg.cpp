@@ -1,0 +1,229 @@
+#include "apps/tools/dorrik/dorrik_dlg.h"
+
+#include <sys/stat.h>
+
+#include "apps/common/app_utilities.h"
+#include "apps/tools/common/stream_kind.h"
+#include "apps/tools/common/tool_about_dlg.h"
+#include "apps/tools/dorrik/dorrik_resources.h"
+#include "apps/tools/dorrik/program_remux.h"
+#include "libs/streamdlls/hentra/hentra.h"
+#include "libs/streamdlls/jorvane/jorvane.h"
+#include "mpeglib/streams/stream_descriptor.h"
+
+const UINT WM_DORRIK = RegisterWindowMessageA("Dorrik");
+const UINT WM_DORRIK2 = RegisterWindowMessageA("Dorrik2");
+const UINT WM_DORRIK3 = RegisterWindowMessageA("Dorrik3");
+
+namespace {
+
+const BatchToolConfig kConfig = {IDD_TRANSCODE_DIALOG,      IDR_DORRIK_ICON,
+                                 IDC_ABOUT_BUTTON,
+                                 /*setTitleAtStart=*/false, /*typeCheck=*/true,
+                                 /*selectWhenDone=*/false,  /*removeFailedFiles=*/true};
+
+const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT,    IDR_DORRIK_ICON, IDC_ABOUT_ICON,
+                              IDC_ABOUT_VERSION, "Jun 24 1999",   0,
+                              IDB_LOGO_MASK,     IDB_LOGO_IMAGE};
+
+enum Mode { kProgramToTransport = 0, kTransportToProgram = 1 };
+
+bool Exists(const CString& path) {
+  struct stat st;
+  return ::stat(path, &st) == 0;
+}
+
+LONGLONG FileSize(const CString& path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 ? (LONGLONG)st.st_size : 0;
+}
+
+// base + "." + the kind's stored extension in lower case.
+CString LowerCaseName(const CString& base, BYTE kind) {
+  CString ext = GetTranscoderDefaultExtension(kind);
+  ext.MakeLower();
+  return base + "." + ext;
+}
+
+// Moves the library's file to its final name; a failed move keeps the
+// library's name, which is returned.
+CString MoveToFinalName(const CString& libraryName, const CString& finalName) {
+  if (finalName == libraryName) return libraryName;
+  if (Exists(finalName)) DeleteFileA(finalName);
+  return MoveFileA(libraryName, finalName) ? finalName : libraryName;
+}
+
+// The type-check text of a library stream kind in a mode; 0 when accepted.
+UINT TypeCheckMessage(uint32_t kind, int mode) {
+  switch (kind) {
+    case kStreamMpeg1System:
+      return IDS_MPEG1_SYSTEM;
+    case kStreamMpeg1Video:
+      return IDS_MPEG1_VIDEO;
+    case kStreamMpeg1Audio:
+      return IDS_MPEG1_AUDIO;
+    case kStreamVideoCd:
+      return IDS_VIDEO_CD;
+    case kStreamMpeg2Program:
+      return mode == kProgramToTransport ? 0 : IDS_PROGRAM_IN_MODE_1;
+    case kStreamMpeg2Video:
+      return IDS_MPEG2_VIDEO;
+    case kStreamMpeg2Audio:
+    case kStreamAc3:
+      return IDS_MPEG2_AUDIO;
+    case kStreamMpeg2Transport:
+      return mode == kTransportToProgram ? 0 : IDS_TRANSPORT_IN_MODE_0;
+    default:
+      return IDS_NOT_IDENTIFIED;
+  }
+}
+
+}  // namespace
+
+CString GetTranscoderDefaultExtension(BYTE kind) {
+  switch (kind) {
+    case kKindAud1:
+    case kKindVid2:
+    case kKindPrg2:
+    case kKindTra2:
+      return GetDefaultExtension(kind);
+    default:
+      return CString();
+  }
+}
+
+BEGIN_MESSAGE_MAP(CTranscodeDlg, CBatchToolDlg)
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_ABOUT_BUTTON, OnAbout)
+ON_REGISTERED_MESSAGE(WM_DORRIK, OnProgress)
+ON_REGISTERED_MESSAGE(WM_DORRIK2, OnDemuxProgress)
+ON_REGISTERED_MESSAGE(WM_DORRIK3, OnRemuxProgress)
+END_MESSAGE_MAP()
+
+CTranscodeDlg::CTranscodeDlg(CWnd* parent) : CBatchToolDlg(kConfig, 0, parent) {}
+
+LRESULT CTranscodeDlg::OnDemuxProgress(WPARAM wParam, LPARAM lParam) {
+  return ReportPercent((int)((wParam / 2) & 0xFF), lParam);
+}
+
+LRESULT CTranscodeDlg::OnRemuxProgress(WPARAM wParam, LPARAM lParam) {
+  return ReportPercent((int)(BYTE)(wParam / 2 + 50), lParam);
+}
+
+void CTranscodeDlg::ShowAbout() {
+  CToolAboutDlg about(kAbout, this);
+  about.DoModal();
+}
+
+void CTranscodeDlg::BuildInsertDialog(InsertDialogSpec& spec) {
+  const bool transport = m_modeList->GetCurSel() == kTransportToProgram;
+  const BYTE kind = transport ? kKindTra2 : kKindPrg2;
+  CString filter(AfxFindString(transport ? IDS_FILTER_TRA2 : IDS_FILTER_PRG2));
+  AddExtensionToFilter(filter, GetTranscoderDefaultExtension(kind), 1);
+  filter += AfxFindString(IDS_FILTER_ALL);
+  filter.Replace("\n", "|");
+  filter += "|";
+  spec.filter = filter.str();
+  spec.filterIndex = 1;
+  spec.defaultExt = GetTranscoderDefaultExtension(kind);
+  spec.titleId = transport ? IDS_INSERT_TRANSPORT_TITLE : IDS_INSERT_PROGRAM_TITLE;
+}
+
+BOOL CTranscodeDlg::CheckSourceType(const CString& path, int mode) {
+  uint32_t kind = kStreamUndetermined;
+  const UINT message =
+      IdentifyStreamKind(path, &kind) ? TypeCheckMessage(kind, mode) : (UINT)IDS_NOT_IDENTIFIED;
+  if (message == 0) return TRUE;
+  ShowMessage(TextWithPath(message, path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, message);
+  return FALSE;
+}
+
+BOOL CTranscodeDlg::HasRoomForTwice(const CString& base, const CString& path) {
+  ULONGLONG freeBytes = 0;
+  if (!GetFreeDiskSpace64(base, &freeBytes)) return TRUE;
+  return freeBytes > 2 * (ULONGLONG)FileSize(path);
+}
+
+bool CTranscodeDlg::AskYes(UINT id, const CString& path) {
+  return ShowMessage(TextWithPath(id, path), 0, MB_YESNO, id) == IDYES;
+}
+
+CBatchToolDlg::FileResult CTranscodeDlg::Skip(FileResult how) {
+  ReportSkippedFile();
+  return how;
+}
+
+CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const CString& base,
+                                                     int mode) {
+  m_currentOutputs.clear();
+  if (mode != kProgramToTransport && mode != kTransportToProgram) return FileResult::Skipped;
+  const CString output =
+      base + "." +
+      GetTranscoderDefaultExtension(mode == kProgramToTransport ? kKindTra2 : kKindPrg2);
+  if (Exists(output) && !AskYes(IDS_OVERWRITE, output)) return Skip(FileResult::Skipped);
+  m_currentOutputs.push_back(output);
+
+  if (mode == kProgramToTransport) {
+    const int result = MPEG2PSToTSFile(path, output, m_hWnd, WM_DORRIK);
+    return result != 0 ? FileResult::Converted : FileResult::Failed;
+  }
+  const int result = JorvaneDLL_M2TSDemuxPSFromFile(path, output, m_hWnd, WM_DORRIK);
+  if (result != 0) return FileResult::Converted;
+  if (JorvaneDLL_GetMPEGErrorCode() != PesLengthUnknownError) return FileResult::Failed;
+  return ConvertThroughElementaryStreams(path, base, output);
+}
+
+// Demultiplexes the transport stream into elementary streams and multiplexes
+// them again into the program stream. Until that succeeds the batch counts
+// as failed.
+CBatchToolDlg::FileResult CTranscodeDlg::ConvertThroughElementaryStreams(const CString& path,
+                                                                         const CString& base,
+                                                                         const CString& output) {
+  if (!AskYes(IDS_NOT_DIRECTLY_CONVERTIBLE, path)) return Skip(FileResult::SkippedEndingBatch);
+  DeleteFileA(output);
+  if (!HasRoomForTwice(base, path)) {
+    AfxPumpMessages();
+    return FileResult::NoRoom;
+  }
+  const CString libraryAudio = base + ".abs", libraryVideo = base + ".vbs";
+  CString audio = LowerCaseName(base, kKindAud1), video = LowerCaseName(base, kKindVid2);
+  // The final names replace existing files only with the user's consent.
+  for (const CString& name : {audio, video}) {
+    if (Exists(name) && !AskYes(IDS_OVERWRITE, name)) return Skip(FileResult::SkippedEndingBatch);
+  }
+  // A cancel after either call deletes what this file wrote so far.
+  m_currentOutputs = {output, libraryAudio, libraryVideo};
+  const int demuxed = JorvaneDLL_M2TSDemuxESFromFile(path, base, 0, m_hWnd, WM_DORRIK2);
+  if (m_runFlag == 1) return FileResult::Converted;
+  audio = MoveToFinalName(libraryAudio, audio);
+  video = MoveToFinalName(libraryVideo, video);
+  m_currentOutputs = {output, audio, video};
+  if (demuxed == 0) {
+    DeleteFileA(audio);
+    DeleteFileA(video);
+    return FileResult::Failed;
+  }
+
+  RemuxResult remux;
+  {
+    CWaitCursor wait;
+    remux = RemultiplexProgram(audio, video, output, m_hWnd, WM_DORRIK3);
+  }
+  if (m_runFlag == 1) return FileResult::Converted;
+  if (remux == RemuxResult::Multiplexed) return FileResult::Converted;
+  const UINT question = remux == RemuxResult::AudioRefused   ? IDS_AUDIO_NOT_OPENED
+                        : remux == RemuxResult::VideoRefused ? IDS_VIDEO_NOT_OPENED
+                                                             : IDS_REMUX_FAILED;
+  if (!AskYes(question)) {
+    DeleteFileA(audio);
+    DeleteFileA(video);
+  }
+  m_currentOutputs.clear();
+  return Skip(question == IDS_REMUX_FAILED ? FileResult::SkippedEndingBatch
+                                           : FileResult::SkippedFailingSummary);
+}
+
+void CTranscodeDlg::DeleteCurrentOutput() {
+  for (const CString& name : m_currentOutputs) DeleteFileA(name);
+  m_currentOutputs.clear();
+}
