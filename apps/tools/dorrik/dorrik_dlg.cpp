@@ -9,7 +9,7 @@
 #include "apps/tools/dorrik/program_remux.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 const UINT WM_DORRIK = RegisterWindowMessageA("Dorrik");
 const UINT WM_DORRIK2 = RegisterWindowMessageA("Dorrik2");
@@ -169,7 +169,7 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const 
   }
   const int result = JorvaneDLL_M2TSDemuxPSFromFile(path, output, m_hWnd, WM_DORRIK);
   if (result != 0) return FileResult::Converted;
-  if (JorvaneDLL_GetMPEGErrorCode() != PesLengthUnknownError) return FileResult::Failed;
+  if (JorvaneDLL_GetMPEGErrorCode() != kErrorPesLengthUnknown) return FileResult::Failed;
   return ConvertThroughElementaryStreams(path, base, output);
 }
 
