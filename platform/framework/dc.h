@@ -105,3 +105,12 @@ class AFX_API CClientDC : public CDC {
 };
 
 AFX_API COLORREF GetSysColor(int index);
+
+// Draws a rectangle of a DIB (bits with the header and colour table of info;
+// ySrc counts from the bottom row of a bottom-up picture) into the context's
+// rectangle, nearest neighbour: destination column x takes source column
+// xSrc + trunc(x * srcWidth / width), rows likewise. rop: SRCCOPY, SRCAND,
+// SRCPAINT or SRCINVERT. Returns the rows drawn, 0 on failure.
+AFX_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc,
+                          int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
+                          UINT usage, DWORD rop);

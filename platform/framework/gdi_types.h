@@ -1,6 +1,8 @@
 // GDI value types shared by the framework's drawing objects.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win32/win32.h"
 
 typedef uint32_t HGDIOBJ;
@@ -46,3 +48,35 @@ struct RGBQUAD {
 static_assert(sizeof(PALETTEENTRY) == 4);
 static_assert(sizeof(LOGPALETTE) == 8);
 static_assert(sizeof(RGBQUAD) == 4);
+
+// Device-independent bitmaps: a header, an optional colour table, then rows
+// padded to 4 bytes, bottom-up when biHeight is positive.
+#define BI_RGB 0u
+#define BI_BITFIELDS 3u
+#define DIB_RGB_COLORS 0u
+#define DIB_PAL_COLORS 1u
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert(offsetof(BITMAPINFOHEADER, biCompression) == 16);
+static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
+static_assert(sizeof(BITMAPINFO) == 44);

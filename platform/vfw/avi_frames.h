@@ -1,0 +1,51 @@
+// Pictures of an uncompressed video stream as packed bottom-up DIBs: the
+// header, the colour table of 8-bit pictures, then rows padded to 4 bytes.
+// Private to platform/vfw.
+#pragma once
+
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/vfw/avi_container.h"
+
+namespace tesba::vfw {
+
+// One row of YUY2 (Y0 U Y1 V per pixel pair) as 24-bit BGR, BT.601 limited range.
+void Yuy2RowToBgr(const uint8_t* yuy2, uint8_t* bgr, int width);
+
+class FrameDecoder {
+ public:
+  enum class Status { Ok, Unsupported, NoMemory };
+  Status Init(std::shared_ptr<AviContainer> container, size_t stream);
+
+  // The picture pos (0-based), valid until the next call; nullptr when it
+  // cannot be read. An empty chunk repeats the picture before it.
+  const uint8_t* Frame(int64_t pos);
+  const BITMAPINFOHEADER& Header() const {
+    return *reinterpret_cast<const BITMAPINFOHEADER*>(dib_.data());
+  }
+
+ private:
+  bool Decode(const ChunkRef& chunk);
+  bool ReadRgb(const ChunkRef& chunk);
+  bool ReadYuy2(const ChunkRef& chunk);
+
+  std::shared_ptr<AviContainer> container_;
+  const AviStreamData* stream_ = nullptr;
+  bool yuy2_ = false;
+  bool topDown_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  size_t inRow_ = 0;   // bytes of a picture row in the file, unpadded
+  size_t outRow_ = 0;  // bytes of a row of the DIB, padded to 4
+  size_t pixelsAt_ = 0;
+  std::vector<uint8_t> dib_;
+  std::vector<uint8_t> scratch_;  // YUY2 chunk as read
+  std::vector<iovec> rows_;
+  int64_t decodedChunk_ = -2;  // -1: black (nothing before an empty chunk)
+};
+
+}  // namespace tesba::vfw
