@@ -1,0 +1,22 @@
+# Fails when a source outside the framework's own .cpp files (its tests
+# included) and its private qt_internal.h includes a Qt header.
+# Usage: cmake -DROOT=<source tree> -P qt_include_check.cmake
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.hpp ${ROOT}/*.cpp ${ROOT}/*.cc)
+set(offenders "")
+foreach(f ${sources})
+  if(f MATCHES "^(build[^/]*|\\.git)/")
+    continue()
+  endif()
+  if(f MATCHES "^platform/framework/([^/]+\\.cpp|tests/.+\\.cpp|qt_internal\\.h)$")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Qt[A-Za-z]*/)?Q[A-Za-z0-9_]+(\\.h)?[>\"]")
+  if(hits)
+    list(APPEND offenders "${f}: ${hits}")
+  endif()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "Qt included outside the framework's sources:\n  ${text}")
+endif()
+message(STATUS "No Qt include outside the framework's sources")
