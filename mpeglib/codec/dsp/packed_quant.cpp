@@ -1,0 +1,195 @@
+#include "mpeglib/codec/dsp/packed_quant.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+
+#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/codec/dsp/forward_dct.h"
+#include "mpeglib/codec/encoder/quantise.h"
+#include "mpeglib/codec/encoder/vlc_writers.h"
+
+namespace {
+
+constexpr int Transposed(int raster) { return (raster % 8) * 8 + raster / 8; }
+
+// Weight of each transposed index, from a matrix in zigzag order.
+void TransposedWeights(const uint8_t zigzagWeights[64], int weights[64]) {
+  for (int k = 0; k < 64; ++k) weights[Transposed(kZigzagScan[k])] = zigzagWeights[k];
+}
+
+inline int64_t FloorShift16(int64_t v) { return v >> 16; }
+
+}  // namespace
+
+const uint8_t kTransposedZigzag[64] = {
+#define T(k) static_cast<uint8_t>(Transposed(k))
+    T(0),  T(1),  T(8),  T(16), T(9),  T(2),  T(3),  T(10), T(17), T(24), T(32), T(25), T(18),
+    T(11), T(4),  T(5),  T(12), T(19), T(26), T(33), T(40), T(48), T(41), T(34), T(27), T(20),
+    T(13), T(6),  T(7),  T(14), T(21), T(28), T(35), T(42), T(49), T(56), T(57), T(50), T(43),
+    T(36), T(29), T(22), T(15), T(23), T(30), T(37), T(44), T(51), T(58), T(59), T(52), T(45),
+    T(38), T(31), T(39), T(46), T(53), T(60), T(61), T(54), T(47), T(55), T(62), T(63)
+#undef T
+};
+
+void BuildReciprocalIntra(ReciprocalTable table, const uint8_t zigzagWeights[64],
+                          int quantiserScale, int dcPrecision) {
+  int w[64];
+  TransposedWeights(zigzagWeights, w);
+  for (int i = 1; i < 64; ++i) {
+    table[i] = static_cast<int32_t>(262140.0 / (std::max(w[i], 1) * quantiserScale));
+  }
+  table[0] = 1 << (dcPrecision + 3);
+}
+
+void BuildReciprocalNonIntra(ReciprocalTable table, const uint8_t zigzagWeights[64],
+                             int quantiserScale) {
+  int w[64];
+  TransposedWeights(zigzagWeights, w);
+  for (int i = 0; i < 64; ++i) {
+    table[i] = static_cast<int32_t>(131070.0 / (std::max(w[i], 1) * quantiserScale));
+  }
+}
+
+namespace {
+
+inline int64_t Scaled(int32_t c, int i, int32_t r) {
+  const int64_t t = FloorShift16(static_cast<int64_t>(c) * kFdctPostScale[i]) * 2;
+  return FloorShift16(t * r);
+}
+
+}  // namespace
+
+void QuantizeIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                               int maxLevel) {
+  for (int i = 0; i < 64; ++i) {
+    int64_t t = (Scaled(in[i], i, table[i]) + 1) >> 1;
+    if (i != 0) t = std::clamp<int64_t>(t, -maxLevel, maxLevel);
+    out[i] = static_cast<int32_t>(t);
+  }
+}
+
+void QuantizeNonIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                  int maxLevel) {
+  for (int i = 0; i < 64; ++i) {
+    int64_t t = Scaled(in[i], i, table[i]);
+    if (t < 0) t += 1;
+    out[i] = static_cast<int32_t>(std::clamp<int64_t>(t, -maxLevel, maxLevel));
+  }
+}
+
+namespace {
+
+// (a x b) >> 16 per 32-bit lane, a signed, b in 0..2^31 - 1; exact whenever the
+// result fits in 32 bits.
+inline __m128i MulShift16(__m128i a, __m128i b) {
+  const __m128i negative = _mm_srai_epi32(a, 31);
+  // Even lanes.
+  __m128i even = _mm_mul_epu32(a, b);
+  const __m128i corrEven = _mm_slli_epi64(_mm_and_si128(negative, b), 32);
+  even = _mm_srli_epi64(_mm_sub_epi64(even, corrEven), 16);
+  // Odd lanes.
+  const __m128i aOdd = _mm_srli_epi64(a, 32), bOdd = _mm_srli_epi64(b, 32);
+  const __m128i negOdd = _mm_srli_epi64(negative, 32);
+  __m128i odd = _mm_mul_epu32(aOdd, bOdd);
+  const __m128i corrOdd = _mm_slli_epi64(_mm_and_si128(negOdd, bOdd), 32);
+  odd = _mm_srli_epi64(_mm_sub_epi64(odd, corrOdd), 16);
+  // Low 32 bits of each 64-bit result back into their lanes.
+  const __m128i evenLow = _mm_shuffle_epi32(even, _MM_SHUFFLE(3, 3, 2, 0));
+  const __m128i oddLow = _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 3, 2, 0));
+  return _mm_unpacklo_epi32(evenLow, oddLow);
+}
+
+inline __m128i Clamp(__m128i v, __m128i low, __m128i high) {
+  const __m128i above = _mm_cmpgt_epi32(v, high);
+  v = _mm_or_si128(_mm_and_si128(above, high), _mm_andnot_si128(above, v));
+  const __m128i below = _mm_cmpgt_epi32(low, v);
+  return _mm_or_si128(_mm_and_si128(below, low), _mm_andnot_si128(below, v));
+}
+
+inline __m128i ScaledSse2(const int32_t* in, const int32_t* table, int i) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+  const __m128i s = _mm_setr_epi32(kFdctPostScale[i], kFdctPostScale[i + 1], kFdctPostScale[i + 2],
+                                   kFdctPostScale[i + 3]);
+  const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + i));
+  const __m128i t = _mm_slli_epi32(MulShift16(c, s), 1);
+  return MulShift16(t, r);
+}
+
+}  // namespace
+
+void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                             int maxLevel) {
+  const int32_t dc = in[0];
+  const __m128i high = _mm_set1_epi32(maxLevel), low = _mm_set1_epi32(-maxLevel);
+  const __m128i one = _mm_set1_epi32(1);
+  for (int i = 0; i < 64; i += 4) {
+    __m128i t = _mm_srai_epi32(_mm_add_epi32(ScaledSse2(in, table, i), one), 1);
+    if (i == 0) {
+      // The DC keeps its own range.
+      alignas(16) int32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), t);
+      const int32_t dcLevel = lanes[0];
+      t = Clamp(t, low, high);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), t);
+      out[0] = dcLevel;
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Clamp(t, low, high));
+  }
+  (void)dc;
+}
+
+void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                int maxLevel) {
+  const __m128i high = _mm_set1_epi32(maxLevel), low = _mm_set1_epi32(-maxLevel);
+  for (int i = 0; i < 64; i += 4) {
+    __m128i t = ScaledSse2(in, table, i);
+    t = _mm_sub_epi32(t, _mm_srai_epi32(t, 31));  // +1 where negative
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Clamp(t, low, high));
+  }
+}
+
+using QuantizeFn = void (*)(const int32_t*, int32_t*, const ReciprocalTable, int);
+
+void QuantizeIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                         int maxLevel) {
+  static const KernelTable<QuantizeFn> kernels{QuantizeIntraPackedScalar, QuantizeIntraPackedSse2};
+  kernels.Active()(in, out, table, maxLevel);
+}
+
+void QuantizeNonIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                            int maxLevel) {
+  static const KernelTable<QuantizeFn> kernels{QuantizeNonIntraPackedScalar,
+                                               QuantizeNonIntraPackedSse2};
+  kernels.Active()(in, out, table, maxLevel);
+}
+
+void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
+  list.pairs[0] = {0, q[0]};
+  int count = 1, run = 0;
+  for (int k = 1; k < 64; ++k) {
+    const int32_t level = q[kTransposedZigzag[k]];
+    if (level) {
+      list.pairs[count++] = {run, level};
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  list.count = count;
+}
+
+void RunLevelScanNonIntra(const int32_t* q, BlockRunLevelList& list) {
+  int count = 0, run = 0;
+  for (int k = 0; k < 64; ++k) {
+    const int32_t level = q[kTransposedZigzag[k]];
+    if (level) {
+      list.pairs[count++] = {run, level};
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  list.count = count;
+}

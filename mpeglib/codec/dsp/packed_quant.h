@@ -1,0 +1,44 @@
+// Quantisers of the packed path: they remove the gains of ForwardDctPacked and
+// divide by the quantiser in one pass by multiplying with reciprocal tables, and
+// two scans turn the quantised (transposed-order) block into run/level pairs.
+// Tables are built from the stream's own matrices, quantiser_scale and intra DC
+// precision, so the levels match what the headers say. All products are exact
+// 32-bit arithmetic; levels are limited to +-maxLevel.
+#pragma once
+
+#include <cstdint>
+
+// 64 reciprocals in transposed coefficient order.
+using ReciprocalTable = int32_t[64];
+
+// Intra: entry 0 = 2^(dcPrecision + 3); entry i = trunc(262140 / (w x scale)).
+void BuildReciprocalIntra(ReciprocalTable table, const uint8_t zigzagWeights[64],
+                          int quantiserScale, int dcPrecision);
+// Non-intra: entry i = trunc(131070 / (w x scale)).
+void BuildReciprocalNonIntra(ReciprocalTable table, const uint8_t zigzagWeights[64],
+                             int quantiserScale);
+
+// Each coefficient c with post-scale S and reciprocal R:
+// t = ((c S) >> 16) << 1; t = (t R) >> 16; intra: (t + 1) >> 1 (nearest);
+// non-intra: t + 1 when t < 0 (toward zero). The intra DC is not limited.
+void QuantizeIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                               int maxLevel);
+void QuantizeNonIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                  int maxLevel);
+void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                             int maxLevel);
+void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                int maxLevel);
+void QuantizeIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                         int maxLevel);
+void QuantizeNonIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                            int maxLevel);
+
+// Transposed index of zigzag scan position k.
+extern const uint8_t kTransposedZigzag[64];
+
+struct BlockRunLevelList;
+// Intra: entry 0 is the DC (even when 0), then the AC levels in zigzag order.
+void RunLevelScanIntra(const int32_t* quantised, BlockRunLevelList& list);
+// Non-intra: all 64 levels in zigzag order.
+void RunLevelScanNonIntra(const int32_t* quantised, BlockRunLevelList& list);

@@ -1,0 +1,116 @@
+#include "mpeglib/codec/encoder/quantise.h"
+
+#include <algorithm>
+
+const uint8_t kZigzagScan[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+namespace {
+
+// ISO/IEC 13818-2 Table 7-6 (q_scale_type 1).
+constexpr uint8_t kNonLinearScale[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10, 12,
+                                         14, 16, 18, 20, 22, 24, 28, 32, 36,  40, 44,
+                                         48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
+
+constexpr uint8_t kFlatWeights[64] = {
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+
+}  // namespace
+
+int QuantiserScale(int code, int qScaleType) {
+  code = std::clamp(code, 1, 31);
+  return qScaleType ? kNonLinearScale[code] : 2 * code;
+}
+
+const uint8_t* IntraWeights(const VideoFormatRecord& f) {
+  return f.loadIntraQuantiserMatrix ? f.intraQuantiserMatrix : DefaultIntraMatrix;
+}
+
+const uint8_t* NonIntraWeights(const VideoFormatRecord& f) {
+  return f.loadNonIntraQuantiserMatrix ? f.nonIntraQuantiserMatrix : kFlatWeights;
+}
+
+void FillQuantTable(QuantTable table, const uint8_t matrix[64], int quantiserScale) {
+  for (int k = 0; k < 64; ++k) table[k] = matrix[k] * quantiserScale;
+}
+
+void BuildQuantTable(const VideoFormatRecord& f, QuantTable table, int code, int qScaleType) {
+  FillQuantTable(table, IntraWeights(f), QuantiserScale(code, qScaleType));
+}
+
+void BuildNonIntraQuantTable(const VideoFormatRecord& f, QuantTable table, int code,
+                             int qScaleType) {
+  FillQuantTable(table, NonIntraWeights(f), QuantiserScale(code, qScaleType));
+}
+
+void BuildQuantTablesSameScale(const VideoFormatRecord& f, QuantTable intra, QuantTable nonIntra,
+                               int code, int qScaleType) {
+  BuildQuantTablesTwoScales(f, intra, nonIntra, code, code, qScaleType);
+}
+
+void BuildQuantTablesTwoScales(const VideoFormatRecord& f, QuantTable intra, QuantTable nonIntra,
+                               int intraCode, int nonIntraCode, int qScaleType) {
+  BuildQuantTable(f, intra, intraCode, qScaleType);
+  BuildNonIntraQuantTable(f, nonIntra, nonIntraCode, qScaleType);
+}
+
+namespace {
+
+void QuantizeIntraBlock(const int16_t* c, int dcPrecision, BlockRunLevelList& list,
+                        const QuantTable table, int maxLevel) {
+  const int dcShift = 14 - dcPrecision;
+  list.pairs[0] = {0, (c[0] + (1 << (dcShift - 1))) >> dcShift};
+  int count = 1, last = 0;
+  for (int k = 1; k < 64; ++k) {
+    const int d = 2 * c[kZigzagScan[k]];
+    const int w = table[k], h = w >> 1;
+    int level = 0;
+    if (d > h) {
+      level = std::min((d + h) / w, maxLevel);
+    } else if (d < -h) {
+      level = std::max((d - h) / w, -maxLevel);
+    }
+    if (level) {
+      list.pairs[count++] = {k - 1 - last, level};
+      last = k;
+    }
+  }
+  list.count = count;
+}
+
+void QuantizeNonIntraBlock(const int16_t* c, BlockRunLevelList& list, const QuantTable table,
+                           int maxLevel) {
+  int count = 0, run = 0;
+  for (int k = 0; k < 64; ++k) {
+    const int level = std::clamp(2 * c[kZigzagScan[k]] / table[k], -maxLevel, maxLevel);
+    if (level) {
+      list.pairs[count++] = {run, level};
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  list.count = count;
+}
+
+}  // namespace
+
+int QuantizeScanMacroblock(const int16_t* coefficients, int dcPrecision, BlockRunLevelList lists[6],
+                           const QuantTable table, int maxLevel) {
+  if (dcPrecision) {
+    for (int b = 0; b < 6; ++b) {
+      QuantizeIntraBlock(coefficients + 64 * b, dcPrecision, lists[b], table, maxLevel);
+    }
+    return 63;
+  }
+  int cbp = 0;
+  for (int b = 0; b < 6; ++b) {
+    QuantizeNonIntraBlock(coefficients + 64 * b, lists[b], table, maxLevel);
+    if (lists[b].count) cbp |= 32 >> b;
+  }
+  return cbp;
+}

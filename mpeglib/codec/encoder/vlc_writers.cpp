@@ -1,0 +1,370 @@
+#include "mpeglib/codec/encoder/vlc_writers.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "mpeglib/codec/encoder/bit_writer.h"
+#include "mpeglib/codec/encoder/vlc_tables.h"
+
+namespace {
+
+constexpr int kMpeg2EscapeBits = 24;
+
+int DcSize(int differential) {
+  int magnitude = std::abs(differential);
+  int size = 0;
+  while (magnitude) {
+    ++size;
+    magnitude >>= 1;
+  }
+  return size;
+}
+
+uint32_t DcSizeCode(int size, int luminance) {
+  return luminance ? kDcSizeLumaVlc[size] : kDcSizeChromaVlc[size];
+}
+
+void WriteEscapeMpeg2(int run, int level) {
+  level = std::clamp(level, -kMaxLevelMpeg2, kMaxLevelMpeg2);
+  PutBits((kEscapeCode << 18) | (static_cast<uint32_t>(run) << 12) |
+              (static_cast<uint32_t>(level) & 0xFFF),
+          kMpeg2EscapeBits);
+}
+
+void WriteEscapeMpeg1(int run, int level) {
+  level = std::clamp(level, -kMaxLevelMpeg1, kMaxLevelMpeg1);
+  PutBits((kEscapeCode << 6) | static_cast<uint32_t>(run), 12);
+  if (level <= -128) {
+    PutBits(0x8000u | static_cast<uint32_t>(level + 256), 16);
+  } else if (level >= 128) {
+    PutBits(static_cast<uint32_t>(level), 16);
+  } else {
+    PutBits(static_cast<uint32_t>(level) & 0xFF, 8);
+  }
+}
+
+// The table code of (run, level) with its sign, or 0 when it has none.
+uint32_t SignedTableCode(int run, int level) {
+  const uint32_t direct = CoefficientVlc(run, std::abs(level));
+  if (direct == 0) return 0;
+  const int length = VlcLength(direct);
+  return PackVlc((direct >> (32 - length)) << 1 | (level < 0 ? 1u : 0u), length + 1);
+}
+
+// First coefficient of a non-intra block: +-1 is 1s, other levels as usual.
+bool WriteFirstCoefficientCode(int level) {
+  if (level == 1 || level == -1) {
+    PutBits(level < 0 ? 3u : 2u, 2);
+    return true;
+  }
+  const uint32_t code = SignedTableCode(0, level);
+  if (code == 0) return false;
+  PutVlc(code);
+  return true;
+}
+
+void WriteCoefficient(const BlockRunLevelList::Pair& pair, bool mpeg2) {
+  if (mpeg2) {
+    WriteCoefficientMpeg2(pair);
+  } else {
+    WriteCoefficientMpeg1(pair);
+  }
+}
+
+void WriteIntraBlocks(const BlockRunLevelList lists[6], int32_t dc[3], bool mpeg2) {
+  for (int b = 0; b < 6; ++b) {
+    const int component = b < 4 ? 0 : b - 3;
+    const BlockRunLevelList& list = lists[b];
+    const int level = list.pairs[0].level;
+    WriteDcSize(level - dc[component], component == 0);
+    dc[component] = level;
+    for (int i = 1; i < list.count; ++i) WriteCoefficient(list.pairs[i], mpeg2);
+    PutVlc(kEndOfBlock);
+  }
+}
+
+void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
+  for (int b = 0; b < 6; ++b) {
+    if (!(cbp & (32 >> b))) continue;
+    const BlockRunLevelList& list = lists[b];
+    int i = 0;
+    if (list.count > 0 && list.pairs[0].run == 0) {
+      if (mpeg2) {
+        WriteFirstCoefficientMpeg2(list.pairs[0].level);
+      } else {
+        WriteFirstCoefficientMpeg1(list.pairs[0].level);
+      }
+      i = 1;
+    }
+    for (; i < list.count; ++i) WriteCoefficient(list.pairs[i], mpeg2);
+    PutVlc(kEndOfBlock);
+  }
+}
+
+// Wraps d into the range of the f_code and splits it into code and residual.
+struct MotionCode {
+  int code;
+  int residual;
+  int rSize;
+};
+
+MotionCode SplitMotion(int d, int fCode) {
+  if (fCode < 1) fCode = 1;
+  const int rSize = fCode - 1;
+  const int f = 1 << rSize;
+  const int high = 16 * f;
+  if (d < -high) d = high - ((high - d) % (2 * high));
+  if (d > high) d = ((d + high) % (2 * high)) - high;
+  MotionCode m{0, 0, rSize};
+  if (d > 0) {
+    m.code = (d + f - 1) / f;
+  } else {
+    m.code = (d - f + 1) / f;
+  }
+  m.residual = (std::abs(d) - 1) % f;
+  if (d == 0) m.residual = 0;
+  return m;
+}
+
+int MacroblockTypeP(const MacroblockState& s, uint32_t* code) {
+  static const uint32_t kIntra = PackVlc(0x03, 5), kIntraQuant = PackVlc(0x01, 6);
+  static const uint32_t kForwardOnly = PackVlc(0x1, 3), kForwardPattern = PackVlc(0x1, 1),
+                        kPatternOnly = PackVlc(0x1, 2), kForwardPatternQuant = PackVlc(0x2, 5),
+                        kPatternQuant = PackVlc(0x1, 5);
+  if (s.macroblockIntra) {
+    *code = s.macroblockQuant ? kIntraQuant : kIntra;
+  } else if (s.macroblockQuant) {
+    *code = s.motionForward ? kForwardPatternQuant : kPatternQuant;
+  } else if (!s.macroblockPattern) {
+    *code = kForwardOnly;
+  } else {
+    *code = s.motionForward ? kForwardPattern : kPatternOnly;
+  }
+  return VlcLength(*code);
+}
+
+int MacroblockTypeB(const MacroblockState& s, uint32_t* code) {
+  static const uint32_t kIntra = PackVlc(0x03, 5), kIntraQuant = PackVlc(0x01, 6);
+  if (s.macroblockIntra) {
+    *code = s.macroblockQuant ? kIntraQuant : kIntra;
+    return VlcLength(*code);
+  }
+  const bool f = s.motionForward, b = s.motionBackward;
+  if (s.macroblockQuant) {
+    if (f && b) {
+      *code = PackVlc(0x2, 5);
+    } else if (f) {
+      *code = PackVlc(0x3, 6);
+    } else {
+      *code = PackVlc(0x2, 6);
+    }
+  } else {
+    const uint32_t coded = s.macroblockPattern ? 1 : 0;
+    if (f && b) {
+      *code = PackVlc(0x2 | coded, 2);
+    } else if (f) {
+      *code = PackVlc(0x2 | coded, 4);
+    } else {
+      *code = PackVlc(0x2 | coded, 3);
+    }
+  }
+  return VlcLength(*code);
+}
+
+void WriteVector(const int32_t v[2], const uint8_t fCode[2]) {
+  WriteMotionComponent(v[0], fCode[0]);
+  WriteMotionComponent(v[1], fCode[1]);
+}
+
+int CountVector(const int32_t v[2], const uint8_t fCode[2]) {
+  return CountMotionComponentBits(v[0], fCode[0]) + CountMotionComponentBits(v[1], fCode[1]);
+}
+
+int CountCoefficientBits(int run, int level) {
+  const uint32_t direct = CoefficientVlc(run, std::abs(level));
+  return direct ? VlcLength(direct) + 1 : kMpeg2EscapeBits;
+}
+
+}  // namespace
+
+void WriteMacroblockAddressIncrement(int n) {
+  while (n > 33) {
+    PutVlc(kMacroblockEscape);
+    n -= 33;
+  }
+  if (n > 0) PutVlc(kAddressIncrementVlc[n]);
+}
+
+void WriteDcSize(int differential, int luminance) {
+  const int size = DcSize(differential);
+  const uint32_t sizeCode = DcSizeCode(size, luminance);
+  const int length = VlcLength(sizeCode);
+  uint32_t bits = sizeCode >> (32 - length);
+  if (size > 0) {
+    const uint32_t value = differential > 0 ? static_cast<uint32_t>(differential)
+                                            : static_cast<uint32_t>(differential + (1 << size) - 1);
+    bits = (bits << size) | value;
+  }
+  PutBits(bits, length + size);
+}
+
+void WriteFirstCoefficientMpeg2(int level) {
+  if (!WriteFirstCoefficientCode(level)) WriteEscapeMpeg2(0, level);
+}
+
+void WriteFirstCoefficientMpeg1(int level) {
+  if (!WriteFirstCoefficientCode(level)) WriteEscapeMpeg1(0, level);
+}
+
+void WriteCoefficientMpeg2(const BlockRunLevelList::Pair& pair) {
+  if (std::abs(pair.level) <= 63) {
+    PutVlc(CoefficientCode(pair.run, pair.level));
+  } else {
+    WriteEscapeMpeg2(pair.run, pair.level);
+  }
+}
+
+void WriteCoefficientMpeg1(const BlockRunLevelList::Pair& pair) {
+  const uint32_t code = SignedTableCode(pair.run, pair.level);
+  if (code) {
+    PutVlc(code);
+  } else {
+    WriteEscapeMpeg1(pair.run, pair.level);
+  }
+}
+
+void WriteIntraBlocksMpeg1(const BlockRunLevelList lists[6], int32_t dc[3]) {
+  WriteIntraBlocks(lists, dc, false);
+}
+void WriteIntraBlocksMpeg2(const BlockRunLevelList lists[6], int32_t dc[3]) {
+  WriteIntraBlocks(lists, dc, true);
+}
+void WriteCodedBlocksMpeg1(const BlockRunLevelList lists[6], int cbp) {
+  WriteCodedBlocks(lists, cbp, false);
+}
+void WriteCodedBlocksMpeg2(const BlockRunLevelList lists[6], int cbp) {
+  WriteCodedBlocks(lists, cbp, true);
+}
+
+void WriteMotionComponent(int d, int fCode) {
+  const MotionCode m = SplitMotion(d, fCode);
+  const uint32_t vlc = kMotionCodeVlc[std::abs(m.code)];
+  const int length = VlcLength(vlc);
+  uint32_t bits = vlc >> (32 - length);
+  int total = length;
+  if (m.code != 0) {
+    bits = (bits << 1) | (m.code < 0 ? 1u : 0u);
+    ++total;
+    if (m.rSize > 0) {
+      bits = (bits << m.rSize) | static_cast<uint32_t>(m.residual);
+      total += m.rSize;
+    }
+  }
+  PutBits(bits, total);
+}
+
+void WriteMacroblockHeaderP(const PictureCodingRecord& record, const MacroblockState& s) {
+  WriteMacroblockAddressIncrement(s.addressIncrement);
+  uint32_t type;
+  MacroblockTypeP(s, &type);
+  PutVlc(type);
+  if (s.macroblockQuant) PutBits(s.quantiserScaleCode, 5);
+  if (s.motionForward && !s.macroblockIntra) WriteVector(s.pmv[0][0], record.fCode[0]);
+  if (s.macroblockPattern && !s.macroblockIntra) PutVlc(kCodedBlockPatternVlc[s.codedBlockPattern]);
+}
+
+void WriteMacroblockHeaderB(const PictureCodingRecord& record, const MacroblockState& s) {
+  WriteMacroblockAddressIncrement(s.addressIncrement);
+  uint32_t type;
+  MacroblockTypeB(s, &type);
+  PutVlc(type);
+  if (s.macroblockQuant) PutBits(s.quantiserScaleCode, 5);
+  if (!s.macroblockIntra) {
+    if (s.motionForward) WriteVector(s.pmv[0][0], record.fCode[0]);
+    if (s.motionBackward) WriteVector(s.pmv[0][1], record.fCode[1]);
+    if (s.macroblockPattern) PutVlc(kCodedBlockPatternVlc[s.codedBlockPattern]);
+  }
+}
+
+int CountDcSizeBits(int differential, int luminance) {
+  const int size = DcSize(differential);
+  return VlcLength(DcSizeCode(size, luminance)) + size;
+}
+
+int CountBlockBits(const BlockRunLevelList& list, int intra) {
+  int bits = 2;  // end_of_block
+  int i = 0;
+  if (intra) {
+    i = 1;
+  } else if (list.count > 0 && list.pairs[0].run == 0) {
+    const int level = list.pairs[0].level;
+    if (level == 1 || level == -1) {
+      bits += 2;
+    } else {
+      bits += CountCoefficientBits(0, level);
+    }
+    i = 1;
+  }
+  for (; i < list.count; ++i) bits += CountCoefficientBits(list.pairs[i].run, list.pairs[i].level);
+  return bits;
+}
+
+int CountIntraMacroblockBits(const BlockRunLevelList lists[6], int32_t dc[3]) {
+  int bits = 0;
+  for (int b = 0; b < 6; ++b) {
+    const int component = b < 4 ? 0 : b - 3;
+    const int level = lists[b].pairs[0].level;
+    bits += CountDcSizeBits(level - dc[component], component == 0);
+    dc[component] = level;
+    bits += CountBlockBits(lists[b], 1);
+  }
+  return bits;
+}
+
+int SumCodedBlockBits(const BlockRunLevelList lists[6], int cbp) {
+  int bits = 0;
+  for (int b = 0; b < 6; ++b) {
+    if (cbp & (32 >> b)) bits += CountBlockBits(lists[b], 0);
+  }
+  return bits;
+}
+
+int CountAddressIncrementBits(int n) {
+  int bits = 0;
+  while (n > 33) {
+    bits += VlcLength(kMacroblockEscape);
+    n -= 33;
+  }
+  if (n > 0) bits += VlcLength(kAddressIncrementVlc[n]);
+  return bits;
+}
+
+int CountMotionComponentBits(int d, int fCode) {
+  const MotionCode m = SplitMotion(d, fCode);
+  int bits = VlcLength(kMotionCodeVlc[std::abs(m.code)]);
+  if (m.code != 0) bits += 1 + m.rSize;
+  return bits;
+}
+
+int CountMacroblockHeaderBitsP(const PictureCodingRecord& record, const MacroblockState& s) {
+  uint32_t type;
+  int bits = CountAddressIncrementBits(s.addressIncrement) + MacroblockTypeP(s, &type);
+  if (s.macroblockQuant) bits += 5;
+  if (s.motionForward && !s.macroblockIntra) bits += CountVector(s.pmv[0][0], record.fCode[0]);
+  if (s.macroblockPattern && !s.macroblockIntra) {
+    bits += VlcLength(kCodedBlockPatternVlc[s.codedBlockPattern]);
+  }
+  return bits;
+}
+
+int CountMacroblockHeaderBitsB(const PictureCodingRecord& record, const MacroblockState& s) {
+  uint32_t type;
+  int bits = CountAddressIncrementBits(s.addressIncrement) + MacroblockTypeB(s, &type);
+  if (s.macroblockQuant) bits += 5;
+  if (!s.macroblockIntra) {
+    if (s.motionForward) bits += CountVector(s.pmv[0][0], record.fCode[0]);
+    if (s.motionBackward) bits += CountVector(s.pmv[0][1], record.fCode[1]);
+    if (s.macroblockPattern) bits += VlcLength(kCodedBlockPatternVlc[s.codedBlockPattern]);
+  }
+  return bits;
+}
