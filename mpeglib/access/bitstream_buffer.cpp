@@ -23,7 +23,7 @@ int CBitstreamBuffer::Alloc(uint32_t size) {
   if (!m_data) {
     m_valid = 0;
     m_size = 0;
-    return SetError(kErrAllocation);
+    return SetError(kErrorAllocation);
   }
   m_valid = 1;
   return 1;
@@ -37,7 +37,7 @@ int CBitstreamBuffer::Resize(uint32_t size) {
     m_data = nullptr;
     m_valid = 0;
     m_size = m_validBytes = 0;
-    return SetError(kErrAllocation);
+    return SetError(kErrorAllocation);
   }
   m_data = static_cast<uint8_t*>(area);
   m_size = size;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
+
 class CBitstreamBuffer {
  public:
   // Allocates size bytes; a failure leaves the object empty with error 513.
@@ -48,6 +50,3 @@ class CBitstreamBuffer {
   uint32_t m_readIndex = 0;   // next byte to read
   uint32_t m_bitOffset = 0;   // bits consumed of the byte at the read index (0..7)
 };
-
-// Allocation failed.
-constexpr uint16_t kErrAllocation = 513;

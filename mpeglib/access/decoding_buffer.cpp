@@ -116,11 +116,11 @@ bool DecodingBuffer::ReadAt(uint64_t position, uint8_t* to, uint32_t count) {
 }
 
 int DecodingBuffer::Fill(uint32_t from) {
-  if (from >= m_size) return SetError(kErrWindow);
+  if (from >= m_size) return SetError(kErrorWindow);
   m_endFlag = 0;
   if (m_filePosition > m_dataLength) {
     m_endFlag = 1;
-    return SetError(kErrFillBeyondData);
+    return SetError(kErrorFillBeyondData);
   }
   uint32_t wanted = m_size - from;
   const uint64_t left = m_dataLength - m_filePosition;
@@ -128,7 +128,7 @@ int DecodingBuffer::Fill(uint32_t from) {
     wanted = static_cast<uint32_t>(left);
     m_endFlag = 1;
   }
-  if (wanted > 0 && !ReadAt(m_filePosition, m_data + from, wanted)) return SetError(kErrFileRead);
+  if (wanted > 0 && !ReadAt(m_filePosition, m_data + from, wanted)) return SetError(kErrorFileRead);
   m_validBytes = from + wanted;
   m_filePosition += wanted;
   m_filled = 1;
@@ -142,7 +142,7 @@ void DecodingBuffer::ShiftPacketStart(int64_t delta) {
 }
 
 int DecodingBuffer::Refill() {
-  if (m_endFlag) return SetError(kErrRefill);
+  if (m_endFlag) return SetError(kErrorRefill);
   if (m_readIndex < kKeep) return 1;
   const uint32_t k = m_readIndex - kKeep;
   if (k > 0) {
@@ -152,7 +152,7 @@ int DecodingBuffer::Refill() {
     m_readIndex -= k;
     ShiftPacketStart(-int64_t(k));
   }
-  if (!Fill(m_validBytes)) return SetError(kErrRefill);
+  if (!Fill(m_validBytes)) return SetError(kErrorRefill);
   return 1;
 }
 
@@ -173,7 +173,7 @@ int DecodingBuffer::AdvanceTo(int64_t index) {
   }
   // Start the window at the target instead.
   const int64_t target = static_cast<int64_t>(WindowStart()) + index;
-  if (target < 0) return SetError(kErrSeekFill);
+  if (target < 0) return SetError(kErrorSeekFill);
   m_filePosition = static_cast<uint64_t>(target);
   ShiftPacketStart(-index);
   m_validBytes = 0;
@@ -233,7 +233,7 @@ uint32_t DecodingBuffer::FindSyncWord(uint32_t selector, bool remember) {
       }
       const uint64_t filePosition = m_filePosition;
       if (!Refill() || m_filePosition == filePosition) {
-        SetError(kErrSyncRefill);
+        SetError(kErrorLock);
         return kCodeSearchFailed;
       }
       continue;
@@ -277,7 +277,7 @@ uint32_t DecodingBuffer::FindSyncWord(uint32_t selector, bool remember) {
     if (remember) RememberCodePosition(found, false);
     m_readIndex = selector == 1 ? found + 1 : found;
     if (found > m_size / 4 && !m_endFlag && !Refill()) {
-      SetError(kErrSyncRefill);
+      SetError(kErrorLock);
       return kCodeSearchFailed;
     }
     return result;
@@ -321,10 +321,10 @@ uint32_t DecodingBuffer::ReadDWordRaw() {
 
 int DecodingBuffer::EnsureRaw(uint32_t needed, bool byteRead) {
   if (m_readIndex <= m_validBytes && m_validBytes - m_readIndex >= needed) return 1;
-  if (m_endFlag && byteRead) return SetError(kErrEndOfData);
-  if (!Refill()) return SetError(kErrRefill);
+  if (m_endFlag && byteRead) return SetError(kErrorEndOfData);
+  if (!Refill()) return SetError(kErrorRefill);
   if (m_readIndex > m_validBytes || m_validBytes - m_readIndex < needed)
-    return SetError(kErrWindow);
+    return SetError(kErrorWindow);
   return 1;
 }
 
@@ -338,24 +338,24 @@ void DecodingBuffer::ResetPacketState() {
 }
 
 int DecodingBuffer::EnterPayload() {
-  if (!m_havePacket) return SetError(kErrPayload);
+  if (!m_havePacket) return SetError(kErrorPayload);
   for (;;) {
     const int64_t begin = PayloadBegin();
     const int64_t end = PayloadEnd();
     if (m_readIndex < begin) {
       m_bitOffset = 0;
-      if (!AdvanceTo(begin)) return SetError(kErrPayload);
+      if (!AdvanceTo(begin)) return SetError(kErrorPayload);
       continue;
     }
     if (m_readIndex >= end) {
-      if (!NextPacketOfStream(m_streamId)) return SetError(kErrEndOfData);
+      if (!NextPacketOfStream(m_streamId)) return SetError(kErrorEndOfData);
       continue;
     }
     if (m_readIndex >= m_validBytes) {
-      if (m_endFlag) return SetError(kErrEndOfData);
+      if (m_endFlag) return SetError(kErrorEndOfData);
       const uint64_t filePosition = m_filePosition;
-      if (!Refill()) return SetError(kErrRefill);
-      if (m_filePosition == filePosition) return SetError(kErrWindow);
+      if (!Refill()) return SetError(kErrorRefill);
+      if (m_filePosition == filePosition) return SetError(kErrorWindow);
       continue;
     }
     return 1;
@@ -382,7 +382,7 @@ int DecodingBuffer::PayloadBits(uint32_t n, uint32_t* value) {
 }
 
 int DecodingBuffer::GetBits(uint8_t* out, uint32_t n) {
-  if (n > 8) return SetError(kErrBitCount);
+  if (n > 8) return SetError(kErrorSearchFailed);
   if (n == 0) {
     *out = 0;
     return 1;
@@ -393,7 +393,7 @@ int DecodingBuffer::GetBits(uint8_t* out, uint32_t n) {
     *out = static_cast<uint8_t>(v);
     return 1;
   }
-  if (!RawKind()) return SetError(kErrKindNotReadable);
+  if (!RawKind()) return SetError(kErrorKindNotReadable);
   if (!EnsureRaw(m_bitOffset + n > 8 ? 2 : 1, false)) return 0;
   *out = ReadBitsRaw(n);
   return 1;
@@ -406,7 +406,7 @@ int DecodingBuffer::GetByte(uint8_t* out) {
     *out = static_cast<uint8_t>(v);
     return 1;
   }
-  if (!RawKind()) return SetError(kErrKindNotReadable);
+  if (!RawKind()) return SetError(kErrorKindNotReadable);
   if (!EnsureRaw(m_bitOffset ? 2 : 1, true)) return 0;
   *out = ReadByteRaw();
   return 1;
@@ -419,7 +419,7 @@ int DecodingBuffer::GetWord(uint16_t* out) {
     *out = static_cast<uint16_t>(v);
     return 1;
   }
-  if (!RawKind()) return SetError(kErrKindNotReadable);
+  if (!RawKind()) return SetError(kErrorKindNotReadable);
   if (!EnsureRaw(m_bitOffset ? 3 : 2, false)) return 0;
   *out = ReadWordRaw();
   return 1;
@@ -427,7 +427,7 @@ int DecodingBuffer::GetWord(uint16_t* out) {
 
 int DecodingBuffer::GetDWord(uint32_t* out) {
   if (PackBased()) return PayloadBits(32, out);
-  if (!RawKind()) return SetError(kErrKindNotReadable);
+  if (!RawKind()) return SetError(kErrorKindNotReadable);
   if (!EnsureRaw(m_bitOffset ? 5 : 4, false)) return 0;
   *out = ReadDWordRaw();
   return 1;

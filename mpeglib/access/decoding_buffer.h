@@ -44,24 +44,6 @@ constexpr uint32_t kSelectStartCode = 0;
 constexpr uint32_t kSelectMpegAudioSync = 1;
 constexpr uint32_t kSelectAc3Sync = 11;
 
-// Error codes stored by the reading buffer.
-constexpr uint16_t kErrFileRead = 259;         // 0x103 seek or read failed, short read
-constexpr uint16_t kErrKindNotReadable = 263;  // 0x107 kind 9, 10 or larger
-constexpr uint16_t kErrSyncRefill = 514;       // 0x202 refill failed in a sync search
-constexpr uint16_t kErrNullBuffer = 516;       // 0x204 no reading buffer
-constexpr uint16_t kErrStreamId = 1024;        // 0x400 id neither audio nor video
-constexpr uint16_t kErrFillBeyondData = 1026;  // 0x402
-constexpr uint16_t kErrTimeStamp = 1793;       // 0x701 PES header with flags '01' / unparsable
-constexpr uint16_t kErrSearch = 2048;          // 0x800
-constexpr uint16_t kErrWindow = 2049;          // 0x801
-constexpr uint16_t kErrRefill = 2050;          // 0x802
-constexpr uint16_t kErrSeekFill = 2051;        // 0x803
-constexpr uint16_t kErrSeekPacket = 2052;      // 0x804
-constexpr uint16_t kErrPayload = 2053;         // 0x805
-constexpr uint16_t kErrEndOfData = 2054;       // 0x806
-constexpr uint16_t kErrBadId = 2560;           // 0xA00
-constexpr uint16_t kErrBitCount = 32766;       // 0x7FFE
-
 // No limit on the packets of other streams for FindFirstPacket.
 constexpr uint32_t kNoPacketLimit = 0xFFFFFFFFu;
 

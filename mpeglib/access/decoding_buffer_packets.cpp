@@ -3,24 +3,19 @@
 // to packet positions and the searches inside the payload of one stream.
 #include "mpeglib/access/decoding_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/start_code_scan.h"
 
 namespace {
 
-// Most stuffing bytes an MPEG-1 packet header may carry.
-constexpr int kMaxStuffing = 16;
-
-// 33-bit time stamp from its first byte and the 32 bits behind it.
-void TimeStamp(uint8_t b, uint32_t w, uint32_t* low, uint8_t* bit32) {
-  *bit32 = (b >> 3) & 1;
-  *low = (static_cast<uint32_t>((b >> 1) & 3) << 30) | (((w >> 17) & 0x7FFF) << 15) |
-         ((w >> 1) & 0x7FFF);
+// A 33-bit stamp as its low 32 bits and bit 32.
+void SplitStamp(uint64_t stamp, uint32_t* low, uint8_t* bit32) {
+  *low = static_cast<uint32_t>(stamp);
+  *bit32 = static_cast<uint8_t>((stamp >> 32) & 1);
 }
-
-bool IsVideoId(uint32_t id) { return id >= 0xE0 && id <= 0xEF; }
-bool IsAudioId(uint32_t id) { return id >= 0xC0 && id <= 0xDF; }
 
 }  // namespace
 
@@ -30,96 +25,43 @@ int DecodingBuffer::ReadPacketHeader() {
   m_headerLength = 0;
   if (!PackBased()) return 0;
   m_bitOffset = 0;
-  if (!EnsureWindow(4)) return SetError(kErrRefill);
-  const uint32_t code = ReadDWordRaw();
-  if ((code >> 8) != 1) return 0;
-  m_streamId = static_cast<uint16_t>(code & 0xFF);
-  if (m_streamId < 0xBC) {
+  if (!EnsureWindow(4)) return SetError(kErrorRefill);
+  const uint8_t* p = m_data + m_readIndex;
+  if (p[0] != 0 || p[1] != 0 || p[2] != 1) return 0;
+  m_streamId = p[3];
+  if (!IsPacketStreamId(m_streamId)) {  // a pack or system header, or the end code
+    m_readIndex += 4;
     m_headerLength = 4;
     m_packetLength = 0;
     return 1;
   }
-  if (!EnsureWindow(2)) return SetError(kErrRefill);
-  m_packetLength = ReadWordRaw();
-  m_headerLength = 6;
-  const uint32_t packetEnd = static_cast<uint32_t>(m_packetLength) + 6;
-
-  // Reads the next header byte, failing when it lies beyond the packet or the data.
-  auto next = [&](uint8_t* b) {
-    if (m_headerLength + 1 > packetEnd || !EnsureWindow(1)) return false;
-    *b = ReadByteRaw();
-    ++m_headerLength;
-    return true;
-  };
-  auto next32 = [&](uint32_t* w) {
-    if (m_headerLength + 4 > packetEnd || !EnsureWindow(4)) return false;
-    *w = ReadDWordRaw();
-    m_headerLength += 4;
-    return true;
-  };
-  const uint16_t id = m_streamId;
-  uint8_t b = 0, flags = 0, length = 0;
-  uint32_t w = 0;
-
-  if (m_kind == 5) {
-    if (id == 0xBC || id == 0xBE || id == 0xBF || id == 0xF0 || id == 0xF1 || id == 0xFF) {
-      m_havePacket = true;
-      return 1;
-    }
-    if (!next(&b) || !next(&flags) || !next(&length)) return 0;
-    const uint32_t dataStart = m_headerLength;
-    if (m_headerLength + length > packetEnd) return 0;
-    const uint32_t ptsDts = flags >> 6;
-    if (ptsDts == 1) return SetError(kErrTimeStamp);
-    if (ptsDts != 0) {
-      if (length < (ptsDts == 3 ? 10u : 5u)) return 0;
-      if (!next(&b) || !next32(&w)) return 0;
-      TimeStamp(b, w, &m_ptsLow, &m_ptsHigh);
-      m_timeStampFlag = 1;
-      if (ptsDts == 3) {
-        if (!next(&b) || !next32(&w)) return 0;
-        TimeStamp(b, w, &m_dtsLow, &m_dtsHigh);
-        m_timeStampFlag = 2;
-      }
-    }
-    m_headerLength = dataStart + length;
-    m_havePacket = true;
-    return 1;
-  }
-
-  // MPEG-1 layout.
-  if (id == 0xBF) {
-    m_havePacket = true;
-    return 1;
-  }
-  int stuffing = 0;
+  if (!EnsureWindow(ps::kPacketPrefixSize)) return SetError(kErrorRefill);
+  p = m_data + m_readIndex;
+  m_packetLength = static_cast<uint16_t>((p[4] << 8) | p[5]);
+  m_headerLength = ps::kPacketPrefixSize;
+  const ps::Generation g =
+      m_kind == kStreamMpeg2Program ? ps::Generation::kMpeg2 : ps::Generation::kMpeg1;
+  ps::PesHeader h;
+  ps::Result r;
   for (;;) {
-    if (!next(&b)) return 0;
-    if (b != 0xFF) break;
-    if (++stuffing > kMaxStuffing) return 0;
+    r = ps::ParsePesHeader({m_data + m_readIndex, m_validBytes - m_readIndex}, g, &h);
+    if (r.status != ps::Status::kNeedMore) break;
+    if (!EnsureWindow(r.length)) return 0;
   }
-  if ((b & 0xC0) == 0x40) {
-    uint8_t skip;
-    if (!next(&skip) || !next(&b)) return 0;
+  if (r.status == ps::Status::kPtsDtsFlags01) return SetError(kErrorPesHeader);
+  if (!r.ok()) return 0;
+  if (h.hasPts) {
+    SplitStamp(h.pts, &m_ptsLow, &m_ptsHigh);
+    m_timeStampFlag = 1;
   }
-  if (b == 0x0F) {
-    m_havePacket = true;
-    return 1;
-  }
-  if ((b & 0xE0) != 0x20) return 0;
-  const bool withDts = (b & 0xF0) == 0x30;
-  if (!next32(&w)) return 0;
-  TimeStamp(b, w, &m_ptsLow, &m_ptsHigh);
-  m_timeStampFlag = 1;
-  if (withDts) {
-    if (!next(&b) || !next32(&w)) {
-      m_timeStampFlag = 0;
-      return 0;
-    }
-    TimeStamp(b, w, &m_dtsLow, &m_dtsHigh);
+  if (h.hasDts) {
+    SplitStamp(h.dts, &m_dtsLow, &m_dtsHigh);
     m_timeStampFlag = 2;
   }
+  m_headerLength = h.headerLength;
   m_havePacket = true;
+  // Behind the header, or at the window's end when its stuffing runs past it.
+  m_readIndex += std::min(m_headerLength, m_validBytes - m_readIndex);
   return 1;
 }
 
@@ -132,24 +74,24 @@ int DecodingBuffer::SkipPacketAtReadIndex() {
 }
 
 int DecodingBuffer::NextPacketOfStream(uint16_t id) {
-  if (!PackBased()) return SetError(kErrKindNotReadable);
+  if (!PackBased()) return SetError(kErrorKindNotReadable);
   m_bitOffset = 0;
   if (id != 0) {
     for (;;) {
-      if (m_havePacket && !AdvanceTo(PayloadEnd())) return SetError(kErrRefill);
+      if (m_havePacket && !AdvanceTo(PayloadEnd())) return SetError(kErrorRefill);
       m_havePacket = false;
       const uint32_t code = ScanPacketCode(false, false);
-      if (code == kCodeEndOfData) return SetError(kErrEndOfData);
-      if (code == kCodeSearchFailed) return SetError(kErrPayload);
+      if (code == kCodeEndOfData) return SetError(kErrorEndOfData);
+      if (code == kCodeSearchFailed) return SetError(kErrorPayload);
       m_packetStart = static_cast<int32_t>(m_readIndex);
       m_packetPosition = ReadPosition();
       m_entryOffset = 0;
       if (code != id) {
         // Other streams are passed by their length; their headers do not matter.
         if (!SkipPacketAtReadIndex()) {
-          if (!m_endFlag) return SetError(kErrRefill);
+          if (!m_endFlag) return SetError(kErrorRefill);
           m_readIndex = m_validBytes;  // the data end inside the packet
-          return SetError(kErrEndOfData);
+          return SetError(kErrorEndOfData);
         }
         continue;
       }
@@ -157,15 +99,15 @@ int DecodingBuffer::NextPacketOfStream(uint16_t id) {
         const int64_t need = m_headerLength >= 6 ? 6 + int64_t(m_packetLength) : 6;
         if (m_endFlag && int64_t(m_validBytes) < int64_t(m_packetStart) + need) {
           m_readIndex = m_validBytes;  // a packet cut by the end of the data
-          return SetError(kErrEndOfData);
+          return SetError(kErrorEndOfData);
         }
         return 0;
       }
       break;
     }
   }
-  if (!m_havePacket) return SetError(kErrPayload);
-  if (!AdvanceTo(PayloadBegin())) return SetError(kErrRefill);
+  if (!m_havePacket) return SetError(kErrorPayload);
+  if (!AdvanceTo(PayloadBegin())) return SetError(kErrorRefill);
   return 1;
 }
 
@@ -173,7 +115,7 @@ uint32_t DecodingBuffer::ScanPacketCode(bool verify, bool remember) {
   for (;;) {
     const uint32_t code = FindHeaderCode(kSelectStartCode, remember);
     if (code == kCodeEndOfData || code == kCodeSearchFailed) return code;
-    if (code < 0xBC) continue;
+    if (!IsPacketStreamId(code)) continue;
     const uint32_t codeIndex = m_readIndex - 4;
     if (!verify) {
       m_readIndex = codeIndex;
@@ -195,7 +137,7 @@ uint32_t DecodingBuffer::ScanPacketCode(bool verify, bool remember) {
       const uint64_t next = codePosition + 6 + ((uint32_t(bytes[0]) << 8) | bytes[1]);
       bool ok = next == m_dataLength;
       if (!ok && peek(next, bytes, 4) && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1)
-        ok = bytes[3] >= 0xBC || bytes[3] == 0xB9 || bytes[3] == 0xBA;
+        ok = IsPacketStreamId(bytes[3]) || bytes[3] == kStartCodeEnd || bytes[3] == kStartCodePack;
       if (ok) {
         m_readIndex = codeIndex;
         return code;
@@ -207,7 +149,7 @@ uint32_t DecodingBuffer::ScanPacketCode(bool verify, bool remember) {
 
 int DecodingBuffer::GoToNextPTSPacket() {
   const uint16_t id = m_streamId;
-  if (!m_havePacket || id < 0xBC) return SetError(kErrEndOfData);
+  if (!m_havePacket || !IsPacketStreamId(id)) return SetError(kErrorEndOfData);
   do {
     if (!NextPacketOfStream(id)) return 0;
   } while (m_timeStampFlag == 0);
@@ -232,20 +174,20 @@ int DecodingBuffer::SeekTo(uint64_t position, uint16_t offset) {
     m_packetStart = 0;
     m_readIndex = 0;
     m_validBytes = 0;
-    if (!Fill(0)) return SetError(kErrSeekFill);
+    if (!Fill(0)) return SetError(kErrorSeekFill);
   }
   m_packetPosition = position;
   if (RawKind()) {
     m_havePacket = false;
     return 1;
   }
-  if (!PackBased()) return SetError(kErrKindNotReadable);
-  if (!ReadPacketHeader() || m_streamId < 0xBC) {
+  if (!PackBased()) return SetError(kErrorKindNotReadable);
+  if (!ReadPacketHeader() || !IsPacketStreamId(m_streamId)) {
     m_havePacket = false;
-    return SetError(kErrSeekPacket);
+    return SetError(kErrorSeekPacket);
   }
   const uint32_t d = uint32_t(offset) + m_headerLength;
-  if (d > uint32_t(m_packetLength) + 6) return SetError(kErrSeekPacket);
+  if (d > uint32_t(m_packetLength) + 6) return SetError(kErrorSeekPacket);
   m_entryOffset = offset;
   return AdvanceTo(int64_t(m_packetStart) + d);
 }
@@ -277,9 +219,9 @@ uint32_t DecodingBuffer::NextStreamCode() {
     case 0:
     case 3:
     case 5:
-      if (IsAudioId(m_streamId)) return PayloadAudioSync();
-      if (IsVideoId(m_streamId)) return m_demux ? DemuxStartCode() : PayloadStartCode();
-      SetError(kErrBitCount);
+      if (IsAudioStreamId(m_streamId)) return PayloadAudioSync();
+      if (IsVideoStreamId(m_streamId)) return m_demux ? DemuxStartCode() : PayloadStartCode();
+      SetError(kErrorSearchFailed);
       return kCodeSearchFailed;
     default:
       return kCodeSearchFailed;
@@ -291,7 +233,7 @@ bool DecodingBuffer::NextPayloadRun(uint32_t* end, uint32_t* stop) {
     if (m_endFlag && m_readIndex >= m_validBytes) {
       *stop = kCodeEndOfData;
     } else {
-      SetError(kErrBitCount);
+      SetError(kErrorSearchFailed);
       *stop = kCodeSearchFailed;
     }
     return false;

@@ -54,7 +54,7 @@ int DecodingBuffer::SavePos() {
 int DecodingBuffer::RestorePos() {
   const int ok =
       m_savedRaw ? SeekToFilePosition(m_savedPosition) : SeekTo(m_savedPosition, m_savedOffset);
-  if (!ok) return SetError(kErrSeekPacket);
+  if (!ok) return SetError(kErrorSeekPacket);
   m_bitOffset = m_savedBitOffset;
   return 1;
 }
@@ -65,17 +65,17 @@ int DecodingBuffer::CountPayloadBytes(StreamCodePosition from, StreamCodePositio
     *count = static_cast<int64_t>(to.position - from.position);
     return 1;
   }
-  if (!PackBased()) return SetError(kErrKindNotReadable);
+  if (!PackBased()) return SetError(kErrorKindNotReadable);
   if (from.position == to.position) {
     *count = int64_t(to.offset) - int64_t(from.offset);
     return 1;
   }
   SavePos();
-  if (!SeekTo(from.position, from.offset)) return SetError(kErrSeekPacket);
+  if (!SeekTo(from.position, from.offset)) return SetError(kErrorSeekPacket);
   const uint16_t id = m_streamId;
   int64_t c = 0;
   while (m_packetPosition != to.position) {
-    if (m_packetPosition > to.position) return SetError(kErrEndOfData);  // passed it
+    if (m_packetPosition > to.position) return SetError(kErrorEndOfData);  // passed it
     c += PayloadEnd() - int64_t(m_readIndex);
     if (!NextPacketOfStream(id)) return 0;
   }
@@ -86,7 +86,7 @@ int DecodingBuffer::CountPayloadBytes(StreamCodePosition from, StreamCodePositio
 }
 
 int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count, uint8_t* destination) {
-  if (!SeekTo(from.position, from.offset)) return SetError(kErrSeekPacket);
+  if (!SeekTo(from.position, from.offset)) return SetError(kErrorSeekPacket);
   const bool pack = PackBased();
   const uint16_t id = m_streamId;
   uint32_t done = 0;
@@ -100,7 +100,7 @@ int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count, uint
       if (PayloadEnd() < end) end = PayloadEnd();
     }
     if (m_readIndex >= m_validBytes) {
-      if (!EnsureWindow(1)) return SetError(kErrRefill);
+      if (!EnsureWindow(1)) return SetError(kErrorRefill);
       continue;
     }
     uint32_t chunk = static_cast<uint32_t>(end - m_readIndex);
@@ -122,7 +122,7 @@ int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
     if (!Fill(0)) return 0;
   }
   if (RawKind()) return 1;
-  if (!PackBased()) return SetError(kErrKindNotReadable);
+  if (!PackBased()) return SetError(kErrorKindNotReadable);
   uint32_t others = 0;
   bool first = true;
   for (;;) {
@@ -132,11 +132,11 @@ int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
     if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
     m_packetStart = static_cast<int32_t>(m_readIndex);
     m_packetPosition = ReadPosition();
-    if (code == id) return SeekTo(m_packetPosition, 0) ? 1 : SetError(kErrSeekPacket);
+    if (code == id) return SeekTo(m_packetPosition, 0) ? 1 : SetError(kErrorSeekPacket);
     if ((IsVideoId(id) && IsVideoId(code)) || (IsAudioId(id) && IsAudioId(code))) {
       if (++others >= maxOthers) return 0;
     }
-    if (!SkipPacketAtReadIndex()) return SetError(kErrSeekPacket);
+    if (!SkipPacketAtReadIndex()) return SetError(kErrorSeekPacket);
   }
 }
 
@@ -157,12 +157,12 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
   }
   const uint16_t listId = id;
   if (id == 0) {
-    if (!SeekTo(position, 0)) return SetError(kErrSeekPacket);
+    if (!SeekTo(position, 0)) return SetError(kErrorSeekPacket);
     id = m_streamId;
   }
   for (;;) {
     const uint64_t start = before > kPacketWindow ? before - kPacketWindow : 0;
-    if (!SeekToFilePosition(start)) return SetError(kErrSeekPacket);
+    if (!SeekToFilePosition(start)) return SetError(kErrorSeekPacket);
     SearchNode* head = nullptr;
     bool first = true;
     for (;;) {
@@ -170,7 +170,7 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
       first = false;
       if (code == kCodeSearchFailed) {
         FreeSearchNodes(head);
-        return SetError(kErrBitCount);
+        return SetError(kErrorSearchFailed);
       }
       if (code == kCodeEndOfData) break;
       const uint64_t packet = ReadPosition();
@@ -185,12 +185,12 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
         const int64_t need = m_headerLength >= 6 ? 6 + int64_t(m_packetLength) : 6;
         if (m_endFlag && int64_t(m_validBytes) < int64_t(m_packetStart) + need) break;  // cut
         FreeSearchNodes(head);
-        return SetError(kErrTimeStamp);
+        return SetError(kErrorPesHeader);
       }
       SearchNode* node = NewNode(packet, head, m_timeStampFlag, 0xFFFF);
       if (!node) {
         FreeSearchNodes(head);
-        return SetError(kErrAllocation);
+        return SetError(kErrorAllocation);
       }
       head = node;
       if (!AdvanceTo(PayloadEnd())) break;
@@ -210,14 +210,14 @@ int DecodingBuffer::SearchPreviousTimeStampPacket(uint64_t position, uint8_t lev
   for (;;) {
     if (!FindPreviousTimeStampPacket(position, id)) return 0;
     if (m_tsCurrent->code >= level) {
-      if (!SeekTo(m_tsCurrent->position, 0)) return SetError(kErrSeekPacket);
+      if (!SeekTo(m_tsCurrent->position, 0)) return SetError(kErrorSeekPacket);
       return 1;
     }
   }
 }
 
 int DecodingBuffer::SearchLastPacketOfStream(uint16_t id, uint8_t level) {
-  if (id < 0xC0 || id > 0xEF) return SetError(kErrBadId);
+  if (id < 0xC0 || id > 0xEF) return SetError(kErrorBadIndex);
   FreeTimeStampList();
   const int result = SearchPreviousTimeStampPacket(m_dataLength, level, id);
   FreeTimeStampList();
@@ -233,7 +233,7 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
     FreeSearchNodes(*head);
     *head = *current = nullptr;
   }
-  if (!SeekTo(before, 0)) return SetError(kErrSeekPacket);
+  if (!SeekTo(before, 0)) return SetError(kErrorSeekPacket);
   uint32_t endFlag = m_endFlag;
   for (;;) {
     const uint64_t windowStart = WindowStart();
@@ -247,7 +247,7 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
       if (code == kCodeSearchFailed) {
         FreeSearchNodes(list);
         m_endFlag = endFlag;
-        return SetError(kErrBitCount);
+        return SetError(kErrorSearchFailed);
       }
       if (m_rememberedPosition >= before) break;
       if (code <= 0xAF || code == 0xB3 || code == 0xB5 || code == 0xB7 || code == 0xB8) {
@@ -260,7 +260,7 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
         if (!node) {
           FreeSearchNodes(list);
           m_endFlag = endFlag;
-          return SetError(kErrAllocation);
+          return SetError(kErrorAllocation);
         }
         list = node;
       }
@@ -276,7 +276,7 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
     m_filePosition = windowStart > step ? windowStart - step : 0;
     m_validBytes = m_readIndex = 0;
     ResetPacketState();
-    if (!Fill(0)) return SetError(kErrSeekFill);
+    if (!Fill(0)) return SetError(kErrorSeekFill);
     endFlag = m_endFlag;
   }
 }
@@ -292,7 +292,7 @@ int DecodingBuffer::SearchFirstGOP() {
     const uint32_t code = FindHeaderCode(kSelectStartCode, true);
     if (code == 0xB8) return SeekTo(m_rememberedPosition, 0);
     if (code == 0x00 || code == 0xB7 || code == kCodeEndOfData) return 0;
-    if (code == kCodeSearchFailed) return SetError(kErrSearch);
+    if (code == kCodeSearchFailed) return SetError(kErrorBufferRead);
   }
 }
 

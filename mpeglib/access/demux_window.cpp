@@ -29,7 +29,7 @@ int DecodingBuffer::AttachDemuxBuffer() {
   if (!m_demux || !m_demux->IsValid()) {
     delete m_demux;
     m_demux = nullptr;
-    return SetError(kErrAllocation);
+    return SetError(kErrorAllocation);
   }
   FreeSegments();
   m_lastDemuxCode = {~0ull, 0};
@@ -71,7 +71,7 @@ int DecodingBuffer::RefillDemux() {
   if (!m_segments) {
     if (!SeekTo(m_packetPosition, m_entryOffset)) {
       FreeSegments();
-      return SetError(kErrSeekPacket);
+      return SetError(kErrorSeekPacket);
     }
     m_demuxContinued = false;
   } else {
@@ -80,10 +80,10 @@ int DecodingBuffer::RefillDemux() {
     StreamCodePosition p;
     if (!MapDemuxIndex(valid >= 4 ? valid - 4 : 0, &p)) {
       FreeSegments();
-      return SetError(kErrSeekPacket);
+      return SetError(kErrorSeekPacket);
     }
     FreeSegments();
-    if (!SeekTo(p.position, p.offset)) return SetError(kErrSeekPacket);
+    if (!SeekTo(p.position, p.offset)) return SetError(kErrorSeekPacket);
     m_demuxContinued = valid >= 4;
   }
   d.m_validBytes = d.m_readIndex = d.m_bitOffset = 0;
@@ -97,7 +97,7 @@ int DecodingBuffer::RefillDemux() {
     int64_t left = PayloadEnd() - int64_t(m_readIndex);
     if (left > n) left = n;
     auto* segment = static_cast<DemuxSegment*>(std::malloc(sizeof(DemuxSegment)));
-    if (!segment) return SetError(kErrAllocation);
+    if (!segment) return SetError(kErrorAllocation);
     *segment = {m_packetPosition, m_segments,
                 static_cast<uint16_t>(int64_t(m_readIndex) - PayloadBegin()),
                 static_cast<uint16_t>(left)};
@@ -109,7 +109,7 @@ int DecodingBuffer::RefillDemux() {
         if (!m_endFlag) {
           FreeSegments();
           d.m_validBytes = 0;
-          return SetError(kErrRefill);
+          return SetError(kErrorRefill);
         }
         // The data end inside the payload: keep what was copied.
         segment->count = static_cast<uint16_t>(segment->count - todo);

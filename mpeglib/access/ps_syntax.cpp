@@ -215,7 +215,6 @@ Result ParseMpeg2Fields(Cursor& c, PesHeader* h, Length length) {
   const Result r = ParseMpeg2Optional(fields, flags, h);
   if (!r.ok()) return r;
   h->stuffing = end - fields.at;
-  if (end > c.bytes.size()) return Need(end);
   return Ok(end);
 }
 

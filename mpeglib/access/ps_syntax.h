@@ -170,7 +170,9 @@ struct PesHeader {
 // (video in transport streams) and is not checked against the header.
 enum class Length : uint8_t { kBounded, kUnboundedAllowed };
 
-// Parses the packet whose start code (an id 0xBC..0xFF) opens the span.
+// Parses the packet whose start code (an id 0xBC..0xFF) opens the span. The
+// stuffing bytes that end an MPEG-2 header need not be in the span: they are
+// counted from PES_header_data_length, not read.
 Result ParsePesHeader(std::span<const uint8_t> bytes, Generation g, PesHeader* out,
                       Length length = Length::kBounded);
 // The header's length as the writer will write it (0 when it breaks a rule).

@@ -66,7 +66,7 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
                                           uint32_t startFrame, uint64_t startPosition,
                                           uint32_t endFrame, uint64_t endPosition) {
   const uint32_t perDay = NearestRate(rate) * 86400;
-  if (perDay == 0) return SetError(kErrSearch);
+  if (perDay == 0) return SetError(kErrorBufferRead);
   if (target <= tolerance) return SeekTo(startPosition, 0);
   const uint32_t span = FrameDifference(endFrame, startFrame, perDay);
   if (target >= span) return SeekTo(endPosition, 0);
@@ -77,7 +77,7 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
   uint32_t divisor = 1;
   uint64_t guess = Interpolate(startPosition, endPosition, 0, span, target, 1, endPosition);
   for (int step = 0; step < kMaxSteps; ++step) {
-    if (!SeekToFilePosition(guess)) return SetError(kErrSeekPacket);
+    if (!SeekToFilePosition(guess)) return SetError(kErrorSeekPacket);
     uint32_t code;
     do {
       code = FindHeaderCode(kSelectStartCode, true);
@@ -85,7 +85,7 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
     } while (code != 0xB8);
     const uint64_t gop = m_rememberedPosition;
     uint32_t timeCode;
-    if (!GetDWord(&timeCode)) return SetError(kErrSearch);
+    if (!GetDWord(&timeCode)) return SetError(kErrorBufferRead);
     const uint32_t f = FrameDifference(TimeCodeToFrame(timeCode, rate), startFrame, perDay);
     if (f > target) {
       if (f == highFrame) {
@@ -111,16 +111,16 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
 int DecodingBuffer::GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t dtsBase,
                                           uint64_t ptsBase, uint64_t startPosition, uint64_t endPts,
                                           uint64_t endPosition, uint8_t level) {
-  if (!PackBased()) return SetError(kErrSearch);
+  if (!PackBased()) return SetError(kErrorBufferRead);
   const bool video = id >= 0xE0 && id <= 0xEF;
   const bool audio = id >= 0xC0 && id <= 0xDF;
-  if (!video && !audio) return SetError(kErrStreamId);
+  if (!video && !audio) return SetError(kErrorStreamIdNotAudioVideo);
   if (target <= kPtsTolerance) return SeekTo(startPosition, 0);
   const uint64_t span = static_cast<uint32_t>(endPts - ptsBase);
   if (target >= span) return SeekTo(endPosition, 0);
   if (endPosition < startPosition) endPosition = startPosition;
   const uint64_t guess = Interpolate(startPosition, endPosition, 0, span, target, 1, endPosition);
-  if (!SeekToFilePosition(guess)) return SetError(kErrSeekPacket);
+  if (!SeekToFilePosition(guess)) return SetError(kErrorSeekPacket);
   if (video)
     return GetNearestPTSVideo(id, target, dtsBase, ptsBase, startPosition, endPosition, span, level,
                               guess);
@@ -143,11 +143,11 @@ int DecodingBuffer::GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dt
     m_packetStart = static_cast<int32_t>(m_readIndex);
     m_packetPosition = ReadPosition();
     if (code != id) {
-      if (!SkipPacketAtReadIndex()) return SetError(kErrSeekPacket);
+      if (!SkipPacketAtReadIndex()) return SetError(kErrorSeekPacket);
       continue;
     }
     const uint64_t packet = m_packetPosition;
-    if (!ReadPacketHeader()) return SetError(kErrTimeStamp);
+    if (!ReadPacketHeader()) return SetError(kErrorPesHeader);
     bool changed = false;
     if (m_timeStampFlag >= 1) {
       const uint64_t p = static_cast<uint32_t>(Pts() - ptsBase);
@@ -180,7 +180,7 @@ int DecodingBuffer::GetNearestPTSVideo(uint16_t id, uint64_t target, uint64_t dt
     if (divisor > kMaxDivisor) return SeekTo(lowPosition, 0);
     guess =
         Interpolate(lowPosition, highPosition, lowValue, highValue, target, divisor, highPosition);
-    if (!SeekToFilePosition(guess)) return SetError(kErrSeekPacket);
+    if (!SeekToFilePosition(guess)) return SetError(kErrorSeekPacket);
     verify = true;
   }
   return SeekTo(lowPosition, 0);
@@ -197,7 +197,7 @@ int DecodingBuffer::GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t pt
     if (!SearchPreviousTimeStampPacket(guess, level, id)) {
       FreeTimeStampList();
       if (GetError() == 0) return SeekTo(startPosition, 0);
-      return SetError(kErrSeekPacket);
+      return SetError(kErrorSeekPacket);
     }
     const uint64_t packet = m_packetPosition;
     const uint64_t p = static_cast<uint32_t>(Pts() - ptsBase);
@@ -216,7 +216,7 @@ int DecodingBuffer::GetNearestPTSAudio(uint16_t id, uint64_t target, uint64_t pt
     guess = Interpolate(lowPosition, highPosition, lowValue, highValue, target, 1, m_dataLength);
     if (!SeekToFilePosition(guess)) {
       FreeTimeStampList();
-      return SetError(kErrSeekPacket);
+      return SetError(kErrorSeekPacket);
     }
   }
   FreeTimeStampList();

@@ -18,7 +18,7 @@ int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total
   for (;;) {
     count += uint64_t(buffer_->PayloadEnd() - buffer_->PayloadBegin());
     if (!buffer_->NextPacketOfStream(streamId)) {
-      if (buffer_->GetError() != kErrEndOfData) return 0;
+      if (buffer_->GetError() != kErrorEndOfData) return 0;
       break;
     }
   }
@@ -34,4 +34,4 @@ int MuxStreamReader::Read(uint8_t* destination, uint32_t count) {
   return 1;
 }
 
-uint16_t MuxStreamReader::Error() const { return buffer_ ? buffer_->GetError() : kErrNullBuffer; }
+uint16_t MuxStreamReader::Error() const { return buffer_ ? buffer_->GetError() : uint16_t{kErrorNullBuffer}; }

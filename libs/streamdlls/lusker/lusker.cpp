@@ -74,13 +74,13 @@ LUSKER_API int Seek(LUSKER_BUFFER h, int high, uint32_t low, uint16_t offset) {
 
 LUSKER_API int SeekForwardStreamBits(LUSKER_BUFFER h, int n) {
   if (!h) return 0;
-  if (n < 0) return B(h)->SetError(kErrBitCount);
+  if (n < 0) return B(h)->SetError(kErrorSearchFailed);
   return B(h)->SkipBits(static_cast<uint32_t>(n));
 }
 
 LUSKER_API int GetStreamBits(LUSKER_BUFFER h, uint8_t* out, int n) {
   if (!h) return 0;
-  if (n < 0) return B(h)->SetError(kErrBitCount);
+  if (n < 0) return B(h)->SetError(kErrorSearchFailed);
   return B(h)->GetBits(out, static_cast<uint32_t>(n));
 }
 
@@ -140,7 +140,7 @@ LUSKER_API int RestorePos(LUSKER_BUFFER h) { return h ? B(h)->RestorePos() : 0; 
 LUSKER_API int GetStreamData(LUSKER_BUFFER h, int* high, uint32_t* low, uint16_t* offset, int n,
                              uint8_t* destination) {
   if (!h) return 0;
-  if (n < 0) return B(h)->SetError(kErrBitCount);
+  if (n < 0) return B(h)->SetError(kErrorSearchFailed);
   if (!B(h)->CopyStreamData({Join(*high, *low), *offset}, static_cast<uint32_t>(n), destination))
     return 0;
   const StreamCodePosition p = B(h)->RememberedCodePosition();
@@ -156,7 +156,7 @@ LUSKER_API int ByteAligned(LUSKER_BUFFER h) {
 }
 
 LUSKER_API uint16_t GetDecodingBufferError(LUSKER_BUFFER h) {
-  return h ? B(h)->GetError() : kErrNullBuffer;
+  return h ? B(h)->GetError() : uint16_t{kErrorNullBuffer};
 }
 
 LUSKER_API int GetNearestPTS(LUSKER_BUFFER h, uint32_t id, uint32_t targetLow, uint32_t targetHigh,
@@ -164,7 +164,7 @@ LUSKER_API int GetNearestPTS(LUSKER_BUFFER h, uint32_t id, uint32_t targetLow, u
                              uint32_t startLow, uint32_t startHigh, uint32_t endPtsLow,
                              uint32_t endPtsHigh, uint32_t endLow, uint32_t endHigh,
                              uint32_t level) {
-  if (!h) return kErrNullBuffer;
+  if (!h) return kErrorNullBuffer;
   return B(h)->GetNearestPTSPosition(static_cast<uint16_t>(id), JoinU(targetHigh, targetLow),
                                      JoinU(dtsHigh, dtsLow), JoinU(ptsHigh, ptsLow),
                                      JoinU(startHigh, startLow), JoinU(endPtsHigh, endPtsLow),
