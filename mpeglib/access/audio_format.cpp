@@ -391,30 +391,31 @@ bool IsAudioVideoCdCompliant(const AudioFormatRecord* r) {
 }
 
 int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
-  if (kind != nullptr) *kind = 4;
+  if (kind != nullptr) *kind = kStreamUndetermined;
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) {
-    LibraryLastError = 2048;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   int result = 0;
   uint32_t sync;
   do {
     sync = GetNextHeaderCode(b, kSelectAc3Sync, 1);
-  } while (sync != 0x0B77 && sync != 0x770B && sync != kCodeEndOfData && sync != kCodeSearchFailed);
+  } while (sync != kAc3SyncWord && sync != kAc3SyncWordSwapped && sync != kCodeEndOfData &&
+           sync != kCodeSearchFailed);
   uint32_t high, low;
   uint16_t offset;
   AudioFormatRecord first{}, second{};
-  if ((sync == 0x0B77 || sync == 0x770B) && ReadPosition(b, &high, &low, &offset) &&
-      Seek(b, high, low, offset) && ReadAC3Format(b, &first, 1) && Seek(b, high, low, offset) &&
-      first.frameWords != 0 && SeekForwardStreamBits(b, uint32_t(first.frameWords) * 16) &&
-      SavePos(b)) {
+  if ((sync == kAc3SyncWord || sync == kAc3SyncWordSwapped) &&
+      ReadPosition(b, &high, &low, &offset) && Seek(b, high, low, offset) &&
+      ReadAC3Format(b, &first, 1) && Seek(b, high, low, offset) && first.frameWords != 0 &&
+      SeekForwardStreamBits(b, uint32_t(first.frameWords) * 16) && SavePos(b)) {
     uint16_t next;
     if (GetStreamWord(b, &next) && next == sync && RestorePos(b) && ReadAC3Format(b, &second, 1)) {
       first.audioKind = second.audioKind = kAudioKindAc3;
       first.layer = second.layer = 0;
       if (MPEGAFormatComp(&first, &second, 0)) {
-        if (kind != nullptr) *kind = 8;
+        if (kind != nullptr) *kind = kStreamAc3;
         result = 1;
       }
     }
@@ -424,7 +425,7 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
 }
 
 int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
-  if (kind != nullptr) *kind = 4;
+  if (kind != nullptr) *kind = kStreamUndetermined;
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) return 0;
   int result = 0;
@@ -432,8 +433,9 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
   uint32_t high, low;
   uint16_t offset, n = 0;
   AudioFormatRecord first{};
-  if (sync == 0xFF && ReadPosition(b, &high, &low, &offset) && Seek(b, high, low, offset) &&
-      ReadMPEGAFormat(b, &first, 1) && MPEGACalculateNvalue(&first, &n) &&
+  if (sync == kMpegAudioSyncByte && ReadPosition(b, &high, &low, &offset) &&
+      Seek(b, high, low, offset) && ReadMPEGAFormat(b, &first, 1) &&
+      MPEGACalculateNvalue(&first, &n) &&
       SeekForwardStreamBits(b, (uint32_t(n) + first.paddingLength) * 8)) {
     // A second equal header must follow, unless the data ends with this frame.
     uint8_t bits8 = 0, bits4 = 0;
@@ -446,7 +448,7 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
           RestorePos(b) && ReadMPEGAFormat(b, &second, 1) && MPEGAFormatComp(&first, &second, 0);
     }
   }
-  if (result && kind != nullptr) *kind = 2;
+  if (result && kind != nullptr) *kind = kStreamMpeg1Audio;
   DeleteDecodingBuffer(b);
   return result;
 }

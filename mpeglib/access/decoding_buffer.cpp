@@ -250,7 +250,7 @@ uint32_t DecodingBuffer::FindSyncWord(uint32_t selector, bool remember) {
         i = static_cast<uint32_t>(static_cast<const uint8_t*>(hit) - m_data);
         if ((m_data[i + 1] & 0xF0) == 0xF0) {
           found = i;
-          result = 0xFF;
+          result = kMpegAudioSyncByte;
           break;
         }
         ++i;

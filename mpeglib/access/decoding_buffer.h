@@ -171,8 +171,8 @@ class DecodingBuffer : public CBitstreamBuffer {
   // sequential reads are served from a read-ahead block.
   bool ReadAt(uint64_t position, uint8_t* to, uint32_t count);
   bool ReadDirect(uint64_t position, uint8_t* to, uint32_t count);
-  bool PackBased() const { return m_kind == 0 || m_kind == 3 || m_kind == 5; }
-  bool RawKind() const { return m_kind <= 8 && !PackBased(); }
+  bool PackBased() const { return IsPackBasedKind(m_kind); }
+  bool RawKind() const { return IsRawKind(m_kind); }
   // Raw kinds: makes `needed` unread bytes available (codes as the reads).
   int EnsureRaw(uint32_t needed, bool byteRead);
   // Refills until `needed` bytes from the read index are in the window.

@@ -208,17 +208,17 @@ int DecodingBuffer::GetDTS(uint32_t* low, uint8_t* bit32) const {
 
 uint32_t DecodingBuffer::NextStreamCode() {
   switch (m_kind) {
-    case 1:
-    case 6:
+    case kStreamMpeg1Video:
+    case kStreamMpeg2Video:
       return FindHeaderCode(kSelectStartCode, true);
-    case 2:
-    case 7:
+    case kStreamMpeg1Audio:
+    case kStreamMpeg2Audio:
       return FindHeaderCode(kSelectMpegAudioSync, true);
-    case 8:
+    case kStreamAc3:
       return FindHeaderCode(kSelectAc3Sync, true);
-    case 0:
-    case 3:
-    case 5:
+    case kStreamMpeg1System:
+    case kStreamVideoCd:
+    case kStreamMpeg2Program:
       if (IsAudioStreamId(m_streamId)) return PayloadAudioSync();
       if (IsVideoStreamId(m_streamId)) return m_demux ? DemuxStartCode() : PayloadStartCode();
       SetError(kErrorSearchFailed);
@@ -257,7 +257,7 @@ uint32_t DecodingBuffer::PayloadAudioSync() {
         m_rememberedPosition = ff.position;
         m_rememberedOffset = ff.offset;
         ++m_readIndex;
-        return 0xFF;
+        return kMpegAudioSyncByte;
       }
       pending = b == 0xFF;
       if (pending) {

@@ -13,9 +13,6 @@ constexpr uint32_t kMaxGopPictures = 1024;
 // How far the backward time-stamp search looks back per window.
 constexpr uint64_t kPacketWindow = 60000;
 
-bool IsVideoId(uint32_t id) { return id >= 0xE0 && id <= 0xEF; }
-bool IsAudioId(uint32_t id) { return id >= 0xC0 && id <= 0xDF; }
-
 SearchNode* NewNode(uint64_t position, SearchNode* next, uint16_t code, uint16_t reference) {
   auto* node = static_cast<SearchNode*>(std::malloc(sizeof(SearchNode)));
   if (node) *node = {position, next, code, reference};
@@ -114,7 +111,7 @@ int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count, uint
 }
 
 int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
-  if (maxOthers == 0 || id < 0xC0 || id > 0xEF) return 0;
+  if (maxOthers == 0 || !IsAudioOrVideoStreamId(id)) return 0;
   if (m_readIndex != 0) {
     m_filePosition = ReadPosition();
     m_validBytes = m_readIndex = m_bitOffset = 0;
@@ -133,7 +130,8 @@ int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
     m_packetStart = static_cast<int32_t>(m_readIndex);
     m_packetPosition = ReadPosition();
     if (code == id) return SeekTo(m_packetPosition, 0) ? 1 : SetError(kErrorSeekPacket);
-    if ((IsVideoId(id) && IsVideoId(code)) || (IsAudioId(id) && IsAudioId(code))) {
+    if ((IsVideoStreamId(id) && IsVideoStreamId(code)) ||
+        (IsAudioStreamId(id) && IsAudioStreamId(code))) {
       if (++others >= maxOthers) return 0;
     }
     if (!SkipPacketAtReadIndex()) return SetError(kErrorSeekPacket);
@@ -201,7 +199,7 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
       m_tsListId = listId;
       return 1;
     }
-    if (start == 0) return SetError(0);
+    if (start == 0) return SetError(kErrorNone);
     before = start;
   }
 }
@@ -217,7 +215,7 @@ int DecodingBuffer::SearchPreviousTimeStampPacket(uint64_t position, uint8_t lev
 }
 
 int DecodingBuffer::SearchLastPacketOfStream(uint16_t id, uint8_t level) {
-  if (id < 0xC0 || id > 0xEF) return SetError(kErrorBadIndex);
+  if (!IsAudioOrVideoStreamId(id)) return SetError(kErrorBadIndex);
   FreeTimeStampList();
   const int result = SearchPreviousTimeStampPacket(m_dataLength, level, id);
   FreeTimeStampList();
@@ -250,7 +248,8 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
         return SetError(kErrorSearchFailed);
       }
       if (m_rememberedPosition >= before) break;
-      if (code <= 0xAF || code == 0xB3 || code == 0xB5 || code == 0xB7 || code == 0xB8) {
+      if (code <= kStartCodeSliceLast || code == kStartCodeSequenceHeader ||
+          code == kStartCodeExtension || code == kStartCodeSequenceEnd || code == kStartCodeGroup) {
         uint16_t reference = 0xFFFF;
         if (code == 0 && m_readIndex + 2 <= m_validBytes)
           reference = static_cast<uint16_t>(
@@ -270,7 +269,7 @@ int DecodingBuffer::FindPreviousGOP(uint64_t position, SearchNode** head, Search
       *head = *current = list;
       return 1;
     }
-    if (windowStart == 0) return SetError(0);
+    if (windowStart == 0) return SetError(kErrorNone);
     // Move back by the window size less 20 bytes.
     const uint64_t step = m_size - 20;
     m_filePosition = windowStart > step ? windowStart - step : 0;
@@ -290,8 +289,9 @@ int DecodingBuffer::SearchFirstGOP() {
   }
   for (;;) {
     const uint32_t code = FindHeaderCode(kSelectStartCode, true);
-    if (code == 0xB8) return SeekTo(m_rememberedPosition, 0);
-    if (code == 0x00 || code == 0xB7 || code == kCodeEndOfData) return 0;
+    if (code == kStartCodeGroup) return SeekTo(m_rememberedPosition, 0);
+    if (code == kStartCodePicture || code == kStartCodeSequenceEnd || code == kCodeEndOfData)
+      return 0;
     if (code == kCodeSearchFailed) return SetError(kErrorBufferRead);
   }
 }
@@ -300,7 +300,7 @@ int DecodingBuffer::SearchPreviousGOP(uint64_t position) {
   SearchNode* head = nullptr;
   SearchNode* current = nullptr;
   while (FindPreviousGOP(position, &head, &current)) {
-    if (current->code == 0xB8 && current->position < position) {
+    if (current->code == kStartCodeGroup && current->position < position) {
       const uint64_t found = current->position;
       FreeSearchNodes(head);
       return SeekTo(found, 0);
@@ -326,10 +326,10 @@ int DecodingBuffer::SearchLastGOP(uint32_t* count) {
         ++pictures;
         seen = true;
       }
-    } else if (node.code == 0xB7) {
+    } else if (node.code == kStartCodeSequenceEnd) {
       if (seen) pictures = 0;
       seen = true;
-    } else if (node.code == 0xB8) {
+    } else if (node.code == kStartCodeGroup) {
       const uint64_t found = node.position;
       FreeSearchNodes(head);
       *count = pictures;

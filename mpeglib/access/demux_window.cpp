@@ -147,7 +147,9 @@ uint32_t DecodingBuffer::DemuxStartCode() {
         return m_endFlag && m_readIndex >= m_validBytes ? kCodeEndOfData : kCodeSearchFailed;
       continue;
     }
-    if (code != 0xB3 && code != 0xB5 && code != 0xB7 && code != 0xB8 && code != 0x00) continue;
+    if (code != kStartCodeSequenceHeader && code != kStartCodeExtension &&
+        code != kStartCodeSequenceEnd && code != kStartCodeGroup && code != kStartCodePicture)
+      continue;
     const uint32_t first = d.m_readIndex - 4;
     StreamCodePosition p;
     if (!MapDemuxIndex(first, &p)) return kCodeSearchFailed;

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool PackBased(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
-
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The descriptor's kind and stream counts.
@@ -30,7 +28,7 @@ DecodingBuffer* OpenStreamBuffer(HGLOBAL descriptor, uint32_t id, bool video, bo
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) return nullptr;
   *created = true;
-  if (PackBased(kind)) {
+  if (IsPackBasedKind(kind)) {
     const uint32_t others = video ? Clamp(videoCount, 1, 16) : Clamp(audio, 1, 32);
     if (!SearchFirstPacket(b, id, others)) {
       DeleteDecodingBuffer(b);
@@ -42,21 +40,21 @@ DecodingBuffer* OpenStreamBuffer(HGLOBAL descriptor, uint32_t id, bool video, bo
 
 // A result that is no code byte ends a search: the end of the data, a failed
 // search, or an AC-3 sync word, which the search leaves unconsumed.
-bool SearchEnded(uint32_t code) { return code > 0xFF; }
+bool SearchEnded(uint32_t code) { return code > 0xFF; }  // a search result, not a code
 
 }  // namespace
 
 int ReadVideoStreamFormat(VideoStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b =
-      OpenStreamBuffer(block->descriptor, 0xE0u + (block->streamNumber & 15), true, &created);
+  DecodingBuffer* b = OpenStreamBuffer(
+      block->descriptor, VideoStreamId(block->streamNumber % kMaxVideoStreams), true, &created);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
     const uint32_t code = GetNextStreamCode(b);
     if (SearchEnded(code)) break;
-    if (code == 0xB3) {
+    if (code == kStartCodeSequenceHeader) {
       result = ReadMPEG2VFormat(b, &block->format) && IsVideoFormatValid(&block->format);
       break;
     }
@@ -68,14 +66,14 @@ int ReadVideoStreamFormat(VideoStreamBlock* block) {
 int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b =
-      OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31), false, &created);
+  DecodingBuffer* b = OpenStreamBuffer(
+      block->descriptor, AudioStreamId(block->streamNumber % kMaxAudioStreams), false, &created);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
     const uint32_t code = GetNextStreamCode(b);
     if (SearchEnded(code)) break;
-    if (code == 0xFF) {
+    if (code == kMpegAudioSyncByte) {
       uint32_t high, low;
       uint16_t offset;
       result = GiveStreamCodePos(b, &high, &low, &offset) && Seek(b, high, low, offset) &&
@@ -90,10 +88,10 @@ int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
 int ReadAC3StreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b =
-      OpenStreamBuffer(block->descriptor, 0xC0u + (block->streamNumber & 31), false, &created);
+  DecodingBuffer* b = OpenStreamBuffer(
+      block->descriptor, AudioStreamId(block->streamNumber % kMaxAudioStreams), false, &created);
   if (b == nullptr) {
-    if (!created) LibraryLastError = 2048;
+    if (!created) LibraryLastError = kErrorBufferRead;
     return 0;
   }
   int result = 0;

@@ -91,6 +91,9 @@ constexpr bool IsSystemHeaderStreamId(uint32_t id) {
 // ---- Other sync words -------------------------------------------------------
 
 constexpr uint16_t kAc3SyncWord = 0x0B77;
+constexpr uint16_t kAc3SyncWordSwapped = 0x770B;  // as read from byte-swapped data
+// The result of an MPEG audio sync search (the first byte of the sync word).
+constexpr uint32_t kMpegAudioSyncByte = 0xFF;
 constexpr uint8_t kTransportSyncByte = 0x47;
 constexpr uint32_t kTransportPacketSize = 188;
 

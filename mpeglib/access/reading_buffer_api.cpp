@@ -145,7 +145,9 @@ int ByteAligned(DecodingBuffer* b) {
   return 1;
 }
 
-uint16_t GetDecodingBufferError(DecodingBuffer* b) { return b ? b->GetError() : uint16_t{kErrorNullBuffer}; }
+uint16_t GetDecodingBufferError(DecodingBuffer* b) {
+  return b ? b->GetError() : uint16_t{kErrorNullBuffer};
+}
 
 int GetNearestPTS(DecodingBuffer* b, uint32_t id, uint32_t targetLow, uint32_t targetHigh,
                   uint32_t dtsLow, uint32_t dtsHigh, uint32_t ptsLow, uint32_t ptsHigh,

@@ -82,7 +82,7 @@ int DecodingBuffer::GetNearestGOPPosition(uint32_t target, float rate, uint32_t 
     do {
       code = FindHeaderCode(kSelectStartCode, true);
       if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
-    } while (code != 0xB8);
+    } while (code != kStartCodeGroup);
     const uint64_t gop = m_rememberedPosition;
     uint32_t timeCode;
     if (!GetDWord(&timeCode)) return SetError(kErrorBufferRead);
@@ -112,8 +112,8 @@ int DecodingBuffer::GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t
                                           uint64_t ptsBase, uint64_t startPosition, uint64_t endPts,
                                           uint64_t endPosition, uint8_t level) {
   if (!PackBased()) return SetError(kErrorBufferRead);
-  const bool video = id >= 0xE0 && id <= 0xEF;
-  const bool audio = id >= 0xC0 && id <= 0xDF;
+  const bool video = IsVideoStreamId(id);
+  const bool audio = IsAudioStreamId(id);
   if (!video && !audio) return SetError(kErrorStreamIdNotAudioVideo);
   if (target <= kPtsTolerance) return SeekTo(startPosition, 0);
   const uint64_t span = static_cast<uint32_t>(endPts - ptsBase);

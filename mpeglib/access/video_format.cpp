@@ -73,7 +73,7 @@ bool ExtensionFollows(DecodingBuffer* b, bool* ok) {
     *ok = false;
     return false;
   }
-  return code == 0xB5;
+  return code == kStartCodeExtension;
 }
 
 bool ReadSequenceHeaderFields(DecodingBuffer* b, VideoFormatRecord* r) {
@@ -401,18 +401,18 @@ int32_t MPEG2VConvertMsToFrame(const VideoFormatRecord* r, int32_t ms) {
 }
 
 int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind) {
-  if (kind != nullptr) *kind = 4;
+  if (kind != nullptr) *kind = kStreamUndetermined;
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
     const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
     if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
-    if (code != 0xB3) continue;
+    if (code != kStartCodeSequenceHeader) continue;
     VideoFormatRecord scratch;
     std::memset(&scratch, 0, sizeof scratch);
     if (ReadMPEG2VFormat(b, &scratch) && IsVideoFormatValid(&scratch)) {
-      if (kind != nullptr) *kind = scratch.mpeg2 ? 6 : 1;
+      if (kind != nullptr) *kind = scratch.mpeg2 ? kStreamMpeg2Video : kStreamMpeg1Video;
       result = 1;
     }
     break;

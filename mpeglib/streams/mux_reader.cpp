@@ -34,4 +34,6 @@ int MuxStreamReader::Read(uint8_t* destination, uint32_t count) {
   return 1;
 }
 
-uint16_t MuxStreamReader::Error() const { return buffer_ ? buffer_->GetError() : uint16_t{kErrorNullBuffer}; }
+uint16_t MuxStreamReader::Error() const {
+  return buffer_ ? buffer_->GetError() : uint16_t{kErrorNullBuffer};
+}

@@ -32,9 +32,11 @@ class OpenGuard {
 };
 
 bool KindAccepted(uint32_t expected, uint32_t kind) {
-  if (expected == 4 || expected == kind) return true;
-  return (expected == 0 && kind == 3) || (expected == 3 && kind == 0) ||
-         (expected == 6 && kind == 1) || (expected == 7 && kind == 2);
+  if (expected == kStreamUndetermined || expected == kind) return true;
+  return (expected == kStreamMpeg1System && kind == kStreamVideoCd) ||
+         (expected == kStreamVideoCd && kind == kStreamMpeg1System) ||
+         (expected == kStreamMpeg2Video && kind == kStreamMpeg1Video) ||
+         (expected == kStreamMpeg2Audio && kind == kStreamMpeg1Audio);
 }
 
 // The Video CD pattern of two system headers.
@@ -51,7 +53,7 @@ bool MatchesVideoCd(const SystemHeaderRecord& a, const SystemHeaderRecord& b) {
 
 int Fail(DecodingBuffer* b) {
   DeleteDecodingBuffer(b);
-  LibraryLastError = kOpenErrorDetection;
+  LibraryLastError = kErrorBufferRead;
   return 0;
 }
 
@@ -76,41 +78,41 @@ bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length) {
 HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   DWORD access, flags;
   switch (mode) {
-    case 0:
+    case kOpenRead:
       access = GENERIC_READ;
       flags = FILE_FLAG_RANDOM_ACCESS;
       break;
-    case 1:
+    case kOpenWrite:
       access = GENERIC_WRITE;
       flags = FILE_ATTRIBUTE_NORMAL;
       break;
-    case 2:
+    case kOpenReadWrite:
       access = GENERIC_READ | GENERIC_WRITE;
       flags = FILE_ATTRIBUTE_NORMAL;
       break;
     default:
-      LibraryLastError = kOpenErrorMode;
+      LibraryLastError = kErrorBadMode;
       return 0;
   }
   if (path == nullptr || std::strlen(path) >= kDescriptorPathSize) {
-    LibraryLastError = kOpenErrorFile;
+    LibraryLastError = kErrorFileOpen;
     return 0;
   }
   const HANDLE file = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, flags, 0);
   if (file == INVALID_HANDLE_VALUE || file == 0) {
-    LibraryLastError = kOpenErrorFile;
+    LibraryLastError = kErrorFileOpen;
     return 0;
   }
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
   OpenGuard guard(block, file);
   if (block == 0) {
-    LibraryLastError = kOpenErrorAllocate;
+    LibraryLastError = kErrorAllocation;
     return 0;
   }
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(block));
   if (d == nullptr) {
-    LibraryLastError = kOpenErrorLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   guard.SetLocked();
@@ -122,88 +124,89 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
   if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
-    LibraryLastError = kOpenErrorFileSize;
+    LibraryLastError = kErrorFileSize;
     return 0;
   }
   d->dataLength = (uint64_t(high) << 32) | low;
   uint64_t trailerLength;
   if (ReadFileTrailer(file, d->dataLength, &trailerLength)) d->dataLength = trailerLength;
 
-  d->streamKind = 4;
+  d->streamKind = kStreamUndetermined;
   SystemHeaderRecord record;
   std::memset(&record, 0, sizeof record);
-  uint32_t kind = 4;
-  if (!DetectStreamKind(block, &kind) || kind == 4) {
-    LibraryLastError = kOpenErrorNotRecognised;
+  uint32_t kind = kStreamUndetermined;
+  if (!DetectStreamKind(block, &kind) || kind == kStreamUndetermined) {
+    LibraryLastError = kErrorNotRecognised;
     return 0;
   }
-  if (kind == 10) kind = 5;
+  if (kind == kStreamVob) kind = kStreamMpeg2Program;
   if (!KindAccepted(expectedKind, kind)) {
     LibraryLastError = WrongKindError(kind);
     return 0;
   }
   if (!ReadStreamFormat(block, kind, &record)) {
-    LibraryLastError = kOpenErrorNotRecognised;
+    LibraryLastError = kErrorNotRecognised;
     return 0;
   }
   d->streamKind = kind;
   std::memcpy(&d->format, &record, sizeof record);
   GlobalUnlock(block);
   guard.Keep();
-  LibraryLastError = 0;
+  LibraryLastError = kErrorNone;
   return block;
 }
 
 int GetStreamFileInfo(HGLOBAL descriptor, void* out) {
   void* d = GlobalLock(descriptor);
   if (d == nullptr) {
-    LibraryLastError = kOpenErrorBadHandle;
+    LibraryLastError = kErrorInvalid;
     return 0;
   }
   if (out != nullptr) std::memcpy(out, d, sizeof(StreamSourceDescriptor));
   GlobalUnlock(descriptor);
-  LibraryLastError = 0;
+  LibraryLastError = kErrorNone;
   return 1;
 }
 
 int CloseRead(HGLOBAL descriptor) {
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
   if (d == nullptr) {
-    LibraryLastError = kOpenErrorBadHandle;
+    LibraryLastError = kErrorInvalid;
     return 0;
   }
   if (d->file != 0) CloseHandle(d->file);
   d->file = 0;
   GlobalUnlock(descriptor);
   GlobalFree(descriptor);
-  LibraryLastError = 0;
+  LibraryLastError = kErrorNone;
   return 1;
 }
 
 int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
-  *kind = 4;
+  *kind = kStreamUndetermined;
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) {
-    LibraryLastError = kOpenErrorDetection;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   uint8_t byte;
   if (!GetStreamByte(b, &byte)) return Fail(b);
-  if (byte == 0x47) {
+  if (byte == kTransportSyncByte) {
     int i = 0;
     for (; i < 10; ++i) {
-      if (!SeekForwardStreamBits(b, 187 * 8) || !GetStreamByte(b, &byte)) return Fail(b);
-      if (byte != 0x47) break;
+      if (!SeekForwardStreamBits(b, (kTransportPacketSize - 1) * 8) || !GetStreamByte(b, &byte))
+        return Fail(b);
+      if (byte != kTransportSyncByte) break;
     }
     if (i == 10) {
       DeleteDecodingBuffer(b);
-      *kind = 9;
+      *kind = kStreamMpeg2Transport;
       return 1;
     }
   }
   uint16_t word;
   if (!Seek(b, 0, 0, 0) || !GetStreamWord(b, &word)) return Fail(b);
-  if (word == 0x0B77 || word == 0x770B) {
+  if (word == kAc3SyncWord || word == kAc3SyncWordSwapped) {
     DeleteDecodingBuffer(b);
     return ProbeAC3Format(descriptor, kind);
   }
@@ -214,11 +217,11 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   if (!Seek(b, 0, 0, 0)) return Fail(b);
   for (;;) {
     const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
-    if (code == 0xB3) {
+    if (code == kStartCodeSequenceHeader) {
       DeleteDecodingBuffer(b);
       return ProbeVideoFormat(descriptor, kind);
     }
-    if (code == 0xBA) {
+    if (code == kStartCodePack) {
       DeleteDecodingBuffer(b);
       return ProbePackStreamKind(descriptor, kind);
     }
@@ -229,10 +232,10 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
 }
 
 int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
-  *kind = 4;
+  *kind = kStreamUndetermined;
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) {
-    LibraryLastError = kOpenErrorDetection;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   bool mpeg1 = false, mpeg2 = false;
@@ -246,12 +249,12 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
       return 0;
     }
     if (code == kCodeEndOfData) break;
-    if (code == 0xBA) {
+    if (code == kStartCodePack) {
       uint8_t byte;
       if (!GetStreamByte(b, &byte)) return Fail(b);
       mpeg2 = (byte & 0x40) == 0x40;
       mpeg1 = !mpeg2;
-    } else if (code == 0xBB) {
+    } else if (code == kStartCodeSystemHeader) {
       if (mpeg2 && headers == 0) {
         mpeg2 = ParseSystemHeader(b, &scratch[0], true) != 0;
         headers = 1;
@@ -259,9 +262,9 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
         mpeg1 = ParseSystemHeader(b, &scratch[headers], true) != 0;
         ++headers;
       }
-    } else if (code >= 0xC0 && code <= 0xEF) {
+    } else if (IsAudioOrVideoStreamId(code)) {
       if (mpeg1 || mpeg2) break;
-    } else if (code == 0xBF && mpeg2) {
+    } else if (code == kStreamIdPrivate2 && mpeg2) {
       uint16_t length;
       if (!GetStreamWord(b, &length)) return Fail(b);
       if (length == 980 || length == 1018) {
@@ -269,7 +272,7 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
         if (!GetStreamByte(b, &first)) return Fail(b);
         if ((length == 980 && first == 0) || (length == 1018 && first == 1)) {
           DeleteDecodingBuffer(b);
-          *kind = 10;
+          *kind = kStreamVob;
           return 1;
         }
       }
@@ -277,10 +280,11 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   }
   DeleteDecodingBuffer(b);
   if (mpeg2) {
-    *kind = 5;
+    *kind = kStreamMpeg2Program;
     return 1;
   }
   if (!mpeg1) return 0;
-  *kind = (headers == 2 && MatchesVideoCd(scratch[0], scratch[1])) ? 3 : 0;
+  *kind = (headers == 2 && MatchesVideoCd(scratch[0], scratch[1])) ? kStreamVideoCd
+                                                                   : kStreamMpeg1System;
   return 1;
 }

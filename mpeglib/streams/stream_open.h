@@ -7,16 +7,6 @@
 #include "mpeglib/streams/stream_descriptor.h"
 #include "platform/win32/win32.h"
 
-// Codes stored in LibraryLastError by the opener.
-constexpr MPEGErrorCode kOpenErrorFileSize = 256;
-constexpr MPEGErrorCode kOpenErrorFile = 258;
-constexpr MPEGErrorCode kOpenErrorMode = 262;
-constexpr MPEGErrorCode kOpenErrorNotRecognised = 264;
-constexpr MPEGErrorCode kOpenErrorAllocate = 513;
-constexpr MPEGErrorCode kOpenErrorLock = 514;
-constexpr MPEGErrorCode kOpenErrorBadHandle = 769;
-constexpr MPEGErrorCode kOpenErrorDetection = 2048;
-
 // The 8-byte tag of the stream-file trailer: a little-endian u32 length, then the tag.
 constexpr char kTrailerTag[9] = "TESBA En";
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint16_t kErrRead = 2048;
-constexpr uint16_t kErrNoFormatReader = 262;
 constexpr uint32_t kEntries = 68;
 
 struct EntryCursor {
@@ -30,13 +28,13 @@ void Store(SystemHeaderRecord* r, uint32_t index, uint16_t p) {
 
 void StoreEntry(SystemHeaderRecord* r, uint8_t id, uint16_t p, EntryCursor* c) {
   const uint32_t video = r->videoBound, audio = r->audioBound;
-  if (id == 0xB8) {
+  if (id == kSystemHeaderAllAudio) {
     for (uint32_t i = 0; i < audio; ++i) Store(r, video + i, p);
-  } else if (id == 0xB9) {
+  } else if (id == kSystemHeaderAllVideo) {
     for (uint32_t i = 0; i < video; ++i) Store(r, i, p);
-  } else if (id >= 0xE0 && id <= 0xEF) {
+  } else if (IsVideoStreamId(id)) {
     if (c->videoTaken < video) Store(r, c->videoTaken++, p);
-  } else if (id >= 0xC0 && id <= 0xDF) {
+  } else if (IsAudioStreamId(id)) {
     if (c->audioTaken < audio) Store(r, video + c->audioTaken++, p);
   }
 }
@@ -60,13 +58,13 @@ int MergeSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate, b
   uint16_t length, w;
   uint32_t d;
   if (!GetStreamWord(b, &length) || !GetStreamDWord(b, &d)) {
-    LibraryLastError = kErrRead;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   if (audio) r->audioBound = static_cast<uint8_t>((d >> 2) & 0x3F);
   if (((d >> 1) & 1) != r->fixedFlag || (d & 1) != r->cspsFlag) return 0;
   if (!GetStreamWord(b, &w)) {
-    LibraryLastError = kErrRead;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   if (audio) {
@@ -86,7 +84,7 @@ int MergeSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate, b
   }
   uint8_t id;
   if (!GetStreamByte(b, &id)) return 0;
-  if (id != (audio ? 0xC0 : 0xE0)) return 0;
+  if (id != (audio ? AudioStreamId(0) : VideoStreamId(0))) return 0;
   EntryCursor cursor;
   while (IsSystemHeaderStreamId(id)) {
     uint16_t p;
@@ -105,9 +103,9 @@ int SkipBytes(DecodingBuffer* b, uint32_t n) {
 // only when allowed.
 int ReadFirstSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool allowMpeg2) {
   for (;;) {
-    const uint32_t code = GetNextHeaderCode(b, 0, 0);
+    const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
     if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
-    if (code == 0xBA) break;
+    if (code == kStartCodePack) break;
   }
   uint8_t first;
   if (!GetStreamByte(b, &first)) return 0;
@@ -118,24 +116,23 @@ int ReadFirstSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool allowMp
     return 0;
   }
   uint32_t next;
-  if (!GetStreamDWord(b, &next) || next != 0x000001BB) return 0;
+  if (!GetStreamDWord(b, &next) || next != FullStartCode(kStartCodeSystemHeader)) return 0;
   return ParseSystemHeader(b, r, true);
 }
 
 }  // namespace
 
-bool IsSystemHeaderStreamId(uint8_t id) { return id >= 0xB8 && id != 0xBA && id != 0xBB; }
-
 bool ValidateSystemHeaderRecord(const SystemHeaderRecord* r) {
-  return r != nullptr && r->audioBound <= 32 && r->videoBound <= 16 && r->fixedFlag <= 1 &&
-         r->cspsFlag <= 1 && r->systemAudioLockFlag <= 1 && r->systemVideoLockFlag <= 1;
+  return r != nullptr && r->audioBound <= kMaxAudioStreams && r->videoBound <= kMaxVideoStreams &&
+         r->fixedFlag <= 1 && r->cspsFlag <= 1 && r->systemAudioLockFlag <= 1 &&
+         r->systemVideoLockFlag <= 1;
 }
 
 int ParseSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate) {
   uint16_t length, w;
   uint32_t d;
   if (!GetStreamWord(b, &length) || !GetStreamDWord(b, &d) || !GetStreamWord(b, &w)) {
-    LibraryLastError = kErrRead;
+    LibraryLastError = kErrorBufferRead;
     return 0;
   }
   r->rateBound = (d >> 9) & 0x3FFFFF;
@@ -178,9 +175,9 @@ int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
     if (videoOnly || audioOnly) {
       result = 0;
       for (;;) {
-        const uint32_t code = GetNextHeaderCode(b, 0, 0);
+        const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
         if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
-        if (code == 0xBB) {
+        if (code == kStartCodeSystemHeader) {
           result =
               videoOnly ? MergeAudioSystemHeader(b, r, true) : MergeVideoSystemHeader(b, r, true);
           break;
@@ -195,28 +192,28 @@ int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
 int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* r) {
   if (r == nullptr) return 0;
   switch (kind) {
-    case 0:
-    case 5:
+    case kStreamMpeg1System:
+    case kStreamMpeg2Program:
       return ReadPackStreamFormat(descriptor, r);
-    case 3:
+    case kStreamVideoCd:
       return ReadVideoCdFormat(descriptor, r);
-    case 1:
-    case 6:
-    case 2:
-    case 7:
-    case 8:
+    case kStreamMpeg1Video:
+    case kStreamMpeg2Video:
+    case kStreamMpeg1Audio:
+    case kStreamMpeg2Audio:
+    case kStreamAc3:
       std::memset(r, 0, sizeof *r);
       ResetEntries(r, 255);
-      if (kind == 1 || kind == 6)
+      if (IsVideoKind(kind))
         r->videoBound = 1;
       else
         r->audioBound = 1;
       return 1;
-    case 9:
+    case kStreamMpeg2Transport:
       std::memset(r, 0, sizeof *r);
       return 1;
     default:
-      LibraryLastError = kErrNoFormatReader;
+      LibraryLastError = kErrorBadMode;
       return 0;
   }
 }

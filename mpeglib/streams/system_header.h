@@ -23,7 +23,5 @@ int ParseSystemHeader(DecodingBuffer* buffer, SystemHeaderRecord* record, bool v
 int MergeAudioSystemHeader(DecodingBuffer* buffer, SystemHeaderRecord* record, bool validate);
 int MergeVideoSystemHeader(DecodingBuffer* buffer, SystemHeaderRecord* record, bool validate);
 
-// A byte of 0xB8 or more other than 0xBA and 0xBB.
-bool IsSystemHeaderStreamId(uint8_t id);
 // audio_bound <= 32, video_bound <= 16, the four flags 0 or 1.
 bool ValidateSystemHeaderRecord(const SystemHeaderRecord* record);
