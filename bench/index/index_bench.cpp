@@ -1,0 +1,267 @@
+// Opens an MPEG file, builds the index of one video and one audio stream the
+// way the editor does, and walks it: every picture in display order, every
+// picture in coding order, picture by picture through the stream, and every
+// audio frame. The three picture walks must agree.
+//
+// usage: index_bench FILE [--video N] [--audio N] [--list]
+//   Without --video and --audio: video 0 and audio 0 where present. In
+//   pack-based files audio N counts audio streams in order of their first
+//   packet. --list prints one line per picture (display order) and per audio
+//   frame before the summary line.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/index_api.h"
+#include "mpeglib/streams/audio_stream.h"
+#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/video_stream.h"
+
+namespace {
+
+struct Options {
+  std::string path;
+  int video = -1;
+  int audio = -1;
+  bool list = false;
+};
+
+bool PackKind(uint32_t k) { return k == 0 || k == 3 || k == 5; }
+
+int Fail(const char* call, unsigned code) {
+  std::printf("failed: %s error=%u\n", call, code);
+  return 1;
+}
+
+// Audio stream ids of a pack-based file in order of their first packet
+// (MPEG audio 0xC0-0xDF; AC-3 as 0xBD sub-streams 0x80-0x87, given as 0x100 + sub-id).
+std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
+  std::vector<unsigned> ids;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return ids;
+  std::vector<uint8_t> d(8 << 20);
+  d.resize(std::fread(d.data(), 1, d.size(), f));
+  std::fclose(f);
+  size_t i = 0;
+  while (i + 6 <= d.size()) {
+    if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
+      ++i;
+      continue;
+    }
+    const uint8_t id = d[i + 3];
+    if (id == 0xBA) {
+      if (i + 5 > d.size()) break;
+      if ((d[i + 4] & 0xC0) == 0x40) {
+        if (i + 14 > d.size()) break;
+        i += 14 + (d[i + 13] & 7);
+      } else {
+        i += 12;
+      }
+      continue;
+    }
+    if (id < 0xB9) {
+      ++i;
+      continue;
+    }
+    const size_t len = size_t(d[i + 4]) << 8 | d[i + 5];
+    unsigned key = 0;
+    if (id >= 0xC0 && id <= 0xDF) key = id;
+    if (id == 0xBD && i + 9 <= d.size()) {
+      size_t p = i + 6;
+      if ((d[p] & 0xC0) == 0x80 && p + 3 <= d.size())
+        p += 3 + d[p + 2];
+      if (p < d.size() && d[p] >= 0x80 && d[p] <= 0x87) key = 0x100 + d[p];
+    }
+    bool seen = false;
+    for (unsigned k : ids) seen = seen || k == key;
+    if (key && !seen) ids.push_back(key);
+    i += 6 + len;
+  }
+  return ids;
+}
+
+struct Picture {
+  uint32_t number, type, position, size;
+  uint8_t high;
+  uint16_t offset;
+  bool operator==(const Picture& o) const {
+    return number == o.number && type == o.type && position == o.position && size == o.size &&
+           high == o.high && offset == o.offset;
+  }
+};
+
+Picture From(const PictIndexRecord& r) {
+  return {r.pictureNumber, r.pictureType, r.position, r.size, r.positionHigh, r.packetOffset};
+}
+
+const char* TypeName(uint32_t t) { return t == 1 ? "I" : t == 2 ? "P" : t == 3 ? "B" : "?"; }
+
+int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
+  const bool quick = PackKind(kind);
+  uint32_t info[4];
+  if (!VideoGetInfo(stream, info, quick ? 1 : 0)) return Fail("VideoGetInfo", LibraryLastError);
+  const uint32_t count = info[2];
+  auto* block = static_cast<VideoStreamBlock*>(GlobalLock(stream));
+  const HINDEX index = block->index;
+  GlobalUnlock(stream);
+  std::vector<Picture> display;
+  display.reserve(count);
+  for (uint32_t n = 0; n < count; ++n) {
+    uint32_t r;
+    PictIndexRecord rec;
+    if (!GetIndexPosition(index, n, &r)) return Fail("GetIndexPosition", GetIndexError(index));
+    if (!GetPictIndex(index, r, &rec)) return Fail("GetPictIndex", GetIndexError(index));
+    if (rec.pictureNumber != n) return Fail("GetPictIndex number", n);
+    display.push_back(From(rec));
+  }
+  // Coding order through GetNextIndex.
+  std::vector<Picture> coding;
+  uint32_t r0;
+  if (!GetIndexPosition(index, 0, &r0)) return Fail("GetIndexPosition", GetIndexError(index));
+  for (auto* p = static_cast<PictIndexRecord*>(GetIndex(index, 0)); p;
+       p = static_cast<PictIndexRecord*>(GetNextIndex(index)))
+    coding.push_back(From(*p));
+  if (GetIndexError(index) != 0) return Fail("GetNextIndex", GetIndexError(index));
+  // Picture by picture through the stream.
+  std::vector<Picture> stepped;
+  PictIndexRecord rec = *static_cast<PictIndexRecord*>(GetIndex(index, 0));
+  uint32_t base = 0;
+  VideoFormatRecord format;
+  for (;;) {
+    stepped.push_back(From(rec));
+    if (stepped.size() >= count) break;
+    if (!ScanIndexRange(index, &rec, &format, &base))
+      return Fail("ScanIndexRange", GetIndexError(index));
+  }
+  if (coding.size() != count) return Fail("GetNextIndex count", unsigned(coding.size()));
+  if (stepped != coding) return Fail("ScanIndexRange walk differs", 0);
+  std::vector<Picture> sorted(count);
+  for (const Picture& p : coding) {
+    if (p.number >= count) return Fail("coding-order number", p.number);
+    sorted[p.number] = p;
+  }
+  if (sorted != display) return Fail("display and coding order differ", 0);
+  if (list)
+    for (const Picture& p : display)
+      std::printf("n=%u type=%s pos=%llu size=%u\n", p.number, TypeName(p.type),
+                  (unsigned long long)(uint64_t(p.high) << 32 | p.position), p.size);
+  *pictures = count;
+  return 0;
+}
+
+uint32_t FrameSize(HGLOBAL descriptor, const SoundIndexRecord& r, bool ac3) {
+  DecodingBuffer b(descriptor, 10000);
+  AudioFormatRecord f{};
+  if (!b.IsFilled() || !b.SeekTo(SoundPosition(r), r.packetOffset)) return 0;
+  if (ac3) return ReadAC3Format(&b, &f, 0) ? uint32_t(f.frameWords) * 2 : 0;
+  uint16_t n = 0;
+  if (!ReadMPEGAFormat(&b, &f, 0) || !MPEGACalculateNvalue(&f, &n)) return 0;
+  return n + f.paddingLength;
+}
+
+int WalkAudio(HGLOBAL descriptor, HGLOBAL stream, bool ac3, bool list, uint32_t* frames) {
+  uint32_t info[4];
+  if (!AudioGetInfo(stream, info)) return Fail("AudioGetInfo", LibraryLastError);
+  auto* block = static_cast<AudioStreamBlock*>(GlobalLock(stream));
+  const HINDEX index = block->index;
+  GlobalUnlock(stream);
+  const uint32_t count = info[2];
+  for (uint32_t n = 0; n < count; ++n) {
+    SoundIndexRecord r;
+    if (!GetSoundIndex(index, n, &r)) return Fail("GetSoundIndex", GetIndexError(index));
+    if (list)
+      std::printf("a=%u pos=%llu size=%u\n", n, (unsigned long long)SoundPosition(r),
+                  FrameSize(descriptor, r, ac3));
+  }
+  *frames = count;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--video" && i + 1 < argc)
+      o.video = std::atoi(argv[++i]);
+    else if (a == "--audio" && i + 1 < argc)
+      o.audio = std::atoi(argv[++i]);
+    else if (a == "--list")
+      o.list = true;
+    else if (o.path.empty())
+      o.path = a;
+    else {
+      std::fprintf(stderr, "usage: index_bench FILE [--video N] [--audio N] [--list]\n");
+      return 2;
+    }
+  }
+  if (o.path.empty()) {
+    std::fprintf(stderr, "usage: index_bench FILE [--video N] [--audio N] [--list]\n");
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  HGLOBAL d = OpenRead(o.path.c_str(), 0, 4);
+  if (!d) return Fail("OpenRead", LibraryLastError);
+  uint32_t kind;
+  {
+    auto* desc = static_cast<StreamSourceDescriptor*>(GlobalLock(d));
+    kind = desc->streamKind;
+    GlobalUnlock(d);
+  }
+  const bool hasVideo = PackKind(kind) || kind == 1 || kind == 6;
+  const bool hasAudio = PackKind(kind) || kind == 2 || kind == 7 || kind == 8;
+  const bool neither = o.video < 0 && o.audio < 0;
+  const int video = neither && hasVideo ? 0 : o.video;
+  int audio = neither && hasAudio ? 0 : o.audio;
+  uint32_t pictures = 0, frames = 0;
+  int rc = 0;
+  if (video >= 0) {
+    HGLOBAL v = VideoStreamOpen(d, uint8_t(video));
+    if (!v) {
+      rc = Fail("VideoStreamOpen", LibraryLastError);
+    } else {
+      rc = WalkVideo(v, kind, o.list, &pictures);
+      VideoStreamClose(v);
+    }
+  }
+  if (rc == 0 && audio >= 0) {
+    uint32_t number = uint32_t(audio);
+    bool ac3 = kind == 8;
+    if (PackKind(kind)) {
+      const std::vector<unsigned> ids = AudioStreamsInOrder(o.path);
+      if (size_t(audio) >= ids.size()) {
+        if (!neither) rc = Fail("audio stream", unsigned(audio));
+        audio = -1;
+      } else {
+        ac3 = ids[size_t(audio)] >= 0x100;
+        number = ac3 ? ids[size_t(audio)] - 0x180 : ids[size_t(audio)] - 0xC0;
+      }
+    }
+    if (audio >= 0 && rc == 0) {
+      HGLOBAL a = AudioStreamOpen(d, number, ac3 ? 1 : 0);
+      if (!a) {
+        rc = Fail("AudioStreamOpen", LibraryLastError);
+      } else {
+        rc = WalkAudio(d, a, ac3, o.list, &frames);
+        AudioStreamClose(a);
+      }
+    }
+  }
+  CloseRead(d);
+  if (rc != 0) return rc;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("pictures=%u audio_frames=%u seconds=%.3f\n", pictures, frames, seconds);
+  return 0;
+}

@@ -1,0 +1,66 @@
+// One step of the editor's picture-by-picture walk: the picture that follows
+// a record in the stream.
+#include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/access/index_picture_scan.h"
+#include "mpeglib/access/stream_index.h"
+#include "mpeglib/streams/stream_handles.h"
+
+namespace {
+
+bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
+
+// Moves the buffer count payload bytes on from where it stands.
+bool SkipPayload(DecodingBuffer& b, uint32_t count) {
+  constexpr uint32_t kStep = 1u << 24;
+  while (count > 0) {
+    const uint32_t n = count < kStep ? count : kStep;
+    if (!b.SkipBits(n * 8)) return false;
+    count -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* format,
+                                 uint32_t* base) {
+  BlockLock<VideoStreamBlock> block(m_stream);
+  if (!block) return 0;
+  const uint32_t kind = SourceKind();
+  const bool pack = PackKind(kind);
+  if (!pack && kind != 1 && kind != 6) return 1;
+  if (record->size == kSizeUnknown || record->pictureType < kPictureI ||
+      record->pictureType > kPictureB)
+    return SetError(kIdxErrScan);
+  DecodingBuffer b(block->descriptor, 10000);
+  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
+  const StreamCodePosition at = RecordCodePosition(*record);
+  if (pack) {
+    if (!b.FindFirstPacket(uint16_t(0xE0 + (block->streamNumber & 15)), kNoPacketLimit) ||
+        !b.SeekTo(at.position, at.offset) || !SkipPayload(b, record->size))
+      return SetError(kIdxErrScan);
+    const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
+    if (offset < 0 || !b.SeekTo(b.CurrentPacketPosition(), uint16_t(offset)) ||
+        !b.AttachDemuxBuffer())
+      return SetError(kIdxErrScan);
+  } else if (!b.SeekTo(at.position + record->size, 0)) {
+    return SetError(kIdxErrScan);
+  }
+  PictureScanner scanner(this, &b, &block->format);
+  ScannedPicture p;
+  const int r = scanner.Next(&p);
+  if (r <= 0) return r < 0 ? 0 : SetError(kIdxErrScan);
+  if (p.gopHeader) *base = record->pictureNumber + 1 + (record->pictureType == kPictureB ? 1 : 0);
+  PictIndexRecord next{};
+  SetRecordPosition(&next, p.position);
+  next.size = p.size;
+  next.secondFieldOffset = p.secondFieldOffset;
+  next.pictureType = p.type;
+  next.pictureNumber = *base + p.temporalReference;
+  *record = next;
+  if (scanner.SequenceHeadersRead() > 0)
+    *format = scanner.Format();
+  else
+    format->horizontalSize = 0xFFFF;
+  return 1;
+}

@@ -1,0 +1,103 @@
+// Video stream handles: open, format, information, close.
+#include "mpeglib/streams/video_stream.h"
+
+#include <cstring>
+
+#include "mpeglib/access/format_readers.h"
+#include "mpeglib/access/index_api.h"
+#include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/streams/stream_handles.h"
+
+namespace {
+
+constexpr MPEGErrorCode kErrAllocate = 513;
+constexpr MPEGErrorCode kErrLock = 514;
+constexpr MPEGErrorCode kErrDescriptor = 769;
+constexpr MPEGErrorCode kErrFormat = 1028;
+constexpr uint32_t kIndexHint = 64;
+
+HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
+  if (block) {
+    GlobalUnlock(block);
+    GlobalFree(block);
+  }
+  LibraryLastError = code;
+  return 0;
+}
+
+}  // namespace
+
+HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
+  BlockLock<StreamSourceDescriptor> d(descriptor);
+  if (!d) return Fail(0, kErrDescriptor);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(VideoStreamBlock));
+  if (!h) return Fail(0, kErrAllocate);
+  auto* block = static_cast<VideoStreamBlock*>(GlobalLock(h));
+  if (!block) {
+    GlobalFree(h);
+    return Fail(0, kErrLock);
+  }
+  block->descriptor = descriptor;
+  block->streamNumber = n;
+  if (!ReadVideoStreamFormat(block)) return Fail(h, kErrFormat);
+  block->dataLength = kNotMeasured64;
+  block->pictureCount = block->durationMs = kNotMeasured;
+  block->index = CreateIndex(h, kIndexVideo, n, IndexDirectory(), kIndexHint);
+  if (!block->index) return Fail(h, kErrAllocate);
+  GlobalUnlock(h);
+  LibraryLastError = 0;
+  return h;
+}
+
+int VideoGetFormat(HGLOBAL stream, void* out) {
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block) {
+    LibraryLastError = kErrLock;
+    return 0;
+  }
+  if (!out) return 0;
+  std::memcpy(out, &block->format, sizeof(VideoFormatRecord));
+  LibraryLastError = 0;
+  return 1;
+}
+
+int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
+  uint32_t index;
+  bool measured;
+  {
+    BlockLock<VideoStreamBlock> block(stream);
+    if (!block) {
+      LibraryLastError = kErrLock;
+      return 0;
+    }
+    index = block->index;
+    measured = block->pictureCount != kNotMeasured;
+  }
+  if (!measured && !(quick ? GetInfo(index) : CreateFullIndexInfo(index))) return 0;
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block) {
+    LibraryLastError = kErrLock;
+    return 0;
+  }
+  // The DVD check needs the picture decoder; it reads 0 until that exists.
+  block->dvdCheck = 0;
+  if (out) std::memcpy(out, &block->dataLength, 16);
+  LibraryLastError = 0;
+  return 1;
+}
+
+int VideoStreamClose(HGLOBAL stream) {
+  {
+    BlockLock<VideoStreamBlock> block(stream);
+    if (!block) {
+      LibraryLastError = kErrLock;
+      return 0;
+    }
+    DeleteIndex(block->index);
+    block->index = 0;
+  }
+  GlobalFree(stream);
+  LibraryLastError = 0;
+  return 1;
+}
