@@ -134,6 +134,7 @@ int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
   if (GetIndexError(index) != 0) return Fail("GetNextIndex", GetIndexError(index));
   // Picture by picture through the stream.
   std::vector<Picture> stepped;
+  if (!GetIndexPosition(index, 0, &r0)) return Fail("GetIndexPosition", GetIndexError(index));
   PictIndexRecord rec = *static_cast<PictIndexRecord*>(GetIndex(index, 0));
   uint32_t base = 0;
   VideoFormatRecord format;
