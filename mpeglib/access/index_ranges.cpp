@@ -239,58 +239,116 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
   if (next >= 0 && node->last >= m_nodes[size_t(next)].first) return SetError(kIdxErrNoRange);
   node->resumeKnown = scan.resumeKnown;
   node->resume = scan.resume;
+  node->openStart = !(scan.flags[0] & kRecordClosedGop) && scan.records.size() > 1 &&
+                    scan.records[1].pictureType == kPictureB;
   *records = std::move(scan.records);
   *flags = std::move(scan.flags);
   return 1;
 }
 
+// Stores a new range. A range that meets the range before it or after it is
+// joined with them into one block, so that references across the seam stay
+// inside one record array. Growing the last block of the file writes only
+// the new records; otherwise the joined block is written anew at L and the
+// old blocks are cut out of the file.
 int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& records,
                              const std::vector<uint8_t>& flags) {
   const uint32_t count = uint32_t(records.size());
-  long prev = -1;
-  for (size_t k = 0; k < m_nodes.size(); ++k)
+  long prev = -1, next = -1;
+  for (size_t k = 0; k < m_nodes.size(); ++k) {
     if (m_nodes[k].last < node.first) prev = long(k);
-  // A range that goes on where the last block of the file ends grows it.
-  bool grow = false;
-  if (prev >= 0) {
-    const IndexRangeNode& e = m_nodes[size_t(prev)];
-    grow = e.last + 1 == node.first &&
-           uint64_t(e.offset) + uint64_t(e.last - e.first + 1) * kDiskPictRecord == m_listOffset &&
-           LoadNode(size_t(prev));
+    if (m_nodes[k].first > node.last && next < 0) next = long(k);
   }
+  const bool joinPrev = prev >= 0 && m_nodes[size_t(prev)].last + 1 == node.first;
+  const bool joinNext = next >= 0 && m_nodes[size_t(next)].first == node.last + 1;
+  auto blockEnd = [](const IndexRangeNode& e) {
+    return uint64_t(e.offset) + uint64_t(e.last - e.first + 1) * kDiskPictRecord;
+  };
+  const bool inPlace = joinPrev && !joinNext && blockEnd(m_nodes[size_t(prev)]) == m_listOffset;
   uint32_t begin = 0;
   long a1 = -1, a0 = -1;
-  if (grow) {
+  if (joinPrev) {
+    if (!LoadNode(size_t(prev))) return 0;
     begin = m_count;
     for (long i = long(begin) - 1; i >= 0 && a0 < 0; --i) {
       if (Pict(uint32_t(i))->pictureType == kPictureB) continue;
-      if (a1 < 0)
-        a1 = i;
-      else
-        a0 = i;
+      (a1 < 0 ? a1 : a0) = i;
     }
   } else {
     m_count = 0;
-    m_loadedNode = -1;
   }
-  if (m_count + count > m_capacity && !GrowRecords(m_count + count + m_count / 2)) return 0;
+  m_loadedNode = -1;
+  std::vector<PictIndexRecord> after;
+  if (joinNext) {
+    const IndexRangeNode& sn = m_nodes[size_t(next)];
+    const uint32_t n = sn.last - sn.first + 1;
+    std::vector<uint8_t> bytes(size_t(n) * kDiskPictRecord);
+    if (!ReadAt(sn.offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrFileRead);
+    for (uint32_t k = 0; k < n; ++k) after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
+  }
+  const uint32_t total = begin + count + uint32_t(after.size());
+  if (total > m_capacity && !GrowRecords(total + total / 2)) return 0;
   std::memcpy(Pict(begin), records.data(), size_t(count) * sizeof(PictIndexRecord));
   m_count = begin + count;
   NumberRecords(Pict(0), begin, m_count, node.first, a1, a0, flags);
-  if (!WriteRecords(m_listOffset, begin, count)) return 0;
-  if (grow) {
-    IndexRangeNode& e = m_nodes[size_t(prev)];
-    e.last = node.last;
-    e.resumeKnown = node.resumeKnown;
-    e.resume = node.resume;
-  } else {
-    node.offset = m_listOffset;
-    const auto at = m_nodes.begin() + (prev + 1);
-    m_nodes.insert(at, node);
-    m_loadedNode = prev + 1;
+  if (joinNext) {
+    std::memcpy(Pict(m_count), after.data(), after.size() * sizeof(PictIndexRecord));
+    const uint32_t s0 = m_count;
+    m_count = total;
+    // The leading B pictures of an open GOP now find their past reference.
+    if (m_nodes[size_t(next)].openStart) {
+      long last = -1;
+      for (long i = long(s0) - 1; i >= 0 && last < 0; --i)
+        if (Pict(uint32_t(i))->pictureType != kPictureB) last = i;
+      for (uint32_t i = s0 + 1; i < m_count && Pict(i)->pictureType == kPictureB && last >= 0; ++i)
+        Pict(i)->forwardDistance = int16_t(long(i) - last);
+    }
   }
-  m_listOffset += count * kDiskPictRecord;
-  return WriteRangeTail(count);
+  IndexRangeNode merged = node;
+  merged.openStart = joinPrev ? m_nodes[size_t(prev)].openStart : node.openStart;
+  if (joinNext) {
+    merged.last = m_nodes[size_t(next)].last;
+    merged.resumeKnown = m_nodes[size_t(next)].resumeKnown;
+    merged.resume = m_nodes[size_t(next)].resume;
+  }
+  if (joinPrev) merged.first = m_nodes[size_t(prev)].first;
+  uint32_t writeFrom = begin;
+  if (inPlace) {
+    merged.offset = m_nodes[size_t(prev)].offset;
+  } else {
+    // Cut the joined blocks out, the later one first.
+    if (joinNext && !CutBlock(size_t(next))) return 0;
+    if (joinPrev && !CutBlock(size_t(prev))) return 0;
+    merged.offset = m_listOffset;
+    writeFrom = 0;
+  }
+  if (!WriteRecords(m_listOffset, writeFrom, m_count - writeFrom)) return 0;
+  m_listOffset += (m_count - writeFrom) * kDiskPictRecord;
+  if (joinNext) m_nodes.erase(m_nodes.begin() + next);
+  if (joinPrev) m_nodes.erase(m_nodes.begin() + prev);
+  const auto at = std::upper_bound(m_nodes.begin(), m_nodes.end(), merged.first,
+                                   [](uint32_t v, const IndexRangeNode& x) { return v < x.first; });
+  m_loadedNode = long(at - m_nodes.begin());
+  m_nodes.insert(at, merged);
+  return WriteRangeTail(m_count - writeFrom);
+}
+
+// Removes the record block of node i from the file: the bytes behind it up
+// to L move down, and so do the offsets of the nodes behind it.
+int CStreamIndex::CutBlock(size_t i) {
+  const uint32_t at = m_nodes[i].offset;
+  const uint32_t size = (m_nodes[i].last - m_nodes[i].first + 1) * kDiskPictRecord;
+  std::vector<uint8_t> chunk(24000);
+  for (uint32_t from = at + size; from < m_listOffset;) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(chunk.size()), m_listOffset - from);
+    if (!ReadAt(from, chunk.data(), n) || !WriteAt(from - size, chunk.data(), n))
+      return SetError(kIdxErrSeek);
+    from += n;
+  }
+  m_listOffset -= size;
+  for (IndexRangeNode& x : m_nodes)
+    if (x.offset > at) x.offset -= size;
+  return 1;
 }
 
 // Writes the node list and the table behind new records when that costs no

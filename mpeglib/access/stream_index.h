@@ -80,6 +80,8 @@ struct IndexRangeNode {
   // this object), so that the range after it is scanned from there.
   bool resumeKnown = false;
   StreamCodePosition resume{};
+  // Its first GOP is open: its leading B pictures refer to the range before.
+  bool openStart = false;
 };
 
 class CIndexTempFile : public CIndexTiming {
@@ -189,6 +191,7 @@ class CStreamIndex : public CIndexTempFile {
   int StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& records,
                  const std::vector<uint8_t>& flags);
   long FindNode(uint32_t n) const;
+  int CutBlock(size_t i);
   int BuildFullVideoIndex(VideoStreamBlock* block);
   int WriteRangeTail(uint32_t from);
   int EnsureLastPicture(VideoStreamBlock* block);

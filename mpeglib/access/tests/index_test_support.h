@@ -1,0 +1,188 @@
+// Test helpers of the stream index: the reference values that make-index.sh
+// recorded with independent tools, files opened through the stream handles,
+// and a private temporary folder that must be empty after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mpeglib/access/index_api.h"
+#include "mpeglib/streams/audio_stream.h"
+#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/video_stream.h"
+
+namespace indextest {
+
+namespace fs = std::filesystem;
+
+inline fs::path FixturePath(const std::string& name) {
+  return fs::path(TESBA_FIXTURES) / name;
+}
+
+inline std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline const std::map<std::string, std::string>& Reference() {
+  static const std::map<std::string, std::string> values = [] {
+    std::map<std::string, std::string> v;
+    std::ifstream in(FixturePath("index/expected.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) v[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return v;
+  }();
+  return values;
+}
+
+inline std::string Ref(const std::string& key) {
+  auto it = Reference().find(key);
+  return it == Reference().end() ? std::string() : it->second;
+}
+
+// Fixture names that have a reference value with this suffix.
+inline std::vector<std::string> FixturesWith(const std::string& suffix) {
+  std::vector<std::string> names;
+  for (const auto& [key, value] : Reference())
+    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(key.substr(0, key.size() - suffix.size()));
+  return names;
+}
+
+inline std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, sep)) out.push_back(item);
+  return out;
+}
+
+// offset:size pairs of a reference list.
+inline std::vector<std::pair<uint64_t, uint32_t>> Pairs(const std::string& s) {
+  std::vector<std::pair<uint64_t, uint32_t>> out;
+  for (const std::string& item : Split(s, ',')) {
+    const size_t colon = item.find(':');
+    out.emplace_back(std::stoull(item.substr(0, colon)), uint32_t(std::stoul(item.substr(colon + 1))));
+  }
+  return out;
+}
+
+// Every test runs with its own temporary folder, which must be empty at the
+// end: no temporary index file is left behind.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/index_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    old_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder_)) left.push_back(e.path().filename());
+    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left[0]);
+    fs::remove_all(folder_);
+    if (old_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", old_.c_str(), 1);
+  }
+  size_t TempFileCount() const {
+    return size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  }
+  std::string folder_;
+  std::string old_;
+};
+
+// A source opened with OpenRead and closed at the end.
+class Source {
+ public:
+  explicit Source(const std::string& name) : d_(OpenRead(FixturePath(name).c_str(), 0, 4)) {}
+  ~Source() {
+    if (d_) CloseRead(d_);
+  }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  HGLOBAL get() const { return d_; }
+  uint32_t Kind() const {
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(d_));
+    const uint32_t k = d->streamKind;
+    GlobalUnlock(d_);
+    return k;
+  }
+
+ private:
+  HGLOBAL d_;
+};
+
+class Video {
+ public:
+  Video(HGLOBAL d, uint8_t n) : h_(VideoStreamOpen(d, n)) {}
+  ~Video() {
+    if (h_) VideoStreamClose(h_);
+  }
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  HGLOBAL get() const { return h_; }
+  HINDEX Index() const {
+    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(h_));
+    const HINDEX i = b->index;
+    GlobalUnlock(h_);
+    return i;
+  }
+  uint32_t Count() const {
+    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(h_));
+    const uint32_t c = b->pictureCount;
+    GlobalUnlock(h_);
+    return c;
+  }
+
+ private:
+  HGLOBAL h_;
+};
+
+class Audio {
+ public:
+  Audio(HGLOBAL d, uint32_t n, uint8_t ac3) : h_(AudioStreamOpen(d, n, ac3)) {}
+  ~Audio() {
+    if (h_) AudioStreamClose(h_);
+  }
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+  HGLOBAL get() const { return h_; }
+  HINDEX Index() const {
+    auto* b = static_cast<AudioStreamBlock*>(GlobalLock(h_));
+    const HINDEX i = b->index;
+    GlobalUnlock(h_);
+    return i;
+  }
+
+ private:
+  HGLOBAL h_;
+};
+
+inline PictIndexRecord RecordOf(HINDEX index, uint32_t n) {
+  uint32_t r = 0;
+  PictIndexRecord rec{};
+  EXPECT_EQ(GetIndexPosition(index, n, &r), 1) << "picture " << n << " error " << GetIndexError(index);
+  EXPECT_EQ(GetPictIndex(index, r, &rec), 1);
+  return rec;
+}
+
+inline char TypeLetter(uint32_t t) { return t == 1 ? 'I' : t == 2 ? 'P' : t == 3 ? 'B' : '?'; }
+
+}  // namespace indextest
