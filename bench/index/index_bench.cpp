@@ -78,8 +78,7 @@ std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
     if (id >= 0xC0 && id <= 0xDF) key = id;
     if (id == 0xBD && i + 9 <= d.size()) {
       size_t p = i + 6;
-      if ((d[p] & 0xC0) == 0x80 && p + 3 <= d.size())
-        p += 3 + d[p + 2];
+      if ((d[p] & 0xC0) == 0x80 && p + 3 <= d.size()) p += 3 + d[p + 2];
       if (p < d.size() && d[p] >= 0x80 && d[p] <= 0x87) key = 0x100 + d[p];
     }
     bool seen = false;

@@ -63,7 +63,9 @@ HINDEX CreateIndexCopy(HINDEX h, HGLOBAL descriptor) {
 
 void DeleteIndexCopy(HINDEX h) { DeleteIndex(h); }
 
-int GetInfo(HINDEX h) { return WithIndex(h, 0, [](CStreamIndex* i) { return i->GetInfo(); }); }
+int GetInfo(HINDEX h) {
+  return WithIndex(h, 0, [](CStreamIndex* i) { return i->GetInfo(); });
+}
 
 int CreateFullIndexInfo(HINDEX h) {
   return WithIndex(h, 0, [](CStreamIndex* i) { return i->CreateFullIndexInfo(); });
@@ -106,9 +108,8 @@ int ScanIndexRange(HINDEX h, PictIndexRecord* record, VideoFormatRecord* format,
 }
 
 int ReadIndexPictureHeader(HINDEX h, uint32_t picture, uint32_t* first) {
-  return WithIndex(h, 0, [&](CStreamIndex* i) {
-    return first ? i->ReadIndexPictureHeader(picture, first) : 0;
-  });
+  return WithIndex(
+      h, 0, [&](CStreamIndex* i) { return first ? i->ReadIndexPictureHeader(picture, first) : 0; });
 }
 
 uint64_t GetIndexFirstPTS(HINDEX h) {

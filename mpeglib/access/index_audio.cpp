@@ -228,7 +228,9 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
   uint32_t bound = 32;
   {
     BlockLock<StreamSourceDescriptor> d(block->descriptor);
-    if (d) bound = d->format.audioBound < 1 ? 1 : (d->format.audioBound > 32 ? 32 : d->format.audioBound);
+    if (d)
+      bound =
+          d->format.audioBound < 1 ? 1 : (d->format.audioBound > 32 ? 32 : d->format.audioBound);
   }
   if (!b.FindFirstPacket(id, bound)) return SetError(kIdxErrNoAudioPacket);
   while (b.TimeStampFlag() < 1)
@@ -258,7 +260,8 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
     if (offset < 0 || !b.SeekTo(packet, uint16_t(offset))) break;
   }
   const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
-  const uint32_t before = uint32_t(std::floor(double(uint32_t(m_lastPts - m_firstPts)) / frameTicks + 0.5));
+  const uint32_t before =
+      uint32_t(std::floor(double(uint32_t(m_lastPts - m_firstPts)) / frameTicks + 0.5));
   block->frameCount = before + tail;
   block->durationMs =
       uint32_t(double(block->frameCount) * SamplesPerFrame(f) * 1000.0 / f.samplingRate + 0.5);

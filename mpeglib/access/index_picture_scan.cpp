@@ -86,7 +86,8 @@ int PictureScanner::OnPicture(StreamCodePosition at) {
     return Fail(kIdxErrScan);
   const uint16_t tr = uint16_t(t8 << 2 | t2);
   // The second field of a frame: the same temporal reference, no header between.
-  if (m_pending && !m_headerSince && tr == m_cur.temporalReference && m_cur.secondFieldOffset == 0) {
+  if (m_pending && !m_headerSince && tr == m_cur.temporalReference &&
+      m_cur.secondFieldOffset == 0) {
     if (!BytesBetween(m_b, m_cur.position, at, &m_cur.secondFieldOffset)) return Fail(kIdxErrScan);
     if (m_cur.secondFieldOffset == 0) m_cur.secondFieldOffset = 1;
     return 1;

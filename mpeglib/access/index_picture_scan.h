@@ -21,10 +21,10 @@ struct ScannedPicture {
   uint16_t temporalReference = 0;
   bool gopHeader = false;  // a GOP header lies between it and the picture before
   bool closedGop = false;
-  uint32_t timeCode = 0;          // the 32 bits behind that GOP start code
+  uint32_t timeCode = 0;              // the 32 bits behind that GOP start code
   StreamCodePosition headerPosition;  // first header code after the picture before
   bool hasHeader = false;             // a sequence or GOP header lies before it
-  bool hasPts = false;  // it is the first picture starting in a packet with a PTS
+  bool hasPts = false;                // it is the first picture starting in a packet with a PTS
   uint64_t pts = 0;
 };
 
@@ -73,7 +73,7 @@ class PictureScanner {
 };
 
 // Flags of a freshly scanned record, kept beside the array while it is numbered.
-constexpr uint8_t kRecordGopStart = 1;  // the first picture of a GOP
+constexpr uint8_t kRecordGopStart = 1;   // the first picture of a GOP
 constexpr uint8_t kRecordClosedGop = 2;  // ... of a closed GOP
 
 // Display numbers and reference distances of records [begin, end) of the

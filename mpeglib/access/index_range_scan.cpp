@@ -19,7 +19,8 @@ int64_t RangeScan::EstimateBase(const Chunk& c, const std::vector<ScannedPicture
   if (PackKind(m_b->Kind())) {
     // Numbers relative to the chunk's first picture, then the first picture
     // that carries its own time stamp places the chunk.
-    std::vector<PictIndexRecord> rel(records.begin() + c.begin, records.begin() + c.begin + c.count);
+    std::vector<PictIndexRecord> rel(records.begin() + c.begin,
+                                     records.begin() + c.begin + c.count);
     std::vector<uint8_t> f(flags.begin() + c.begin, flags.begin() + c.begin + c.count);
     NumberRecords(rel.data(), 0, c.count, 0, -1, -1, f);
     for (uint32_t j = 0; j < c.count; ++j) {

@@ -211,9 +211,9 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
         }
       } else {
         fromStart = n <= back || attempt + 1 == kPlacementTries;
-        if (!fromStart && !b.GetNearestGOPPosition(n - back, float(rate), perGop, m_firstGopFrame,
-                                                   m_firstGopPosition, m_lastGopFrame,
-                                                   m_lastGopPosition))
+        if (!fromStart &&
+            !b.GetNearestGOPPosition(n - back, float(rate), perGop, m_firstGopFrame,
+                                     m_firstGopPosition, m_lastGopFrame, m_lastGopPosition))
           return SetError(kIdxErrNoPosition);
       }
       if (fromStart && !startAt(first)) return SetError(kIdxErrNoPosition);
@@ -284,7 +284,8 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
     const uint32_t n = sn.last - sn.first + 1;
     std::vector<uint8_t> bytes(size_t(n) * kDiskPictRecord);
     if (!ReadAt(sn.offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrFileRead);
-    for (uint32_t k = 0; k < n; ++k) after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
+    for (uint32_t k = 0; k < n; ++k)
+      after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
   }
   const uint32_t total = begin + count + uint32_t(after.size());
   if (total > m_capacity && !GrowRecords(total + total / 2)) return 0;

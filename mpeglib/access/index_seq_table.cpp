@@ -61,8 +61,8 @@ int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offs
   std::memcpy(&count, t, 4);
   if (count != 0 && count % kSeqTableGrowStep == 0) {
     GlobalUnlock(m_seqTable);
-    HGLOBAL grown =
-        GlobalReAlloc(m_seqTable, size_t(count) * 12 + kSeqTableFirstBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL grown = GlobalReAlloc(m_seqTable, size_t(count) * 12 + kSeqTableFirstBytes,
+                                  GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!grown) return SetError(kErrAllocation);
     m_seqTable = grown;
     t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
@@ -72,7 +72,8 @@ int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offs
   uint32_t k = 0;
   while (k < count && !After(*SeqEntry(t, k), p)) ++k;
   // A place scanned again is already in the table.
-  if (k > 0 && EntryKey(*SeqEntry(t, k - 1)) == p.position && SeqEntry(t, k - 1)->packetOffset == offset) {
+  if (k > 0 && EntryKey(*SeqEntry(t, k - 1)) == p.position &&
+      SeqEntry(t, k - 1)->packetOffset == offset) {
     GlobalUnlock(m_seqTable);
     return 1;
   }
@@ -122,8 +123,7 @@ int CStreamIndex::ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* form
     if (!b.GetBits(&id, 4)) return 0;
     if (id != 3) continue;
     QuantMatrixSet set{};
-    if (!b.SeekTo(at.position, at.offset) || !b.SkipBits(32) ||
-        !ReadMPEG2VQuantMatrixExt(&b, &set))
+    if (!b.SeekTo(at.position, at.offset) || !b.SkipBits(32) || !ReadMPEG2VQuantMatrixExt(&b, &set))
       return 0;
     format->extensionFlags |= kVideoExtQuantMatrix;
     format->matrices = set;

@@ -80,10 +80,10 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
   for (uint64_t back = 180000;; back *= 4) {
     const bool fromStart = span <= back;
-    const bool placed = fromStart ? b.SeekTo(first, 0)
-                                  : b.GetNearestPTSPosition(id, span - back, m_firstDts, m_startPts,
-                                                            m_firstPtsPacket, m_lastPts,
-                                                            m_lastPtsPacket, 1);
+    const bool placed =
+        fromStart ? b.SeekTo(first, 0)
+                  : b.GetNearestPTSPosition(id, span - back, m_firstDts, m_startPts,
+                                            m_firstPtsPacket, m_lastPts, m_lastPtsPacket, 1);
     if (!placed || !b.ResetDemuxBuffer()) return SetError(kIdxErrNoVideoPacket);
     RangeScan scan(this, &b, &block->format, timing);
     const int r = scan.Run(kScanToEnd, fromStart ? 0 : -1);

@@ -115,8 +115,71 @@ TEST_P(VideoReference, LazyRecordsInAnyOrderEqualTheFullScan) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, VideoReference,
-                         ::testing::ValuesIn(FixturesWith(".types")),
+INSTANTIATE_TEST_SUITE_P(Fixtures, VideoReference, ::testing::ValuesIn(FixturesWith(".types")),
+                         [](const auto& info) {
+                           std::string s = info.param;
+                           for (char& c : s)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return s;
+                         });
+
+// Audio stream N of a fixture: frame counts equal ffprobe's packet counts,
+// and in elementary files each frame lies where scan.py's walk puts it.
+class AudioReference : public TempFolderTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AudioReference, FramesEqualIndependentTools) {
+  const std::string key = GetParam();  // NAME.audio.N
+  const size_t dot = key.rfind(".audio.");
+  const std::string name = key.substr(0, dot);
+  const uint32_t n = uint32_t(std::stoul(key.substr(dot + 7)));
+  const std::vector<std::string> codec = Split(Ref(key + ".codec"), ',');
+  ASSERT_EQ(codec.size(), 2u);
+  if (name.rfind("damaged_", 0) == 0) GTEST_SKIP() << "damaged inputs are tested on their own";
+  Source source(name);
+  const bool lowRate = name.find("_22k_") != std::string::npos;
+  if (lowRate) {
+    // 22.05 kHz files are refused: by kind detection, or at the stream's open.
+    if (source.get() == 0) return;
+    Audio audio(source.get(), 0, 0);
+    EXPECT_EQ(audio.get(), 0u);
+    EXPECT_EQ(LibraryLastError, 1028);
+    return;
+  }
+  ASSERT_NE(source.get(), 0u);
+  const bool ac3 = codec[0] == "ac3";
+  uint32_t number = n;
+  if (Multiplexed(source.Kind())) {
+    if (codec[0] != "mp2" && codec[0] != "mp1")
+      GTEST_SKIP() << codec[0] << " in multiplexed files is not indexed yet";
+    number = uint32_t(std::stoul(codec[1], nullptr, 16)) - 0x1C0;
+  }
+  Audio audio(source.get(), number, ac3 ? 1 : 0);
+  ASSERT_NE(audio.get(), 0u) << LibraryLastError;
+  uint32_t info[4];
+  ASSERT_EQ(AudioGetInfo(audio.get(), info), 1);
+  EXPECT_EQ(info[2], std::stoul(Ref(key + ".frames")));
+  const std::string list = Ref(key + ".list");
+  if (list.empty()) return;
+  const auto frames = Pairs(list);
+  ASSERT_EQ(frames.size(), info[2]);
+  for (uint32_t k = 0; k < frames.size(); ++k) {
+    SoundIndexRecord r{};
+    ASSERT_EQ(GetSoundIndex(audio.Index(), k, &r), 1) << "frame " << k;
+    EXPECT_EQ(SoundPosition(r), frames[k].first) << "frame " << k;
+  }
+  SoundIndexRecord r{};
+  EXPECT_EQ(GetSoundIndex(audio.Index(), info[2], &r), 0);
+  EXPECT_EQ(GetIndexError(audio.Index()), 2560);
+}
+
+std::vector<std::string> AudioKeys() {
+  std::vector<std::string> keys;
+  for (const std::string& k : FixturesWith(".frames"))
+    if (k.find(".audio.") != std::string::npos) keys.push_back(k);
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AudioReference, ::testing::ValuesIn(AudioKeys()),
                          [](const auto& info) {
                            std::string s = info.param;
                            for (char& c : s)

@@ -24,9 +24,7 @@ namespace indextest {
 
 namespace fs = std::filesystem;
 
-inline fs::path FixturePath(const std::string& name) {
-  return fs::path(TESBA_FIXTURES) / name;
-}
+inline fs::path FixturePath(const std::string& name) { return fs::path(TESBA_FIXTURES) / name; }
 
 inline std::vector<uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +55,8 @@ inline std::string Ref(const std::string& key) {
 inline std::vector<std::string> FixturesWith(const std::string& suffix) {
   std::vector<std::string> names;
   for (const auto& [key, value] : Reference())
-    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (key.size() > suffix.size() &&
+        key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
       names.push_back(key.substr(0, key.size() - suffix.size()));
   return names;
 }
@@ -75,7 +74,8 @@ inline std::vector<std::pair<uint64_t, uint32_t>> Pairs(const std::string& s) {
   std::vector<std::pair<uint64_t, uint32_t>> out;
   for (const std::string& item : Split(s, ',')) {
     const size_t colon = item.find(':');
-    out.emplace_back(std::stoull(item.substr(0, colon)), uint32_t(std::stoul(item.substr(colon + 1))));
+    out.emplace_back(std::stoull(item.substr(0, colon)),
+                     uint32_t(std::stoul(item.substr(colon + 1))));
   }
   return out;
 }
@@ -178,7 +178,8 @@ class Audio {
 inline PictIndexRecord RecordOf(HINDEX index, uint32_t n) {
   uint32_t r = 0;
   PictIndexRecord rec{};
-  EXPECT_EQ(GetIndexPosition(index, n, &r), 1) << "picture " << n << " error " << GetIndexError(index);
+  EXPECT_EQ(GetIndexPosition(index, n, &r), 1)
+      << "picture " << n << " error " << GetIndexError(index);
   EXPECT_EQ(GetPictIndex(index, r, &rec), 1);
   return rec;
 }
