@@ -17,7 +17,7 @@ R WithIndex(HINDEX h, R fallback, F f) {
   try {
     return f(index);
   } catch (...) {
-    index->SetError(kErrAllocation);
+    index->SetError(kErrorAllocation);
     return fallback;
   }
 }
@@ -52,7 +52,7 @@ HINDEX CreateIndexCopy(HINDEX h, HGLOBAL descriptor) {
   return WithIndex<HINDEX>(h, 0, [&](CStreamIndex* index) -> HINDEX {
     CStreamIndex* copy = CStreamIndex::CreateCopy(index, descriptor);
     if (!copy) {
-      index->SetError(kIdxErrTempFile);
+      index->SetError(kErrorIndexTempFile);
       return 0;
     }
     const HINDEX c = RegisterObjectHandle(copy, kHandleStreamIndex);
@@ -145,5 +145,5 @@ void ReleaseSeqHeaderTable(HINDEX h) {
 
 uint16_t GetIndexError(HINDEX h) {
   CStreamIndex* i = IndexFromHandle(h);
-  return i ? i->GetError() : kIdxErrBadHandle;
+  return i ? i->GetError() : kErrorBadIndex;
 }

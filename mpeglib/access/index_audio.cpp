@@ -12,7 +12,8 @@
 namespace {
 
 constexpr uint32_t kBufferSize = 10000;
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
+// What the stream-code search gives at an MPEG audio sync word.
+constexpr uint32_t kMpegAudioSync = 0xFF;
 bool Ac3(const AudioStreamBlock* b) { return b->format.audioKind == kAudioKindAc3; }
 
 uint32_t SamplesPerFrame(const AudioFormatRecord& f) {
@@ -97,57 +98,57 @@ static int NearestFrame(DecodingBuffer& b, const AudioStreamBlock* block, double
 }
 
 int CStreamIndex::SoundIndexFromRate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out) {
-  if (n >= block->frameCount) return SetError(kIdxErrBadHandle);
+  if (n >= block->frameCount) return SetError(kErrorBadIndex);
   const AudioFormatRecord& f = block->format;
-  if (f.samplingRate == 0 || f.bitRate == 0) return SetError(kIdxErrFramePosition);
+  if (f.samplingRate == 0 || f.bitRate == 0) return SetError(kErrorFramePosition);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   const double p = double(n) * SamplesPerFrame(f) / f.samplingRate * f.bitRate / 8.0;
-  return NearestFrame(b, block, p, out) ? 1 : SetError(kIdxErrFramePosition);
+  return NearestFrame(b, block, p, out) ? 1 : SetError(kErrorFramePosition);
 }
 
 int CStreamIndex::SoundIndexFromAc3Rate(AudioStreamBlock* block, uint32_t n,
                                         SoundIndexRecord* out) {
-  if (!Ac3(block)) return SetError(kIdxErrBlock);
+  if (!Ac3(block)) return SetError(kErrorInvalid);
   return SoundIndexFromRate(block, n, out);
 }
 
 // Pack-based files: the packet whose time stamp is nearest the frame's time,
 // then whole frames from the first frame that starts in it.
 int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out) {
-  if (n >= block->frameCount) return SetError(kIdxErrBadHandle);
+  if (n >= block->frameCount) return SetError(kErrorBadIndex);
   const AudioFormatRecord& f = block->format;
-  if (f.samplingRate == 0 || Ac3(block)) return SetError(kIdxErrFramePosition);
+  if (f.samplingRate == 0 || Ac3(block)) return SetError(kErrorFramePosition);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
-  const uint16_t id = uint16_t(0xC0 + (block->streamNumber & 31));
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = AudioStreamId(block->streamNumber & 31);
   const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
   const uint64_t target = uint64_t(double(n) * frameTicks);
-  if (!b.FindFirstPacket(id, kNoPacketLimit)) return SetError(kIdxErrFramePosition);
+  if (!b.FindFirstPacket(id, kNoPacketLimit)) return SetError(kErrorFramePosition);
   if (!b.GetNearestPTSPosition(id, target, 0, m_startPts, m_firstPtsPacket, m_lastPts,
                                m_lastPtsPacket, 1))
-    return SetError(kIdxErrFramePosition);
+    return SetError(kErrorFramePosition);
   // Step back to a packet placed at or before the frame.
   for (int guard = 0; guard < 64; ++guard) {
     if (b.TimeStampFlag() >= 1 && uint32_t(b.Pts() - m_startPts) <= target) break;
     const uint64_t at = b.CurrentPacketPosition();
     if (at <= m_firstPtsPacket) {
-      if (!b.SeekTo(m_firstPtsPacket, 0)) return SetError(kIdxErrFramePosition);
+      if (!b.SeekTo(m_firstPtsPacket, 0)) return SetError(kErrorFramePosition);
       break;
     }
-    if (!b.SearchPreviousTimeStampPacket(at, 1, id)) return SetError(kIdxErrFramePosition);
+    if (!b.SearchPreviousTimeStampPacket(at, 1, id)) return SetError(kErrorFramePosition);
   }
-  if (b.TimeStampFlag() < 1) return SetError(kIdxErrNoPts);
+  if (b.TimeStampFlag() < 1) return SetError(kErrorPtsMissing);
   const double placed = double(uint32_t(b.Pts() - m_startPts));
   uint32_t skip = uint32_t(std::floor((double(target) - placed) / frameTicks + 0.5));
   for (;;) {
     const uint32_t code = b.NextStreamCode();
-    if (code != 0xFF) return SetError(kIdxErrFramePosition);
+    if (code != kMpegAudioSync) return SetError(kErrorFramePosition);
     const StreamCodePosition q = b.RememberedCodePosition();
     AudioFormatRecord h{};
-    if (!b.SeekTo(q.position, q.offset)) return SetError(kIdxErrFramePosition);
+    if (!b.SeekTo(q.position, q.offset)) return SetError(kErrorFramePosition);
     if (!MatchingHeader(b, block, &h)) {
-      if (!b.SeekTo(q.position, q.offset) || !b.SkipBits(8)) return SetError(kIdxErrFramePosition);
+      if (!b.SeekTo(q.position, q.offset) || !b.SkipBits(8)) return SetError(kErrorFramePosition);
       continue;
     }
     if (skip == 0) {
@@ -156,36 +157,36 @@ int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIn
       return 1;
     }
     --skip;
-    if (!b.SkipBits(FrameBytes(h) * 8)) return SetError(kIdxErrFramePosition);
+    if (!b.SkipBits(FrameBytes(h) * 8)) return SetError(kErrorFramePosition);
     // The next frame begins right here.
     const uint64_t packet = b.CurrentPacketPosition();
     const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
-    if (offset < 0 || !b.SeekTo(packet, uint16_t(offset))) return SetError(kIdxErrFramePosition);
+    if (offset < 0 || !b.SeekTo(packet, uint16_t(offset))) return SetError(kErrorFramePosition);
   }
 }
 
 int CStreamIndex::GetSoundIndex(uint32_t n, SoundIndexRecord* out) {
-  if (!m_stream) return SetError(kIdxErrBlock);
+  if (!m_stream) return SetError(kErrorInvalid);
   BlockLock<AudioStreamBlock> block(m_stream);
-  if (!block) return SetError(kIdxErrLock);
-  if (block->frameCount == kNotMeasured) return SetError(kIdxErrBadHandle);
+  if (!block) return SetError(kErrorLock);
+  if (block->frameCount == kNotMeasured) return SetError(kErrorBadIndex);
   const uint32_t kind = SourceKind();
   int ok;
-  if (PackKind(kind))
+  if (IsPackBasedKind(kind))
     ok = SoundIndexFromPts(block.get(), n, out);
   else if (kind == 2 || kind == 7)
     ok = SoundIndexFromRate(block.get(), n, out);
   else if (kind == 8)
     ok = SoundIndexFromAc3Rate(block.get(), n, out);
   else
-    return SetError(kIdxErrBadHandle);
-  if (!ok && GetError() != kIdxErrBadHandle) SetError(kIdxErrFramePosition);
+    return SetError(kErrorBadIndex);
+  if (!ok && GetError() != kErrorBadIndex) SetError(kErrorFramePosition);
   return ok;
 }
 
 int CStreamIndex::ComputeAudioDuration(AudioStreamBlock* block) {
   const uint32_t kind = SourceKind();
-  if (PackKind(kind)) return AudioDurationFromPts(block);
+  if (IsPackBasedKind(kind)) return AudioDurationFromPts(block);
   if (kind == 2 || kind == 7 || kind == 8) return AudioDurationFromLength(block);
   return 0;
 }
@@ -195,11 +196,11 @@ int CStreamIndex::ComputeAudioDuration(AudioStreamBlock* block) {
 // and trailing bytes make).
 int CStreamIndex::AudioDurationFromLength(AudioStreamBlock* block) {
   const AudioFormatRecord& f = block->format;
-  if (f.bitRate == 0 || f.samplingRate == 0) return SetError(kIdxErrFormat);
+  if (f.bitRate == 0 || f.samplingRate == 0) return SetError(kErrorFormatUnreadable);
   uint64_t length;
   {
     BlockLock<StreamSourceDescriptor> d(block->descriptor);
-    if (!d) return SetError(kIdxErrLock);
+    if (!d) return SetError(kErrorLock);
     length = d->dataLength;
   }
   block->dataLength = length;
@@ -221,10 +222,10 @@ int CStreamIndex::AudioDurationFromLength(AudioStreamBlock* block) {
 int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
   const AudioFormatRecord& f = block->format;
   block->frameCount = 0;
-  if (f.samplingRate == 0 || Ac3(block)) return SetError(kIdxErrNoAudioPacket);
+  if (f.samplingRate == 0 || Ac3(block)) return SetError(kErrorAudioPackets);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
-  const uint16_t id = uint16_t(0xC0 + (block->streamNumber & 31));
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = AudioStreamId(block->streamNumber & 31);
   uint32_t bound = 32;
   {
     BlockLock<StreamSourceDescriptor> d(block->descriptor);
@@ -232,20 +233,20 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
       bound =
           d->format.audioBound < 1 ? 1 : (d->format.audioBound > 32 ? 32 : d->format.audioBound);
   }
-  if (!b.FindFirstPacket(id, bound)) return SetError(kIdxErrNoAudioPacket);
+  if (!b.FindFirstPacket(id, bound)) return SetError(kErrorAudioPackets);
   while (b.TimeStampFlag() < 1)
-    if (!b.GoToNextPTSPacket()) return SetError(kIdxErrNoPts);
+    if (!b.GoToNextPTSPacket()) return SetError(kErrorPtsMissing);
   m_timeStampSelector = 1;
   m_firstPts = m_startPts = uint32_t(b.Pts());
   m_firstPtsPacket = b.CurrentPacketPosition();
-  if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kIdxErrNoAudioPacket);
+  if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kErrorAudioPackets);
   m_lastPts = uint32_t(b.Pts());
   m_lastPtsPacket = b.CurrentPacketPosition();
   // Whole frames from the first one that starts in the last stamped packet.
   uint32_t tail = 0;
   for (;;) {
     const uint32_t code = b.NextStreamCode();
-    if (code != 0xFF) break;
+    if (code != kMpegAudioSync) break;
     const StreamCodePosition q = b.RememberedCodePosition();
     AudioFormatRecord h{};
     if (!b.SeekTo(q.position, q.offset)) break;

@@ -5,14 +5,8 @@
 
 namespace {
 
-constexpr uint32_t kCodePicture = 0x00;
-constexpr uint32_t kCodeSequenceHeader = 0xB3;
-constexpr uint32_t kCodeExtension = 0xB5;
-constexpr uint32_t kCodeSequenceEnd = 0xB7;
-constexpr uint32_t kCodeGop = 0xB8;
-constexpr uint8_t kQuantMatrixExtensionId = 3;
-
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
+// Search results above a code byte end the scan (the end of the data, an AC-3 sync word).
+constexpr uint32_t kStartCodeLastByte = 0xFF;
 
 bool BytesBetween(DecodingBuffer* b, StreamCodePosition from, StreamCodePosition to, uint32_t* n) {
   int64_t c = 0;
@@ -24,7 +18,7 @@ bool BytesBetween(DecodingBuffer* b, StreamCodePosition from, StreamCodePosition
 // Payload bytes of the stream from a position to the end of the data.
 bool BytesToEnd(DecodingBuffer* b, StreamCodePosition from, uint32_t* n) {
   int64_t c = 0;
-  if (!PackKind(b->Kind())) {
+  if (!IsPackBasedKind(b->Kind())) {
     if (from.position > b->DataLength()) return false;
     c = int64_t(b->DataLength() - from.position);
   } else {
@@ -67,7 +61,7 @@ int PictureScanner::Finish(StreamCodePosition to, bool toEnd) {
   m_pending = false;
   const bool ok = toEnd ? BytesToEnd(m_b, m_cur.position, &m_cur.size)
                         : BytesBetween(m_b, m_cur.position, to, &m_cur.size);
-  if (!ok) return Fail(kIdxErrScan);
+  if (!ok) return Fail(kErrorIndexPictureHeader);
   m_out = m_cur;
   m_ready = true;
   m_end = to;
@@ -77,18 +71,20 @@ int PictureScanner::Finish(StreamCodePosition to, bool toEnd) {
 
 int PictureScanner::OnPicture(StreamCodePosition at) {
   const bool firstInPacket = at.position != m_lastPicturePacket;
-  const bool stamped = PackKind(m_b->Kind()) && m_b->CurrentPacketPosition() == at.position &&
-                       firstInPacket && m_b->TimeStampFlag() >= 1;
+  const bool stamped = IsPackBasedKind(m_b->Kind()) &&
+                       m_b->CurrentPacketPosition() == at.position && firstInPacket &&
+                       m_b->TimeStampFlag() >= 1;
   const uint64_t pts = m_b->Pts();
   m_lastPicturePacket = at.position;
   uint8_t t8, t2, type;
   if (!m_b->GetBits(&t8, 8) || !m_b->GetBits(&t2, 2) || !m_b->GetBits(&type, 3))
-    return Fail(kIdxErrScan);
+    return Fail(kErrorIndexPictureHeader);
   const uint16_t tr = uint16_t(t8 << 2 | t2);
   // The second field of a frame: the same temporal reference, no header between.
   if (m_pending && !m_headerSince && tr == m_cur.temporalReference &&
       m_cur.secondFieldOffset == 0) {
-    if (!BytesBetween(m_b, m_cur.position, at, &m_cur.secondFieldOffset)) return Fail(kIdxErrScan);
+    if (!BytesBetween(m_b, m_cur.position, at, &m_cur.secondFieldOffset))
+      return Fail(kErrorIndexPictureHeader);
     if (m_cur.secondFieldOffset == 0) m_cur.secondFieldOffset = 1;
     return 1;
   }
@@ -116,7 +112,7 @@ int PictureScanner::OnPicture(StreamCodePosition at) {
 int PictureScanner::OnSequenceHeader(StreamCodePosition at) {
   if (Finish(at, false) < 0) return -1;
   VideoFormatRecord f{};
-  if (!ReadMPEG2VFormat(m_b, &f)) return Fail(kIdxErrFormat);
+  if (!ReadMPEG2VFormat(m_b, &f)) return Fail(kErrorFormatUnreadable);
   m_format = f;
   m_haveFormat = true;
   ++m_sequenceHeaders;
@@ -129,14 +125,14 @@ int PictureScanner::OnSequenceHeader(StreamCodePosition at) {
 
 int PictureScanner::OnExtension(StreamCodePosition at) {
   uint8_t id;
-  if (!m_b->GetBits(&id, 4)) return Fail(kIdxErrScan);
+  if (!m_b->GetBits(&id, 4)) return Fail(kErrorIndexPictureHeader);
   if (id != kQuantMatrixExtensionId || !m_pending || !m_haveFormat) return 1;
   QuantMatrixSet set{};
   if (!m_b->SeekTo(at.position, at.offset) || !m_b->SkipBits(32) ||
       !ReadMPEG2VQuantMatrixExt(m_b, &set))
-    return Fail(kIdxErrScan);
+    return Fail(kErrorIndexPictureHeader);
   const int c = MPEG2VMatrixCompatible(&m_format, &set);
-  if (c == 0) return Fail(kIdxErrFormat);
+  if (c == 0) return Fail(kErrorFormatUnreadable);
   if (c != 1) return 1;
   m_format.matrices = set;
   m_format.extensionFlags |= kVideoExtQuantMatrix;
@@ -147,7 +143,7 @@ int PictureScanner::OnExtension(StreamCodePosition at) {
 
 int PictureScanner::OnGop() {
   uint32_t v;
-  if (!m_b->GetDWord(&v)) return Fail(kIdxErrGopRead);
+  if (!m_b->GetDWord(&v)) return Fail(kErrorBufferRead);
   m_timeCode = v;
   m_closed = (v >> 6) & 1;
   m_gopSince = true;
@@ -162,8 +158,8 @@ int PictureScanner::Next(ScannedPicture* out) {
       return 1;
     }
     const uint32_t code = m_b->NextStreamCode();
-    if (code == kCodeSearchFailed) return Fail(kIdxErrSearch);
-    if (code > 0xFF) {
+    if (code == kCodeSearchFailed) return Fail(kErrorStreamIdNotAudioVideo);
+    if (code > kStartCodeLastByte) {
       if (!m_pending) return 0;
       if (Finish({}, true) < 0) return -1;
       continue;
@@ -171,22 +167,22 @@ int PictureScanner::Next(ScannedPicture* out) {
     const StreamCodePosition at = m_b->RememberedCodePosition();
     int r = 1;
     switch (code) {
-      case kCodePicture:
+      case kStartCodePicture:
         r = OnPicture(at);
         break;
-      case kCodeSequenceHeader:
+      case kStartCodeSequenceHeader:
         r = OnSequenceHeader(at);
         break;
-      case kCodeExtension:
+      case kStartCodeExtension:
         r = OnExtension(at);
         break;
-      case kCodeGop:
+      case kStartCodeGroup:
         if (Finish(at, false) < 0) return -1;
         if (!m_headerSince) m_headerAt = at;
         m_headerSince = true;
         r = OnGop();
         break;
-      case kCodeSequenceEnd:
+      case kStartCodeSequenceEnd:
         r = Finish(at, false);
         break;
       default:

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
-
 // Moves the buffer count payload bytes on from where it stands.
 bool SkipPayload(DecodingBuffer& b, uint32_t count) {
   constexpr uint32_t kStep = 1u << 24;
@@ -27,29 +25,29 @@ int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* for
   BlockLock<VideoStreamBlock> block(m_stream);
   if (!block) return 0;
   const uint32_t kind = SourceKind();
-  const bool pack = PackKind(kind);
+  const bool pack = IsPackBasedKind(kind);
   if (!pack && kind != 1 && kind != 6) return 1;
   if (record->size == kSizeUnknown || record->pictureType < kPictureI ||
       record->pictureType > kPictureB)
-    return SetError(kIdxErrScan);
+    return SetError(kErrorIndexPictureHeader);
   DecodingBuffer b(block->descriptor, 10000);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   const StreamCodePosition at = RecordCodePosition(*record);
   if (pack) {
-    if (!b.FindFirstPacket(uint16_t(0xE0 + (block->streamNumber & 15)), kNoPacketLimit) ||
+    if (!b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), kNoPacketLimit) ||
         !b.SeekTo(at.position, at.offset) || !SkipPayload(b, record->size))
-      return SetError(kIdxErrScan);
+      return SetError(kErrorIndexPictureHeader);
     const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
     if (offset < 0 || !b.SeekTo(b.CurrentPacketPosition(), uint16_t(offset)) ||
         !b.AttachDemuxBuffer())
-      return SetError(kIdxErrScan);
+      return SetError(kErrorIndexPictureHeader);
   } else if (!b.SeekTo(at.position + record->size, 0)) {
-    return SetError(kIdxErrScan);
+    return SetError(kErrorIndexPictureHeader);
   }
   PictureScanner scanner(this, &b, &block->format);
   ScannedPicture p;
   const int r = scanner.Next(&p);
-  if (r <= 0) return r < 0 ? 0 : SetError(kIdxErrScan);
+  if (r <= 0) return r < 0 ? 0 : SetError(kErrorIndexPictureHeader);
   if (p.gopHeader) *base = record->pictureNumber + 1 + (record->pictureType == kPictureB ? 1 : 0);
   PictIndexRecord next{};
   SetRecordPosition(&next, p.position);

@@ -5,18 +5,14 @@
 
 #include "mpeglib/access/stream_index.h"
 
-namespace {
-
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
-
-}  // namespace
+namespace {}  // namespace
 
 bool RangeScan::Boundary(const ScannedPicture& p) const {
   return p.gopHeader || (!m_sawGop && p.type == kPictureI);
 }
 
 int64_t RangeScan::EstimateBase(const Chunk& c, const std::vector<ScannedPicture>& pictures) const {
-  if (PackKind(m_b->Kind())) {
+  if (IsPackBasedKind(m_b->Kind())) {
     // Numbers relative to the chunk's first picture, then the first picture
     // that carries its own time stamp places the chunk.
     std::vector<PictIndexRecord> rel(records.begin() + c.begin,

@@ -11,9 +11,6 @@
 
 namespace {
 
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
-bool VideoEsKind(uint32_t kind) { return kind == 1 || kind == 6; }
-
 // Pictures a walk may lie ahead of the range before it and still be reached
 // by scanning on from there.
 constexpr uint32_t kContinueLimit = 64;
@@ -63,12 +60,12 @@ int CStreamIndex::SetupAnnex(uint32_t kind, const char* directory) {
   if (!m_stream) return 0;
   const HGLOBAL d = DescriptorOf(m_stream, kind);
   if (!d) {
-    m_annex.error = kIdxErrBlock;
+    m_annex.error = kErrorInvalid;
     return 0;
   }
   BlockLock<StreamSourceDescriptor> desc(d);
   if (!desc) {
-    m_annex.error = kIdxErrLock;
+    m_annex.error = kErrorLock;
     return 0;
   }
   m_annex.sourceKind = desc->streamKind;
@@ -90,7 +87,7 @@ int CStreamIndex::SetupAnnex(uint32_t kind, const char* directory) {
 
 int CStreamIndex::CreateTempFile() {
   if (m_file) return 1;
-  if (!Create(&m_annex.directory)) return SetError(kIdxErrTempFile);
+  if (!Create(&m_annex.directory)) return SetError(kErrorIndexTempFile);
   return 1;
 }
 
@@ -117,7 +114,7 @@ int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
   SetError(0);
   long i = FindNode(n);
   if (i < 0) {
-    if (!IsVideo()) return SetError(kIdxErrNoRange);
+    if (!IsVideo()) return SetError(kErrorIndexRange);
     if (!CreateTempFile()) return 0;
     std::vector<PictIndexRecord> records;
     std::vector<uint8_t> flags;
@@ -134,18 +131,18 @@ int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
         m_loadedNode = -1;
         LoadNode(size_t(keep));
       }
-      return SetError(code ? code : kIdxErrNoRange);
+      return SetError(code ? code : kErrorIndexRange);
     }
-    if (!StoreRange(node, records, flags)) return SetError(kIdxErrRangeWrite);
+    if (!StoreRange(node, records, flags)) return SetError(kErrorIndexWrite);
     i = FindNode(n);
-    if (i < 0) return SetError(kIdxErrNoRange);
+    if (i < 0) return SetError(kErrorIndexRange);
   }
   if (!LoadNode(size_t(i))) return 0;
   m_currentNode = size_t(i);
   const IndexRangeNode& node = m_nodes[size_t(i)];
   bool failed;
   const uint32_t r = FindRecordByNumber(node.last - node.first + 1, n, node.first, &failed);
-  if (failed) return SetError(kIdxErrNoRecord);
+  if (failed) return SetError(kErrorIndexRecord);
   *record = r;
   return 1;
 }
@@ -153,16 +150,16 @@ int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
 int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
                              std::vector<uint8_t>* flags, IndexRangeNode* node) {
   BlockLock<VideoStreamBlock> block(m_stream);
-  if (!block) return SetError(kIdxErrLock);
+  if (!block) return SetError(kErrorLock);
   const uint32_t kind = SourceKind();
-  const bool pack = PackKind(kind);
-  if (!pack && !VideoEsKind(kind)) return SetError(kIdxErrNoRange);
+  const bool pack = IsPackBasedKind(kind);
+  if (!pack && !IsVideoKind(kind)) return SetError(kErrorIndexRange);
   if (block->pictureCount != kNotMeasured && n >= block->pictureCount)
-    return SetError(kIdxErrNoPosition);
+    return SetError(kErrorIndexPosition);
   const double rate = BlockPictureRate(block.get());
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
-  const uint16_t id = uint16_t(0xE0 + (block->streamNumber & 15));
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
   StreamCodePosition first{0, 0};
   if (pack) {
     uint32_t videoBound = 1;
@@ -170,7 +167,7 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
       BlockLock<StreamSourceDescriptor> d(block->descriptor);
       if (d) videoBound = d->format.videoBound;
     }
-    if (!b.FindFirstPacket(id, Clamp(videoBound, 1, 16))) return SetError(kIdxErrBlock);
+    if (!b.FindFirstPacket(id, Clamp(videoBound, 1, 16))) return SetError(kErrorInvalid);
     first = {b.CurrentPacketPosition(), 0};
     if (!b.AttachDemuxBuffer()) return 0;
   }
@@ -192,7 +189,7 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
   const bool continues = prev >= 0 && m_nodes[size_t(prev)].resumeKnown &&
                          n - m_nodes[size_t(prev)].last <= kContinueLimit;
   if (continues) {
-    if (!startAt(m_nodes[size_t(prev)].resume)) return SetError(kIdxErrNoPosition);
+    if (!startAt(m_nodes[size_t(prev)].resume)) return SetError(kErrorIndexPosition);
     found = scan.Run(n, int64_t(m_nodes[size_t(prev)].last) + 1);
   } else {
     uint32_t back = perGop;
@@ -207,23 +204,23 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
           if (!b.GetNearestPTSPosition(id, target - backTicks, m_firstDts, m_startPts,
                                        m_firstPtsPacket, m_lastPts, m_lastPtsPacket, 1) ||
               !b.ResetDemuxBuffer())
-            return SetError(kIdxErrNoPosition);
+            return SetError(kErrorIndexPosition);
         }
       } else {
         fromStart = n <= back || attempt + 1 == kPlacementTries;
         if (!fromStart &&
             !b.GetNearestGOPPosition(n - back, float(rate), perGop, m_firstGopFrame,
                                      m_firstGopPosition, m_lastGopFrame, m_lastGopPosition))
-          return SetError(kIdxErrNoPosition);
+          return SetError(kErrorIndexPosition);
       }
-      if (fromStart && !startAt(first)) return SetError(kIdxErrNoPosition);
+      if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
       found = scan.Run(n, fromStart ? 0 : -1);
       if (found < 0 || fromStart) break;
       back *= 4;
       backTicks *= 4;
     }
   }
-  if (found <= 0) return GetError() ? 0 : SetError(kIdxErrNoRange);
+  if (found <= 0) return GetError() ? 0 : SetError(kErrorIndexRange);
   // Keep the GOPs behind the range before and up to the picture's GOP.
   size_t drop = 0;
   if (prev >= 0)
@@ -231,12 +228,12 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
            scan.chunks[drop].base <= int64_t(m_nodes[size_t(prev)].last))
       ++drop;
   scan.DropFront(drop);
-  if (scan.chunks.empty()) return SetError(kIdxErrNoRange);
+  if (scan.chunks.empty()) return SetError(kErrorIndexRange);
   const RangeScan::Chunk& lastChunk = scan.chunks.back();
   node->first = uint32_t(scan.chunks.front().base);
   node->last = uint32_t(lastChunk.base + lastChunk.count - 1);
-  if (n < node->first || n > node->last) return SetError(kIdxErrNoRange);
-  if (next >= 0 && node->last >= m_nodes[size_t(next)].first) return SetError(kIdxErrNoRange);
+  if (n < node->first || n > node->last) return SetError(kErrorIndexRange);
+  if (next >= 0 && node->last >= m_nodes[size_t(next)].first) return SetError(kErrorIndexRange);
   node->resumeKnown = scan.resumeKnown;
   node->resume = scan.resume;
   node->openStart = !(scan.flags[0] & kRecordClosedGop) && scan.records.size() > 1 &&
@@ -283,7 +280,7 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
     const IndexRangeNode& sn = m_nodes[size_t(next)];
     const uint32_t n = sn.last - sn.first + 1;
     std::vector<uint8_t> bytes(size_t(n) * kDiskPictRecord);
-    if (!ReadAt(sn.offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrFileRead);
+    if (!ReadAt(sn.offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileRead);
     for (uint32_t k = 0; k < n; ++k)
       after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
   }
@@ -343,7 +340,7 @@ int CStreamIndex::CutBlock(size_t i) {
   for (uint32_t from = at + size; from < m_listOffset;) {
     const uint32_t n = std::min<uint32_t>(uint32_t(chunk.size()), m_listOffset - from);
     if (!ReadAt(from, chunk.data(), n) || !WriteAt(from - size, chunk.data(), n))
-      return SetError(kIdxErrSeek);
+      return SetError(kErrorFileSeek);
     from += n;
   }
   m_listOffset -= size;
@@ -379,14 +376,14 @@ uint8_t* CStreamIndex::GetNextIndex() {
   if (IsVideo()) {
     BlockLock<VideoStreamBlock> block(m_stream);
     if (!block) {
-      SetError(kIdxErrLock);
+      SetError(kErrorLock);
       return nullptr;
     }
     lastPicture = block->pictureCount - 1;
   } else {
     BlockLock<AudioStreamBlock> block(m_stream);
     if (!block) {
-      SetError(kIdxErrLock);
+      SetError(kErrorLock);
       return nullptr;
     }
     lastPicture = block->frameCount - 1;
@@ -409,35 +406,35 @@ uint8_t* CStreamIndex::GetNextIndex() {
 int CStreamIndex::CreateFullIndexInfo() {
   if (!IsVideo()) {
     BlockLock<AudioStreamBlock> block(m_stream);
-    if (!block) return SetError(kIdxErrLock);
+    if (!block) return SetError(kErrorLock);
     return ComputeAudioDuration(block.get());
   }
   BlockLock<VideoStreamBlock> block(m_stream);
-  if (!block) return SetError(kIdxErrLock);
+  if (!block) return SetError(kErrorLock);
   if (!CreateTempFile()) return 0;
   if (!BuildFullVideoIndex(block.get())) {
     CloseAndDelete();
     m_nodes.clear();
     m_loadedNode = -1;
-    return SetError(kIdxErrTempFile);
+    return SetError(kErrorIndexTempFile);
   }
   return 1;
 }
 
 int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
   const uint32_t kind = SourceKind();
-  const bool pack = PackKind(kind);
-  if (!pack && !VideoEsKind(kind)) return SetError(kIdxErrScan);
+  const bool pack = IsPackBasedKind(kind);
+  if (!pack && !IsVideoKind(kind)) return SetError(kErrorIndexPictureHeader);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   if (pack) {
     uint32_t videoBound = 1;
     {
       BlockLock<StreamSourceDescriptor> d(block->descriptor);
       if (d) videoBound = d->format.videoBound;
     }
-    if (!b.FindFirstPacket(uint16_t(0xE0 + (block->streamNumber & 15)), Clamp(videoBound, 1, 16)))
-      return SetError(kIdxErrBlock);
+    if (!b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), Clamp(videoBound, 1, 16)))
+      return SetError(kErrorInvalid);
     if (!b.AttachDemuxBuffer()) return 0;
   }
   PictureScanner scanner(this, &b, nullptr);
@@ -450,7 +447,7 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
     const int r = scanner.Next(&p);
     if (r < 0) {
       FreeSeqTable();
-      return SetError(kIdxErrScan);
+      return SetError(kErrorIndexPictureHeader);
     }
     if (r == 0) break;
     if (p.type == kPictureB && !anchor) continue;
@@ -465,7 +462,7 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
     if (!AppendRecord(&rec)) return 0;
     flags.push_back(boundary ? uint8_t(kRecordGopStart | (p.closedGop ? kRecordClosedGop : 0)) : 0);
   }
-  if (m_count == 0) return SetError(kIdxErrScan);
+  if (m_count == 0) return SetError(kErrorIndexPictureHeader);
   NumberRecords(Pict(0), 0, m_count, 0, -1, -1, flags);
   block->pictureCount = m_count;
   const double rate = BlockPictureRate(block);
@@ -481,13 +478,13 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
 
 int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
   if (!CreateTempFile()) return 0;
-  if (m_count == 0) return SetError(kIdxErrTempFile);
+  if (m_count == 0) return SetError(kErrorIndexTempFile);
   m_nodes.assign(1, IndexRangeNode{0, m_count - 1, 0});
   m_listOffset = 0;
   if (!WriteRecords(0, 0, m_count)) {
     CloseAndDelete();
     m_nodes.clear();
-    return SetError(kIdxErrTempFile);
+    return SetError(kErrorIndexTempFile);
   }
   m_listOffset = m_count * (IsVideo() ? kDiskPictRecord : kDiskSoundRecord);
   m_loadedNode = 0;
@@ -497,7 +494,7 @@ int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
     CloseAndDelete();
     m_nodes.clear();
     m_loadedNode = -1;
-    return SetError(kIdxErrTempFile);
+    return SetError(kErrorIndexTempFile);
   }
   return 1;
 }
@@ -519,11 +516,11 @@ int CStreamIndex::GetInfo() {
   m_currentNode = 0;
   if (!IsVideo()) {
     BlockLock<AudioStreamBlock> block(m_stream);
-    if (!block) return SetError(kIdxErrLock);
+    if (!block) return SetError(kErrorLock);
     return ComputeAudioDuration(block.get());
   }
   BlockLock<VideoStreamBlock> block(m_stream);
-  if (!block) return SetError(kIdxErrLock);
+  if (!block) return SetError(kErrorLock);
   if (!ScanByKind(block.get())) return 0;
   uint32_t r;
   if (!GetIndexPosition(0, &r)) return 0;
@@ -537,25 +534,25 @@ int CStreamIndex::ReadIndexPictureHeader(uint32_t n, uint32_t* first) {
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return 0;
   uint32_t r;
-  if (!GetIndexPosition(n, &r)) return SetError(kIdxErrScan);
+  if (!GetIndexPosition(n, &r)) return SetError(kErrorIndexPictureHeader);
   for (;;) {
     const PictIndexRecord* rec = Pict(r);
     if (rec->pictureType == kPictureI) {
       uint32_t code;
       uint8_t t8, t2, type;
-      if (PackKind(SourceKind()) &&
-          !b.FindFirstPacket(uint16_t(0xE0 + (block->streamNumber & 15)), kNoPacketLimit))
-        return SetError(kIdxErrScan);
+      if (IsPackBasedKind(SourceKind()) &&
+          !b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), kNoPacketLimit))
+        return SetError(kErrorIndexPictureHeader);
       if (!b.SeekTo(RecordPosition(*rec), rec->packetOffset) || !b.GetDWord(&code) ||
-          code != 0x100u || !b.GetBits(&t8, 8) || !b.GetBits(&t2, 2) || !b.GetBits(&type, 3) ||
-          type != kPictureI)
-        return SetError(kIdxErrScan);
+          code != FullStartCode(kStartCodePicture) || !b.GetBits(&t8, 8) || !b.GetBits(&t2, 2) ||
+          !b.GetBits(&type, 3) || type != kPictureI)
+        return SetError(kErrorIndexPictureHeader);
       const uint32_t tr = uint32_t(t8) << 2 | t2;
-      if (tr > rec->pictureNumber) return SetError(kIdxErrScan);
+      if (tr > rec->pictureNumber) return SetError(kErrorIndexPictureHeader);
       *first = rec->pictureNumber - tr;
       return 1;
     }
-    if (r == 0) return SetError(kIdxErrScan);
+    if (r == 0) return SetError(kErrorIndexPictureHeader);
     --r;
   }
 }
@@ -564,7 +561,7 @@ uint64_t CStreamIndex::GetIndexFirstPTS() {
   if (!m_stream) return 0;
   BlockLock<VideoStreamBlock> block(m_stream);
   if (!block) return 0;
-  return PackKind(SourceKind()) ? m_startPts : ~uint64_t(0);
+  return IsPackBasedKind(SourceKind()) ? m_startPts : ~uint64_t(0);
 }
 
 CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, HGLOBAL descriptor) {

@@ -95,7 +95,7 @@ int CIndexRecordStore::GrowRecords(uint32_t n) {
     m_records = nullptr;
     m_capacity = 0;
     m_count = 0;
-    return SetError(kErrAllocation);
+    return SetError(kErrorAllocation);
   }
   m_records = m_data;
   m_capacity = n;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 // Index kinds (the kind argument of CreateIndex).
 constexpr uint32_t kIndexVideo = 0;
@@ -24,34 +25,11 @@ constexpr uint32_t kPictureI = 1;
 constexpr uint32_t kPictureP = 2;
 constexpr uint32_t kPictureB = 3;
 
+// extension_start_code_identifier of a quant matrix extension.
+constexpr uint8_t kQuantMatrixExtensionId = 3;
+
 // A picture size that is not yet known during a scan.
 constexpr uint32_t kSizeUnknown = 0xFFFFFFFFu;
-
-// Error codes the index stores.
-constexpr uint16_t kIdxErrWrite = 260;
-constexpr uint16_t kIdxErrSeek = 261;
-constexpr uint16_t kIdxErrNoFile = 268;
-constexpr uint16_t kIdxErrCreate = 269;
-constexpr uint16_t kIdxErrLock = 514;
-constexpr uint16_t kIdxErrNoBuffer = 516;
-constexpr uint16_t kIdxErrBlock = 769;
-constexpr uint16_t kIdxErrSearch = 1024;
-constexpr uint16_t kIdxErrFormat = 1028;
-constexpr uint16_t kIdxErrNoPts = 1794;
-constexpr uint16_t kIdxErrGopRead = 2048;
-constexpr uint16_t kIdxErrBeforeNode = 2304;     // 0x900
-constexpr uint16_t kIdxErrTempFile = 2305;       // 0x901
-constexpr uint16_t kIdxErrScan = 2306;           // 0x902
-constexpr uint16_t kIdxErrNoAudioFrame = 2307;   // 0x903
-constexpr uint16_t kIdxErrNoAudioPacket = 2308;  // 0x904
-constexpr uint16_t kIdxErrNoVideoPacket = 2309;  // 0x905
-constexpr uint16_t kIdxErrNoRecord = 2310;       // 0x906
-constexpr uint16_t kIdxErrRangeWrite = 2311;     // 0x907
-constexpr uint16_t kIdxErrFramePosition = 2312;  // 0x908
-constexpr uint16_t kIdxErrNoPosition = 2313;     // 0x909
-constexpr uint16_t kIdxErrNoRange = 2314;        // 0x90A
-constexpr uint16_t kIdxErrGopTiming = 2315;      // 0x90B
-constexpr uint16_t kIdxErrBadHandle = 2560;      // 0xA00
 
 #pragma pack(push, 1)
 

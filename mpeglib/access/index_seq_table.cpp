@@ -53,20 +53,20 @@ void CStreamIndex::RemoveSeqEntries(const std::vector<StreamCodePosition>& entri
 int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offset) {
   if (!m_seqTable) {
     m_seqTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kSeqTableFirstBytes);
-    if (!m_seqTable) return SetError(kErrAllocation);
+    if (!m_seqTable) return SetError(kErrorAllocation);
   }
   auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kIdxErrLock);
+  if (!t) return SetError(kErrorLock);
   uint32_t count;
   std::memcpy(&count, t, 4);
   if (count != 0 && count % kSeqTableGrowStep == 0) {
     GlobalUnlock(m_seqTable);
     HGLOBAL grown = GlobalReAlloc(m_seqTable, size_t(count) * 12 + kSeqTableFirstBytes,
                                   GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (!grown) return SetError(kErrAllocation);
+    if (!grown) return SetError(kErrorAllocation);
     m_seqTable = grown;
     t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-    if (!t) return SetError(kIdxErrLock);
+    if (!t) return SetError(kErrorLock);
   }
   const StreamCodePosition p{(uint64_t(high) << 32) | position, offset};
   uint32_t k = 0;
@@ -99,7 +99,7 @@ void CStreamIndex::ReleaseSeqHeaderTable() {
 int CStreamIndex::ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* format, uint32_t k) {
   if (!m_seqTable) return 0;
   auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kIdxErrLock);
+  if (!t) return SetError(kErrorLock);
   uint32_t count;
   std::memcpy(&count, t, 4);
   if (k >= count) {
@@ -112,16 +112,18 @@ int CStreamIndex::ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* form
   if (!b.IsFilled() || !b.SeekTo(EntryKey(e), e.packetOffset)) return 0;
   uint32_t code;
   if (!b.GetDWord(&code)) return 0;
-  if (code == 0x000001B3u) return ReadMPEG2VFormat(&b, format);
-  if (code != 0x00000100u) return 0;
+  if (code == FullStartCode(kStartCodeSequenceHeader)) return ReadMPEG2VFormat(&b, format);
+  if (code != FullStartCode(kStartCodePicture)) return 0;
   for (;;) {
     const uint32_t c = b.NextStreamCode();
-    if (c > 0xFF || c == 0x00 || c == 0xB3 || c == 0xB8 || (c >= 0x01 && c <= 0xAF)) return 0;
-    if (c != 0xB5) continue;
+    if (c > 0xFF || c == kStartCodePicture || c == kStartCodeSequenceHeader ||
+        c == kStartCodeGroup || IsSliceStartCode(c))
+      return 0;
+    if (c != kStartCodeExtension) continue;
     const StreamCodePosition at = b.RememberedCodePosition();
     uint8_t id;
     if (!b.GetBits(&id, 4)) return 0;
-    if (id != 3) continue;
+    if (id != kQuantMatrixExtensionId) continue;
     QuantMatrixSet set{};
     if (!b.SeekTo(at.position, at.offset) || !b.SkipBits(32) || !ReadMPEG2VQuantMatrixExt(&b, &set))
       return 0;
@@ -135,7 +137,7 @@ int CStreamIndex::ReadSequenceHeaderAt(HGLOBAL descriptor, VideoFormatRecord* fo
                                        StreamCodePosition p) {
   if (!m_seqTable) return 0;
   auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kIdxErrLock);
+  if (!t) return SetError(kErrorLock);
   uint32_t count;
   std::memcpy(&count, t, 4);
   uint32_t k = 0;

@@ -45,7 +45,7 @@ int CIndexTempFile::Create(std::string* directory) {
     m_file = 0;
     DeleteFileA(name);
     m_path.clear();
-    return SetError(kIdxErrCreate);
+    return SetError(kErrorFileCreate);
   }
   m_listOffset = m_tableOffset = 0;
   return 1;
@@ -93,7 +93,7 @@ uint64_t CIndexTempFile::FileSize() {
 }
 
 int CIndexTempFile::WriteRecords(uint32_t offset, uint32_t from, uint32_t count) {
-  if (!m_file) return SetError(kIdxErrNoFile);
+  if (!m_file) return SetError(kErrorNoFile);
   const uint32_t disk = IsVideo() ? kDiskPictRecord : kDiskSoundRecord;
   if (m_kind == kIndexAc3 || count == 0) return 1;
   std::vector<uint8_t> bytes(size_t(count) * disk);
@@ -104,18 +104,18 @@ int CIndexTempFile::WriteRecords(uint32_t offset, uint32_t from, uint32_t count)
     else
       EncodeSoundRecord(*reinterpret_cast<const SoundIndexRecord*>(r), &bytes[size_t(i) * disk]);
   }
-  if (!WriteAt(offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kIdxErrWrite);
+  if (!WriteAt(offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileWrite);
   return 1;
 }
 
 int CIndexTempFile::LoadRangeRecords(uint32_t offset, uint32_t n) {
-  if (!m_file) return SetError(kIdxErrNoFile);
+  if (!m_file) return SetError(kErrorNoFile);
   m_count = 0;
   const uint32_t disk = m_kind == kIndexVideo ? kDiskPictRecord : kDiskSoundRecord;
   if (m_kind == kIndexAc3) return 1;
   std::vector<uint8_t> bytes(size_t(n) * disk);
-  if (!ReadAt(offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrFileRead);
-  if (n > m_capacity && !GrowRecords(n)) return SetError(kIdxErrTempFile);
+  if (!ReadAt(offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileRead);
+  if (n > m_capacity && !GrowRecords(n)) return SetError(kErrorIndexTempFile);
   for (uint32_t i = 0; i < n; ++i) {
     if (m_kind == kIndexVideo) {
       const PictIndexRecord r = DecodePictRecord(&bytes[size_t(i) * disk]);
@@ -129,8 +129,8 @@ int CIndexTempFile::LoadRangeRecords(uint32_t offset, uint32_t n) {
 }
 
 int CIndexTempFile::WriteRangeNodes(const std::vector<IndexRangeNode>& nodes) {
-  if (!m_file) return SetError(kIdxErrNoFile);
-  if (nodes.empty()) return SetError(kIdxErrNoBuffer);
+  if (!m_file) return SetError(kErrorNoFile);
+  if (nodes.empty()) return SetError(kErrorNullBuffer);
   std::vector<uint8_t> bytes(nodes.size() * kDiskNodeEntry);
   for (size_t i = 0; i < nodes.size(); ++i) {
     Put32(&bytes[i * 12], nodes[i].first);
@@ -140,7 +140,7 @@ int CIndexTempFile::WriteRangeNodes(const std::vector<IndexRangeNode>& nodes) {
   m_tableOffset = m_listOffset + uint32_t(bytes.size());
   if (IsVideo() && m_seqTable) {
     auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-    if (!t) return SetError(kIdxErrLock);
+    if (!t) return SetError(kErrorLock);
     const uint32_t count = Get32(t);
     for (uint32_t k = 0; k < count; ++k) {
       const SeqHeaderEntry* e = SeqEntry(t, k);
@@ -156,10 +156,11 @@ int CIndexTempFile::WriteRangeNodes(const std::vector<IndexRangeNode>& nodes) {
   Put32(trailer, m_listOffset);
   Put32(trailer + 4, m_tableOffset);
   bytes.insert(bytes.end(), trailer, trailer + 8);
-  if (!WriteAt(m_listOffset, bytes.data(), uint32_t(bytes.size()))) return SetError(kIdxErrWrite);
+  if (!WriteAt(m_listOffset, bytes.data(), uint32_t(bytes.size())))
+    return SetError(kErrorFileWrite);
   const int fd = FileHandleDescriptor(m_file);
   if (fd < 0 || ftruncate(fd, off_t(m_listOffset) + off_t(bytes.size())) != 0)
-    return SetError(kIdxErrWrite);
+    return SetError(kErrorFileWrite);
   return 1;
 }
 
@@ -169,15 +170,15 @@ int CIndexTempFile::ReadRangeNodes(std::vector<IndexRangeNode>* nodes) {
   const uint64_t size = FileSize();
   uint8_t trailer[8];
   if (size < kDiskTrailer || size > 0xFFFFFFFFull || !ReadAt(size - 8, trailer, 8))
-    return SetError(kIdxErrTempFile);
+    return SetError(kErrorIndexTempFile);
   const uint32_t l = Get32(trailer), t = Get32(trailer + 4);
   const uint64_t e = size - 8;
   const uint32_t disk = m_kind == kIndexVideo ? kDiskPictRecord : kDiskSoundRecord;
   if (!(l <= t && t <= e) || (t - l) % kDiskNodeEntry != 0 || t == l ||
       (e - t) % m_tableEntryDisk != 0 || (!IsVideo() && e != t))
-    return SetError(kIdxErrTempFile);
+    return SetError(kErrorIndexTempFile);
   std::vector<uint8_t> list(t - l);
-  if (!ReadAt(l, list.data(), t - l)) return SetError(kErrFileRead);
+  if (!ReadAt(l, list.data(), t - l)) return SetError(kErrorFileRead);
   std::vector<IndexRangeNode> read;
   for (size_t i = 0; i < list.size(); i += kDiskNodeEntry) {
     IndexRangeNode node{Get32(&list[i]), Get32(&list[i + 4]), Get32(&list[i + 8])};
@@ -185,7 +186,7 @@ int CIndexTempFile::ReadRangeNodes(std::vector<IndexRangeNode>* nodes) {
     const bool sorted = read.empty() || read.back().last < node.first;
     if (node.first > node.last || !sorted ||
         (m_kind != kIndexAc3 && uint64_t(node.offset) + records * disk > l))
-      return SetError(kIdxErrTempFile);
+      return SetError(kErrorIndexTempFile);
     read.push_back(node);
   }
   *nodes = std::move(read);
@@ -197,14 +198,14 @@ int CIndexTempFile::ReadRangeNodes(std::vector<IndexRangeNode>* nodes) {
 int CIndexTempFile::ReadSequenceTable() {
   const uint64_t e = FileSize() - 8;
   if (m_tableOffset >= e) return 1;
-  if (m_seqTable) return SetError(kIdxErrBlock);
+  if (m_seqTable) return SetError(kErrorInvalid);
   const uint32_t count = uint32_t((e - m_tableOffset) / m_tableEntryDisk);
   std::vector<uint8_t> bytes(size_t(count) * m_tableEntryDisk);
-  if (!ReadAt(m_tableOffset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrFileRead);
+  if (!ReadAt(m_tableOffset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileRead);
   m_seqTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SeqTableBytesFor(count));
-  if (!m_seqTable) return SetError(kErrAllocation);
+  if (!m_seqTable) return SetError(kErrorAllocation);
   auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kIdxErrLock);
+  if (!t) return SetError(kErrorLock);
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* d = &bytes[size_t(k) * m_tableEntryDisk];
     SeqHeaderEntry* entry = SeqEntry(t, k);

@@ -11,7 +11,6 @@
 
 namespace {
 
-bool PackKind(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
 constexpr uint32_t kBufferSize = 10000;
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -30,25 +29,25 @@ uint32_t DurationMs(uint32_t count, double rate) {
 
 int CStreamIndex::ScanByKind(VideoStreamBlock* block) {
   const uint32_t kind = SourceKind();
-  if (PackKind(kind)) return CountMuxPictures(block);
+  if (IsPackBasedKind(kind)) return CountMuxPictures(block);
   if (kind == 1 || kind == 6) return VideoTimingFromGops(block);
   return 0;
 }
 
 int CStreamIndex::MeasureDurationByKind(VideoStreamBlock*) {
   const uint32_t kind = SourceKind();
-  return PackKind(kind) || kind == 1 || kind == 6 ? 1 : 0;
+  return IsPackBasedKind(kind) || kind == 1 || kind == 6 ? 1 : 0;
 }
 
 int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
   m_timeStampSelector = 1;
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
-  const uint16_t id = uint16_t(0xE0 + (block->streamNumber & 15));
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
   if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)))
-    return SetError(kIdxErrNoVideoPacket);
+    return SetError(kErrorVideoPackets);
   while (b.TimeStampFlag() < 1)
-    if (!b.GoToNextPTSPacket()) return SetError(kIdxErrNoVideoPacket);
+    if (!b.GoToNextPTSPacket()) return SetError(kErrorVideoPackets);
   m_firstPts = uint32_t(b.Pts());
   m_firstDts = b.TimeStampFlag() == 2 ? uint32_t(b.Dts()) : 0;
   m_firstPtsPacket = b.CurrentPacketPosition();
@@ -57,10 +56,10 @@ int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
     const uint32_t candidate = uint32_t(b.Pts());
     // The earlier of the two, compared modulo 2^32.
     if (uint32_t(uint32_t(m_firstPts) - candidate) < 0x80000000u) m_startPts = candidate;
-  } else if (b.GetError() != kErrEndOfData) {
-    return SetError(kIdxErrNoVideoPacket);
+  } else if (b.GetError() != kErrorEndOfData) {
+    return SetError(kErrorVideoPackets);
   }
-  if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kIdxErrNoVideoPacket);
+  if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kErrorVideoPackets);
   m_lastPts = uint32_t(b.Pts());
   m_lastPtsPacket = b.CurrentPacketPosition();
   return MeasureDurationFromPts(block);
@@ -71,10 +70,10 @@ int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
 int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   const double rate = BlockPictureRate(block);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrNoBuffer);
-  const uint16_t id = uint16_t(0xE0 + (block->streamNumber & 15));
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
   if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)) || !b.AttachDemuxBuffer())
-    return SetError(kIdxErrNoVideoPacket);
+    return SetError(kErrorVideoPackets);
   const uint64_t first = b.CurrentPacketPosition();
   const uint64_t span = uint32_t(m_lastPts - m_startPts);
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
@@ -84,7 +83,7 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
         fromStart ? b.SeekTo(first, 0)
                   : b.GetNearestPTSPosition(id, span - back, m_firstDts, m_startPts,
                                             m_firstPtsPacket, m_lastPts, m_lastPtsPacket, 1);
-    if (!placed || !b.ResetDemuxBuffer()) return SetError(kIdxErrNoVideoPacket);
+    if (!placed || !b.ResetDemuxBuffer()) return SetError(kErrorVideoPackets);
     RangeScan scan(this, &b, &block->format, timing);
     const int r = scan.Run(kScanToEnd, fromStart ? 0 : -1);
     if (r < 0) return 0;
@@ -95,42 +94,42 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
       block->dataLength = kNotMeasured64;
       return 1;
     }
-    if (fromStart) return SetError(kIdxErrNoVideoPacket);
+    if (fromStart) return SetError(kErrorVideoPackets);
   }
 }
 
 int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   const double rate = BlockPictureRate(block);
   DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kIdxErrGopRead);
+  if (!b.IsFilled()) return SetError(kErrorBufferRead);
   uint32_t code, timeCode;
-  if (!b.SearchFirstGOP()) return SetError(kIdxErrGopTiming);
+  if (!b.SearchFirstGOP()) return SetError(kErrorGop);
   m_firstGopPosition = b.ReadPosition();
-  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kIdxErrGopRead);
+  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_firstGopFrame = TimeCodeToFrame(timeCode, float(rate));
   // Pictures of the first GOPs: the tolerance of the GOP searches.
   {
     const ScanTiming timing{rate, m_firstGopFrame, 0};
-    if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kIdxErrGopRead);
+    if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
     RangeScan scan(this, &b, &block->format, timing);
     if (scan.Run(1024, 0) < 0) return 0;
     m_picturesPerGop = 0;
     for (size_t i = 0; i < scan.chunks.size() && i < 2; ++i)
       if (scan.chunks[i].count > m_picturesPerGop) m_picturesPerGop = scan.chunks[i].count;
-    if (m_picturesPerGop == 0) return SetError(kIdxErrGopTiming);
+    if (m_picturesPerGop == 0) return SetError(kErrorGop);
   }
   uint32_t lastCount;
-  if (!b.SearchLastGOP(&lastCount)) return SetError(kIdxErrGopTiming);
+  if (!b.SearchLastGOP(&lastCount)) return SetError(kErrorGop);
   m_lastGopPosition = b.ReadPosition();
-  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kIdxErrGopRead);
+  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_lastGopFrame = TimeCodeToFrame(timeCode, float(rate));
   if (m_lastGopFrame == m_firstGopFrame && m_lastGopPosition != m_firstGopPosition)
-    return SetError(kIdxErrGopTiming);
+    return SetError(kErrorGop);
   // The last GOP counted frame by frame, up to the end of the data.
   const ScanTiming timing{rate, m_firstGopFrame, 0};
-  if (!b.SeekTo(m_lastGopPosition, 0)) return SetError(kIdxErrGopRead);
+  if (!b.SeekTo(m_lastGopPosition, 0)) return SetError(kErrorBufferRead);
   RangeScan scan(this, &b, &block->format, timing);
-  if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kIdxErrGopTiming);
+  if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kErrorGop);
   const RangeScan::Chunk& c = scan.chunks.back();
   block->pictureCount = uint32_t(c.base + c.count);
   block->durationMs = DurationMs(block->pictureCount, rate);

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr MPEGErrorCode kErrAc3Format = 263;
-constexpr MPEGErrorCode kErrAllocate = 513;
-constexpr MPEGErrorCode kErrLock = 514;
-constexpr MPEGErrorCode kErrDescriptor = 769;
-constexpr MPEGErrorCode kErrFormat = 1028;
-constexpr MPEGErrorCode kErrAc3Info = 1030;
 constexpr uint32_t kIndexHint = 64;
 
 bool KnownKind(uint8_t kind) { return kind < 2 || kind == kAudioKindAc3; }
@@ -32,30 +26,30 @@ HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
 
 HGLOBAL OpenAudio(HGLOBAL descriptor, uint32_t n, bool ac3) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(0, kErrDescriptor);
+  if (!d) return Fail(0, kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(AudioStreamBlock));
-  if (!h) return Fail(0, kErrAllocate);
+  if (!h) return Fail(0, kErrorAllocation);
   auto* block = static_cast<AudioStreamBlock*>(GlobalLock(h));
   if (!block) {
     GlobalFree(h);
-    return Fail(0, kErrLock);
+    return Fail(0, kErrorLock);
   }
   block->descriptor = descriptor;
   block->streamNumber = uint8_t(n);
   block->dataLength = kNotMeasured64;
   block->frameCount = block->durationMs = kNotMeasured;
   if (ac3) {
-    if (!ReadAC3StreamFormat(block)) return Fail(h, kErrAc3Format);
+    if (!ReadAC3StreamFormat(block)) return Fail(h, kErrorKindNotReadable);
   } else {
     uint16_t frameLength = 0;
     // Low sampling rates are read but are not a valid format here.
     if (!ReadMPEGAudioStreamFormat(block) || block->format.samplingRate < 32000 ||
         !MPEGACalculateNvalue(&block->format, &frameLength) || frameLength <= 7)
-      return Fail(h, kErrFormat);
+      return Fail(h, kErrorFormatUnreadable);
     block->frameLength = frameLength;
   }
   block->index = CreateIndex(h, ac3 ? kIndexAc3 : kIndexMpegAudio, n, IndexDirectory(), kIndexHint);
-  if (!block->index) return Fail(h, kErrAllocate);
+  if (!block->index) return Fail(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
   return h;
@@ -72,7 +66,7 @@ int AudioStreamClose(HGLOBAL stream) {
   {
     BlockLock<AudioStreamBlock> block(stream);
     if (!block) {
-      LibraryLastError = kErrLock;
+      LibraryLastError = kErrorLock;
       return 0;
     }
     if (!KnownKind(block->format.audioKind)) return 0;
@@ -87,7 +81,7 @@ int AudioStreamClose(HGLOBAL stream) {
 int AudioGetFormat(HGLOBAL stream, void* out) {
   BlockLock<AudioStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   if (!KnownKind(block->format.audioKind) || !out) return 0;
@@ -102,7 +96,7 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
   {
     BlockLock<AudioStreamBlock> block(stream);
     if (!block) {
-      LibraryLastError = kErrLock;
+      LibraryLastError = kErrorLock;
       return 0;
     }
     if (!KnownKind(block->format.audioKind)) return 0;
@@ -111,12 +105,12 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
     ac3 = block->format.audioKind == kAudioKindAc3;
   }
   if (!measured && !GetInfo(index)) {
-    if (ac3) LibraryLastError = kErrAc3Info;
+    if (ac3) LibraryLastError = kErrorNotMeasurable;
     return 0;
   }
   BlockLock<AudioStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   if (out) std::memcpy(out, &block->dataLength, 16);
@@ -127,7 +121,7 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
 int AudioStreamPrepare(HGLOBAL stream, uint32_t) {
   BlockLock<AudioStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   return KnownKind(block->format.audioKind) ? 1 : 0;
@@ -136,7 +130,7 @@ int AudioStreamPrepare(HGLOBAL stream, uint32_t) {
 int AudioStreamRelease(HGLOBAL stream) {
   BlockLock<AudioStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   if (!KnownKind(block->format.audioKind)) return 0;

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr MPEGErrorCode kErrAllocate = 513;
-constexpr MPEGErrorCode kErrLock = 514;
-constexpr MPEGErrorCode kErrDescriptor = 769;
-constexpr MPEGErrorCode kErrFormat = 1028;
 constexpr uint32_t kIndexHint = 64;
 
 HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
@@ -30,21 +26,21 @@ HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
 
 HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(0, kErrDescriptor);
+  if (!d) return Fail(0, kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(VideoStreamBlock));
-  if (!h) return Fail(0, kErrAllocate);
+  if (!h) return Fail(0, kErrorAllocation);
   auto* block = static_cast<VideoStreamBlock*>(GlobalLock(h));
   if (!block) {
     GlobalFree(h);
-    return Fail(0, kErrLock);
+    return Fail(0, kErrorLock);
   }
   block->descriptor = descriptor;
   block->streamNumber = n;
-  if (!ReadVideoStreamFormat(block)) return Fail(h, kErrFormat);
+  if (!ReadVideoStreamFormat(block)) return Fail(h, kErrorFormatUnreadable);
   block->dataLength = kNotMeasured64;
   block->pictureCount = block->durationMs = kNotMeasured;
   block->index = CreateIndex(h, kIndexVideo, n, IndexDirectory(), kIndexHint);
-  if (!block->index) return Fail(h, kErrAllocate);
+  if (!block->index) return Fail(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
   return h;
@@ -53,7 +49,7 @@ HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
 int VideoGetFormat(HGLOBAL stream, void* out) {
   BlockLock<VideoStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   if (!out) return 0;
@@ -68,7 +64,7 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   {
     BlockLock<VideoStreamBlock> block(stream);
     if (!block) {
-      LibraryLastError = kErrLock;
+      LibraryLastError = kErrorLock;
       return 0;
     }
     index = block->index;
@@ -77,7 +73,7 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   if (!measured && !(quick ? GetInfo(index) : CreateFullIndexInfo(index))) return 0;
   BlockLock<VideoStreamBlock> block(stream);
   if (!block) {
-    LibraryLastError = kErrLock;
+    LibraryLastError = kErrorLock;
     return 0;
   }
   // The DVD check needs the picture decoder; it reads 0 until that exists.
@@ -91,7 +87,7 @@ int VideoStreamClose(HGLOBAL stream) {
   {
     BlockLock<VideoStreamBlock> block(stream);
     if (!block) {
-      LibraryLastError = kErrLock;
+      LibraryLastError = kErrorLock;
       return 0;
     }
     DeleteIndex(block->index);
