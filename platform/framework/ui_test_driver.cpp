@@ -50,9 +50,10 @@ ScriptedHost& ScriptedHost::ExpectMessageText(const std::string& part, int answe
   return *this;
 }
 
-ScriptedHost& ScriptedHost::ExpectOpen(std::vector<std::string> paths) {
+ScriptedHost& ScriptedHost::ExpectOpen(std::vector<std::string> paths, int filterIndex) {
   Expectation e(Kind::Open);
   e.paths = std::move(paths);
+  e.filterIndex = filterIndex;
   expected_.push_back(e);
   return *this;
 }
@@ -131,7 +132,7 @@ BOOL ScriptedHost::FileDialog(HWND, const FileDialogRequest& request, FileDialog
   Expectation e(Kind::Open);
   if (!Take(Kind::Open, request.title, e) || e.paths.empty()) return FALSE;
   result.paths = e.paths;
-  result.filterIndex = request.filterIndex;
+  result.filterIndex = e.filterIndex != 0 ? e.filterIndex : request.filterIndex;
   return TRUE;
 }
 

@@ -21,6 +21,7 @@ class ScriptedHost : public UiHost {
     std::string text;   // messages: a part of the text to match
     int answer = IDOK;
     std::vector<std::string> paths;  // open: chosen files (none: cancelled)
+    int filterIndex = 0;             // open: filter chosen (0: the preselected one)
     std::string folder;              // folder: chosen folder (empty: cancelled)
   };
   struct Shown {
@@ -42,7 +43,7 @@ class ScriptedHost : public UiHost {
 
   ScriptedHost& ExpectMessage(UINT stringId, int answer = IDOK);
   ScriptedHost& ExpectMessageText(const std::string& part, int answer = IDOK);
-  ScriptedHost& ExpectOpen(std::vector<std::string> paths);
+  ScriptedHost& ExpectOpen(std::vector<std::string> paths, int filterIndex = 0);
   // Scripts the very next prompt, ahead of those already scripted (for a
   // test's own immediate action).
   ScriptedHost& ExpectOpenFirst(std::vector<std::string> paths);

@@ -204,11 +204,7 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertThroughElementaryStreams(const C
     return FileResult::Failed;
   }
 
-  RemuxResult remux;
-  {
-    CWaitCursor wait;
-    remux = RemultiplexProgram(audio, video, output, m_hWnd, WM_DORRIK3);
-  }
+  const RemuxResult remux = RemultiplexProgram(audio, video, output, m_hWnd, WM_DORRIK3);
   if (m_runFlag == 1) return FileResult::Converted;
   if (remux == RemuxResult::Multiplexed) return FileResult::Converted;
   const UINT question = remux == RemuxResult::AudioRefused   ? IDS_AUDIO_NOT_OPENED

@@ -272,6 +272,75 @@ TEST_F(Dorrik, NoToTheSecondWayEndsTheBatchAsFailed) {
   EXPECT_FALSE(fs::exists(Out("ts_pes_lengths.M2P")));
 }
 
+// Transport streams whose elementary streams the second way cannot put back
+// into a program stream (low-sampling-rate audio): the user keeps or deletes
+// them, the batch goes on, and its summary says it failed.
+TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
+  const std::string lsf = ToolTest::Fixture("tools/ts_lsf_audio.ts");
+  const std::string next = Fixture("ts_pes_lengths.ts");
+  std::string refAudio, refVideo;
+  {
+    const std::string base = (root / "ref" / "lsf").string();
+    ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(lsf.c_str(), base.c_str(), 0, 0, 0), 1);
+    refAudio = ToolTest::ReadAll(base + ".abs");
+    refVideo = ToolTest::ReadAll(base + ".vbs");
+    ASSERT_FALSE(refAudio.empty());
+  }
+  struct Case {
+    const char* name;
+    const char* aud1;    // stored Aud1 extension (null: untouched)
+    bool existingAudio;  // a file under the audio name before the batch
+    int keep;            // answer to 2155, 0 when not asked
+    std::set<std::string> files;
+    int converted;
+  };
+  const Case cases[] = {
+      {"kept",
+       nullptr,
+       false,
+       IDYES,
+       {"ts_lsf_audio.m1a", "ts_lsf_audio.m2v", "ts_pes_lengths.M2P"},
+       1},
+      {"deleted", nullptr, false, IDNO, {"ts_pes_lengths.M2P"}, 1},
+      {"library's audio name kept",
+       "abs",
+       false,
+       IDYES,
+       {"ts_lsf_audio.abs", "ts_lsf_audio.m2v", "ts_pes_lengths.M2P"},
+       1},
+      {"existing audio not replaced", nullptr, true, 0, {"ts_lsf_audio.m1a"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    WritePrivateProfileStringA("Default Extensions", "Aud1", c.aud1 ? c.aud1 : "M1A", "DORRIK.INI");
+    if (c.existingAudio) std::ofstream(Out("ts_lsf_audio.m1a")) << "mine";
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+    if (c.existingAudio) host.ExpectMessage(IDS_OVERWRITE, IDNO);
+    if (c.keep != 0) host.ExpectMessage(IDS_AUDIO_NOT_OPENED, c.keep);
+    host.ExpectMessage(IDS_SUMMARY);
+    Batch({lsf, next}, 1);
+    ExpectSummary("Process failed.", c.converted);
+    EXPECT_EQ(FilesIn(root / "out"), c.files);
+    if (c.keep == IDYES) {
+      const std::string audio = c.aud1 ? "ts_lsf_audio.abs" : "ts_lsf_audio.m1a";
+      EXPECT_TRUE(ToolTest::ReadAll(Out(audio)) == refAudio);
+      EXPECT_TRUE(ToolTest::ReadAll(Out("ts_lsf_audio.m2v")) == refVideo);
+    }
+    if (c.existingAudio) {
+      EXPECT_EQ(ToolTest::ReadAll(Out("ts_lsf_audio.m1a")), "mine");
+    }
+    for (const auto& shown : host.log) {
+      if (shown.stringId == IDS_AUDIO_NOT_OPENED) {
+        EXPECT_EQ(shown.type, (UINT)MB_YESNO);
+      }
+    }
+  }
+}
+
 // Room for the file but not for twice its size: the batch ends with 2148 and
 // the partial program stream is gone.
 TEST_F(Dorrik, SecondWayWithoutRoomForTwiceAsksForAnotherFolder) {

@@ -1,0 +1,105 @@
+// The stream adaptors of the multiplex job: one audio or video stream of a
+// file opened for reading (a source), or an elementary stream being written
+// (an extraction target), and the holder of a multiplexed output's path.
+#pragma once
+
+#include <cstdint>
+
+#include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/video_format.h"
+#include "mpeglib/streams/stream_descriptor.h"
+#include "platform/framework/afx_string.h"
+
+// Results of the opens (one byte).
+enum SourceOpenResult : BYTE {
+  kSourceOpened = 0,
+  kSourceFileUnreadable = 1,    // the file or its descriptor cannot be read
+  kSourceNoStream = 2,          // the stream cannot be opened in the file
+  kSourceNoFormat = 3,          // its format cannot be read
+  kSourceNoInfo = 4,            // its length cannot be read
+  kSourceKindMpeg1System = 5,   // 5..13: the file's kind cannot give the stream
+  kSourceKindTransport = 13,    // (library kind + 5, Video CD 8)
+  kSourceKindUnsupported = 20,  // undetermined or unknown kind
+};
+
+// The code of a file of library kind `kind` that cannot give the stream.
+BYTE WrongKindResult(uint32_t kind);
+
+// The four information words of a stream.
+struct StreamInfo {
+  int64_t byteSize = -1;  // negative when unknown
+  uint32_t count = 0;     // audio frames or pictures
+  uint32_t durationMs = 0;
+};
+static_assert(sizeof(StreamInfo) == 16);
+
+// What both adaptors share: the file's descriptor and the stream (source
+// handle or writer block), with a full copy of the descriptor.
+class CStreamAdaptor {
+ public:
+  CStreamAdaptor() : descriptor(0), stream(0) {}
+  bool IsOpen() const { return stream != 0; }
+  bool IsWriting() const { return descriptorCopy.openMode == kOpenWrite; }
+  // The library kind of the file.
+  uint32_t FileKind() const { return descriptorCopy.streamKind; }
+
+  HGLOBAL descriptor;
+  HGLOBAL stream;
+  StreamSourceDescriptor descriptorCopy{};
+  StreamInfo info;
+
+ protected:
+  // Takes the other adaptor's handles, leaving it empty.
+  void TakeHandles(CStreamAdaptor& other);
+  // Closes the descriptor (reading or writing), deleting the file when asked.
+  BOOL CloseFile(bool deleteFile);
+};
+
+class CAudioSource : public CStreamAdaptor {
+ public:
+  // Accepted kinds: MPEG-1 system, MPEG-1 audio, Video CD, MPEG-2 program,
+  // MPEG-2 audio; with `strict` only MPEG-1 audio. A failed open leaves the
+  // adaptor as it was; a successful one replaces what it held.
+  BYTE Open(const char* path, bool strict);
+  // Moves an opened source in, closing what this one held (no delete).
+  void TakeFrom(CAudioSource& other);
+  BOOL Close(bool deleteFile);
+  BOOL CreateOutput(const char* path, const AudioFormatRecord& sourceFormat);
+  // Writes the frames covering (first, last) ms of `source` and finishes the file.
+  BOOL WriteRange(HGLOBAL source, int32_t first, int32_t last);
+  bool IsVideoCdCompliant() const { return IsAudioVideoCdCompliant(&format); }
+
+  AudioFormatRecord format{};
+};
+
+class CVideoSource : public CStreamAdaptor {
+ public:
+  // MPEG-1 video from MPEG-1 system, MPEG-1 video, Video CD or MPEG-2
+  // program files (strict: MPEG-1 video files only).
+  BYTE OpenMpeg1(const char* path, bool strict);
+  // MPEG-2 video from MPEG-2 program or video files (strict: video files only).
+  BYTE OpenMpeg2(const char* path, bool strict);
+  void TakeFrom(CVideoSource& other);
+  BOOL Close(bool deleteFile);
+  BOOL CreateOutput(const char* path, const VideoFormatRecord& sourceFormat, int sequenceHeaderMode,
+                    int vobCompatible);
+  BOOL WriteRange(HGLOBAL source, int32_t first, int32_t last);
+  bool IsVideoCdCompliant() const { return IsVideoVideoCdCompliant(&format); }
+  bool IsMpeg2() const { return (format.mpeg2 & 0xFF) != 0; }
+
+  VideoFormatRecord format{};
+
+ private:
+  BYTE Open(const char* path, bool strict, bool mpeg2);
+};
+
+// The path of one multiplexed output; the multiplexers create and close the
+// file themselves, so the handles stay empty.
+class CMuxOutputFile {
+ public:
+  BOOL Close(bool deleteFile);
+
+  CString path;
+  HANDLE file = 0;
+  HGLOBAL writer = 0;
+};
