@@ -13,12 +13,20 @@
 // Results of the opens (one byte).
 enum SourceOpenResult : BYTE {
   kSourceOpened = 0,
-  kSourceFileUnreadable = 1,    // the file or its descriptor cannot be read
-  kSourceNoStream = 2,          // the stream cannot be opened in the file
-  kSourceNoFormat = 3,          // its format cannot be read
-  kSourceNoInfo = 4,            // its length cannot be read
-  kSourceKindMpeg1System = 5,   // 5..13: the file's kind cannot give the stream
-  kSourceKindTransport = 13,    // (library kind + 5, Video CD 8)
+  kSourceFileUnreadable = 1,  // the file or its descriptor cannot be read
+  kSourceNoStream = 2,        // the stream cannot be opened in the file
+  kSourceNoFormat = 3,        // its format cannot be read
+  kSourceNoInfo = 4,          // its length cannot be read
+  // 5..13: a file of this kind cannot give the stream.
+  kSourceKindMpeg1System = 5,
+  kSourceKindMpeg1Video = 6,
+  kSourceKindMpeg1Audio = 7,
+  kSourceKindVideoCd = 8,
+  kSourceKindMpeg2Program = 9,
+  kSourceKindMpeg2Video = 10,
+  kSourceKindMpeg2Audio = 11,
+  kSourceKindAc3 = 12,
+  kSourceKindTransport = 13,
   kSourceKindUnsupported = 20,  // undetermined or unknown kind
 };
 

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "apps/tools/brastow/brastow_app.h"
+#include "apps/tools/brastow/brastow_resources.h"
+#include "apps/tools/brastow/multiplexer_dlg.h"
+#include "apps/tools/common/tests/tool_test_support.h"
+#include "platform/framework/ui_test_driver.h"
+
+namespace fs = std::filesystem;
+using namespace UiDriver;
+using namespace ToolTest;
+
+namespace {
+
+// Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
+// Video filters: 1 MPEG-1 Video, 2 System, 3 Video CD, 4 MPEG-2 Video, 5 Program.
+enum { kAudioAud1 = 1, kAudioSys1, kAudioVcd1, kAudioPrg2 };
+enum { kVideoVid1 = 1, kVideoSys1, kVideoVcd1, kVideoVid2, kVideoPrg2 };
+
+class Brastow : public ToolFixture {
+ protected:
+  Brastow() : ToolFixture("brastow", {"in", "out"}) {}
+  void Run(std::function<void(CDialog*)> body) {
+    RunProgram<CMultiplexerApp>(IDD_MULTIPLEXER_DIALOG, [&](CDialog* d) {
+      dialog = static_cast<CMultiplexerDlg*>(d);
+      body(d);
+      dialog = nullptr;
+    });
+  }
+  void OpenAudio(CDialog* d, const std::string& path, int filter) {
+    host.ExpectOpenFirst({path});
+    host.log.clear();
+    pendingFilter = filter;
+    Click(d, IDC_OPEN_AUDIO);
+  }
+  std::string Ini(const char* section, const char* key) {
+    char buf[MAX_PATH] = {};
+    GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, "Brastow.ini");
+    return buf;
+  }
+
+  CMultiplexerDlg* dialog = nullptr;
+  int pendingFilter = 0;
+};
+
+TEST(BrastowNames, PathsLongerThan33CharactersAreShortened) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"", ""},
+      {"/a/b.mpg", "/a/b.mpg"},
+      {"/home/user/videos/abcdefghijk.mpg", "/home/user/videos/abcdefghijk.mpg"},   // 33
+      {"/home/user/videos/abcdefghijkl.mpg", "/home/user/vide...bcdefghijkl.mpg"},  // 34
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortDisplayName(c.path.c_str()).str(), c.shown) << c.path;
+}
+
+TEST_F(Brastow, MainDialogStartsIdle) {
+  Run([&](CDialog* d) {
+    EXPECT_EQ(Title(d), "Tesba Multiplexer v2.0");
+    CString about;
+    d->GetSystemMenu(FALSE)->GetMenuString(IDM_ABOUTBOX, about, MF_BYCOMMAND);
+    EXPECT_EQ(about.str(), "&About the Tesba Multiplexer...");
+    EXPECT_NE(d->GetIcon(TRUE), 0u);
+    for (UINT id :
+         {(UINT)IDOK, (UINT)IDCANCEL, (UINT)IDC_ABOUT, (UINT)IDC_OPEN_AUDIO, (UINT)IDC_OPEN_VIDEO})
+      EXPECT_TRUE(Enabled(d, id)) << id;
+    EXPECT_EQ(Text(d, IDCANCEL), "&Quit");
+    EXPECT_EQ(Progress(d, IDC_MUX_PROGRESS), 0);
+    EXPECT_TRUE(dialog->IsIdle());
+    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/brastow_idle.png"));
+  });
+}
+
+// Without both sources the command only says what it needs.
+TEST_F(Brastow, MultiplexWithoutSourcesAsksForBoth) {
+  host.ExpectMessage(IDS_NEEDS_TWO_STREAMS);
+  Run([&](CDialog* d) {
+    Click(d, IDOK);
+    EXPECT_TRUE(dialog->IsIdle());
+  });
+  EXPECT_EQ(host.log.back().type, (UINT)MB_ICONSTOP);
+  EXPECT_EQ(host.beeps, std::vector<UINT>{MB_ICONSTOP});
+}
+
+// The stored kind of the last open preselects its filter and folder; a
+// value outside the kinds is read as the role's default.
+TEST_F(Brastow, OpenDialogsStartFromTheStoredKind) {
+  const struct {
+    bool audio;
+    const char* stored;
+    int filter;
+    const char* folderKey;
+  } cases[] = {
+      {true, nullptr, kAudioAud1, "Aud1SourceDir"},
+      {true, "3", kAudioSys1, "Sys1SourceDir"},
+      {true, "13", kAudioPrg2, "Prg2SourceDir"},
+      {true, "15", 0, "Ac3SourceDir"},
+      {true, "11", 0, "Aud2SourceDir"},
+      {true, "7", kAudioAud1, "Aud1SourceDir"},
+      {false, nullptr, kVideoVid2, "Vid2SourceDir"},
+      {false, "4", kVideoVcd1, "Vcd1SourceDir"},
+      {false, "14", 0, "Tra2SourceDir"},
+      {false, "1", 0, "Vid2SourceDir"},
+      {false, "20", kVideoVid2, "Vid2SourceDir"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.audio ? "audio " : "video ") + (c.stored ? c.stored : "-"));
+    WritePrivateProfileStringA("DefaultType", c.audio ? "Audio" : "Video", c.stored, "Brastow.ini");
+    WritePrivateProfileStringA("Directories", c.folderKey, "/folder/of/kind/", "Brastow.ini");
+    host.log.clear();
+    host.ExpectOpen({});  // cancelled: nothing changes
+    Run([&](CDialog* d) {
+      Click(d, c.audio ? IDC_OPEN_AUDIO : IDC_OPEN_VIDEO);
+      EXPECT_EQ(Text(d, c.audio ? IDC_AUDIO_NAME : IDC_VIDEO_NAME), "");
+    });
+    ASSERT_EQ(host.log.size(), 1u);
+    const FileDialogRequest& r = host.log[0].request;
+    EXPECT_EQ(r.filterIndex, c.filter);
+    EXPECT_EQ(r.initialFolder, "/folder/of/kind/");
+    WritePrivateProfileStringA("Directories", c.folderKey, nullptr, "Brastow.ini");
+  }
+  // The filters themselves, with their kinds' extensions first.
+  host.log.clear();
+  host.ExpectOpen({}).ExpectOpen({});
+  Run([&](CDialog* d) {
+    Click(d, IDC_OPEN_AUDIO);
+    Click(d, IDC_OPEN_VIDEO);
+  });
+  const FileDialogRequest& a = host.log[0].request;
+  EXPECT_EQ(a.title, "Open one Audio stream to multiplex");
+  EXPECT_EQ(a.defaultExt, "MPA");
+  ASSERT_EQ(a.filters.size(), 4u);
+  EXPECT_EQ(a.filters[0].name, "MPEG-1 Audio (*.m1a;*.mpa;*.mpg;*.ma*;*.a*)");
+  EXPECT_EQ(a.filters[2].patterns, "*.m1c;*.m1s;*.sbs;*.mps;*.mpg;*.sys;*.ms1;*.vcd");
+  const FileDialogRequest& v = host.log[1].request;
+  EXPECT_EQ(v.title, "Open one Video stream to multiplex");
+  EXPECT_EQ(v.defaultExt, "MPG");
+  ASSERT_EQ(v.filters.size(), 5u);
+  EXPECT_EQ(v.filters[3].patterns, "*.m2v;*.mpv;*.mpg;*.mv2;*.v*");
+  EXPECT_EQ(v.filters[4].patterns, "*.m2p;*.pbs;*.mpp;*.mpg;*.prg;*.mp2");
+  EXPECT_TRUE(v.mustExist);
+  EXPECT_FALSE(v.multiSelect);
+}
+
+// Files that cannot give the stream asked for: the message of their kind,
+// and the display as it was.
+TEST_F(Brastow, WrongKindsAreRefusedWithTheirMessage) {
+  const std::string garbage = (root / "in" / "text.mpg").string();
+  std::ofstream(garbage) << "not an MPEG stream";
+  const struct {
+    bool audio;
+    const char* file;  // fixture, or null for the garbage file
+    int filter;
+    UINT message;
+  } cases[] = {
+      {true, "m1v_mpeg2enc.m1v", kAudioAud1, IDS_AUDIO_IN_MPEG1_VIDEO},
+      {true, "m2v_progressive.m2v", kAudioSys1, IDS_AUDIO_IN_MPEG2_VIDEO},
+      {true, "ac3_48k_stereo.ac3", kAudioAud1, IDS_AUDIO_IN_AC3},
+      {true, "ts_mp2_ac3.ts", kAudioPrg2, IDS_AUDIO_IN_TRANSPORT},
+      {true, nullptr, kAudioAud1, IDS_AUDIO_NONE},
+      {false, "mp2_twolame_44k_stereo_pad.mp2", kVideoVid1, IDS_MPEG1_IN_MPEG1_AUDIO},
+      {false, "ac3_48k_stereo.ac3", kVideoSys1, IDS_MPEG1_IN_AC3},
+      {false, "ts_mp2_ac3.ts", kVideoVcd1, IDS_MPEG1_IN_TRANSPORT},
+      {false, "mp2_twolame_44k_stereo_pad.mp2", kVideoVid2, IDS_MPEG2_IN_MPEG1_AUDIO},
+      {false, "ac3_48k_stereo.ac3", kVideoPrg2, IDS_MPEG2_IN_AC3},
+      {false, "ts_mp2_ac3.ts", kVideoVid2, IDS_MPEG2_IN_TRANSPORT},
+      // Neither attempt can read the file: the first attempt's message.
+      {false, nullptr, kVideoVid1, IDS_VIDEO_NONE},
+      {false, nullptr, kVideoVid2, IDS_VIDEO_NONE},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.file ? Fixture(c.file) : garbage;
+    SCOPED_TRACE(path + (c.audio ? " as audio" : " as video"));
+    host.log.clear();
+    host.beeps.clear();
+    host.ExpectOpen({path}, c.filter);
+    host.ExpectMessage(c.message);
+    Run([&](CDialog* d) {
+      Click(d, c.audio ? IDC_OPEN_AUDIO : IDC_OPEN_VIDEO);
+      EXPECT_EQ(Text(d, c.audio ? IDC_AUDIO_NAME : IDC_VIDEO_NAME), "");
+    });
+    ASSERT_EQ(host.log.size(), 2u);
+    EXPECT_EQ(host.log[1].type, (UINT)MB_ICONEXCLAMATION);
+    EXPECT_EQ(host.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+  }
+  // Nothing was opened, so nothing was stored.
+  EXPECT_EQ(Ini("DefaultType", "Audio"), "<none>");
+  EXPECT_EQ(Ini("DefaultType", "Video"), "<none>");
+}
+
+TEST_F(Brastow, ProgressShowsPercentAndHandsOverACancel) {
+  EXPECT_EQ(WM_QOLT, RegisterWindowMessageA("QOLT"));
+  Run([&](CDialog* d) {
+    DWORD flag = 0;
+    d->SendMessage(WM_QOLT, 40, (LPARAM)&flag);
+    EXPECT_EQ(Progress(d, IDC_MUX_PROGRESS), 40);
+    EXPECT_EQ(Title(d), "Tesba Multiplexer (40%)");
+    // Idle counts as a cancel request: a multiplexer reporting now stops.
+    EXPECT_EQ(flag, 1u);
+    Minimize(d, true);
+    d->SendMessage(WM_QOLT, 55, 0);
+    EXPECT_EQ(Title(d), "Brastow (55%)");
+    EXPECT_EQ(Progress(d, IDC_MUX_PROGRESS), 40);
+    d->UpdateWindow();
+    Minimize(d, false);
+    // The same percent again changes nothing but still hands the request over.
+    flag = 0;
+    d->SendMessage(WM_QOLT, 55, (LPARAM)&flag);
+    EXPECT_EQ(Title(d), "Brastow (55%)");
+    EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(d->SendMessage(WM_QUERYDRAGICON), (LRESULT)d->GetIcon(TRUE));
+  });
+}
+
+TEST_F(Brastow, AboutBoxAndHelpAtBothResolutions) {
+  for (int dpi : {96, 120}) {
+    host.screen.dpiX = host.screen.dpiY = dpi;
+    host.OnDialog(IDD_MULTIPLEXER_ABOUT, [&](CDialog* a) {
+      EXPECT_EQ(Text(a, IDC_ABOUT_VERSION), "Version 2.0 - Jun 24 1999");
+      EXPECT_EQ(Text(a, IDC_ABOUT_TITLE), "Tesba Multiplexer v2.0");
+      RECT r = ControlRect(a, IDC_ABOUT_ICON);
+      EXPECT_EQ(r.right - r.left, 2 * 32 + 8);
+      a->UpdateWindow();
+      EXPECT_TRUE(SavePng(
+          a, std::string(TESBA_BIN_DIR) + "/brastow_about_" + std::to_string(dpi) + ".png"));
+      Click(a, IDOK);
+    });
+    Run([&](CDialog* d) {
+      Click(d, IDC_ABOUT);
+      SysCommand(d, IDM_ABOUTBOX);
+    });
+  }
+  // F1: the same template as a plain dialog, without the date line.
+  host.OnDialog(IDD_MULTIPLEXER_ABOUT, [&](CDialog* a) {
+    EXPECT_EQ(Text(a, IDC_ABOUT_VERSION), "Version 2.0");
+    Click(a, IDOK);
+  });
+  Run([&](CDialog*) { static_cast<CMultiplexerApp*>(AfxGetApp())->WinHelp(); });
+}
+
+}  // namespace
