@@ -1,37 +1,55 @@
 #include "mpeglib/codec/dsp/kernel_set.h"
 
+#include "mpeglib/access/kernel_set.h"
 #include "mpeglib/codec/dsp/idct.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"
-#include "platform/win32/win32.h"
 
 uint32_t MmxPresent = 0;
 
-uint32_t DetectMmx() { return (CpuHasMmx() && Sse2Kernels() != nullptr) ? 1 : 0; }
+namespace {
+
+#if defined(__SSE2__)
+constexpr bool kHaveSse2 = true;
+#define TESBA_SSE2(fn) fn
+#else
+constexpr bool kHaveSse2 = false;
+#define TESBA_SSE2(fn) nullptr
+#endif
+
+// Each kernel's forms; a set without its own form takes the next narrower one.
+const KernelTable<decltype(DspKernels::inverseDct)> kInverseDct = {InverseDctPlain,
+                                                                   TESBA_SSE2(InverseDctSse2)};
+const KernelTable<decltype(DspKernels::fetchBlock8)> kFetchBlock8 = {FetchBlock8Plain,
+                                                                     TESBA_SSE2(FetchBlock8Sse2)};
+const KernelTable<decltype(DspKernels::average)> kAverage = {AveragePlain, TESBA_SSE2(AverageSse2)};
+const KernelTable<decltype(DspKernels::addResidual)> kAddResidual = {AddResidualPlain,
+                                                                     TESBA_SSE2(AddResidualSse2)};
+const KernelTable<decltype(DspKernels::storeBlock8)> kStoreBlock8 = {StoreBlock8Plain,
+                                                                     TESBA_SSE2(StoreBlock8Sse2)};
+
+DspKernels Gather(KernelSet set) {
+  return {kInverseDct.For(set), kFetchBlock8.For(set), kAverage.For(set), kAddResidual.For(set),
+          kStoreBlock8.For(set)};
+}
+
+const DspKernels kPlain = Gather(KernelSet::kPlain);
+const DspKernels kSse2 = Gather(KernelSet::kSse2);
+
+}  // namespace
+
+uint32_t DetectMmx() { return (kHaveSse2 && ActiveKernelSet() != KernelSet::kPlain) ? 1 : 0; }
 
 void SelectKernels() {
   if (MmxPresent == 0) MmxPresent = DetectMmx();
 }
 
-namespace {
-const DspKernels kPlain = {InverseDctPlain, FetchBlock8Plain, AveragePlain, AddResidualPlain,
-                           StoreBlock8Plain};
-#if defined(__SSE2__)
-const DspKernels kSse2 = {InverseDctSse2, FetchBlock8Sse2, AverageSse2, AddResidualSse2,
-                          StoreBlock8Sse2};
-#endif
-}  // namespace
-
 const DspKernels& PlainKernels() { return kPlain; }
 
 const DspKernels* Sse2Kernels() {
-#if defined(__SSE2__)
-  return &kSse2;
-#else
-  return nullptr;
-#endif
+  return (kHaveSse2 && KernelSetAvailable(KernelSet::kSse2)) ? &kSse2 : nullptr;
 }
 
 const DspKernels& ActiveKernels() {
-  const DspKernels* sse2 = Sse2Kernels();
-  return (MmxPresent != 0 && sse2 != nullptr) ? *sse2 : kPlain;
+  const DspKernels* sse2 = MmxPresent != 0 ? Sse2Kernels() : nullptr;
+  return sse2 != nullptr ? *sse2 : kPlain;
 }

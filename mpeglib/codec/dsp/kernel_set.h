@@ -1,6 +1,7 @@
-// One table of sample kernels for the decoder and the encoder, in a plain form
-// and an SSE2 form that give the same results. `MmxPresent` picks the table;
-// the start-ups set it from the processor test, which honours TESBA_NO_MMX=1.
+// The sample kernels of the decoder and the encoder, each in a plain form and
+// an SSE2 form that give the same results. The library's kernel-set selector
+// (mpeglib/access/kernel_set.h, which honours TESBA_NO_MMX=1) decides, through
+// `MmxPresent`, which form every call uses.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 // Non-zero selects the SSE2 kernels. Written only by the start-ups.
 extern uint32_t MmxPresent;
 
-// 1 when the vector kernels may run (CpuHasMmx: processor and TESBA_NO_MMX).
+// 1 when the process-wide kernel set is a vector set.
 uint32_t DetectMmx();
 // Sets MmxPresent from DetectMmx when it is still 0 (the start-ups call it).
 void SelectKernels();
