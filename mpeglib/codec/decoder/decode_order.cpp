@@ -1,0 +1,181 @@
+#include "mpeglib/codec/decoder/decode_order.h"
+
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/codec/decoder/picture_decoding.h"
+#include "mpeglib/codec/dsp/codec_records.h"
+
+namespace {
+
+bool Held(const VideoDecoderContext* c, int32_t k, const CodedPictureRecord* records) {
+  const int32_t n = records[k].pictureNumber;
+  if (n < 0) return false;
+  for (const CPictureBuffer* b : {c->current, c->secondReference, c->firstReference})
+    if (b != nullptr && b->pictureNumber == n) return true;
+  return false;
+}
+
+// The record `distance` back from k, or -1 (a distance of 0 or one reaching
+// before record 0 names none).
+int32_t Back(uint32_t k, uint32_t distance) {
+  if (distance == 0 || distance > k) return -1;
+  return int32_t(k - distance);
+}
+
+// Walks forward references from record cur: the chain element that uses the
+// first held reference, or the first I picture; -1 when the chain breaks.
+int32_t WalkChain(const CodedPictureRecord* records, uint32_t count, const VideoDecoderContext* c,
+                  int32_t cur) {
+  for (uint32_t steps = 0; steps <= count; ++steps) {
+    if (records[cur].type == kPictureI) return cur;
+    if (records[cur].type != kPictureP) return -1;
+    const int32_t ref = Back(uint32_t(cur), records[cur].forwardDistance);
+    if (ref < 0) return -1;
+    if (Held(c, ref, records)) return cur;
+    cur = ref;
+  }
+  return -1;
+}
+
+int SlotHolding(const VideoDecoderContext* c, int32_t pictureNumber) {
+  if (c->current && c->current->pictureNumber == pictureNumber) return kSlotCurrent;
+  if (c->secondReference && c->secondReference->pictureNumber == pictureNumber) return kSlotSecond;
+  if (c->firstReference && c->firstReference->pictureNumber == pictureNumber) return kSlotFirst;
+  return -1;
+}
+
+}  // namespace
+
+int32_t FindDecodeStart(const CodedPictureRecord* records, uint32_t count,
+                        const VideoDecoderContext* c, uint32_t r) {
+  if (records == nullptr || c == nullptr || r >= count) return -1;
+  const CodedPictureRecord& x = records[r];
+  if (x.type == kPictureI) return int32_t(r);
+  if (x.type == kPictureP) return WalkChain(records, count, c, int32_t(r));
+  if (x.type != kPictureB) return -1;
+  const int32_t ref2 = Back(r, x.backwardDistance);
+  if (ref2 < 0) return -1;
+  const int32_t ref1 = Back(r, x.forwardDistance);
+  if (ref1 < 0 || Held(c, ref1, records)) {
+    // The past reference is held (or there is none): start at the future
+    // reference unless it is held too.
+    if (Held(c, ref2, records)) return int32_t(r);
+    return WalkChain(records, count, c, ref2);
+  }
+  return WalkChain(records, count, c, ref1);
+}
+
+namespace {
+
+// Moves into the current slot the buffer that is least needed: not holding
+// `keep` or `keepToo`, a buffer without a picture first, else the earliest
+// picture.
+void ChooseDestination(VideoDecoderContext* c, int32_t keep, int32_t keepToo) {
+  int best = -1;
+  for (int slot : {kSlotCurrent, kSlotSecond, kSlotFirst}) {
+    const int32_t n = ContextSlotBuffer(c, slot)->pictureNumber;
+    if ((n >= 0 && (n == keep || n == keepToo))) continue;
+    if (best < 0 || n < ContextSlotBuffer(c, best)->pictureNumber) best = slot;
+  }
+  if (best > 0) SwapContextSlots(c, kSlotCurrent, best);
+}
+
+}  // namespace
+
+int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
+                            VideoDecoderContext* c, uint32_t k, int32_t keep) {
+  if (k >= count) return 0;
+  const CodedPictureRecord& rec = records[k];
+  if (rec.type == kPictureI) {
+    ChooseDestination(c, keep, -1);
+    return 1;
+  }
+  if (rec.type == kPictureP) {
+    const int32_t f = Back(k, rec.forwardDistance);
+    if (f < 0) return 0;
+    const int32_t forward = records[f].pictureNumber;
+    const int slot = SlotHolding(c, forward);
+    if (slot < 0) return 0;
+    if (slot != kSlotFirst) SwapContextSlots(c, slot, kSlotFirst);
+    ChooseDestination(c, keep, forward);
+    return 1;
+  }
+  if (rec.type != kPictureB) return 0;
+  const int32_t bi = Back(k, rec.backwardDistance);
+  if (bi < 0) return 0;
+  const int32_t b = records[bi].pictureNumber;
+  // The future reference goes to the first slot.
+  int slot = SlotHolding(c, b);
+  if (slot < 0) return 0;
+  if (slot != kSlotFirst) SwapContextSlots(c, slot, kSlotFirst);
+  const int32_t ai = Back(k, rec.forwardDistance);
+  if (ai < 0) return 1;  // decoded from its future reference alone
+  slot = SlotHolding(c, records[ai].pictureNumber);
+  if (slot < 0 || slot == kSlotFirst) return 0;
+  if (slot != kSlotSecond) SwapContextSlots(c, slot, kSlotSecond);
+  return 1;
+}
+
+namespace {
+
+bool EnsureBuffers(VideoDecoderContext* c, const VideoFormatRecord& f) {
+  const uint32_t w = 16 * MacroblockColumns(f), h = 16 * MacroblockRows(f);
+  bool fits = true;
+  for (int slot : {kSlotCurrent, kSlotSecond, kSlotFirst}) {
+    const CPictureBuffer* b = ContextSlotBuffer(c, slot);
+    fits = fits && b != nullptr && b->y != nullptr && b->width >= w && b->height >= h;
+  }
+  if (fits) return true;
+  // A larger picture (a later sequence header): new buffers, references lost.
+  for (int slot : {kSlotCurrent, kSlotSecond, kSlotFirst}) {
+    DeletePictureBuffer(ContextSlotBuffer(c, slot));
+    ContextSlotBuffer(c, slot) = CreatePictureBuffer(kPictureFormat420, w, h);
+    if (ContextSlotBuffer(c, slot) == nullptr) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int DecodeCodedPicture(const CodedPictureRecord* records, uint32_t count, VideoDecoderContext* c,
+                       VideoFormatRecord* format, uint32_t r, const CodedPictureLoader& load,
+                       const FormatForRecord& formatFor, uint16_t* error) {
+  *error = kErrorPictureDecode;
+  if (records == nullptr || c == nullptr || c->current == nullptr || r >= count) return 0;
+  const int32_t target = records[r].pictureNumber;
+  if (target >= 0) {
+    if (c->current->pictureNumber == target) return 1;
+    const int slot = SlotHolding(c, target);
+    if (slot >= 0) SwapContextSlots(c, kSlotCurrent, slot);
+  }
+  const int32_t start = FindDecodeStart(records, count, c, r);
+  if (start < 0) return 0;
+  // A B picture's held past reference survives the anchors decoded before it.
+  int32_t keep = -1;
+  if (records[r].type == kPictureB) {
+    const int32_t a = Back(r, records[r].forwardDistance);
+    if (a >= 0) keep = records[a].pictureNumber;
+  }
+  for (uint32_t k = uint32_t(start); k <= r; ++k) {
+    if (k < r && records[k].type == kPictureB) continue;
+    if (!formatFor(k, format)) return 0;
+    if (format->mpeg2 && format->chromaFormat != 1) {
+      *error = kErrorChromaFormat;
+      return 0;
+    }
+    if (!ArrangeReferenceBuffers(records, count, c, k, keep)) return 0;
+    if (!EnsureBuffers(c, *format)) {
+      *error = kErrorAllocation;
+      return 0;
+    }
+    std::unique_ptr<CVideoBitReader> reader = load(k);
+    if (reader == nullptr) return 0;
+    const int ok = format->mpeg2 ? DecodePictureMpeg2(c, format, *reader, records[k].type)
+                                 : DecodePictureMpeg1(c, format, *reader, records[k].type);
+    if (!ok) {
+      c->current->pictureNumber = -1;
+      return 0;
+    }
+    c->current->pictureNumber = records[k].type == kPictureB ? -1 : records[k].pictureNumber;
+  }
+  return 1;
+}

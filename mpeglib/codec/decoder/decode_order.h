@@ -1,0 +1,44 @@
+// Which coded pictures must be decoded, in which buffers, to bring one coded
+// picture into a decoder context: the decoder works in coding order on one
+// record per coded picture, and keeps the last references in its buffers, so
+// stepping forward costs one picture and a jump costs the chain back to the
+// nearest held reference or I picture.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "mpeglib/access/video_format.h"
+#include "mpeglib/codec/decoder/decoder_context.h"
+#include "mpeglib/codec/decoder/video_bit_reader.h"
+
+// What decoding needs of a coded picture's index record.
+struct CodedPictureRecord {
+  int32_t pictureNumber;      // display number the buffer is tagged with
+  uint32_t type;              // picture_coding_type
+  uint32_t forwardDistance;   // records back to the forward (past) reference; 0 none
+  uint32_t backwardDistance;  // B: records back to the backward (future) reference
+};
+
+// The record index at which decoding must begin for record r, or -1.
+int32_t FindDecodeStart(const CodedPictureRecord* records, uint32_t count,
+                        const VideoDecoderContext* context, uint32_t r);
+// Places the references of record k in their slots and makes the current slot
+// a buffer whose picture is needed least (never the picture numbered `keep`);
+// 0 when a reference is not held.
+int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
+                            VideoDecoderContext* context, uint32_t k, int32_t keep = -1);
+
+// Loads the coded bytes of record k (null when they cannot be read).
+using CodedPictureLoader = std::function<std::unique_ptr<CVideoBitReader>(uint32_t k)>;
+// The format record in force for record k (may update `format`); false when
+// it cannot be read.
+using FormatForRecord = std::function<bool(uint32_t k, VideoFormatRecord* format)>;
+
+// Brings record r's picture into the current buffer. 0 with the error code
+// (1282 picture cannot be decoded, 1029 chroma format, 513 buffers) in *error.
+int DecodeCodedPicture(const CodedPictureRecord* records, uint32_t count,
+                       VideoDecoderContext* context, VideoFormatRecord* format, uint32_t r,
+                       const CodedPictureLoader& load, const FormatForRecord& formatFor,
+                       uint16_t* error);

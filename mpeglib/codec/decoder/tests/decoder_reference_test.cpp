@@ -1,0 +1,139 @@
+// Pictures of real streams, decoded from their coded bytes, against the
+// pictures an independent decoder (ffmpeg) gives for the same files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <cstdio>
+#include <string>
+
+#include "elementary_stream.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/codec/dsp/kernel_set.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
+
+bool HaveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0; }
+
+// ffmpeg's pictures in display order.
+std::vector<Planes> ReferencePictures(const std::string& path, uint32_t w, uint32_t h) {
+  const std::string command = "ffmpeg -v error -i '" + path +
+                              "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<Planes> out;
+  if (pipe == nullptr) return out;
+  const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+  for (;;) {
+    Planes p;
+    p.width = w;
+    p.height = h;
+    p.y.resize(w * h);
+    p.cb.resize(cw * ch);
+    p.cr.resize(cw * ch);
+    if (fread(p.y.data(), 1, p.y.size(), pipe) != p.y.size() ||
+        fread(p.cb.data(), 1, p.cb.size(), pipe) != p.cb.size() ||
+        fread(p.cr.data(), 1, p.cr.size(), pipe) != p.cr.size())
+      break;
+    out.push_back(std::move(p));
+  }
+  pclose(pipe);
+  return out;
+}
+
+double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += double(a[i] - b[i]) * double(a[i] - b[i]);
+  if (sum == 0) return 99.0;
+  return 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
+}
+
+class AgainstFfmpeg : public ::testing::TestWithParam<const char*> {};
+
+std::map<int32_t, Planes> DecodeWithKernels(ElementaryStream& s, uint32_t mmx) {
+  const uint32_t saved = MmxPresent;
+  MmxPresent = mmx;
+  auto decoded = DecodeAll(s);
+  MmxPresent = saved;
+  return decoded;
+}
+
+bool Same(const Planes& a, const Planes& b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
+
+TEST_P(AgainstFfmpeg, EveryPictureMatches) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ElementaryStream s;
+  ASSERT_TRUE(SplitElementaryStream(Fixture(GetParam()), &s));
+  const auto reference =
+      ReferencePictures(Fixture(GetParam()), s.format.horizontalSize, s.format.verticalSize);
+  const auto decoded = DecodeWithKernels(s, 0);
+  ASSERT_EQ(decoded.size(), reference.size());
+  size_t i = 0;
+  double sums[3] = {};
+  for (const auto& [number, ours] : decoded) {
+    const Planes& ref = reference[i++];
+    const double psnr[3] = {Psnr(ours.y, ref.y), Psnr(ours.cb, ref.cb), Psnr(ours.cr, ref.cr)};
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_GE(psnr[c], 45.0) << "picture " << number << " plane " << c;
+      sums[c] += psnr[c];
+    }
+  }
+  for (int c = 0; c < 3; ++c) EXPECT_GE(sums[c] / double(decoded.size()), 50.0) << "plane " << c;
+}
+
+TEST_P(AgainstFfmpeg, KernelFormsGiveIdenticalPictures) {
+  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form";
+  ElementaryStream s;
+  ASSERT_TRUE(SplitElementaryStream(Fixture(GetParam()), &s));
+  const auto plain = DecodeWithKernels(s, 0), sse2 = DecodeWithKernels(s, 1);
+  ASSERT_EQ(plain.size(), s.records.size());
+  ASSERT_EQ(plain.size(), sse2.size());
+  for (const auto& [number, picture] : plain)
+    EXPECT_TRUE(Same(picture, sse2.at(number))) << "picture " << number;
+}
+
+TEST_P(AgainstFfmpeg, ShuffledRequestsGiveTheSequentialPictures) {
+  ElementaryStream s;
+  ASSERT_TRUE(SplitElementaryStream(Fixture(GetParam()), &s));
+  const auto sequential = DecodeAll(s);
+  std::vector<uint32_t> order;
+  for (uint32_t k = 0; k < s.records.size(); ++k) order.push_back(k);
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3; ++round) {
+    std::shuffle(order.begin(), order.end(), rng);
+    const auto shuffled = DecodeInOrder(s, order);
+    ASSERT_EQ(shuffled.size(), sequential.size());
+    for (const auto& [number, picture] : sequential)
+      EXPECT_TRUE(Same(picture, shuffled.at(number))) << "picture " << number;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstFfmpeg,
+                         ::testing::Values("m1v_bframes.m1v", "m1v_mpeg2enc.m1v",
+                                           "m2v_progressive.m2v", "m2v_interlaced.m2v",
+                                           "m2v_mpeg2enc.m2v", "decoder/m2v_350x250_options.m2v",
+                                           "decoder/m1v_textured_q1.m1v",
+                                           "formats/m2v_matrices.m2v", "formats/m1v_matrices.m1v"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+}  // namespace
+
+namespace {
+
+TEST(ChromaFormat, FourTwoTwoPicturesAreRefused) {
+  ElementaryStream s;
+  ASSERT_TRUE(SplitElementaryStream(Fixture("decoder/m2v_422.m2v"), &s));
+  EXPECT_EQ(s.format.chromaFormat, 2);
+  uint16_t error = 0;
+  EXPECT_TRUE(DecodeAll(s, &error).empty());
+  EXPECT_EQ(error, kErrorChromaFormat);
+}
+
+}  // namespace

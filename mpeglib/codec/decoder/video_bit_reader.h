@@ -1,0 +1,78 @@
+// The decoder's bit reader over the bytes of one coded picture, copied into a
+// private block: MSB first, with the start-code searches of the slice and
+// macroblock layers. Reads never leave the block: bits past its end read as 0.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/win32/win32.h"
+
+class CVideoBitReader {
+ public:
+  // A block of `size` bytes: a picture of size - 10 bytes, the sequence end
+  // code 00 00 01 B7 and 6 spare bytes. Size() is 0 when allocation failed.
+  explicit CVideoBitReader(uint32_t size);
+  ~CVideoBitReader();
+  CVideoBitReader(const CVideoBitReader&) = delete;
+  CVideoBitReader& operator=(const CVideoBitReader&) = delete;
+
+  // Copies size - 10 payload bytes of the stream from the packet position
+  // (position bits 32-39, low 32 bits, offset in the packet) and appends the
+  // end code. 0 when the reader has no block or the copy fails.
+  int Load(HGLOBAL descriptor, uint8_t positionHigh, uint32_t positionLow, uint16_t offset);
+  // The same from bytes in memory (count must be size - 10).
+  int LoadBytes(const uint8_t* bytes, uint32_t count);
+
+  uint32_t Size() const { return size_; }
+  uint32_t Position() const { return uint32_t(bits_ >> 3); }
+  uint8_t BitOffset() const { return uint8_t(bits_ & 7); }
+  const uint8_t* Data() const { return data_; }
+
+  // The next n bits (1..32) without consuming them.
+  uint32_t Peek(int n) const {
+    const uint64_t byte = bits_ >> 3;
+    if (byte > size_) return 0;
+    uint64_t v;
+    std::memcpy(&v, data_ + byte, 8);
+    v = __builtin_bswap64(v) << (bits_ & 7);
+    return uint32_t(v >> (64 - n));
+  }
+  void Skip(int n) {
+    bits_ += uint32_t(n);
+    if (bits_ > limit_) bits_ = limit_;
+  }
+  uint32_t Read(int n) {
+    const uint32_t v = Peek(n);
+    Skip(n);
+    return v;
+  }
+  uint32_t ReadBit() { return Read(1); }
+
+  // The classic operations: n bits (1..8), a byte, a word, a double word.
+  uint8_t GetBits(int n) { return uint8_t(Read(n)); }
+  uint8_t GetByte() { return uint8_t(Read(8)); }
+  uint16_t GetWord() { return uint16_t(Read(16)); }
+  uint32_t GetDWord() { return Read(32); }
+  // Moves the cursor back n bits (not before the start); returns 1.
+  int UngetBits(uint32_t n);
+  // 0 when position < n; else moves back n whole bytes.
+  int StepBackBytes(uint32_t n);
+  // 0 (cursor unchanged) when the new cursor would need a byte at or past the
+  // block's end; else moves forward n bits.
+  int SkipBits(uint32_t n);
+
+  // The value of the next start code (the search starts at the byte holding
+  // the next bit) with the cursor behind it, or kCodeSearchFailed (0x7FFE)
+  // when the block holds no further code.
+  uint32_t NextStartCode();
+  // 1 when the macroblocks of the slice have ended: the next 23 bits are zero
+  // (a start code follows) or the data is exhausted; does not move the cursor.
+  int NextIsStartCode() const;
+
+ private:
+  uint8_t* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint64_t bits_ = 0;   // cursor in bits
+  uint64_t limit_ = 0;  // the cursor never passes the first bit behind the block
+};

@@ -1,0 +1,51 @@
+// Variable-length codes of the macroblock and block layers of ISO/IEC 13818-2
+// Annex B (MPEG-1 uses the same codes where it has them), as lookup tables
+// built once from the standard's code lists, and the routines that read them.
+#pragma once
+
+#include <cstdint>
+
+#include "mpeglib/codec/decoder/video_bit_reader.h"
+
+// macroblock_address_increment results beyond 1..33.
+constexpr int kAddressEscape = 34;    // macroblock_escape: add 33
+constexpr int kAddressStuffing = 35;  // MPEG-1 macroblock_stuffing
+constexpr int kInvalidCode = -1;
+
+// Table B.1: 1..33, kAddressEscape, kAddressStuffing or kInvalidCode.
+int DecodeMacroblockAddressIncrement(CVideoBitReader& r);
+
+// macroblock_type flags (Tables B.2 to B.4).
+enum MacroblockTypeFlag : uint8_t {
+  kTypeQuant = 1,
+  kTypeForward = 2,
+  kTypeBackward = 4,
+  kTypePattern = 8,
+  kTypeIntra = 16,
+};
+// The flags for picture_coding_type 1, 2 or 3, or kInvalidCode.
+int DecodeMacroblockType(CVideoBitReader& r, uint32_t pictureCodingType);
+
+// Table B.9: 0..63 (the 9-bit code 0000 0000 1 gives 0), kInvalidCode.
+int DecodeCodedBlockPattern(CVideoBitReader& r);
+// Table B.10: -16..16 (sign included).
+int DecodeMotionCode(CVideoBitReader& r);
+// Table B.11: -1, 0, +1.
+int DecodeDmVector(CVideoBitReader& r);
+// dct_dc_size (Tables B.12, B.13) and dc_dct_differential.
+int DecodeDcDifferential(CVideoBitReader& r, bool luma);
+
+// One entry of a DCT coefficient table.
+struct CoefficientCode {
+  uint8_t run;     // or kRunEndOfBlock, kRunEscape
+  uint8_t level;   // magnitude
+  uint8_t length;  // code length without the sign; 0 = invalid
+};
+constexpr uint8_t kRunEndOfBlock = 64;
+constexpr uint8_t kRunEscape = 65;
+
+// Tables B.14 (table 0) and B.15 (table 1): looked up from a 16-bit peek.
+const CoefficientCode& LookupCoefficient(uint32_t peek16, int table);
+
+// Scan orders: scan index -> raster position (zigzag, alternate).
+extern const uint8_t kScan[2][64];
