@@ -4,24 +4,15 @@
 #include <cstring>
 
 #include "mpeglib/codec/decoder/vlc_tables.h"
+#include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/dsp/prediction.h"
 
 namespace {
-// ISO/IEC 13818-2 Table 7-6 (code 0 is not allowed; read as 1).
-const uint8_t kNonLinearScale[32] = {1,  1,  2,  3,  4,  5,  6,  7,  8,   10, 12,
-                                     14, 16, 18, 20, 22, 24, 28, 32, 36,  40, 44,
-                                     48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
-
 // Matrices arrive in zigzag order; the tables are kept in raster order.
 void ToRaster(const uint8_t* zigzag, uint8_t* raster) {
   for (int i = 0; i < 64; ++i) raster[kScan[0][i]] = zigzag[i];
 }
 }  // namespace
-
-int QuantiserScale(int code, int qScaleType) {
-  code &= 31;
-  return qScaleType ? kNonLinearScale[code] : 2 * code;
-}
 
 BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord& f, bool mpeg1)
     : k_(ActiveKernels()), mpeg1_(mpeg1) {

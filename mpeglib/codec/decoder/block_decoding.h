@@ -10,10 +10,6 @@
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
 
-// quantiser_scale for a quantiser_scale_code: q_scale_type 1 by the
-// non-linear table (code 0 read as 1), else 2 x code.
-int QuantiserScale(int code, int qScaleType);
-
 class BlockDecoder {
  public:
   BlockDecoder(const PictureCodingRecord& picture, const VideoFormatRecord& format, bool mpeg1);
