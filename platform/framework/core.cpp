@@ -90,6 +90,14 @@ void AfxThrowMemoryException() {
   throw e != nullptr ? e : &shared;
 }
 
+IMPLEMENT_DYNAMIC(CUserException, CException)
+
+void AfxThrowUserException() {
+  static CUserException shared(FALSE);
+  CUserException* e = new (std::nothrow) CUserException(TRUE);
+  throw e != nullptr ? e : &shared;
+}
+
 // ---- GDI handles -------------------------------------------------------------
 
 GdiHandleObject::~GdiHandleObject() = default;

@@ -82,6 +82,18 @@ class AFX_API CMemoryException : public CException {
 
 [[noreturn]] AFX_API void AfxThrowMemoryException();
 
+// An operation the user abandoned: whoever catches it has nothing to report.
+class AFX_API CUserException : public CException {
+  DECLARE_DYNAMIC(CUserException)
+ public:
+  explicit CUserException(BOOL autoDelete = TRUE) : CException(autoDelete) {}
+};
+
+[[noreturn]] AFX_API void AfxThrowUserException();
+
+// A place in a collection (or a list of names), opaque to the caller.
+typedef void* POSITION;
+
 // Base of pens, brushes, fonts, bitmaps and palettes: owns one GDI handle.
 class AFX_API CGdiObject : public CObject {
   DECLARE_DYNAMIC(CGdiObject)

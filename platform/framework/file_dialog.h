@@ -26,8 +26,6 @@ struct OPENFILENAME {
   WORD nFileOffset = 0;  // start of the file name in the path name
 };
 
-typedef void* POSITION;
-
 class AFX_API CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
  public:

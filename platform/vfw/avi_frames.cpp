@@ -1,6 +1,9 @@
 #include "platform/vfw/avi_frames.h"
 
+#include <sys/mman.h>
+
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -37,7 +40,24 @@ bool ReadScattered(int fd, uint64_t offset, std::vector<iovec>& iov) {
   return true;
 }
 
+constexpr size_t kHugePage = 2u << 20;
+
 }  // namespace
+
+PictureBuffer::~PictureBuffer() { std::free(data_); }
+
+bool PictureBuffer::Allocate(size_t size) {
+  std::free(data_);
+  size_ = 0;
+  bool huge = size >= kHugePage / 2;
+  size_t rounded = huge ? (size + kHugePage - 1) / kHugePage * kHugePage : size;
+  data_ = static_cast<uint8_t*>(huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(size));
+  if (data_ == nullptr) return false;
+  if (huge) madvise(data_, rounded, MADV_HUGEPAGE);
+  std::memset(data_, 0, size);
+  size_ = size;
+  return true;
+}
 
 void Yuy2RowToBgr(const uint8_t* in, uint8_t* out, int width) {
   for (int x = 0; x < width; x += 2, in += 4) {
@@ -87,7 +107,7 @@ FrameDecoder::Status FrameDecoder::Init(std::shared_ptr<AviContainer> container,
   outRow_ = Padded((size_t)width_ * (size_t)(outBits / 8));
   pixelsAt_ = sizeof(BITMAPINFOHEADER) + colours * 4;
   try {
-    dib_.assign(pixelsAt_ + outRow_ * (size_t)height_, 0);
+    if (!dib_.Allocate(pixelsAt_ + outRow_ * (size_t)height_)) return Status::NoMemory;
     if (yuy2_) scratch_.resize(inRow_ * (size_t)height_);
     rows_.reserve(2 * (size_t)height_);
   } catch (const std::bad_alloc&) {

@@ -16,6 +16,24 @@ namespace tesba::vfw {
 // One row of YUY2 (Y0 U Y1 V per pixel pair) as 24-bit BGR, BT.601 limited range.
 void Yuy2RowToBgr(const uint8_t* yuy2, uint8_t* bgr, int width);
 
+// A zeroed picture buffer; large ones sit on huge pages, which makes copying
+// whole pictures into it from the page cache markedly cheaper.
+class PictureBuffer {
+ public:
+  PictureBuffer() = default;
+  ~PictureBuffer();
+  PictureBuffer(const PictureBuffer&) = delete;
+  PictureBuffer& operator=(const PictureBuffer&) = delete;
+  bool Allocate(size_t size);  // false when out of memory
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  uint8_t& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 class FrameDecoder {
  public:
   enum class Status { Ok, Unsupported, NoMemory };
@@ -42,7 +60,7 @@ class FrameDecoder {
   size_t inRow_ = 0;   // bytes of a picture row in the file, unpadded
   size_t outRow_ = 0;  // bytes of a row of the DIB, padded to 4
   size_t pixelsAt_ = 0;
-  std::vector<uint8_t> dib_;
+  PictureBuffer dib_;
   std::vector<uint8_t> scratch_;  // YUY2 chunk as read
   std::vector<iovec> rows_;
   int64_t decodedChunk_ = -2;  // -1: black (nothing before an empty chunk)

@@ -256,7 +256,9 @@ TEST(AviFile, DamagedFilesAreReadSafely) {
       if (PGETFRAME g = AVIStreamGetFrameOpen(s, nullptr)) {
         for (LONG i = 0; i < AVIStreamLength(s); ++i) {
           auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, i));
-          if (dib != nullptr) ASSERT_GT(dib->biSizeImage, 0u);
+          if (dib != nullptr) {
+            ASSERT_GT(dib->biSizeImage, 0u);
+          }
         }
         AVIStreamGetFrameClose(g);
       }
