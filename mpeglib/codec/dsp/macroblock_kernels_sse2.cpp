@@ -1,0 +1,89 @@
+// The packed forms of the macroblock kernels (n a positive multiple of 8).
+#include <emmintrin.h>
+
+#include "mpeglib/codec/dsp/macroblock_kernels.h"
+
+namespace {
+
+inline __m128i Load(const int16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(int16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+inline uint32_t SumLanes32(__m128i v) {
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+}
+
+uint32_t SadSse2(const int16_t* a, const int16_t* b, int n) {
+  __m128i lanes = _mm_setzero_si128();
+  for (int i = 0; i < n; i += 8) {
+    const __m128i x = Load(a + i), y = Load(b + i);
+    lanes = _mm_add_epi16(lanes, _mm_or_si128(_mm_subs_epu16(x, y), _mm_subs_epu16(y, x)));
+  }
+  // Widen the eight unsigned 16-bit lanes and add them in 32 bits.
+  const __m128i zero = _mm_setzero_si128();
+  return SumLanes32(
+      _mm_add_epi32(_mm_unpacklo_epi16(lanes, zero), _mm_unpackhi_epi16(lanes, zero)));
+}
+
+void SubtractSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
+  for (int i = 0; i < n; i += 8) Store(out + i, _mm_sub_epi16(Load(a + i), Load(b + i)));
+}
+
+void AddSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
+  for (int i = 0; i < n; i += 8) Store(out + i, _mm_adds_epi16(Load(a + i), Load(b + i)));
+}
+
+void AverageSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
+  const __m128i one = _mm_set1_epi16(1);
+  for (int i = 0; i < n; i += 8) {
+    const __m128i sum = _mm_adds_epi16(_mm_adds_epi16(Load(a + i), Load(b + i)), one);
+    Store(out + i, _mm_srai_epi16(sum, 1));
+  }
+}
+
+// Sum (folded to a signed 16-bit value) and sum of squares of one block.
+inline void BlockSums(const int16_t* block, int32_t* s, uint32_t* q) {
+  __m128i sum = _mm_setzero_si128(), squares = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i v = Load(block + i);
+    sum = _mm_add_epi16(sum, v);
+    squares = _mm_add_epi32(squares, _mm_madd_epi16(v, v));
+  }
+  sum = _mm_add_epi16(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi16(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  sum = _mm_add_epi16(sum, _mm_shufflelo_epi16(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  *s = static_cast<int16_t>(_mm_cvtsi128_si32(sum));
+  *q = SumLanes32(squares);
+}
+
+int32_t ActivitySse2(const int16_t* mb) {
+  int32_t total = 0;
+  for (int b = 0; b < 6; ++b) {
+    int32_t s;
+    uint32_t q;
+    BlockSums(mb + 64 * b, &s, &q);
+    total += static_cast<int32_t>(q) - ((s * s) >> 6);
+  }
+  return (total + 128) >> 6;
+}
+
+int32_t EnergySse2(const int16_t* mb) {
+  uint32_t total = 0;
+  for (int b = 0; b < 6; ++b) {
+    int32_t s;
+    uint32_t q;
+    BlockSums(mb + 64 * b, &s, &q);
+    total += q;
+  }
+  return static_cast<int32_t>((total + 128) >> 6);
+}
+
+const MacroblockKernels kSse2 = {SadSse2,     SubtractSse2, AddSse2,
+                                 AverageSse2, ActivitySse2, EnergySse2};
+
+}  // namespace
+
+const MacroblockKernels& Sse2MacroblockKernels() { return kSse2; }

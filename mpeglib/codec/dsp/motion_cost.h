@@ -1,0 +1,29 @@
+// Cost kernels of the motion search: the sum of absolute differences between
+// the 16x16 current block (bytes, 16 per row) and a candidate of the reference.
+//
+// Each half of 8 rows is summed on its own; a half whose sum exceeds the limit
+// (compared as unsigned) counts as kCostCut, so a result below kCostCut is an
+// exact cost. The plain form stops a half after the column where its running
+// sum passes the limit; the packed form sums whole halves. Both give the same
+// results, since the running sums never decrease.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kCostInvalid = 0xFFFFFFFF;  // candidate outside the picture
+constexpr uint32_t kCostCut = 0xFFFFFF;        // evaluation cut short by the limit
+constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+
+struct MotionCostKernels {
+  // ref: the candidate's top-left sample.
+  uint32_t (*fullPel)(const uint8_t* ref, int stride, const uint8_t* cur, uint32_t limit);
+  // Halfway candidates: ref at (left, top); horizontal terms |2s - (a + b)|,
+  // vertical |2s - (a + c)|, diagonal |4s - (a + b + c + d)|; the halves are
+  // compared with the plain limit and the sum is shifted down by 1 (or 2).
+  uint32_t (*halfPel)(const uint8_t* ref, int stride, const uint8_t* cur, int hx, int hy,
+                      uint32_t limit);
+};
+
+const MotionCostKernels& PlainMotionCostKernels();
+const MotionCostKernels& Sse2MotionCostKernels();
+const MotionCostKernels& ActiveMotionCostKernels();

@@ -1,0 +1,100 @@
+#include "mpeglib/codec/encoder/local_reconstruction.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "mpeglib/codec/dsp/idct.h"
+#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/prediction.h"
+#include "mpeglib/codec/encoder/picture_analysis.h"
+
+namespace {
+
+constexpr int kMinCoefficient = -2048, kMaxCoefficient = 2047;
+
+int Saturate(int v) { return std::clamp(v, kMinCoefficient, kMaxCoefficient); }
+
+int Oddify(int v) { return (v & 1) == 0 && v != 0 ? v - (v > 0 ? 1 : -1) : v; }
+
+void DequantizeBlock(int16_t* block, int dcPrecision, const BlockRunLevelList& list,
+                     const QuantTable table, bool mpeg2) {
+  int values[64] = {};
+  int position = 0, first = 0;
+  if (dcPrecision) {
+    values[0] = list.pairs[0].level << (11 - dcPrecision);
+    position = 1;
+    first = 1;
+  }
+  for (int i = first; i < list.count && position < 64; ++i) {
+    position += list.pairs[i].run;
+    if (position > 63) break;
+    const int level = list.pairs[i].level;
+    int v;
+    if (dcPrecision) {
+      v = (table[position] * level * 2) / 32;
+    } else {
+      v = ((2 * level + (level > 0 ? 1 : -1)) * table[position]) / 32;
+    }
+    if (!mpeg2) v = Oddify(v);
+    values[kZigzagScan[position]] = Saturate(v);
+    ++position;
+  }
+  if (mpeg2) {
+    int sum = 0;
+    for (int v : values) sum += v;
+    if ((sum & 1) == 0) values[63] += (values[63] & 1) ? -1 : 1;
+  }
+  for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(values[i]);
+}
+
+}  // namespace
+
+void DequantizeMacroblock(int16_t* out, int dcPrecision, const BlockRunLevelList lists[6],
+                          const QuantTable table, bool mpeg2) {
+  for (int b = 0; b < 6; ++b) DequantizeBlock(out + 64 * b, dcPrecision, lists[b], table, mpeg2);
+}
+
+int ReconstructPicture(const PictureCodingRecord& record, CPictureBuffer& picture,
+                       const CPictureBuffer* forward, const CPictureBuffer* backward,
+                       const EncoderWorkBuffers& b) {
+  if (!b.Ready() || record.pictureStructure != kFramePicture) return 0;
+  const DspKernels& k = ActiveKernels();
+  const int W = static_cast<int>(picture.width), H = static_cast<int>(picture.height);
+  uint32_t slot = 0, index = 0;
+  for (int y = 0; y < H; y += 16) {
+    for (int x = 0; x < W; x += 16) {
+      const MacroblockState& s = *b.State(index++);
+      const int16_t* coefficients = s.addressIncrement > 0 ? b.DequantisedSlot(slot++) : nullptr;
+      MacroblockBuffer mb;
+      if (s.macroblockIntra) {
+        for (int blk = 0; blk < 6; ++blk) k.inverseDct(coefficients + 64 * blk, mb.Block(blk));
+        StoreMacroblockFrame(picture, x, y, mb);
+        continue;
+      }
+      const bool useForward = s.motionForward || !s.motionBackward;
+      if (useForward) {
+        if (!forward) return 0;
+        PredictFrame16x16(*forward, s.pmv[0][0][0], s.pmv[0][0][1], x, y, &mb);
+      }
+      if (s.motionBackward) {
+        if (!backward) return 0;
+        MacroblockBuffer other;
+        PredictFrame16x16(*backward, s.pmv[0][1][0], s.pmv[0][1][1], x, y,
+                          useForward ? &other : &mb);
+        if (useForward) k.average(mb.v, other.v, kMacroblockValues);
+      }
+      if (coefficients && s.macroblockPattern) {
+        MacroblockBuffer residual;
+        memset(residual.v, 0, sizeof residual.v);
+        for (int blk = 0; blk < 6; ++blk) {
+          if (s.codedBlockPattern & (32 >> blk)) {
+            k.inverseDct(coefficients + 64 * blk, residual.Block(blk));
+          }
+        }
+        k.addResidual(mb.v, residual.v, kMacroblockValues);
+      }
+      StoreMacroblockFrame(picture, x, y, mb);
+    }
+  }
+  return 1;
+}
