@@ -116,7 +116,23 @@ bool PrepareStreams(uint32_t v, uint32_t a, MuxContext* c) {
 }
 
 // Steps 5 to 13: start times, rates, fills, first decoding times, mux rate.
-bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContext* c) {
+// Video CD: sectors at a fixed rate carry the streams, two opening sectors
+// carry none; the first decoding waits until the streams' first fills can
+// have arrived in sectors.
+constexpr uint32_t kVideoCdOpeningSectors = 2;
+
+void DelayForSectors(MuxContext* c, const uint64_t* fill) {
+  const uint32_t streams = c->videoCount + c->audioCount;
+  uint64_t all = 0;
+  for (uint32_t k = 0; k < streams; ++k) all += fill[k];
+  const int64_t sectors = int64_t((all + kVideoCdAudioPayloadSize - 1) / kVideoCdAudioPayloadSize);
+  for (uint32_t k = 0; k < streams; ++k) {
+    c->startupDelay[k] = std::max<int64_t>(c->startupDelay[k], sectors * kVideoCdSectorTicks);
+  }
+}
+
+bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContext* c,
+             bool videoCd) {
   const uint32_t v = c->videoCount, a = c->audioCount;
   int64_t start[kMuxMaxStreams] = {};
   const bool useStart = (videoStartMs || v == 0) && (audioStartMs || a == 0);
@@ -128,13 +144,14 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
     for (uint32_t j = 0; j < a; ++j) start[v + j] = audioStartMs[j] - smallest;
   }
   uint64_t rateSum = 0;
+  uint64_t fill[kMuxMaxStreams] = {};
   for (uint32_t k = 0; k < v; ++k) {
     StreamPlan plan;
     if (!PlanVideo(c, k, &plan)) return false;
     if (c->video[k]->format.bitRateValue == kVariableBitRate) c->systemHeader.fixedFlag = 0;
     c->rate[k] = plan.rate;
     c->startupDelay[k] = int64_t(plan.fill * 1800 / plan.rate);
-    c->startOffset[k] = -c->startupDelay[k] + start[k] * kMsTicks;
+    fill[k] = plan.fill;
     rateSum += plan.rate;
   }
   const int64_t frameTime = v ? int64_t(1000 / MuxPictureRate(c->video[0]->format)) : 0;
@@ -144,8 +161,13 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
     if (!PlanAudio(c, j, &plan)) return false;
     c->rate[k] = plan.rate;
     c->startupDelay[k] = int64_t(plan.fill * 1800 / plan.rate);
-    c->startOffset[k] = frameTime * kMsTicks - c->startupDelay[k] + start[k] * kMsTicks;
+    fill[k] = plan.fill;
     rateSum += plan.rate;
+  }
+  if (videoCd) DelayForSectors(c, fill);
+  for (uint32_t k = 0; k < v + a; ++k) {
+    const int64_t lead = k < v ? 0 : frameTime * kMsTicks;
+    c->startOffset[k] = lead - c->startupDelay[k] + start[k] * kMsTicks;
   }
   const double overhead = (kMuxPacketOverhead + 12.0 / c->packetsPerPack) / double(c->payloadSize);
   uint64_t m = uint64_t(double(rateSum) * (1 + overhead) + 0.5);
@@ -156,6 +178,7 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
   for (uint32_t k = 0; k < v + a; ++k) {
     c->startOffset[k] -= earliest;
     c->firstDecodeTime[k] = c->startupDelay[k] + c->startOffset[k];
+    if (videoCd) c->firstDecodeTime[k] += kVideoCdOpeningSectors * kVideoCdSectorTicks;
   }
   c->systemHeader.rateBound = c->muxRate;
   c->systemHeader.reservedByte = 0xFF;
@@ -241,7 +264,7 @@ int ComputeMuxParameters(uint32_t videoCount, uint32_t audioCount, const int32_t
   for (uint32_t j = 0; j < audioCount; ++j) {
     c->systemHeader.bounds[videoCount + j].sizeBound = kMuxAudioSizeBound;
   }
-  if (!PlanRun(videoStartMs, audioStartMs, c)) return 0;
+  if (!PlanRun(videoStartMs, audioStartMs, c, false)) return 0;
   const uint32_t m = c->muxRate;
   if (!requestedRate) {
     if (!c->systemHeader.fixedFlag) c->systemHeader.rateBound = m + m / 2;
@@ -276,7 +299,7 @@ int ComputeVideoCdMuxParameters(uint32_t videoCount, uint32_t audioCount,
   for (uint32_t j = 0; j < audioCount; ++j) {
     c->systemHeader.bounds[videoCount + j].sizeBound = kMuxAudioSizeBound;
   }
-  if (!PlanRun(videoStartMs, audioStartMs, c)) return 0;
+  if (!PlanRun(videoStartMs, audioStartMs, c, true)) return 0;
   c->systemHeader.systemAudioLockFlag = 1;
   c->systemHeader.systemVideoLockFlag = 1;
   FillTemplate(c, outputTemplate);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "mpeglib/streams/mux_pictures.h"
+#include "mpeglib/streams/mux_reader.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
 
@@ -43,6 +44,7 @@ struct MuxContext {
   VideoStreamBlock* video[kMuxMaxVideo];
   AudioStreamBlock* audio[kMuxMaxAudio];
   const MuxPictureTable* pictures[kMuxMaxVideo];  // coding-order pictures of each video stream
+  MuxStreamReader* readers[kMuxMaxStreams];       // payload of each stream, read in order
   int64_t firstDecodeTime[kMuxMaxStreams];        // 90 kHz time of access unit 0
   int64_t startOffset[kMuxMaxStreams];
   int64_t startupDelay[kMuxMaxStreams];

@@ -1,0 +1,394 @@
+// Multiplexer runs over real streams: the output carries both elementary
+// streams byte for byte, keeps the systems rules (checked by the independent
+// checker and by ffmpeg, ffprobe and vcdimager), and fails cleanly.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "bench/mux/mux_bench_streams.h"
+#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "mpeglib/streams/mux_run.h"
+#include "mpeglib/streams/tests/mux_test_streams.h"
+
+namespace {
+
+using namespace stream_test;
+
+std::string MuxFixture(const std::string& name) { return Fixture("mux/" + name); }
+
+enum class Format { kMpeg1, kMpeg2, kVcd, kVcd2 };
+
+const char* Name(Format f) {
+  switch (f) {
+    case Format::kMpeg1:
+      return "mpeg1";
+    case Format::kMpeg2:
+      return "mpeg2";
+    case Format::kVcd:
+      return "vcd";
+    default:
+      return "vcd2";
+  }
+}
+
+int Multiplex(Format f, BenchStreams& s, const std::string& out, HWND window = 0, UINT msg = 0,
+              const int32_t* videoStart = nullptr, const int32_t* audioStart = nullptr) {
+  switch (f) {
+    case Format::kMpeg1:
+      return MultiplexMpeg1System(1, 1, &s.video, &s.audio, videoStart, audioStart, out.c_str(),
+                                  window, msg);
+    case Format::kMpeg2:
+      return MultiplexMpeg2Program(1, 1, &s.video, &s.audio, videoStart, audioStart, out.c_str(),
+                                   window, msg);
+    default:
+      return MultiplexVideoCd(1, 1, &s.video, &s.audio, videoStart, audioStart,
+                              f == Format::kVcd2 ? kVideoCdForm2 : kVideoCdForm1, out.c_str(),
+                              window, msg);
+  }
+}
+
+struct Pair {
+  const char* video;
+  const char* audio;
+  const char* videoFormat;  // ffmpeg's raw format of the video
+  bool videoCd;             // also multiplexed as a Video CD
+};
+
+const Pair kPairs[] = {
+    {"vcd_1150k.m1v", "mp2_44k_224k.mp2", "mpeg1video", true},
+    {"cbr_6m.m2v", "mp2_48k_192k.mp2", "mpeg2video", false},
+    {"vbr_2m.m2v", "mp2_48k_192k.mp2", "mpeg2video", false},
+    {"telecine.m2v", "mp2_48k_192k.mp2", "mpeg2video", false},
+    {"one_picture.m1v", "one_frame.mp2", "mpeg1video", true},
+    // Streams inside system and program files of other multiplexers.
+    {"vcd_mplex_system.mpg", "vcd_mplex_system.mpg", "mpeg1video", true},
+    {"program_ffmpeg.mpg", "program_ffmpeg.mpg", "mpeg2video", false},
+};
+
+// Presentation span of a multiplexed stream: from its first PTS to the end of
+// its last packet; of an elementary stream: the sum of its packet durations.
+double ProbeDuration(const std::string& file, const char* stream, bool elementary = false) {
+  const std::string out =
+      Capture("ffprobe -v error -select_streams " + std::string(stream) +
+              " -show_entries packet=pts_time,duration_time -of csv=p=0 '" + file + "'");
+  double first = 1e30, last = -1e30, sum = 0;
+  bool stamped = false;
+  for (const char* p = out.c_str(); *p;) {
+    double pts = 0, duration = 0;
+    if (!elementary && std::sscanf(p, "%lf,%lf", &pts, &duration) == 2) {
+      stamped = true;
+      first = std::min(first, pts);
+      last = std::max(last, pts + duration);
+    } else if (const char* comma = std::strchr(p, ','); comma && *comma) {
+      sum += std::atof(comma + 1);
+    }
+    const char* nl = std::strchr(p, '\n');
+    if (!nl) break;
+    p = nl + 1;
+  }
+  return stamped ? last - first : sum;
+}
+
+double FirstPts(const std::string& file, const char* stream) {
+  return std::atof(Capture("ffprobe -v error -select_streams " + std::string(stream) +
+                           " -show_entries stream=start_time -of csv=p=0 '" + file + "'")
+                       .c_str());
+}
+
+// DTS strictly rising and PTS >= DTS in ffprobe's view of one stream.
+void ExpectStampOrder(const std::string& file, const char* stream) {
+  const std::string out = Capture("ffprobe -v error -select_streams " + std::string(stream) +
+                                  " -show_entries packet=pts,dts -of csv=p=0 '" + file + "'");
+  long long lastDts = -1;
+  int line = 0;
+  for (const char* p = out.c_str(); *p; ++line) {
+    long long pts = 0, dts = 0;
+    if (std::sscanf(p, "%lld,%lld", &pts, &dts) == 2) {
+      EXPECT_GT(dts, lastDts) << stream << " packet " << line;
+      EXPECT_GE(pts, dts) << stream << " packet " << line;
+      lastDts = dts;
+    }
+    const char* nl = std::strchr(p, '\n');
+    if (!nl) break;
+    p = nl + 1;
+  }
+}
+
+class MuxRunChecks : public ::testing::TestWithParam<Format> {};
+
+TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
+  const Format f = GetParam();
+  const bool videoCd = f == Format::kVcd || f == Format::kVcd2;
+  for (const Pair& pair : kPairs) {
+    if (videoCd && !pair.videoCd) continue;
+    SCOPED_TRACE(std::string(pair.video) + " " + Name(f));
+    TempDir dir;
+    const std::string out = dir / "out.mpg";
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+    ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
+    // Both elementary streams, byte for byte.
+    const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
+    const bool inFile = std::string(pair.video).ends_with(".mpg");
+    const Bytes videoIn =
+        inFile ? FfmpegExtract(v, "0:v:0", pair.videoFormat, dir / "in.v") : ReadAll(v);
+    const Bytes audioIn = inFile ? FfmpegExtract(a, "0:a:0", "mp2", dir / "in.a") : ReadAll(a);
+    ASSERT_FALSE(videoIn.empty());
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == videoIn);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == audioIn);
+    // ffmpeg reads it without complaint.
+    EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+    // The independent checker of the systems rules.
+    const char* flag = f == Format::kVcd ? " --vcd" : f == Format::kVcd2 ? " --vcd-form2" : "";
+    const std::string check =
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + flag + " 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    // Durations within one picture, stamps in order.
+    const double period = std::string(pair.video) == "telecine.m2v" ? 1.0 / 23.976 : 0.04;
+    if (!inFile) {
+      EXPECT_NEAR(ProbeDuration(out, "v:0"), ProbeDuration(v, "v:0", true), period);
+      EXPECT_NEAR(ProbeDuration(out, "a:0"), ProbeDuration(a, "a:0", true), 1152 / 44100.0);
+    }
+    ExpectStampOrder(out, "v:0");
+    ExpectStampOrder(out, "a:0");
+    if (f == Format::kVcd2) {
+      const std::string log = Capture("cd '" + dir.path() +
+                                      "' && vcdimager -t vcd2 -c x.cue -b x.bin out.mpg 2>&1; "
+                                      "echo rc=$?");
+      EXPECT_NE(log.find("rc=0"), std::string::npos) << log;
+      if (std::string(pair.video) != "one_picture.m1v") {
+        EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MuxRunChecks,
+                         ::testing::Values(Format::kMpeg1, Format::kMpeg2, Format::kVcd,
+                                           Format::kVcd2),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
+  struct Case {
+    int32_t video, audio;
+  } cases[] = {{0, 0}, {1000, 1500}, {700, 200}};
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(f)) + " " + std::to_string(c.video) + "/" +
+                   std::to_string(c.audio));
+      TempDir dir;
+      BenchStreams s;
+      ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
+                1);
+      ASSERT_EQ(Multiplex(f, s, dir / "out.mpg", 0, 0, &c.video, &c.audio), 1);
+      const double delta = FirstPts(dir / "out.mpg", "a:0") - FirstPts(dir / "out.mpg", "v:0");
+      EXPECT_NEAR(delta, (c.audio - c.video) / 1000.0, 1152 / 44100.0);
+    }
+  }
+}
+
+TEST(MuxRun, LayoutOfTheFirstPacksAndTheEnd) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  ASSERT_EQ(Multiplex(Format::kMpeg1, s, dir / "m1.mpg"), 1);
+  const Bytes m1 = ReadAll(dir / "m1.mpg");
+  // A 12-byte pack header, an 18-byte system header, four 2024-byte packets.
+  ASSERT_GT(m1.size(), 12u + 18 + 4 * 2024 + 4);
+  EXPECT_EQ(m1[15], 0xBB);
+  EXPECT_EQ((m1[16] << 8) | m1[17], 12);
+  for (int i = 0; i < 4; ++i) {
+    const size_t at = 30 + 2024 * size_t(i);
+    EXPECT_EQ(m1[at + 2], 1);
+    EXPECT_EQ((m1[at + 4] << 8) | m1[at + 5], 2018) << "packet " << i;
+  }
+  EXPECT_EQ(m1[30 + 4 * 2024 + 3], 0xBA);
+  EXPECT_EQ(Bytes(m1.end() - 4, m1.end()), (Bytes{0, 0, 1, 0xB9}));
+  // Video CD: two opening sectors of system header and padding only.
+  for (Format f : {Format::kVcd, Format::kVcd2}) {
+    ASSERT_EQ(Multiplex(f, s, dir / "vcd.mpg"), 1);
+    const Bytes vcd = ReadAll(dir / "vcd.mpg");
+    const size_t second = 2324, third = second + (f == Format::kVcd ? 2304 : 2324);
+    EXPECT_EQ(vcd[15], 0xBB);
+    EXPECT_EQ(vcd[27 + 3], 0xBE);
+    EXPECT_EQ(vcd[second + 3], 0xBA);
+    EXPECT_EQ(vcd[second + 15], 0xBB);
+    EXPECT_EQ(vcd[third + 3], 0xBA);
+    EXPECT_NE(vcd[third + 15], 0xBB);
+  }
+}
+
+// The last packet of a stream: sized for its header, padded or stretched.
+TEST(MuxRun, LastPacketSizes) {
+  struct Case {
+    ps::Generation g;
+    uint64_t left;
+    bool pictureStarts;  // a picture with PTS and DTS starts at the packet's first byte
+    uint32_t size;       // expected packet size
+  } cases[] = {
+      {ps::Generation::kMpeg1, 1990, false, 2010},  // a 14-byte padding packet follows
+      {ps::Generation::kMpeg1, 2000, false, 2024},  // stretched: 15 stuffing bytes
+      {ps::Generation::kMpeg1, 1997, false, 2017},  // 7 bytes: too few for a padding packet
+      {ps::Generation::kMpeg1, 1998, false, 2018},  // stretching would need 17 stuffing bytes
+      {ps::Generation::kMpeg1, 2000, true, 2024},   // stretched: 6 stuffing bytes
+      {ps::Generation::kMpeg2, 1990, false, 2010},
+      {ps::Generation::kMpeg2, 1990, true, 2012},  // 22 header bytes: every byte carried
+      {ps::Generation::kMpeg2, 2000, true, 2024},  // a full packet: 2002 bytes, 2 left over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + (c.pictureStarts ? " stamped" : ""));
+    MuxTestRun run;
+    run.AddVideo(2875, 20, 4, 5750);
+    run.AddAudio(224000, 44100, 2, 100000);
+    ASSERT_EQ(run.Compute(), 1);
+    MuxContext& m = *run.context;
+    m.currentUnit[0] = 0;
+    m.bytesWritten[0] = c.pictureStarts ? 5750 : 5751;
+    m.totalBytes[0] = m.bytesWritten[0] + c.left;
+    const MuxPacketPlan plan = PlanMuxPacket(&m, c.g, 0);
+    EXPECT_EQ(plan.size, c.size);
+    EXPECT_EQ(plan.stamps.hasDts, c.pictureStarts);
+    const uint32_t header = MuxStreamHeaderSize(m, c.g, 0, plan.size, plan.payload, plan.stamps);
+    if (c.size < 2024 || c.left + header <= 2024) {
+      EXPECT_EQ(plan.size - header, c.left) << "every byte left is carried";
+    }
+  }
+}
+
+TEST(MuxRun, ProgressAndCancel) {
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
+    SCOPED_TRACE(Name(f));
+    TempDir dir;
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
+              1);
+    {
+      ProgressWindow window;
+      ASSERT_EQ(Multiplex(f, s, dir / "full.mpg", window.hwnd, window.msg), 1);
+      ExpectProgressSequence(window.percents, false);
+      EXPECT_GE(window.percents.back(), 99);
+    }
+    const bool videoCd = f == Format::kVcd || f == Format::kVcd2;
+    {
+      ProgressWindow window;
+      window.abortAt = 0;
+      ASSERT_EQ(Multiplex(f, s, dir / "first.mpg", window.hwnd, window.msg), 1);
+      EXPECT_EQ(window.percents.size(), 1u);
+      const Bytes out = ReadAll(dir / "first.mpg");
+      if (!videoCd) {
+        EXPECT_EQ(out, (Bytes{0, 0, 1, 0xB9}));
+      } else {
+        // Two opening sectors and the two end sectors.
+        const size_t audio = f == Format::kVcd ? 2304 : 2324;
+        EXPECT_EQ(out.size(), 2 * (2324 + audio));
+        const std::string check = Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                          (dir / "first.mpg") + "' --vcd 2>&1");
+        EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+      }
+    }
+    {
+      ProgressWindow window;
+      window.abortAt = 50;
+      ASSERT_EQ(Multiplex(f, s, dir / "middle.mpg", window.hwnd, window.msg), 1);
+      EXPECT_EQ(window.percents.back(), 50);
+      const Bytes out = ReadAll(dir / "middle.mpg");
+      const Bytes full = ReadAll(dir / "full.mpg");
+      EXPECT_LT(out.size(), full.size());
+      ASSERT_GT(out.size(), 4u);
+      const Bytes tail(out.end() - (f == Format::kVcd2 ? 24 : 4),
+                       out.end() - (f == Format::kVcd2 ? 20 : 0));
+      EXPECT_EQ(tail, (Bytes{0, 0, 1, 0xB9}));
+    }
+  }
+}
+
+TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
+  struct Case {
+    const char* name;
+    const char* video;
+    const char* audio;
+    uint32_t videoCount, audioCount;
+    Format format;
+  } cases[] = {
+      {"AC-3 audio", "vcd_1150k.m1v", "../ac3_48k_stereo.ac3", 1, 1, Format::kMpeg2},
+      {"AC-3 audio, Video CD", "vcd_1150k.m1v", "../ac3_48k_stereo.ac3", 1, 1, Format::kVcd},
+      {"no stream", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 0, 0, Format::kMpeg1},
+      {"Video CD without video", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 0, 1, Format::kVcd},
+      {"17 video streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 17, 1, Format::kMpeg1},
+      {"33 audio streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 1, 33, Format::kMpeg2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(c.video).c_str(), MuxFixture(c.audio).c_str()), 1);
+    std::vector<HGLOBAL> video(c.videoCount, s.video), audio(c.audioCount, s.audio);
+    const std::string out = dir / "out.mpg";
+    int r = 0;
+    if (c.format == Format::kVcd) {
+      r = MultiplexVideoCd(uint8_t(c.videoCount), uint8_t(c.audioCount), video.data(), audio.data(),
+                           nullptr, nullptr, kVideoCdForm1, out.c_str(), 0, 0);
+    } else if (c.format == Format::kMpeg1) {
+      r = MultiplexMpeg1System(c.videoCount, c.audioCount, video.data(), audio.data(), nullptr,
+                               nullptr, out.c_str(), 0, 0);
+    } else {
+      r = MultiplexMpeg2Program(c.videoCount, c.audioCount, video.data(), audio.data(), nullptr,
+                                nullptr, out.c_str(), 0, 0);
+    }
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(LibraryLastError, kErrorInvalid);
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST(MuxRun, StreamOfNoRateIsRefused) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  auto* a = static_cast<AudioStreamBlock*>(GlobalLock(s.audio));
+  a->format.bitRate = 0;
+  GlobalUnlock(s.audio);
+  EXPECT_EQ(Multiplex(Format::kMpeg1, s, dir / "out.mpg"), 0);
+  EXPECT_EQ(LibraryLastError, kErrorInvalid);
+  EXPECT_FALSE(fs::exists(dir / "out.mpg"));
+}
+
+TEST(MuxRun, OutputThatNamesAnInputIsRefused) {
+  TempDir dir;
+  const std::string video = dir / "v.m1v";
+  WriteAll(video, ReadAll(MuxFixture("vcd_1150k.m1v")));
+  fs::create_symlink(video, dir / "link.mpg");
+  BenchStreams s;
+  ASSERT_EQ(s.Open(video.c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  for (const std::string& out : {video, dir / "link.mpg"}) {
+    EXPECT_EQ(Multiplex(Format::kMpeg2, s, out), 0);
+    EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+  }
+  EXPECT_TRUE(ReadAll(video) == ReadAll(MuxFixture("vcd_1150k.m1v")));
+}
+
+TEST(MuxRun, UnwritableFolderAndFailedWrites) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  EXPECT_EQ(Multiplex(Format::kMpeg1, s, dir / "missing/out.mpg"), 0);
+  EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+  // A file size limit makes the writes fail part way.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
+    SCOPED_TRACE(Name(f));
+    EXPECT_EQ(Multiplex(f, s, dir / "limited.mpg"), 0);
+    EXPECT_EQ(LibraryLastError, kErrorFileWrite);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+}
+
+}  // namespace
