@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/mux/mux_bench_streams.h"
+#include "libs/streamdlls/hentra/hentra.h"
 #include "mpeglib/streams/mux_run.h"
 
 namespace {
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
   } else if (format == "vcd" || format == "vcd2") {
     ok = MultiplexVideoCd(1, 1, &streams.video, &streams.audio, vs, as,
                           format == "vcd2" ? kVideoCdForm2 : kVideoCdForm1, outPath, 0, 0);
+  } else if (format == "ts") {
+    int vd = videoStart, ad = audioStart;
+    ok = MPEG2TMultiplexFromStreams(1, 1, &streams.video, &streams.audio, starts ? &vd : nullptr,
+                                    starts ? &ad : nullptr, outPath, 0, 0);
+    error = HentraDLL_GetMPEGErrorCode();
   } else {
     return Usage();
   }

@@ -197,7 +197,17 @@ void FillTemplate(const MuxContext* c, StreamSourceDescriptor* t) {
 }  // namespace
 
 double MuxPictureRate(const VideoFormatRecord& format) {
-  return double(PictureRateTable[format.frameRateCode & 15]);
+  // The NTSC rates exactly (a rounded 29.97 drifts by a tick every 333 pictures).
+  switch (format.frameRateCode & 15) {
+    case 1:
+      return 24000.0 / 1001;
+    case 4:
+      return 30000.0 / 1001;
+    case 7:
+      return 60000.0 / 1001;
+    default:
+      return double(PictureRateTable[format.frameRateCode & 15]);
+  }
 }
 
 uint32_t MuxVbvBufferSize(const VideoFormatRecord& format) {

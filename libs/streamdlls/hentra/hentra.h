@@ -8,6 +8,15 @@
 // hwnd is set. 1 on success (also when cancelled), else 0 with the error in
 // HentraDLL_GetMPEGErrorCode.
 TESBA_EXPORT int MPEG2PSToTSFile(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
+// Multiplexes at most one video and one audio stream (the locked-for-use
+// stream blocks of opened streams) into a transport stream of the same
+// layout. Delays in ms may be null. 1 on success (also when cancelled); 0
+// when a block cannot be locked or the error word is set (769 streams that
+// cannot be carried, 258 the output, 260 a write, 513 memory).
+TESBA_EXPORT int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks,
+                                            HGLOBAL* audioBlocks, int* videoDelayMs,
+                                            int* audioDelayMs, const char* outPath, HWND hwnd,
+                                            UINT msg);
 // Stops the running conversion at its next step.
 TESBA_EXPORT void HentraDLL_Convert_Cancel();
 // The error word of the last conversion; reading clears it.

@@ -7,12 +7,18 @@
 #include "libs/streamdlls/bitbuffer/conversion_progress.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/hentra/hentra.h"
+#include "libs/streamdlls/hentra/hentra_state.h"
 #include "libs/streamdlls/hentra/transport_packet_writer.h"
+
+namespace hentra {
+volatile int32_t g_cancel = 0;
+uint16_t g_error = 0;
+}  // namespace hentra
 
 namespace {
 
-volatile int32_t g_cancel = 0;
-uint16_t g_error = 0;
+using hentra::g_cancel;
+using hentra::g_error;
 
 constexpr uint32_t kFileBufferSize = 64 * 1024;
 // The largest PES packet (6 + 65535 bytes) plus the growth of an MPEG-1
@@ -188,6 +194,9 @@ int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
 }
 
 }  // namespace
+
+using hentra::g_cancel;
+using hentra::g_error;
 
 int MPEG2PSToTSFile(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
   g_error = 0;

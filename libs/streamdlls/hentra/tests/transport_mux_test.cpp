@@ -1,0 +1,164 @@
+// Transport multiplexing from stream handles: both streams carried byte for
+// byte in the one-program layout, checked by the transport tools and ffprobe;
+// refusals, delays, cancel and write failures.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "bench/mux/mux_bench_streams.h"
+#include "libs/streamdlls/hentra/hentra.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/streams/tests/mux_peer_checks.h"
+
+namespace {
+
+using namespace mux_test;
+
+int Multiplex(BenchStreams& s, const std::string& out, int* videoDelay = nullptr,
+              int* audioDelay = nullptr, HWND hwnd = 0, UINT msg = 0) {
+  return MPEG2TMultiplexFromStreams(1, 1, &s.video, &s.audio, videoDelay, audioDelay, out.c_str(),
+                                    hwnd, msg);
+}
+
+TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
+  for (const Pair& pair : kPairs) {
+    SCOPED_TRACE(pair.video);
+    TempDir dir;
+    const std::string out = dir / "out.ts";
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+    ASSERT_EQ(Multiplex(s, out), 1);
+    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 0);
+    const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
+    const bool inFile = std::string(pair.video).ends_with(".mpg");
+    const Bytes videoIn =
+        inFile ? FfmpegExtract(v, "0:v:0", pair.videoFormat, dir / "in.v") : ReadAll(v);
+    const Bytes audioIn = inFile ? FfmpegExtract(a, "0:a:0", "mp2", dir / "in.a") : ReadAll(a);
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == videoIn);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == audioIn);
+    EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+    if (!inFile) {
+      const double period = std::string(pair.video) == "telecine.m2v" ? 1.0 / 23.976 : 0.04;
+      EXPECT_NEAR(ProbeDuration(out, "v:0"), ProbeDuration(v, "v:0", true), period);
+    }
+    ExpectStampOrder(out, "v:0");
+    ExpectStampOrder(out, "a:0");
+    // The layout as tsinfo reads it.
+    const std::string info = Capture("tsinfo '" + out + "' 2>&1");
+    for (const char* want :
+         {"Program 3152 -> PID 0c90", "PCR PID 0c10", "PID 00e0 ( 224) -> Stream type 02",
+          "PID 00c0 ( 192) -> Stream type 03"}) {
+      EXPECT_NE(info.find(want), std::string::npos) << want << "\n" << info;
+    }
+    // Section CRCs, continuity and rising PCRs by the independent checker and tsreport.
+    const std::string check =
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' --ts 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    for (const char* pid : {"224", "192"}) {
+      const std::string cnt =
+          Capture("cd '" + dir.path() + "' && tsreport -cnt " + pid + " '" + out + "' 2>&1");
+      EXPECT_EQ(cnt.find("###"), std::string::npos) << cnt;
+    }
+    const std::string timing = Capture("tsreport -t '" + out + "' 2>&1 | grep '^ .. PCR'");
+    long long last = -1;
+    int count = 0;
+    for (const char* p = timing.c_str(); (p = std::strstr(p, "PCR")); p += 3, ++count) {
+      const long long pcr = std::atoll(p + 3);
+      EXPECT_GT(pcr, last);
+      last = pcr;
+    }
+    EXPECT_GT(count, 0);
+  }
+}
+
+TEST(TransportMux, DelaysMoveTheAudio) {
+  for (int delay : {0, 40, 500}) {
+    TempDir dir;
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
+              1);
+    int videoDelay = 0, audioDelay = delay;
+    ASSERT_EQ(Multiplex(s, dir / "out.ts", &videoDelay, &audioDelay), 1);
+    const double delta = FirstPts(dir / "out.ts", "a:0") - FirstPts(dir / "out.ts", "v:0");
+    EXPECT_NEAR(delta, delay / 1000.0, 1152 / 44100.0) << delay;
+  }
+}
+
+TEST(TransportMux, RefusedBeforeTheOutputIsCreated) {
+  TempDir dir;
+  BenchStreams s, ac3;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  ASSERT_EQ(ac3.Open(MuxFixture("vcd_1150k.m1v").c_str(), Fixture("ac3_48k_stereo.ac3").c_str()),
+            1);
+  HGLOBAL two[2] = {s.video, s.video};
+  const std::string out = dir / "out.ts";
+  struct Case {
+    const char* name;
+    int nVideo, nAudio;
+    HGLOBAL* video;
+    HGLOBAL* audio;
+  } cases[] = {
+      {"two video streams", 2, 1, two, &s.audio},
+      {"two audio streams", 1, 2, &s.video, two},
+      {"no stream", 0, 0, nullptr, nullptr},
+      {"AC-3 audio", 1, 1, &ac3.video, &ac3.audio},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MPEG2TMultiplexFromStreams(c.nVideo, c.nAudio, c.video, c.audio, nullptr, nullptr,
+                                         out.c_str(), 0, 0),
+              0);
+    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), kErrorInvalid);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // A stream without a rate.
+  auto* a = static_cast<AudioStreamBlock*>(GlobalLock(s.audio));
+  a->format.bitRate = 0;
+  GlobalUnlock(s.audio);
+  EXPECT_EQ(Multiplex(s, out), 0);
+  EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), kErrorInvalid);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(TransportMux, CancelAndProgress) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  {
+    ProgressWindow window;
+    ASSERT_EQ(Multiplex(s, dir / "full.ts", nullptr, nullptr, window.hwnd, window.msg), 1);
+    ExpectProgressSequence(window.percents, false);
+  }
+  for (int at : {0, 50}) {
+    ProgressWindow window;
+    window.hook = [&](int percent) {
+      if (percent >= at) HentraDLL_Convert_Cancel();
+    };
+    ASSERT_EQ(Multiplex(s, dir / "part.ts", nullptr, nullptr, window.hwnd, window.msg), 1);
+    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 0);
+    EXPECT_LT(fs::file_size(dir / "part.ts"), fs::file_size(dir / "full.ts"));
+    EXPECT_EQ(fs::file_size(dir / "part.ts") % 188, 0u);
+  }
+}
+
+TEST(TransportMux, WriteFailures) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  EXPECT_EQ(Multiplex(s, dir / "missing/out.ts"), 0);
+  EXPECT_NE(HentraDLL_GetMPEGErrorCode(), 0);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_EQ(Multiplex(s, dir / "limited.ts"), 0);
+  EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), kErrorFileWrite);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+// Transport multiplexing from stream handles: each stream is cut into PES
+// packets of one size, the next stream is chosen by a model of the decoder
+// buffers, PTS and DTS come from the streams' pictures and frames, and a
+// 90 kHz clock derived from the bytes written goes out as PCR.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
+#include "libs/streamdlls/hentra/hentra.h"
+#include "libs/streamdlls/hentra/hentra_state.h"
+#include "libs/streamdlls/hentra/transport_packet_writer.h"
+#include "mpeglib/access/ps_syntax.h"
+#include "mpeglib/streams/mux_context.h"
+#include "mpeglib/streams/mux_reader.h"
+#include "mpeglib/streams/mux_scheduler.h"
+#include "mpeglib/streams/stream_handles.h"
+
+namespace {
+
+using hentra::g_cancel;
+using hentra::g_error;
+
+constexpr uint32_t kPesSize = 2024;  // 11 transport payloads
+constexpr uint32_t kPayloadSize = kPesSize - 20;
+constexpr uint32_t kPcrEverySlots = 4;
+constexpr uint32_t kTablesEvery = 2048;  // payload packets between PAT/PMT repeats
+constexpr uint32_t kFileBufferSize = 64 * 1024;
+constexpr int64_t kOffsetStep = 300;
+constexpr int kMaxWaits = 3000;                // 9 s of waiting for an overflowing stream
+constexpr double kSlotFactor = 94499.9921875;  // 90000 ticks plus 5 %
+constexpr uint32_t kMinAudioFill = 2457;
+
+enum Flags : uint32_t { kOverflow = 1, kUnderflow = 2, kDone = 4 };
+
+struct Stream {
+  bool video = false;
+  uint8_t id = 0;
+  const MuxPictureTable* pictures = nullptr;
+  MuxStreamReader reader;
+  uint64_t size = 0, delivered = 0;
+  bool done = false;
+  int64_t bufferSize = 0;
+  double unitTicks = 0;  // video: one picture period; audio: one frame
+  double frameBytes = 0;
+  uint32_t frameCount = 0;
+  uint32_t rate = 0;                              // units of 400 bit/s
+  int64_t fillTicks = 0, start = 0, present = 0;  // B, D and P
+};
+
+struct Evaluation {
+  uint32_t flags = 0;
+  int64_t score = 0;
+};
+
+class TransportMux {
+ public:
+  int Setup(int nVideo, int nAudio, VideoStreamBlock** video, AudioStreamBlock** audio,
+            const int* videoDelayMs, const int* audioDelayMs);
+  int Run(const char* outPath, HWND hwnd, UINT msg);
+
+ private:
+  // Bytes of stream s its decoder has removed by time t.
+  int64_t Removed(const Stream& s, int64_t t) const;
+  // Decoding time of the first unit after time t, or INT64_MAX.
+  int64_t NextRemoval(const Stream& s, int64_t t) const;
+  Evaluation Evaluate(const Stream& s, int64_t at, bool deliver) const;
+  int Choose(int64_t offset, size_t* chosen) const;
+  uint32_t SlotPayload(const Stream& s) const;
+  bool BuildPes(Stream& s, uint32_t payload, std::vector<uint8_t>* pes);
+
+  std::vector<std::unique_ptr<Stream>> streams_;
+  std::vector<std::unique_ptr<MuxPictureTable>> tables_;
+  bool allConstant_ = true;
+  uint32_t muxRate_ = 0;
+  int64_t slotTicks_ = 0;
+  int64_t clock_ = 0;
+};
+
+bool PlanVideo(VideoStreamBlock* b, const MuxPictureTable& t, int delayMs, Stream* s) {
+  const VideoFormatRecord& f = b->format;
+  const double pictureRate = MuxPictureRate(f);
+  const uint64_t d = uint64_t(t.displayFields * 500.0 / pictureRate + 0.5);
+  if (s->size == 0 || d == 0) return false;
+  const uint64_t average = (s->size * 20 + d / 2) / d;
+  const uint64_t vbvBytes = uint64_t(MuxVbvBufferSize(f)) * 2048;
+  const uint64_t declared = f.bitRateValue;
+  const uint64_t gap = average > declared ? average - declared : declared - average;
+  const uint64_t second = t.pictures.size() > 1 ? t.pictures[1].start : s->size;
+  uint64_t fill;
+  if (declared == kVariableBitRate || gap * d / 20 >= 4096) {
+    s->rate = uint32_t(average);
+    fill = std::max<uint64_t>(second, vbvBytes * 4 / 5);
+  } else {
+    s->rate = uint32_t(declared);
+    float low = 0, high = 0;
+    MeasureVbvRange(f, t, &low, &high);
+    const int64_t f0 = int64_t(second) - int64_t(low);
+    fill = f0 > 0 ? uint64_t(f0) : 0;
+    if (double(high) - double(low) < double(vbvBytes)) {
+      fill = std::max<uint64_t>(fill, vbvBytes * 4 / 5);
+    } else if (vbvBytes >= 2) {
+      fill = std::min<uint64_t>(fill, vbvBytes - 2);
+    }
+  }
+  if (s->rate == 0) return false;
+  fill = std::min(fill, s->size);
+  s->fillTicks = int64_t(fill * 1800 / s->rate);
+  s->start = int64_t(delayMs) * 90 - s->fillTicks;
+  s->unitTicks = 90000.0 / pictureRate;
+  const uint32_t boundKb = std::max<uint32_t>(2 * MuxVbvBufferSize(f), kMuxMinVideoSizeBound);
+  s->bufferSize = int64_t(boundKb) * 1024;
+  return true;
+}
+
+bool PlanAudio(AudioStreamBlock* b, int64_t videoFrameMs, int delayMs, Stream* s) {
+  const AudioFormatRecord& f = b->format;
+  if (f.bitRate == 0 || f.samplingRate == 0 || s->size == 0) return false;
+  const uint32_t units = f.layer == 1 ? 1 : 3;
+  s->rate = f.bitRate / 400;
+  if (s->rate == 0) return false;
+  s->frameBytes = double(f.bitRate) * 48 * units / f.samplingRate;
+  s->unitTicks = 384.0 * 90000 / f.samplingRate * units;
+  s->frameCount = uint32_t(std::ceil(double(s->size) / s->frameBytes));
+  uint64_t fill = std::max<uint64_t>(kPayloadSize, uint64_t(s->frameBytes) + 1);
+  fill = std::min<uint64_t>(std::max<uint64_t>(fill, kMinAudioFill), s->size);
+  s->fillTicks = int64_t(fill * 1800 / s->rate);
+  s->start = (videoFrameMs + delayMs) * 90 - s->fillTicks;
+  s->bufferSize = kMuxAudioBufferSize;
+  return true;
+}
+
+int TransportMux::Setup(int nVideo, int nAudio, VideoStreamBlock** video, AudioStreamBlock** audio,
+                        const int* videoDelayMs, const int* audioDelayMs) {
+  std::vector<int> delays(size_t(nVideo + nAudio), 0);
+  if (videoDelayMs || audioDelayMs) {
+    for (int k = 0; k < nVideo; ++k) delays[size_t(k)] = videoDelayMs ? videoDelayMs[k] : 0;
+    for (int j = 0; j < nAudio; ++j)
+      delays[size_t(nVideo + j)] = audioDelayMs ? audioDelayMs[j] : 0;
+    const int smallest = *std::min_element(delays.begin(), delays.end());
+    for (int& d : delays) d -= smallest;
+  }
+  int64_t videoFrameMs = 0;
+  for (int i = 0; i < nVideo + nAudio; ++i) {
+    auto s = std::make_unique<Stream>();
+    s->video = i < nVideo;
+    HGLOBAL d = s->video ? video[i]->descriptor : audio[i - nVideo]->descriptor;
+    const uint8_t number = s->video ? video[i]->streamNumber : audio[i - nVideo]->streamNumber;
+    s->id = s->video ? VideoStreamId(number) : AudioStreamId(number);
+    if (!s->reader.Open(d, s->id, &s->size)) return 0;
+    if (s->video) {
+      auto table = std::make_unique<MuxPictureTable>();
+      if (!BuildMuxPictureTable(d, number, table.get())) return 0;
+      s->pictures = table.get();
+      tables_.push_back(std::move(table));
+      if (video[i]->format.bitRateValue == kVariableBitRate) allConstant_ = false;
+      if (!PlanVideo(video[i], *s->pictures, delays[size_t(i)], s.get())) return 0;
+      if (i == 0) videoFrameMs = int64_t(1000 / MuxPictureRate(video[0]->format));
+    } else if (!PlanAudio(audio[i - nVideo], videoFrameMs, delays[size_t(i)], s.get())) {
+      return 0;
+    }
+    streams_.push_back(std::move(s));
+  }
+  int64_t earliest = INT64_MAX;
+  uint64_t rateSum = 0;
+  for (const auto& s : streams_) {
+    earliest = std::min(earliest, s->start);
+    rateSum += s->rate;
+  }
+  for (auto& s : streams_) {
+    s->start -= earliest;
+    s->present = s->start + s->fillTicks;
+  }
+  uint64_t m = uint64_t(double(rateSum) * ((12.0 / 4 + 20) / kPayloadSize + 1) + 0.5);
+  m += allConstant_ ? (m * 5 + 128) / 256 : (m * 3 + 32) / 64;
+  muxRate_ = uint32_t(std::max<uint64_t>(m, 1));
+  slotTicks_ = int64_t(double(kPesSize) / (50.0 * muxRate_) * kSlotFactor);
+  clock_ = int64_t((25 * uint64_t(muxRate_) + 810000) / (50 * uint64_t(muxRate_)));
+  return 1;
+}
+
+int64_t TransportMux::Removed(const Stream& s, int64_t t) const {
+  const int64_t since = t - s.present;
+  if (since < 0) return 0;
+  if (!s.video) {
+    const int64_t frames = int64_t(double(since) / s.unitTicks) + 1;
+    return std::min<int64_t>(int64_t(double(frames) * s.frameBytes), int64_t(s.size));
+  }
+  const auto& p = s.pictures->pictures;
+  // Pictures are decoded in coding order; find the last one due by t.
+  int64_t lo = -1, hi = int64_t(p.size()) - 1;
+  while (lo < hi) {
+    const int64_t mid = (lo + hi + 1) / 2;
+    if (int64_t(double(p[size_t(mid)].dtsFields) * s.unitTicks / 2) <= since) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo < 0 ? 0 : int64_t(p[size_t(lo)].End());
+}
+
+int64_t TransportMux::NextRemoval(const Stream& s, int64_t t) const {
+  const int64_t since = t - s.present;
+  if (since < 0) return s.present;
+  if (!s.video) {
+    const int64_t next = int64_t(double(since) / s.unitTicks) + 1;
+    return s.present + int64_t(double(next) * s.unitTicks);
+  }
+  for (const MuxPicture& p : s.pictures->pictures) {
+    const int64_t at = int64_t(double(p.dtsFields) * s.unitTicks / 2);
+    if (at > since) return s.present + at;
+  }
+  return INT64_MAX;
+}
+
+uint32_t TransportMux::SlotPayload(const Stream& s) const {
+  return uint32_t(std::min<uint64_t>(kPayloadSize, s.size - s.delivered));
+}
+
+Evaluation TransportMux::Evaluate(const Stream& s, int64_t at, bool deliver) const {
+  Evaluation r;
+  if (s.done) {
+    if (deliver) r = {kOverflow | kDone, -100};
+    return r;
+  }
+  if (at < s.start) {
+    if (deliver) r = {kOverflow, -100};
+    return r;
+  }
+  const int64_t b = s.bufferSize;
+  const int64_t a = int64_t(s.delivered) - Removed(s, at);
+  const int64_t d = deliver ? SlotPayload(s) : 0;
+  const int64_t f = Removed(s, at + slotTicks_) - Removed(s, at);
+  const int64_t first = NextRemoval(s, at);
+  const int64_t e = f > 0 ? std::max<int64_t>(first - at, 0) : -1;
+  int64_t lowest, highest, final;
+  if (e < 0) {
+    lowest = a;
+    highest = final = a + d;
+  } else if (d == 0) {
+    lowest = final = a - f;
+    highest = a;
+  } else if (e == 0) {
+    lowest = a - f;
+    highest = final = a - f + d;
+  } else {
+    lowest = std::min(a, a - f + d * e / slotTicks_);
+    highest = std::max(a + d * e / slotTicks_, a - f + d);
+    final = a - f + d;
+  }
+  if (lowest < 0) {
+    r.flags = kUnderflow | (highest >= b ? uint32_t(kOverflow) : 0u);
+    r.score = lowest * -5000 / b;
+  } else if (highest >= b) {
+    r.flags = kOverflow;
+    r.score = (5000 * b - 5000 * highest - 5000) / b;
+  } else {
+    r.score = ((s.video ? 90 : 50) * b - 100 * final) / b;
+  }
+  return r;
+}
+
+// 0: a stream fits; 1: every choice overflows; 2: every choice underflows.
+int TransportMux::Choose(int64_t offset, size_t* chosen) const {
+  const int64_t at = clock_ + offset;
+  const size_t n = streams_.size();
+  std::vector<Evaluation> idle(n), sent(n);
+  for (size_t i = 0; i < n; ++i) {
+    idle[i] = Evaluate(*streams_[i], at, false);
+    sent[i] = Evaluate(*streams_[i], at, true);
+  }
+  struct Candidate {
+    uint32_t flags;
+    int64_t sum;
+  };
+  std::vector<Candidate> c(n);
+  for (size_t i = 0; i < n; ++i) {
+    c[i] = {sent[i].flags, std::llabs(sent[i].score)};
+    for (size_t j = 0; j < n; ++j) {
+      if (j == i) continue;
+      c[i].flags |= idle[j].flags;
+      c[i].sum += std::llabs(idle[j].score);
+    }
+  }
+  auto pick = [&](auto accept, bool largest) -> bool {
+    bool found = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (streams_[i]->done || at < streams_[i]->start || !accept(c[i].flags)) continue;
+      if (!found || (largest ? c[i].sum > c[*chosen].sum : c[i].sum < c[*chosen].sum)) {
+        *chosen = i;
+        found = true;
+      }
+    }
+    return found;
+  };
+  if (pick([](uint32_t f) { return f == 0; }, false)) return 0;
+  if (pick([](uint32_t f) { return f == kOverflow; }, true)) return 1;
+  if (pick([](uint32_t f) { return (f & kDone) == 0; }, false)) return 2;
+  *chosen = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!streams_[i]->done) {
+      *chosen = i;
+      break;
+    }
+  }
+  return 2;
+}
+
+bool TransportMux::BuildPes(Stream& s, uint32_t payload, std::vector<uint8_t>* pes) {
+  const bool last = s.delivered + payload >= s.size;
+  const uint32_t size = last && kPesSize - (payload + 20) > 6 ? payload + 20 : kPesSize;
+  MuxTimeStamps stamps;
+  if (s.video) {
+    const auto& p = s.pictures->pictures;
+    for (const MuxPicture& pic : p) {
+      if (pic.start >= s.delivered + payload) break;
+      if (pic.start < s.delivered) continue;
+      stamps.hasPts = true;
+      stamps.pts = uint64_t(s.present + int64_t(double(pic.ptsFields) * s.unitTicks / 2));
+      if (pic.type != 3) {
+        stamps.hasDts = true;
+        stamps.dts = uint64_t(s.present + int64_t(double(pic.dtsFields) * s.unitTicks / 2));
+      }
+      break;
+    }
+  } else {
+    uint32_t frame = 0;
+    if (FindAudioFrameInPacket(s.frameCount, s.frameBytes, s.delivered, payload, &frame)) {
+      stamps.hasPts = true;
+      stamps.pts = uint64_t(s.present + int64_t(double(frame) * s.unitTicks));
+    }
+  }
+  ps::PesHeader h;
+  h.streamId = s.id;
+  h.packetLength = uint16_t(size - ps::kPacketPrefixSize);
+  h.hasPts = stamps.hasPts;
+  h.hasDts = stamps.hasDts;
+  h.pts = stamps.pts;
+  h.dts = stamps.dts;
+  h.stuffing = size - payload - ps::PesHeaderSize(h, ps::Generation::kMpeg2);
+  pes->resize(size);
+  const uint32_t header = ps::WritePesHeader(h, ps::Generation::kMpeg2, *pes);
+  if (header == 0 || header + payload != size) return false;
+  return s.reader.Read(pes->data() + header, payload) != 0;
+}
+
+int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
+  using namespace TransportStreamLayout;
+  uint16_t error = 0;
+  std::unique_ptr<FileBitBuffer> out(
+      CreateFileBitBuffer(kFileBufferSize, outPath, FileBitBuffer::kWrite, &error));
+  if (!out || out->Error()) {
+    g_error = out ? out->Error() : error;
+    return 0;
+  }
+  TransportPacketWriter writer(*out);
+  if (!writer.WritePat() || !writer.WritePmt()) {
+    g_error = kErrorFileWrite;
+    return 0;
+  }
+  uint64_t progressTotal = 0;
+  for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
+    progressTotal += streams_[i]->size;
+  }
+  ConversionProgress progress(hwnd, msg, int64_t(progressTotal), true);
+  const int64_t rate50 = 50 * int64_t(muxRate_);
+  int64_t bytes = 9, converted = 9;
+  uint64_t slot = 0, payloadPackets = 0;
+  std::vector<uint8_t> pes;
+  auto active = [&] {
+    return std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return !s->done; });
+  };
+  while (active()) {
+    uint64_t done = 0;
+    for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
+      done += streams_[i]->delivered;
+    }
+    if (progress.Step(int64_t(done), g_cancel)) break;
+    size_t chosen = 0;
+    int64_t offset = 0;
+    int result = Choose(offset, &chosen);
+    bool padding = false;
+    for (int waits = 0; result == 1; ++waits) {
+      if (allConstant_ || waits >= kMaxWaits) {
+        padding = true;
+        break;
+      }
+      offset += kOffsetStep;
+      result = Choose(offset, &chosen);
+    }
+    while (result == 2 && offset - kOffsetStep >= -slotTicks_) {
+      offset -= kOffsetStep;
+      result = Choose(offset, &chosen);
+    }
+    // The clock never runs backwards.
+    clock_ += std::max<int64_t>(offset, 0);
+    uint32_t written = 0;
+    if (payloadPackets % kTablesEvery == kTablesEvery - 1) {
+      if (!writer.WritePat() || !writer.WritePmt()) return g_error = kErrorFileWrite, 0;
+      written += 2 * kPacketSize;
+    }
+    if (slot % kPcrEverySlots == 0) {
+      if (!writer.WritePcr(uint64_t(clock_) & ps::kTimeStampMask, 0, true)) {
+        return g_error = kErrorFileWrite, 0;
+      }
+      written += kPacketSize;
+    }
+    if (padding) {
+      const uint32_t nulls = (kPesSize - 1) / kPacketSize;
+      if (!writer.WriteNullPackets(nulls)) return g_error = kErrorFileWrite, 0;
+      written += nulls * kPacketSize;
+    } else {
+      Stream& s = *streams_[chosen];
+      const uint32_t payload = SlotPayload(s);
+      if (!BuildPes(s, payload, &pes)) return g_error = kErrorInvalid, 0;
+      s.delivered += payload;
+      if (s.delivered >= s.size) s.done = true;
+      if (!writer.WritePes(s.video ? kVideoPid : kAudioPid, pes.data(), uint32_t(pes.size()))) {
+        return g_error = kErrorFileWrite, 0;
+      }
+      const uint32_t packets = (uint32_t(pes.size()) + 183) / 184;
+      payloadPackets += packets;
+      written += packets * kPacketSize;
+      const uint32_t missing = uint32_t(kPesSize - pes.size()) / kPacketSize;
+      if (missing && !writer.WriteNullPackets(missing)) return g_error = kErrorFileWrite, 0;
+      written += missing * kPacketSize;
+    }
+    ++slot;
+    bytes += written;
+    const int64_t advance = ((bytes - converted + 9) * 90000 + 25 * int64_t(muxRate_)) / rate50;
+    clock_ += advance;
+    converted += (advance * rate50 + 45000) / 90000;
+    if (out->FreeTail() < kPesSize + 256 && !out->Flush()) return g_error = kErrorFileWrite, 0;
+  }
+  if (!out->Close()) return g_error = kErrorFileWrite, 0;
+  return g_error == 0 ? 1 : 0;
+}
+
+bool LockBlocks(int n, HGLOBAL* handles, std::vector<void*>* locked) {
+  for (int i = 0; i < n; ++i) {
+    void* p = handles ? GlobalLock(handles[i]) : nullptr;
+    if (!p) return false;
+    locked->push_back(p);
+  }
+  return true;
+}
+
+void UnlockBlocks(HGLOBAL* handles, const std::vector<void*>& locked) {
+  for (size_t i = 0; i < locked.size(); ++i) GlobalUnlock(handles[i]);
+}
+
+}  // namespace
+
+int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks, HGLOBAL* audioBlocks,
+                               int* videoDelayMs, int* audioDelayMs, const char* outPath, HWND hwnd,
+                               UINT msg) {
+  g_error = 0;
+  g_cancel = 0;
+  // One stream of each kind at most: the layout has one PID for each.
+  if (nVideo < 0 || nAudio < 0 || nVideo > 1 || nAudio > 1 || nVideo + nAudio == 0 || !outPath) {
+    g_error = kErrorInvalid;
+    return 0;
+  }
+  std::vector<void*> video, audio;
+  int result = 0;
+  if (LockBlocks(nVideo, videoBlocks, &video) && LockBlocks(nAudio, audioBlocks, &audio)) {
+    std::vector<AudioStreamBlock*> a;
+    for (void* p : audio) a.push_back(static_cast<AudioStreamBlock*>(p));
+    std::vector<VideoStreamBlock*> v;
+    for (void* p : video) v.push_back(static_cast<VideoStreamBlock*>(p));
+    const bool ac3 = std::any_of(a.begin(), a.end(), [](AudioStreamBlock* b) {
+      return b->format.audioKind == kAudioKindAc3 || b->format.layer == 0;
+    });
+    auto mux = std::make_unique<TransportMux>();
+    if (ac3 || !mux->Setup(nVideo, nAudio, v.data(), a.data(), videoDelayMs, audioDelayMs)) {
+      g_error = kErrorInvalid;
+    } else {
+      result = mux->Run(outPath, hwnd, msg);
+    }
+  }
+  UnlockBlocks(audioBlocks, audio);
+  UnlockBlocks(videoBlocks, video);
+  return g_error == 0 ? result : 0;
+}
