@@ -61,8 +61,9 @@ int ValidatedSetting(const char* key, int def, int highest, int fallback) {
   return fallback;
 }
 
-// The output's size from the sources, with a tenth more.
-ULONGLONG EstimatedSize(const CAudioSource& audio, const CVideoSource& video) {
+}  // namespace
+
+ULONGLONG EstimateOutputSize(const CAudioSource& audio, const CVideoSource& video) {
   ULONGLONG total = 0;
   if (audio.info.byteSize >= 0) {
     total += (ULONGLONG)audio.info.byteSize;
@@ -79,8 +80,6 @@ ULONGLONG EstimatedSize(const CAudioSource& audio, const CVideoSource& video) {
   }
   return total + total / 10;
 }
-
-}  // namespace
 
 void CMultiplexerDlg::OnOK() {
   const CAudioSource& audio = m_job.audioSource;
@@ -143,7 +142,7 @@ void CMultiplexerDlg::OnOK() {
   // Unknown free space goes on: the multiplexer reports a failed write.
   ULONGLONG freeBytes = 0;
   if (GetFreeDiskSpace64(output, &freeBytes) &&
-      EstimatedSize(audio, *m_job.OpenVideoSource()) > freeBytes &&
+      EstimateOutputSize(audio, *m_job.OpenVideoSource()) > freeBytes &&
       AfxMessageBox(IDS_DISC_FULL_SAVE, MB_YESNO) == IDYES) {
     OnOK();
     return;

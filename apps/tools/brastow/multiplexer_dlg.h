@@ -12,6 +12,10 @@ extern const UINT WM_QOLT;
 // and last 15 characters around "...".
 CString ShortDisplayName(const CString& path);
 
+// The size a multiplex of the two sources is expected to take: their sizes,
+// or what their frame counts and bit rates give when unknown, and a tenth more.
+ULONGLONG EstimateOutputSize(const CAudioSource& audio, const CVideoSource& video);
+
 class CMultiplexerDlg : public CDialog {
  public:
   explicit CMultiplexerDlg(CWnd* parent = nullptr);

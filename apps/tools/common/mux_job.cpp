@@ -71,18 +71,25 @@ CMuxOutputFile& CMuxJob::OutputOf(BYTE outputKind) {
   return videoCdOutput;
 }
 
+AlignedRanges AlignStreams(int32_t audioMs, bool audioElementary, int32_t videoMs,
+                           bool videoElementary) {
+  const int32_t shorter = std::min(audioMs, videoMs);
+  AlignedRanges r{{0, shorter}, {0, shorter}};
+  if (audioElementary && audioMs <= shorter + kAlignmentSlackMs) r.audio = MsRange();
+  if (videoElementary && videoMs <= shorter + kAlignmentSlackMs) r.video = MsRange();
+  return r;
+}
+
 void CMuxJob::AlignRanges() {
   audioRange = MsRange();
   videoRange = MsRange();
   CVideoSource* video = OpenVideoSource();
   if (!audioSource.IsOpen() || video == nullptr) return;
-  const int32_t a = (int32_t)audioSource.info.durationMs;
-  const int32_t v = (int32_t)video->info.durationMs;
-  const int32_t shorter = std::min(a, v);
-  audioRange = videoRange = MsRange{0, shorter};
-  if (IsElementaryAudio(audioSource.FileKind()) && a <= shorter + kAlignmentSlackMs)
-    audioRange = MsRange();
-  if (IsVideoKind(video->FileKind()) && v <= shorter + kAlignmentSlackMs) videoRange = MsRange();
+  const AlignedRanges r =
+      AlignStreams((int32_t)audioSource.info.durationMs, IsElementaryAudio(audioSource.FileKind()),
+                   (int32_t)video->info.durationMs, IsVideoKind(video->FileKind()));
+  audioRange = r.audio;
+  videoRange = r.video;
 }
 
 BOOL CMuxJob::DropTargets() {

@@ -22,6 +22,15 @@ struct MsRange {
   bool Whole() const { return first == -1; }
 };
 
+// The ranges of an audio and a video stream of the given lengths (ms): both
+// are cut to the shorter length, except an elementary stream at most 250 ms
+// longer than the other, which is used whole.
+struct AlignedRanges {
+  MsRange audio, video;
+};
+AlignedRanges AlignStreams(int32_t audioMs, bool audioElementary, int32_t videoMs,
+                           bool videoElementary);
+
 class CMuxJob {
  public:
   // Closes, without deleting, the outputs, then the MPEG-2, MPEG-1 and audio

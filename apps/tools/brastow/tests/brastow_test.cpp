@@ -59,6 +59,71 @@ TEST(BrastowNames, PathsLongerThan33CharactersAreShortened) {
   for (const auto& c : cases) EXPECT_EQ(ShortDisplayName(c.path.c_str()).str(), c.shown) << c.path;
 }
 
+// An elementary stream at most 250 ms longer than the other is used whole;
+// a longer one, and every stream inside a multiplexed file, is cut.
+TEST(BrastowJob, AlignmentOfTheTwoStreams) {
+  const struct {
+    int32_t audioMs;
+    bool audioElementary;
+    int32_t videoMs;
+    bool videoElementary;
+    MsRange audio, video;
+  } cases[] = {
+      {60000, true, 59800, true, {}, {}},
+      {60000, true, 59750, true, {}, {}},
+      {60000, true, 59749, true, {0, 59749}, {}},
+      {60000, true, 59700, true, {0, 59700}, {}},
+      {59700, true, 60000, true, {}, {0, 59700}},
+      {60000, false, 60000, true, {0, 60000}, {}},  // audio inside a system file
+      {60000, true, 59900, false, {}, {0, 59900}},  // video inside a program file
+      {600, true, 1056, true, {}, {0, 600}},
+  };
+  for (const auto& c : cases) {
+    const AlignedRanges r =
+        AlignStreams(c.audioMs, c.audioElementary, c.videoMs, c.videoElementary);
+    EXPECT_EQ(r.audio.first, c.audio.first) << c.audioMs << " " << c.videoMs;
+    EXPECT_EQ(r.audio.last, c.audio.last) << c.audioMs << " " << c.videoMs;
+    EXPECT_EQ(r.video.first, c.video.first) << c.audioMs << " " << c.videoMs;
+    EXPECT_EQ(r.video.last, c.video.last) << c.audioMs << " " << c.videoMs;
+  }
+}
+
+// Known sizes add up; unknown ones come from the counts and bit rates,
+// except what has no rate (variable video rate, a zero audio frame rate).
+TEST(BrastowJob, OutputSizeEstimate) {
+  const struct {
+    int64_t audioSize;
+    uint32_t framesPerMegaSecond;  // 41.666... frames/s at 48 kHz
+    int64_t videoSize;
+    uint8_t frameRateCode;
+    uint32_t bitRateValue;
+    ULONGLONG expected;
+  } cases[] = {
+      {1000, 41666666, 9000, 3, 2875, 11000},
+      // 125 frames of 1/41.67 s at 192 kbit/s: 72000 bytes.
+      {-1, 41666666, 9000, 3, 2875, (72000 + 9000) * 11 / 10},
+      {-1, 0, 9000, 3, 2875, 9900},
+      // 50 pictures at 25/s, 2875 x 400 bit/s: 287500 bytes.
+      {1000, 41666666, -1, 3, 2875, (1000 + 287500) * 11 / 10},
+      {1000, 41666666, -1, 3, 0x3FFFF, 1100},
+      {1000, 41666666, -1, 0, 2875, 1100},
+  };
+  for (const auto& c : cases) {
+    CAudioSource audio;
+    audio.info.byteSize = c.audioSize;
+    audio.info.count = 125;
+    audio.format.framesPerMegaSecond = c.framesPerMegaSecond;
+    audio.format.bitRate = 192000;
+    CVideoSource video;
+    video.info.byteSize = c.videoSize;
+    video.info.count = 50;
+    video.format.frameRateCode = c.frameRateCode;
+    video.format.bitRateValue = c.bitRateValue;
+    EXPECT_NEAR((double)EstimateOutputSize(audio, video), (double)c.expected, 2.0)
+        << c.audioSize << " " << c.videoSize << " " << c.bitRateValue;
+  }
+}
+
 TEST_F(Brastow, MainDialogStartsIdle) {
   Run([&](CDialog* d) {
     EXPECT_EQ(Title(d), "Tesba Multiplexer v2.0");
