@@ -132,7 +132,7 @@ constexpr std::array<DlgControl, 10> StreamGroup(short y, const char* title, UIN
   return {{
       {group, CtlKind::GroupBox, title, 7, y, 288, 84},
       {open, CtlKind::PushButton, openText, 233, top, 54, 14},
-      {name, CtlKind::LText, "", x, static_cast<short>(top + 3), 210, 9, kCtlSunken},
+      {name, CtlKind::LText, "", x, static_cast<short>(top + 2), 210, 11, kCtlSunken},
       {sizeLabel, CtlKind::LText, "", x, static_cast<short>(top + 16), 40, 9, kCtlHidden},
       {lines[0], CtlKind::LText, "", x, static_cast<short>(top + 18), 130, 9},
       {lines[1], CtlKind::LText, "", x, static_cast<short>(top + 30), 130, 9},
@@ -155,7 +155,7 @@ constexpr auto kMultiplexerControls = JoinControls(
                 IDC_VIDEO_NAME, IDC_VIDEO_SIZE_LABEL, kVideoLines, IDC_VIDEO_TAG),
     std::to_array<DlgControl>({
         {IDC_OUTPUT_GROUP, CtlKind::GroupBox, "Multiplexed stream (Audio+Video)", 7, 180, 288, 44},
-        {IDC_OUTPUT_PATH, CtlKind::LText, "", 14, 194, 274, 9, kCtlSunken},
+        {IDC_OUTPUT_PATH, CtlKind::LText, "", 14, 193, 274, 11, kCtlSunken},
         {IDC_MUX_PROGRESS, CtlKind::Progress, nullptr, 14, 208, 274, 9},
         {IDOK, CtlKind::DefPushButton, "&Multiplex...", 7, 230, 60, 15},
         {IDC_ABOUT, CtlKind::PushButton, "&About...", 121, 230, 60, 15},

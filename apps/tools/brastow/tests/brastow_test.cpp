@@ -16,6 +16,13 @@ using namespace ToolTest;
 
 namespace {
 
+#if __has_include("mpeglib/streams/audio_stream.h") && \
+                  __has_include("mpeglib/streams/video_stream.h")
+constexpr bool kHaveStreamHandles = true;
+#else
+constexpr bool kHaveStreamHandles = false;
+#endif
+
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
 // Video filters: 1 MPEG-1 Video, 2 System, 3 Video CD, 4 MPEG-2 Video, 5 Program.
 enum { kAudioAud1 = 1, kAudioSys1, kAudioVcd1, kAudioPrg2 };
@@ -256,6 +263,97 @@ TEST_F(Brastow, WrongKindsAreRefusedWithTheirMessage) {
   // Nothing was opened, so nothing was stored.
   EXPECT_EQ(Ini("DefaultType", "Audio"), "<none>");
   EXPECT_EQ(Ini("DefaultType", "Video"), "<none>");
+}
+
+// Real files under each filter: opened (possibly after a question), with
+// the tag they earn; a No keeps the previous source and display.
+TEST_F(Brastow, OpensSourcesByFilter) {
+  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
+  const struct {
+    bool audio;
+    const char* file;
+    int filter;
+    UINT question;  // 0: none
+    int answer;
+    const char* tag;  // null: not opened
+  } cases[] = {
+      {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioAud1, 0, 0, "Aud1"},
+      {true, "tools/vcd_audio.mp2", kAudioAud1, 0, 0, "VCD"},
+      {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioVcd1, IDS_AUDIO_NOT_VCD, IDYES, "Aud1"},
+      {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioVcd1, IDS_AUDIO_NOT_VCD, IDNO, nullptr},
+      {true, "mpeg1_system.mpg", kAudioSys1, 0, 0, "Aud1"},
+      {true, "vcd_mplex.mpg", kAudioVcd1, 0, 0, "VCD"},
+      {true, "ps2_vob_mp2.vob", kAudioPrg2, 0, 0, "Aud1"},
+      {false, "m1v_mpeg2enc.m1v", kVideoVid1, 0, 0, "Vid1"},
+      {false, "tools/vcd_video.m1v", kVideoVid1, 0, 0, "VCD"},
+      {false, "vcd_mplex.mpg", kVideoVcd1, 0, 0, "VCD"},
+      {false, "mpeg1_system.mpg", kVideoVcd1, IDS_VIDEO_NOT_VCD, IDNO, nullptr},
+      {false, "mpeg1_system.mpg", kVideoVcd1, IDS_VIDEO_NOT_VCD, IDYES, "Vid1"},
+      {false, "m2v_progressive.m2v", kVideoVid2, 0, 0, "Vid2"},
+      {false, "ps2_vob_mp2.vob", kVideoPrg2, 0, 0, "Vid2"},
+      {false, "ps2_vob_mp2.vob", kVideoVid1, IDS_ONLY_MPEG2_VIDEO, IDYES, "Vid2"},
+      {false, "ps2_vob_mp2.vob", kVideoSys1, IDS_ONLY_MPEG2_VIDEO, IDNO, nullptr},
+      {false, "mpeg1_system.mpg", kVideoVid2, IDS_ONLY_MPEG1_VIDEO, IDYES, "Vid1"},
+      {false, "m1v_mpeg2enc.m1v", kVideoPrg2, IDS_ONLY_MPEG1_VIDEO, IDNO, nullptr},
+  };
+  const std::string previous = Fixture("mp2_twolame_48k_joint_crc.mp2");
+  const std::string previousVideo = Fixture("m2v_mpeg2enc.m2v");
+  for (const auto& c : cases) {
+    const std::string path = Fixture(c.file);
+    SCOPED_TRACE(std::string(c.file) + " filter " + std::to_string(c.filter));
+    // A source is open before: a refused open leaves it.
+    host.ExpectOpen({c.audio ? previous : previousVideo},
+                    c.audio ? (int)kAudioAud1 : (int)kVideoVid2);
+    host.ExpectOpen({path}, c.filter);
+    if (c.question != 0) host.ExpectMessage(c.question, c.answer);
+    Run([&](CDialog* d) {
+      const UINT open = c.audio ? IDC_OPEN_AUDIO : IDC_OPEN_VIDEO;
+      const UINT name = c.audio ? IDC_AUDIO_NAME : IDC_VIDEO_NAME;
+      const UINT tag = c.audio ? IDC_AUDIO_TAG : IDC_VIDEO_TAG;
+      Click(d, open);
+      const std::string before = Text(d, tag);
+      Click(d, open);
+      EXPECT_EQ(
+          Text(d, name),
+          ShortDisplayName(c.tag ? path.c_str() : (c.audio ? previous : previousVideo).c_str())
+              .str());
+      EXPECT_EQ(Text(d, tag), c.tag ? c.tag : before);
+      if (!c.audio) {
+        const CMuxJob& job = dialog->Job();
+        const bool mpeg2 = c.tag ? std::string(c.tag) == "Vid2" : true;
+        EXPECT_EQ(job.mpeg2Source.IsOpen(), mpeg2);
+        EXPECT_EQ(job.mpeg1Source.IsOpen(), !mpeg2);  // one video role at a time
+      }
+    });
+  }
+}
+
+// The property lines of one audio and one video source, and the settings an
+// open writes.
+TEST_F(Brastow, PropertyLinesAndStoredFolders) {
+  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
+  host.ExpectOpen({Fixture("tools/vcd_audio.mp2")}, kAudioAud1);
+  host.ExpectOpen({Fixture("vcd_mplex.mpg")}, kVideoVcd1);
+  Run([&](CDialog* d) {
+    Click(d, IDC_OPEN_AUDIO);
+    Click(d, IDC_OPEN_VIDEO);
+    EXPECT_EQ(Text(d, IDC_AUDIO_LAYER), "Layer : 2.");
+    EXPECT_EQ(Text(d, IDC_AUDIO_MODE), "Mode : Stereo.");
+    EXPECT_EQ(Text(d, IDC_AUDIO_BIT_RATE), "Bit rate : 224000 bits/s.");
+    EXPECT_EQ(Text(d, IDC_AUDIO_SAMPLING), "Sampling frequency : 44100 Hz.");
+    EXPECT_EQ(Text(d, IDC_AUDIO_SIZE_LABEL), "Size : ");
+    EXPECT_EQ(Text(d, IDC_AUDIO_LENGTH).rfind("Stream length : ", 0), 0u);
+    EXPECT_EQ(Text(d, IDC_VIDEO_LENGTH), "Stream length : 6 pict.");
+    EXPECT_EQ(Text(d, IDC_VIDEO_SIZE), "Width x Height : 352 x 288.");
+    EXPECT_EQ(Text(d, IDC_VIDEO_BIT_RATE), "Bit rate : 1152000 bits/s.");
+    EXPECT_EQ(Text(d, IDC_VIDEO_RATE), "Picture rate : 25.00 pict/s.");
+    EXPECT_EQ(Text(d, IDC_VIDEO_VBV).rfind("VBV buffer size : ", 0), 0u);
+    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/brastow_sources.png"));
+  });
+  EXPECT_EQ(Ini("Directories", "Aud1SourceDir"), std::string(TESBA_FIXTURES) + "/tools/");
+  EXPECT_EQ(Ini("Directories", "Vcd1SourceDir"), std::string(TESBA_FIXTURES) + "/");
+  EXPECT_EQ(Ini("DefaultType", "Audio"), "1");
+  EXPECT_EQ(Ini("DefaultType", "Video"), "4");
 }
 
 TEST_F(Brastow, ProgressShowsPercentAndHandsOverACancel) {
