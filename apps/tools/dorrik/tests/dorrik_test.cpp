@@ -273,68 +273,82 @@ TEST_F(Dorrik, NoToTheSecondWayEndsTheBatchAsFailed) {
 }
 
 // Transport streams whose elementary streams the second way cannot put back
-// into a program stream (low-sampling-rate audio): the user keeps or deletes
-// them, the batch goes on, and its summary says it failed.
+// into a program stream (low-sampling-rate audio, MPEG-1 video): the user
+// keeps or deletes them, the batch goes on, and its summary says it failed.
 TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
-  const std::string lsf = ToolTest::Fixture("tools/ts_lsf_audio.ts");
-  const std::string next = Fixture("ts_pes_lengths.ts");
-  std::string refAudio, refVideo;
-  {
-    const std::string base = (root / "ref" / "lsf").string();
-    ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(lsf.c_str(), base.c_str(), 0, 0, 0), 1);
-    refAudio = ToolTest::ReadAll(base + ".abs");
-    refVideo = ToolTest::ReadAll(base + ".vbs");
-    ASSERT_FALSE(refAudio.empty());
-  }
   struct Case {
     const char* name;
-    const char* aud1;    // stored Aud1 extension (null: untouched)
+    const char* stem;    // of the fixture in tools/
+    const char* aud1;    // stored Aud1 extension (null: the default)
     bool existingAudio;  // a file under the audio name before the batch
-    int keep;            // answer to 2155, 0 when not asked
-    std::set<std::string> files;
+    UINT question;       // 2155 or 2156; 0 when the file ends before
+    int answer;
+    std::vector<std::string> files;  // besides the next file's program stream
     int converted;
   };
   const Case cases[] = {
-      {"kept",
+      {"audio kept",
+       "ts_lsf_audio",
        nullptr,
        false,
+       IDS_AUDIO_NOT_OPENED,
        IDYES,
-       {"ts_lsf_audio.m1a", "ts_lsf_audio.m2v", "ts_pes_lengths.M2P"},
+       {".m1a", ".m2v"},
        1},
-      {"deleted", nullptr, false, IDNO, {"ts_pes_lengths.M2P"}, 1},
-      {"library's audio name kept",
+      {"audio deleted", "ts_lsf_audio", nullptr, false, IDS_AUDIO_NOT_OPENED, IDNO, {}, 1},
+      {"library's name kept",
+       "ts_lsf_audio",
        "abs",
        false,
+       IDS_AUDIO_NOT_OPENED,
        IDYES,
-       {"ts_lsf_audio.abs", "ts_lsf_audio.m2v", "ts_pes_lengths.M2P"},
+       {".abs", ".m2v"},
        1},
-      {"existing audio not replaced", nullptr, true, 0, {"ts_lsf_audio.m1a"}, 0},
+      {"video kept",
+       "ts_mpeg1_video",
+       nullptr,
+       false,
+       IDS_VIDEO_NOT_OPENED,
+       IDYES,
+       {".m1a", ".m2v"},
+       1},
+      {"video deleted", "ts_mpeg1_video", nullptr, false, IDS_VIDEO_NOT_OPENED, IDNO, {}, 1},
+      {"existing audio not replaced", "ts_lsf_audio", nullptr, true, 0, 0, {".m1a"}, 0},
   };
+  const std::string next = Fixture("ts_pes_lengths.ts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string ts = ToolTest::Fixture((std::string("tools/") + c.stem + ".ts").c_str());
     host.log.clear();
     fs::remove_all(root / "out");
     fs::create_directories(root / "out");
     WritePrivateProfileStringA("Default Extensions", "Aud1", c.aud1 ? c.aud1 : "M1A", "DORRIK.INI");
-    if (c.existingAudio) std::ofstream(Out("ts_lsf_audio.m1a")) << "mine";
+    if (c.existingAudio) std::ofstream(Out(c.stem + std::string(".m1a"))) << "mine";
     host.ExpectFolder((root / "out").string());
     host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
     if (c.existingAudio) host.ExpectMessage(IDS_OVERWRITE, IDNO);
-    if (c.keep != 0) host.ExpectMessage(IDS_AUDIO_NOT_OPENED, c.keep);
+    if (c.question != 0) host.ExpectMessage(c.question, c.answer);
     host.ExpectMessage(IDS_SUMMARY);
-    Batch({lsf, next}, 1);
+    Batch({ts, next}, 1);
     ExpectSummary("Process failed.", c.converted);
-    EXPECT_EQ(FilesIn(root / "out"), c.files);
-    if (c.keep == IDYES) {
-      const std::string audio = c.aud1 ? "ts_lsf_audio.abs" : "ts_lsf_audio.m1a";
-      EXPECT_TRUE(ToolTest::ReadAll(Out(audio)) == refAudio);
-      EXPECT_TRUE(ToolTest::ReadAll(Out("ts_lsf_audio.m2v")) == refVideo);
+    std::set<std::string> files;
+    for (const std::string& ext : c.files) files.insert(c.stem + ext);
+    if (!c.existingAudio) files.insert("ts_pes_lengths.M2P");
+    EXPECT_EQ(FilesIn(root / "out"), files);
+    if (c.answer == IDYES) {
+      // The streams are Jorvane's, under their final names.
+      const std::string base = (root / "ref" / c.stem).string();
+      ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(ts.c_str(), base.c_str(), 0, 0, 0), 1);
+      EXPECT_TRUE(ToolTest::ReadAll(Out(c.stem + std::string(c.aud1 ? ".abs" : ".m1a"))) ==
+                  ToolTest::ReadAll(base + ".abs"));
+      EXPECT_TRUE(ToolTest::ReadAll(Out(c.stem + std::string(".m2v"))) ==
+                  ToolTest::ReadAll(base + ".vbs"));
     }
     if (c.existingAudio) {
-      EXPECT_EQ(ToolTest::ReadAll(Out("ts_lsf_audio.m1a")), "mine");
+      EXPECT_EQ(ToolTest::ReadAll(Out(c.stem + std::string(".m1a"))), "mine");
     }
     for (const auto& shown : host.log) {
-      if (shown.stringId == IDS_AUDIO_NOT_OPENED) {
+      if (c.question != 0 && shown.stringId == c.question) {
         EXPECT_EQ(shown.type, (UINT)MB_YESNO);
       }
     }
