@@ -58,9 +58,10 @@ ScriptedHost& ScriptedHost::ExpectOpen(std::vector<std::string> paths, int filte
   return *this;
 }
 
-ScriptedHost& ScriptedHost::ExpectOpenFirst(std::vector<std::string> paths) {
+ScriptedHost& ScriptedHost::ExpectOpenFirst(std::vector<std::string> paths, int filterIndex) {
   Expectation e(Kind::Open);
   e.paths = std::move(paths);
+  e.filterIndex = filterIndex;
   expected_.push_front(e);
   return *this;
 }

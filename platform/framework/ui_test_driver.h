@@ -46,7 +46,7 @@ class ScriptedHost : public UiHost {
   ScriptedHost& ExpectOpen(std::vector<std::string> paths, int filterIndex = 0);
   // Scripts the very next prompt, ahead of those already scripted (for a
   // test's own immediate action).
-  ScriptedHost& ExpectOpenFirst(std::vector<std::string> paths);
+  ScriptedHost& ExpectOpenFirst(std::vector<std::string> paths, int filterIndex = 0);
   ScriptedHost& ExpectFolder(const std::string& folder);
   // Runs `fill` on the modal dialog of `templateId` after its OnInitDialog;
   // the dialog must have ended when `fill` returns.

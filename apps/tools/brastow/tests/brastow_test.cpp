@@ -22,6 +22,11 @@ constexpr bool kHaveStreamHandles = true;
 #else
 constexpr bool kHaveStreamHandles = false;
 #endif
+#if __has_include("mpeglib/streams/mux_run.h")
+constexpr bool kHaveMultiplexer = true;
+#else
+constexpr bool kHaveMultiplexer = false;
+#endif
 
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
 // Video filters: 1 MPEG-1 Video, 2 System, 3 Video CD, 4 MPEG-2 Video, 5 Program.
@@ -38,20 +43,25 @@ class Brastow : public ToolFixture {
       dialog = nullptr;
     });
   }
-  void OpenAudio(CDialog* d, const std::string& path, int filter) {
-    host.ExpectOpenFirst({path});
-    host.log.clear();
-    pendingFilter = filter;
-    Click(d, IDC_OPEN_AUDIO);
-  }
   std::string Ini(const char* section, const char* key) {
     char buf[MAX_PATH] = {};
     GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, "Brastow.ini");
     return buf;
   }
 
+  // Opens both sources through their dialogs.
+  void OpenBoth(CDialog* d, const char* audio, int audioFilter, const char* video,
+                int videoFilter) {
+    host.ExpectOpenFirst({Fixture(audio)}, audioFilter);
+    Click(d, IDC_OPEN_AUDIO);
+    ASSERT_TRUE(dialog->Job().audioSource.IsOpen()) << audio;
+    host.ExpectOpenFirst({Fixture(video)}, videoFilter);
+    Click(d, IDC_OPEN_VIDEO);
+    ASSERT_NE(const_cast<CMuxJob&>(dialog->Job()).OpenVideoSource(), nullptr) << video;
+  }
+  std::string Out(const std::string& name) { return (root / "out" / name).string(); }
+
   CMultiplexerDlg* dialog = nullptr;
-  int pendingFilter = 0;
 };
 
 TEST(BrastowNames, PathsLongerThan33CharactersAreShortened) {
@@ -354,6 +364,162 @@ TEST_F(Brastow, PropertyLinesAndStoredFolders) {
   EXPECT_EQ(Ini("Directories", "Vcd1SourceDir"), std::string(TESBA_FIXTURES) + "/");
   EXPECT_EQ(Ini("DefaultType", "Audio"), "1");
   EXPECT_EQ(Ini("DefaultType", "Video"), "4");
+}
+
+// The pair of sources decides the Save dialog: its filters, title,
+// preselection (by the stored output kind), initial name and folder.
+TEST_F(Brastow, SaveDialogByPairOfSources) {
+  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
+  const struct {
+    const char* name;
+    const char* audio;
+    const char* video;
+    int videoFilter;
+    const char* storedMux;
+    const char* title;
+    std::vector<std::string> filters;
+    int preselected;
+    const char* fileName;
+    const char* folderKey;
+  } cases[] = {
+      {"Video CD pair",
+       "tools/vcd_audio.mp2",
+       "tools/vcd_video.m1v",
+       kVideoVid1,
+       nullptr,
+       "Save multiplexed stream (Audio+Video)",
+       {"MPEG-1 System", "MPEG-1 Video CD Mode 1", "MPEG-1 Video CD Mode 2"},
+       1,
+       "*.M1S",
+       "Sys1DestDir"},
+      {"Video CD pair, mode 2 last",
+       "tools/vcd_audio.mp2",
+       "tools/vcd_video.m1v",
+       kVideoVid1,
+       "2",
+       "Save multiplexed stream (Audio+Video)",
+       {"MPEG-1 System", "MPEG-1 Video CD Mode 1", "MPEG-1 Video CD Mode 2"},
+       3,
+       "*.M1C",
+       "Vcd1DestDir"},
+      // Compliant audio with video that is not: MPEG-1 system only.
+      {"system pair",
+       "tools/vcd_audio.mp2",
+       "m1v_mpeg2enc.m1v",
+       kVideoVid1,
+       "2",
+       "Save multiplexed MPEG-1 System stream",
+       {"MPEG-1 System"},
+       1,
+       "*.M1S",
+       "Sys1DestDir"},
+      // Any audio with MPEG-2 video: a program stream.
+      {"program pair",
+       "tools/vcd_audio.mp2",
+       "m2v_progressive.m2v",
+       kVideoVid2,
+       "0",
+       "Save multiplexed MPEG-2 Program stream",
+       {"MPEG-2 Program"},
+       1,
+       "*.M2P",
+       "Prg2DestDir"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePrivateProfileStringA("DefaultType", "Mux", c.storedMux, "Brastow.ini");
+    WritePrivateProfileStringA("Directories", c.folderKey, "/dest/", "Brastow.ini");
+    host.log.clear();
+    host.ExpectOpen({});  // the Save dialog, cancelled
+    Run([&](CDialog* d) {
+      OpenBoth(d, c.audio, kAudioAud1, c.video, c.videoFilter);
+      Click(d, IDOK);
+      EXPECT_TRUE(dialog->IsIdle());
+      EXPECT_EQ(Text(d, IDC_OUTPUT_PATH), "");
+    });
+    const FileDialogRequest& r = host.log.back().request;
+    EXPECT_FALSE(r.open);
+    EXPECT_EQ(r.title, c.title);
+    ASSERT_EQ(r.filters.size(), c.filters.size());
+    for (size_t i = 0; i < c.filters.size(); ++i)
+      EXPECT_EQ(r.filters[i].name.rfind(c.filters[i] + " (", 0), 0u) << r.filters[i].name;
+    EXPECT_EQ(r.filterIndex, c.preselected);
+    EXPECT_EQ(r.fileName, c.fileName);
+    EXPECT_EQ(r.defaultExt, std::string(c.fileName).substr(2));
+    EXPECT_EQ(r.initialFolder, "/dest/");
+    // Nothing is written before a file was chosen.
+    EXPECT_EQ(Ini("DefaultType", "Mux"), c.storedMux ? c.storedMux : "<none>");
+    WritePrivateProfileStringA("Directories", c.folderKey, nullptr, "Brastow.ini");
+  }
+}
+
+// A file chosen under another filter than the preselected one: the output
+// kind and its folder key follow the filter; the settings stay written
+// whatever the multiplex gives; the busy state lasts for the run.
+TEST_F(Brastow, ChosenFilterDecidesTheOutputKind) {
+  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
+  WritePrivateProfileStringA("DefaultType", "Mux", "2", "Brastow.ini");
+  const std::string output = Out("joined.mpg");
+  host.ExpectOpen({output}, 1);
+  host.ExpectMessage(kHaveMultiplexer ? IDS_DONE_SYSTEM : IDS_FAILED_SYSTEM);
+  Run([&](CDialog* d) {
+    OpenBoth(d, "tools/vcd_audio.mp2", kAudioAud1, "tools/vcd_video.m1v", kVideoVid1);
+    Click(d, IDOK);
+    EXPECT_EQ(Text(d, IDC_OUTPUT_PATH), output);
+    EXPECT_TRUE(dialog->IsIdle());
+    EXPECT_EQ(Text(d, IDCANCEL), "&Quit");
+    EXPECT_EQ(Title(d), "Tesba Multiplexer v2.0");
+    for (UINT id : {(UINT)IDOK, (UINT)IDC_ABOUT, (UINT)IDC_OPEN_AUDIO, (UINT)IDC_OPEN_VIDEO})
+      EXPECT_TRUE(Enabled(d, id)) << id;
+  });
+  EXPECT_EQ(Ini("DefaultType", "Mux"), "0");
+  EXPECT_EQ(Ini("Directories", "Sys1DestDir"), (root / "out").string() + "/");
+  EXPECT_EQ(Ini("Directories", "Vcd1DestDir"), "<none>");
+  // The sequence-header settings are read with their rules and written back.
+  EXPECT_EQ(Ini("DefaultType", "Seqence_Header"), "1");
+  EXPECT_EQ(Ini("DefaultType", "VideoFormat_CompVOB"), "0");
+  EXPECT_EQ(host.log.back().type, (UINT)MB_ICONINFORMATION);
+  EXPECT_EQ(host.beeps.back(),
+            kHaveMultiplexer ? (UINT)MB_ICONINFORMATION : (UINT)MB_ICONEXCLAMATION);
+  // The Save dialog left the current folder at the output's.
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  EXPECT_EQ(std::string(cwd), (root / "out").string());
+  EXPECT_FALSE(fs::exists(Out("__audmux.tmp")));
+  EXPECT_FALSE(fs::exists(Out("__vidmux.tmp")));
+}
+
+// Free space below the estimate asks 270: Yes shows the Save dialog again
+// (with the output kind already stored), No goes on; above it, no question.
+TEST_F(Brastow, NotEnoughRoomAsksForAnotherPlace) {
+  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
+  const UINT result = kHaveMultiplexer ? IDS_DONE_VIDEO_CD : IDS_FAILED_VIDEO_CD;
+  const struct {
+    int beyondEstimate;  // free bytes minus the estimate of the opened sources
+    int answer;          // to 270; 0 when not asked
+  } cases[] = {{-1, IDYES}, {-1, IDNO}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.beyondEstimate) + " beyond the estimate");
+    host.log.clear();
+    host.freeSpace = [&](const char*, ULONGLONG* bytes) {
+      CMuxJob& job = const_cast<CMuxJob&>(dialog->Job());
+      *bytes = EstimateOutputSize(job.audioSource, *job.OpenVideoSource()) + c.beyondEstimate;
+      return TRUE;
+    };
+    fs::remove(Out("v.m1c"));
+    host.ExpectOpen({Out("v.m1c")}, 2);
+    if (c.answer != 0) host.ExpectMessage(IDS_DISC_FULL_SAVE, c.answer);
+    if (c.answer == IDYES) host.ExpectOpen({});  // asked again, then cancelled
+    if (c.answer != IDYES) host.ExpectMessage(result);
+    Run([&](CDialog* d) {
+      OpenBoth(d, "tools/vcd_audio.mp2", kAudioAud1, "tools/vcd_video.m1v", kVideoVid1);
+      Click(d, IDOK);
+      EXPECT_TRUE(dialog->IsIdle());
+    });
+    if (c.answer == IDYES) {
+      EXPECT_EQ(host.log.back().request.filterIndex, 2);
+    }
+  }
 }
 
 TEST_F(Brastow, ProgressShowsPercentAndHandsOverACancel) {
