@@ -11,6 +11,7 @@ targets=(
   "fuzz_packet_walk:$here/mpeglib/access/fuzz/corpus/packet_walk"
   "fuzz_start_code_scan:$here/mpeglib/access/fuzz/corpus/start_code_scan"
   "open_fuzz:$here/mpeglib/streams/fuzz/corpus/open"
+  "fuzz_index_build:$here/mpeglib/access/fuzz/corpus/index_build"
 )
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTESBA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -28,10 +28,14 @@ int64_t RangeScan::EstimateBase(const Chunk& c, const std::vector<ScannedPicture
     }
     return -1;
   }
-  if (!pictures[0].gopHeader) return -1;
+  return TimeCodeBase(c);
+}
+
+int64_t RangeScan::TimeCodeBase(const Chunk& c) const {
+  if (!c.hasTimeCode) return -1;
   const uint32_t perDay = uint32_t(m_timing.rate + 0.5) * 86400u;
   if (perDay == 0) return -1;
-  const uint32_t frame = TimeCodeToFrame(pictures[0].timeCode, float(m_timing.rate));
+  const uint32_t frame = TimeCodeToFrame(c.timeCode, float(m_timing.rate));
   int64_t d = int64_t(int32_t(frame - m_timing.firstGopFrame)) % perDay;
   if (d < 0) d += perDay;
   return d;
@@ -93,7 +97,7 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
       if (!boundary || p.type != kPictureI) continue;
       started = true;
     }
-    if (boundary) chunks.push_back({uint32_t(records.size()), 0, -1});
+    if (boundary) chunks.push_back({uint32_t(records.size()), 0, -1, p.gopHeader, p.timeCode});
     PictIndexRecord rec{};
     SetRecordPosition(&rec, p.position);
     rec.size = p.size;

@@ -27,7 +27,17 @@ class RangeScan {
     uint32_t begin;  // first record
     uint32_t count;
     int64_t base;  // display number of its first picture, -1 unknown
+    bool hasTimeCode;
+    uint32_t timeCode;  // of its GOP header
   };
+  // The display number of chunk c's first picture by its own GOP time code.
+  int64_t TimeCodeBase(const Chunk& c) const;
+  // Every chunk lies where its own time code puts it.
+  bool TimeCodesAgree() const {
+    for (const Chunk& c : chunks)
+      if (TimeCodeBase(c) != c.base) return false;
+    return true;
+  }
 
   RangeScan(CStreamIndex* index, DecodingBuffer* buffer, const VideoFormatRecord* format,
             ScanTiming timing)

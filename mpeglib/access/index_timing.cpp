@@ -98,6 +98,15 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   }
 }
 
+// A stream whose time codes cannot place its pictures is indexed whole: one
+// range holds every picture, and the count is the pictures found.
+int CStreamIndex::IndexWhole(VideoStreamBlock* block) {
+  if (!CreateTempFile()) return 0;
+  if (!BuildFullVideoIndex(block)) return SetError(kErrorGop);
+  block->dataLength = kNotMeasured64;
+  return 1;
+}
+
 int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   const double rate = BlockPictureRate(block);
   DecodingBuffer b(block->descriptor, kBufferSize);
@@ -112,7 +121,11 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
     const ScanTiming timing{rate, m_firstGopFrame, 0};
     if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
     RangeScan scan(this, &b, &block->format, timing);
-    if (scan.Run(1024, 0) < 0) return 0;
+    if (scan.Run(1024, -1) < 0) return 0;
+    // Time codes that do not count the pictures between them, or a first GOP
+    // that cannot open a range: the whole stream is indexed.
+    if (!scan.TimeCodesAgree() || scan.chunks.empty() || scan.chunks[0].base != 0)
+      return IndexWhole(block);
     m_picturesPerGop = 0;
     for (size_t i = 0; i < scan.chunks.size() && i < 2; ++i)
       if (scan.chunks[i].count > m_picturesPerGop) m_picturesPerGop = scan.chunks[i].count;
@@ -125,12 +138,15 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   m_lastGopFrame = TimeCodeToFrame(timeCode, float(rate));
   if (m_lastGopFrame == m_firstGopFrame && m_lastGopPosition != m_firstGopPosition)
     return SetError(kErrorGop);
-  // The last GOP counted frame by frame, up to the end of the data.
+  // The last two GOPs counted frame by frame, up to the end of the data; the
+  // last one must lie where the one before it and its pictures put it.
   const ScanTiming timing{rate, m_firstGopFrame, 0};
-  if (!b.SeekTo(m_lastGopPosition, 0)) return SetError(kErrorBufferRead);
+  const bool two = b.SearchPreviousGOP(m_lastGopPosition);
+  if (!b.SeekTo(two ? b.ReadPosition() : m_lastGopPosition, 0)) return SetError(kErrorBufferRead);
   RangeScan scan(this, &b, &block->format, timing);
   if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kErrorGop);
   const RangeScan::Chunk& c = scan.chunks.back();
+  if (!scan.TimeCodesAgree()) return IndexWhole(block);
   block->pictureCount = uint32_t(c.base + c.count);
   block->durationMs = DurationMs(block->pictureCount, rate);
   block->dataLength = kNotMeasured64;

@@ -199,6 +199,7 @@ class CStreamIndex : public CIndexTempFile {
   int CountMuxPictures(VideoStreamBlock* block);
   int MeasureDurationFromPts(VideoStreamBlock* block);
   int VideoTimingFromGops(VideoStreamBlock* block);
+  int IndexWhole(VideoStreamBlock* block);
   int AudioDurationFromLength(AudioStreamBlock* block);
   int AudioDurationFromPts(AudioStreamBlock* block);
   // Audio positions

@@ -7,39 +7,13 @@
 #include <random>
 
 #include "mpeglib/access/tests/index_test_support.h"
+#include "mpeglib/access/tests/video_payload.h"
 
 namespace {
 
 using namespace indextest;
 
 bool Multiplexed(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
-
-// Payload bytes of video stream 0xE0 from a packet position and offset, read
-// straight from the file (a PES walk independent of the library).
-std::vector<uint8_t> PayloadAt(const std::vector<uint8_t>& f, uint64_t pos, uint32_t offset,
-                               size_t want) {
-  std::vector<uint8_t> out;
-  size_t i = size_t(pos);
-  while (out.size() < want && i + 6 <= f.size()) {
-    if (!(f[i] == 0 && f[i + 1] == 0 && f[i + 2] == 1 && f[i + 3] == 0xE0)) {
-      ++i;
-      continue;
-    }
-    const size_t end = i + 6 + (size_t(f[i + 4]) << 8 | f[i + 5]);
-    size_t p = i + 6;
-    if ((f[p] & 0xC0) == 0x80) {
-      p += 3 + f[p + 2];
-    } else {
-      while (f[p] == 0xFF) ++p;
-      if ((f[p] & 0xC0) == 0x40) p += 2;
-      p += (f[p] & 0xF0) == 0x20 ? 5 : (f[p] & 0xF0) == 0x30 ? 10 : 1;
-    }
-    for (p += offset; p < end && p < f.size() && out.size() < want; ++p) out.push_back(f[p]);
-    offset = 0;
-    i = end;
-  }
-  return out;
-}
 
 class VideoReference : public TempFolderTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -78,7 +52,7 @@ TEST_P(VideoReference, FullIndexEqualsIndependentTools) {
   for (size_t k = 0; k < sizes.size(); ++k) {
     EXPECT_EQ(coded[k].size, std::stoul(sizes[k])) << "frame " << k;
     const std::vector<uint8_t> code =
-        PayloadAt(file, RecordPosition(coded[k]), coded[k].packetOffset, 4);
+        videopayload::Payload(file, RecordPosition(coded[k]), coded[k].packetOffset, 4);
     EXPECT_EQ(code, (std::vector<uint8_t>{0, 0, 1, 0})) << "frame " << k;
   }
 }
