@@ -6,8 +6,8 @@
 
 namespace {
 
-bool Held(const VideoDecoderContext* c, int32_t k, const CodedPictureRecord* records) {
-  const int32_t n = records[k].pictureNumber;
+bool Held(const VideoDecoderContext* c, int32_t k, const CodedPictureSource& source) {
+  const int32_t n = source.Record(uint32_t(k)).pictureNumber;
   if (n < 0) return false;
   for (const CPictureBuffer* b : {c->current, c->secondReference, c->firstReference})
     if (b != nullptr && b->pictureNumber == n) return true;
@@ -23,14 +23,15 @@ int32_t Back(uint32_t k, uint32_t distance) {
 
 // Walks forward references from record cur: the chain element that uses the
 // first held reference, or the first I picture; -1 when the chain breaks.
-int32_t WalkChain(const CodedPictureRecord* records, uint32_t count, const VideoDecoderContext* c,
-                  int32_t cur) {
+int32_t WalkChain(const CodedPictureSource& source, const VideoDecoderContext* c, int32_t cur) {
+  const uint32_t count = source.Count();
   for (uint32_t steps = 0; steps <= count; ++steps) {
-    if (records[cur].type == kPictureI) return cur;
-    if (records[cur].type != kPictureP) return -1;
-    const int32_t ref = Back(uint32_t(cur), records[cur].forwardDistance);
+    const CodedPictureRecord rec = source.Record(uint32_t(cur));
+    if (rec.type == kPictureI) return cur;
+    if (rec.type != kPictureP) return -1;
+    const int32_t ref = Back(uint32_t(cur), rec.forwardDistance);
     if (ref < 0) return -1;
-    if (Held(c, ref, records)) return cur;
+    if (Held(c, ref, source)) return cur;
     cur = ref;
   }
   return -1;
@@ -45,23 +46,23 @@ int SlotHolding(const VideoDecoderContext* c, int32_t pictureNumber) {
 
 }  // namespace
 
-int32_t FindDecodeStart(const CodedPictureRecord* records, uint32_t count,
-                        const VideoDecoderContext* c, uint32_t r) {
-  if (records == nullptr || c == nullptr || r >= count) return -1;
-  const CodedPictureRecord& x = records[r];
+int32_t FindDecodeStart(const CodedPictureSource& source, const VideoDecoderContext* c,
+                        uint32_t r) {
+  if (c == nullptr || r >= source.Count()) return -1;
+  const CodedPictureRecord x = source.Record(r);
   if (x.type == kPictureI) return int32_t(r);
-  if (x.type == kPictureP) return WalkChain(records, count, c, int32_t(r));
+  if (x.type == kPictureP) return WalkChain(source, c, int32_t(r));
   if (x.type != kPictureB) return -1;
   const int32_t ref2 = Back(r, x.backwardDistance);
   if (ref2 < 0) return -1;
   const int32_t ref1 = Back(r, x.forwardDistance);
-  if (ref1 < 0 || Held(c, ref1, records)) {
+  if (ref1 < 0 || Held(c, ref1, source)) {
     // The past reference is held (or there is none): start at the future
     // reference unless it is held too.
-    if (Held(c, ref2, records)) return int32_t(r);
-    return WalkChain(records, count, c, ref2);
+    if (Held(c, ref2, source)) return int32_t(r);
+    return WalkChain(source, c, ref2);
   }
-  return WalkChain(records, count, c, ref1);
+  return WalkChain(source, c, ref1);
 }
 
 namespace {
@@ -81,10 +82,10 @@ void ChooseDestination(VideoDecoderContext* c, int32_t keep, int32_t keepToo) {
 
 }  // namespace
 
-int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
-                            VideoDecoderContext* c, uint32_t k, int32_t keep) {
-  if (k >= count) return 0;
-  const CodedPictureRecord& rec = records[k];
+int ArrangeReferenceBuffers(const CodedPictureSource& source, VideoDecoderContext* c, uint32_t k,
+                            int32_t keep) {
+  if (k >= source.Count()) return 0;
+  const CodedPictureRecord rec = source.Record(k);
   if (rec.type == kPictureI) {
     ChooseDestination(c, keep, -1);
     return 1;
@@ -92,7 +93,7 @@ int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
   if (rec.type == kPictureP) {
     const int32_t f = Back(k, rec.forwardDistance);
     if (f < 0) return 0;
-    const int32_t forward = records[f].pictureNumber;
+    const int32_t forward = source.Record(uint32_t(f)).pictureNumber;
     const int slot = SlotHolding(c, forward);
     if (slot < 0) return 0;
     if (slot != kSlotFirst) SwapContextSlots(c, slot, kSlotFirst);
@@ -102,14 +103,14 @@ int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
   if (rec.type != kPictureB) return 0;
   const int32_t bi = Back(k, rec.backwardDistance);
   if (bi < 0) return 0;
-  const int32_t b = records[bi].pictureNumber;
+  const int32_t b = source.Record(uint32_t(bi)).pictureNumber;
   // The future reference goes to the first slot.
   int slot = SlotHolding(c, b);
   if (slot < 0) return 0;
   if (slot != kSlotFirst) SwapContextSlots(c, slot, kSlotFirst);
   const int32_t ai = Back(k, rec.forwardDistance);
   if (ai < 0) return 1;  // decoded from its future reference alone
-  slot = SlotHolding(c, records[ai].pictureNumber);
+  slot = SlotHolding(c, source.Record(uint32_t(ai)).pictureNumber);
   if (slot < 0 || slot == kSlotFirst) return 0;
   if (slot != kSlotSecond) SwapContextSlots(c, slot, kSlotSecond);
   return 1;
@@ -136,46 +137,46 @@ bool EnsureBuffers(VideoDecoderContext* c, const VideoFormatRecord& f) {
 
 }  // namespace
 
-int DecodeCodedPicture(const CodedPictureRecord* records, uint32_t count, VideoDecoderContext* c,
-                       VideoFormatRecord* format, uint32_t r, const CodedPictureLoader& load,
-                       const FormatForRecord& formatFor, uint16_t* error) {
+int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* c,
+                       VideoFormatRecord* format, uint32_t r, uint16_t* error) {
   *error = kErrorPictureDecode;
-  if (records == nullptr || c == nullptr || c->current == nullptr || r >= count) return 0;
-  const int32_t target = records[r].pictureNumber;
-  if (target >= 0) {
-    if (c->current->pictureNumber == target) return 1;
-    const int slot = SlotHolding(c, target);
+  if (c == nullptr || c->current == nullptr || r >= source.Count()) return 0;
+  const CodedPictureRecord target = source.Record(r);
+  if (target.pictureNumber >= 0) {
+    if (c->current->pictureNumber == target.pictureNumber) return 1;
+    const int slot = SlotHolding(c, target.pictureNumber);
     if (slot >= 0) SwapContextSlots(c, kSlotCurrent, slot);
   }
-  const int32_t start = FindDecodeStart(records, count, c, r);
+  const int32_t start = FindDecodeStart(source, c, r);
   if (start < 0) return 0;
   // A B picture's held past reference survives the anchors decoded before it.
   int32_t keep = -1;
-  if (records[r].type == kPictureB) {
-    const int32_t a = Back(r, records[r].forwardDistance);
-    if (a >= 0) keep = records[a].pictureNumber;
+  if (target.type == kPictureB) {
+    const int32_t a = Back(r, target.forwardDistance);
+    if (a >= 0) keep = source.Record(uint32_t(a)).pictureNumber;
   }
   for (uint32_t k = uint32_t(start); k <= r; ++k) {
-    if (k < r && records[k].type == kPictureB) continue;
-    if (!formatFor(k, format)) return 0;
+    const CodedPictureRecord rec = source.Record(k);
+    if (k < r && rec.type == kPictureB) continue;
+    if (!source.FormatFor(k, format)) return 0;
     if (format->mpeg2 && format->chromaFormat != 1) {
       *error = kErrorChromaFormat;
       return 0;
     }
-    if (!ArrangeReferenceBuffers(records, count, c, k, keep)) return 0;
+    if (!ArrangeReferenceBuffers(source, c, k, keep)) return 0;
     if (!EnsureBuffers(c, *format)) {
       *error = kErrorAllocation;
       return 0;
     }
-    std::unique_ptr<CVideoBitReader> reader = load(k);
+    std::unique_ptr<CVideoBitReader> reader = source.Load(k);
     if (reader == nullptr) return 0;
-    const int ok = format->mpeg2 ? DecodePictureMpeg2(c, format, *reader, records[k].type)
-                                 : DecodePictureMpeg1(c, format, *reader, records[k].type);
+    const int ok = format->mpeg2 ? DecodePictureMpeg2(c, format, *reader, rec.type)
+                                 : DecodePictureMpeg1(c, format, *reader, rec.type);
     if (!ok) {
       c->current->pictureNumber = -1;
       return 0;
     }
-    c->current->pictureNumber = records[k].type == kPictureB ? -1 : records[k].pictureNumber;
+    c->current->pictureNumber = rec.type == kPictureB ? -1 : rec.pictureNumber;
   }
   return 1;
 }

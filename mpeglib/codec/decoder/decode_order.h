@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "mpeglib/access/video_format.h"
@@ -21,24 +20,29 @@ struct CodedPictureRecord {
   uint32_t backwardDistance;  // B: records back to the backward (future) reference
 };
 
+// The coded pictures of one stream in coding order, as the decoder reads them.
+class CodedPictureSource {
+ public:
+  virtual ~CodedPictureSource() = default;
+  virtual uint32_t Count() const = 0;
+  virtual CodedPictureRecord Record(uint32_t k) const = 0;
+  // The coded bytes of record k (null when they cannot be read).
+  virtual std::unique_ptr<CVideoBitReader> Load(uint32_t k) const = 0;
+  // Brings `format` to the sequence header in force for record k; false when
+  // it cannot be read.
+  virtual bool FormatFor(uint32_t k, VideoFormatRecord* format) const = 0;
+};
+
 // The record index at which decoding must begin for record r, or -1.
-int32_t FindDecodeStart(const CodedPictureRecord* records, uint32_t count,
-                        const VideoDecoderContext* context, uint32_t r);
+int32_t FindDecodeStart(const CodedPictureSource& source, const VideoDecoderContext* context,
+                        uint32_t r);
 // Places the references of record k in their slots and makes the current slot
 // a buffer whose picture is needed least (never the picture numbered `keep`);
 // 0 when a reference is not held.
-int ArrangeReferenceBuffers(const CodedPictureRecord* records, uint32_t count,
-                            VideoDecoderContext* context, uint32_t k, int32_t keep = -1);
-
-// Loads the coded bytes of record k (null when they cannot be read).
-using CodedPictureLoader = std::function<std::unique_ptr<CVideoBitReader>(uint32_t k)>;
-// The format record in force for record k (may update `format`); false when
-// it cannot be read.
-using FormatForRecord = std::function<bool(uint32_t k, VideoFormatRecord* format)>;
+int ArrangeReferenceBuffers(const CodedPictureSource& source, VideoDecoderContext* context,
+                            uint32_t k, int32_t keep = -1);
 
 // Brings record r's picture into the current buffer. 0 with the error code
 // (1282 picture cannot be decoded, 1029 chroma format, 513 buffers) in *error.
-int DecodeCodedPicture(const CodedPictureRecord* records, uint32_t count,
-                       VideoDecoderContext* context, VideoFormatRecord* format, uint32_t r,
-                       const CodedPictureLoader& load, const FormatForRecord& formatFor,
-                       uint16_t* error);
+int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* context,
+                       VideoFormatRecord* format, uint32_t r, uint16_t* error);

@@ -19,6 +19,9 @@ struct VideoDecoderContext {
   // first reference; they move with their buffers.
   uint8_t meanQuantiser[3];
   uint8_t dibMeanQuantiser;
+  // Sequence-header table entry + 1 that the stream's format record holds
+  // (0: not known yet).
+  uint32_t formatEntry;
 };
 enum ContextSlot { kSlotCurrent = 0, kSlotSecond = 1, kSlotFirst = 2 };
 

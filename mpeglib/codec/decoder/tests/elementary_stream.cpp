@@ -103,26 +103,36 @@ Planes CropPicture(const CPictureBuffer& p, uint32_t w, uint32_t h) {
 
 namespace {
 
+class MemorySource : public CodedPictureSource {
+ public:
+  explicit MemorySource(const ElementaryStream& s) : s_(s) {}
+  uint32_t Count() const override { return uint32_t(s_.records.size()); }
+  CodedPictureRecord Record(uint32_t k) const override { return s_.records[k]; }
+  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override {
+    auto reader = std::make_unique<CVideoBitReader>(s_.pictures[k].size + 10);
+    if (!reader->LoadBytes(s_.bytes.data() + s_.pictures[k].offset, s_.pictures[k].size))
+      return nullptr;
+    return reader;
+  }
+  bool FormatFor(uint32_t, VideoFormatRecord*) const override { return true; }
+
+ private:
+  const ElementaryStream& s_;
+};
+
 struct Session {
   ElementaryStream& s;
+  MemorySource source;
   VideoDecoderContext context{};
   VideoFormatRecord format;
-  explicit Session(ElementaryStream& stream) : s(stream), format(stream.format) {
+  explicit Session(ElementaryStream& stream) : s(stream), source(stream), format(stream.format) {
     InitVideoDecoder();
     InitDecoderContext(&context, format.horizontalSize, format.verticalSize,
                        format.mpeg2 && !format.progressiveSequence ? 32 : 16);
   }
   ~Session() { FreeDecoderContext(&context); }
   bool Decode(uint32_t r, uint16_t* error) {
-    auto load = [this](uint32_t k) {
-      auto reader = std::make_unique<CVideoBitReader>(s.pictures[k].size + 10);
-      if (!reader->LoadBytes(s.bytes.data() + s.pictures[k].offset, s.pictures[k].size))
-        return std::unique_ptr<CVideoBitReader>();
-      return reader;
-    };
-    auto formatFor = [](uint32_t, VideoFormatRecord*) { return true; };
-    return DecodeCodedPicture(s.records.data(), uint32_t(s.records.size()), &context, &format, r,
-                              load, formatFor, error) != 0;
+    return DecodeCodedPicture(source, &context, &format, r, error) != 0;
   }
 };
 

@@ -1,0 +1,155 @@
+#include "mpeglib/codec/decoder/picture_decode.h"
+
+#include <cstring>
+
+#include "mpeglib/access/index_seq_table.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_index.h"
+#include "mpeglib/codec/decoder/decode_order.h"
+#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/streams/stream_handles.h"
+
+namespace {
+
+// (40-bit position, packet offset) pairs compared position first.
+bool AtOrBefore(const SeqHeaderEntry& e, const PictIndexRecord& p) {
+  const uint64_t a = (uint64_t(e.positionHigh) << 32) | e.position, b = RecordPosition(p);
+  return a < b || (a == b && e.packetOffset <= p.packetOffset);
+}
+
+// Calls f(table, count) on the locked table; `otherwise` when there is none.
+template <typename T, typename F>
+T WithSeqTable(HINDEX index, T otherwise, F f) {
+  auto* table = static_cast<uint8_t*>(GetSeqHeaderTable(index));
+  if (table == nullptr) return otherwise;
+  uint32_t count;
+  std::memcpy(&count, table, 4);
+  const T result = f(table, count);
+  ReleaseSeqHeaderTable(index);
+  return result;
+}
+
+int32_t LastEntryAtOrBefore(HINDEX index, const PictIndexRecord& record) {
+  return WithSeqTable<int32_t>(index, -1, [&](uint8_t* table, uint32_t count) {
+    int32_t found = -1;
+    for (uint32_t k = 0; k < count && AtOrBefore(*SeqEntry(table, k), record); ++k)
+      found = int32_t(k);
+    return found;
+  });
+}
+
+// The index's loaded range as the decoder's coded-picture source.
+class IndexSource : public CodedPictureSource {
+ public:
+  IndexSource(HINDEX index, HGLOBAL descriptor, uint64_t dataLength, uint32_t* formatEntry)
+      : index_(index), descriptor_(descriptor), dataLength_(dataLength), formatEntry_(formatEntry) {
+    const CStreamIndex* object = IndexFromHandle(index);
+    count_ = object != nullptr ? object->GetCount() : 0;
+  }
+  uint32_t Count() const override { return count_; }
+  CodedPictureRecord Record(uint32_t k) const override {
+    const PictIndexRecord& p = Pict(k);
+    auto distance = [](int16_t d) { return d < 0 ? 0xFFFFFFFFu : uint32_t(d); };
+    return {int32_t(p.pictureNumber), p.pictureType, distance(p.forwardDistance),
+            distance(p.backwardDistance)};
+  }
+  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override {
+    const PictIndexRecord& p = Pict(k);
+    const uint64_t position = RecordPosition(p);
+    if (p.size == 0 || p.size == kSizeUnknown || p.size > kMaxCodedPictureBytes ||
+        position >= dataLength_ || p.size > dataLength_ - position)
+      return nullptr;
+    auto reader = std::make_unique<CVideoBitReader>(p.size + 10);
+    if (reader->Size() == 0 ||
+        !reader->Load(descriptor_, p.positionHigh, p.position, p.packetOffset))
+      return nullptr;
+    return reader;
+  }
+  bool FormatFor(uint32_t k, VideoFormatRecord* format) const override {
+    const int32_t entry = LastEntryAtOrBefore(index_, Pict(k));
+    if (entry < 0 || uint32_t(entry) + 1 == *formatEntry_) return true;
+    if (!ReadSequenceHeader(index_, descriptor_, format, uint32_t(entry))) return false;
+    *formatEntry_ = uint32_t(entry) + 1;
+    return true;
+  }
+
+ private:
+  const PictIndexRecord& Pict(uint32_t k) const {
+    return *static_cast<const PictIndexRecord*>(GetIndex(index_, k));
+  }
+  HINDEX index_;
+  HGLOBAL descriptor_;
+  uint64_t dataLength_;
+  uint32_t* formatEntry_;
+  uint32_t count_ = 0;
+};
+
+struct StreamInfo {
+  HINDEX index = 0;
+  HGLOBAL descriptor = 0;
+  uint64_t dataLength = 0;
+};
+
+bool ReadStreamInfo(HGLOBAL streamBlock, StreamInfo* info) {
+  auto* block = static_cast<VideoStreamBlock*>(GlobalLock(streamBlock));
+  if (block == nullptr) return false;
+  info->index = block->index;
+  info->descriptor = block->descriptor;
+  GlobalUnlock(streamBlock);
+  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(info->descriptor));
+  if (d == nullptr) return false;
+  info->dataLength = d->dataLength;
+  GlobalUnlock(info->descriptor);
+  return true;
+}
+
+}  // namespace
+
+int DecodePicture(HGLOBAL streamBlock, VideoDecoderContext* context, VideoFormatRecord* format,
+                  uint32_t, uint32_t r) {
+  StreamInfo info;
+  if (context == nullptr || format == nullptr || !ReadStreamInfo(streamBlock, &info) ||
+      GetIndex(info.index, 0) == nullptr) {
+    LibraryLastError = kErrorPictureDecode;
+    return 0;
+  }
+  IndexSource source(info.index, info.descriptor, info.dataLength, &context->formatEntry);
+  uint16_t error = kErrorPictureDecode;
+  const int ok = DecodeCodedPicture(source, context, format, r, &error);
+  ReleaseIndex(info.index);
+  if (!ok) LibraryLastError = error;
+  return ok;
+}
+
+int IsSeqHeaderEntryOfPicture(HINDEX index, int32_t k, const PictIndexRecord* record) {
+  if (k < 0 || record == nullptr) return 0;
+  return WithSeqTable<int>(index, 0, [&](uint8_t* table, uint32_t count) {
+    if (uint32_t(k) >= count || !AtOrBefore(*SeqEntry(table, uint32_t(k)), *record)) return 0;
+    return (uint32_t(k) + 1 < count && AtOrBefore(*SeqEntry(table, uint32_t(k) + 1), *record)) ? 0
+                                                                                               : 1;
+  });
+}
+
+int IsSeqHeaderEntryOfPictureNumber(HINDEX index, int32_t k, uint32_t pictureNumber) {
+  if (k < 0) return 0;
+  uint32_t r;
+  PictIndexRecord record;
+  if (!GetIndexPosition(index, pictureNumber, &r) || !GetPictIndex(index, r, &record)) return 0;
+  return IsSeqHeaderEntryOfPicture(index, k, &record);
+}
+
+int32_t FindSeqHeaderEntry(HGLOBAL descriptor, HINDEX index, VideoFormatRecord* format,
+                           const PictIndexRecord* record) {
+  if (record == nullptr) return -1;
+  const int32_t entry = LastEntryAtOrBefore(index, *record);
+  if (entry < 0 || format == nullptr) return entry;
+  return ReadSequenceHeader(index, descriptor, format, uint32_t(entry)) ? entry : -1;
+}
+
+int32_t FindSeqHeaderEntryOfPicture(HGLOBAL descriptor, HINDEX index, VideoFormatRecord* format,
+                                    uint32_t pictureNumber) {
+  uint32_t r;
+  PictIndexRecord record;
+  if (!GetIndexPosition(index, pictureNumber, &r) || !GetPictIndex(index, r, &record)) return -1;
+  return FindSeqHeaderEntry(descriptor, index, format, &record);
+}
