@@ -20,13 +20,7 @@ constexpr uint32_t kSlotMpegAudioBase = 16;
 constexpr uint32_t kSlotAc3Base = 48;
 constexpr uint32_t kAnnexSlots = 48;
 
-// picture_coding_type values.
-constexpr uint32_t kPictureI = 1;
-constexpr uint32_t kPictureP = 2;
-constexpr uint32_t kPictureB = 3;
 
-// extension_start_code_identifier of a quant matrix extension.
-constexpr uint8_t kQuantMatrixExtensionId = 3;
 
 // A picture size that is not yet known during a scan.
 constexpr uint32_t kSizeUnknown = 0xFFFFFFFFu;

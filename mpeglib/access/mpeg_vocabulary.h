@@ -34,6 +34,19 @@ constexpr bool IsSliceStartCode(uint32_t code) {
 // Codes 0xB9..0xFF start a pack, a system header or a packet.
 constexpr bool IsSystemStartCode(uint32_t code) { return code >= kStartCodeEnd && code <= 0xFF; }
 
+// ---- Video syntax values (ISO/IEC 13818-2 6.3) -----------------------------
+
+// picture_coding_type
+constexpr uint32_t kPictureI = 1;
+constexpr uint32_t kPictureP = 2;
+constexpr uint32_t kPictureB = 3;
+// extension_start_code_identifier
+constexpr uint32_t kSequenceExtensionId = 1;
+constexpr uint32_t kSequenceDisplayExtensionId = 2;
+constexpr uint32_t kQuantMatrixExtensionId = 3;
+constexpr uint32_t kSequenceScalableExtensionId = 5;
+constexpr uint32_t kPictureCodingExtensionId = 8;
+
 // ---- Stream ids (packet start codes 0xBC..0xFF) ----------------------------
 
 constexpr uint8_t kStreamIdProgramStreamMap = 0xBC;

@@ -8,6 +8,7 @@
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/streams/video_display.h"
 
 namespace {
 
@@ -71,19 +72,20 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
     measured = block->pictureCount != kNotMeasured;
   }
   if (!measured && !(quick ? GetInfo(index) : CreateFullIndexInfo(index))) return 0;
+  const uint32_t dvdCheck = VobCheck(stream);
   BlockLock<VideoStreamBlock> block(stream);
   if (!block) {
     LibraryLastError = kErrorLock;
     return 0;
   }
-  // The DVD check needs the picture decoder; it reads 0 until that exists.
-  block->dvdCheck = 0;
+  block->dvdCheck = dvdCheck;
   if (out) std::memcpy(out, &block->dataLength, 16);
   LibraryLastError = 0;
   return 1;
 }
 
 int VideoStreamClose(HGLOBAL stream) {
+  if (!VideoDecoderClose(stream)) return 0;
   {
     BlockLock<VideoStreamBlock> block(stream);
     if (!block) {

@@ -4,11 +4,6 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 
-namespace {
-constexpr uint32_t kExtensionQuantMatrix = 3;
-constexpr uint32_t kExtensionPictureCoding = 8;
-}  // namespace
-
 int ParsePictureCodingExtension(CVideoBitReader& r, PictureCodingRecord* p) {
   p->fCode[0][0] = uint8_t(r.Read(4));
   p->fCode[0][1] = uint8_t(r.Read(4));
@@ -76,10 +71,10 @@ int ParsePictureHeader(CVideoBitReader& r, PictureCodingRecord* p, VideoFormatRe
     if (code == kCodeSearchFailed) return 0;
     if (code != kStartCodeExtension) continue;  // user data, GOP, sequence headers ...
     const uint32_t id = r.Read(4);
-    if (id == kExtensionQuantMatrix) {
+    if (id == kQuantMatrixExtensionId) {
       format->extensionFlags |= kVideoExtQuantMatrix;
       ParseQuantMatrixExtension(r, &format->matrices);
-    } else if (id == kExtensionPictureCoding) {
+    } else if (id == kPictureCodingExtensionId) {
       ParsePictureCodingExtension(r, p);
       p->mpeg2 = 1;
       std::memcpy(format->pictureCodingExtension, &p->intraDcPrecision, 12);

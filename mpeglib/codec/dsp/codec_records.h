@@ -7,12 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mpeglib/access/mpeg_vocabulary.h"  // picture_coding_type values
 #include "mpeglib/access/video_format.h"
 
-// picture_coding_type values.
-constexpr uint32_t kPictureI = 1;
-constexpr uint32_t kPictureP = 2;
-constexpr uint32_t kPictureB = 3;
 // picture_structure values.
 constexpr uint8_t kTopField = 1;
 constexpr uint8_t kBottomField = 2;

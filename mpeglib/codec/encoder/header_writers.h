@@ -11,12 +11,6 @@
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/dsp/codec_records.h"
 
-// Extension identifiers (extension_start_code_identifier).
-constexpr uint32_t kSequenceExtensionId = 1;
-constexpr uint32_t kSequenceDisplayExtensionId = 2;
-constexpr uint32_t kQuantMatrixExtensionId = 3;
-constexpr uint32_t kSequenceScalableExtensionId = 5;
-constexpr uint32_t kPictureCodingExtensionId = 8;
 // bit_rate_value written by MPEG-2 sequence headers for a variable rate.
 constexpr uint32_t kMpeg2VariableRateValue = 37500;
 // Pictures taller than this carry slice_vertical_position_extension.
