@@ -63,6 +63,7 @@ int CWinApp::ExitInstance() { return m_exitCode; }
 int CWinApp::Run() {
   MSG msg;
   while (GetMessageA(&msg, 0, 0, 0)) {
+    if (AfxPreTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
@@ -133,10 +134,21 @@ void AfxPumpMessages() {
       PostQuitMessage((int)msg.wParam);
       return;
     }
+    if (AfxPreTranslateMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
 }
+
+BOOL AfxPreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) AfxKeyMessageTaken(msg);
+  for (CWnd* w = CWnd::FromHandle(msg->hwnd); w != nullptr; w = w->GetParent())
+    if (w->PreTranslateMessage(msg)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->PreTranslateMessage(msg);
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG*) { return FALSE; }
 
 CWaitCursor::CWaitCursor() {
   AfxInitToolkit();

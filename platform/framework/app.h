@@ -1,8 +1,13 @@
 // The application object, message boxes and the wait cursor.
 #pragma once
 
+#include <vector>
+
 #include "platform/framework/afx_string.h"
 #include "platform/framework/window.h"
+
+class CDocTemplate;
+class CDocument;
 
 class AFX_API CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -22,6 +27,36 @@ class AFX_API CWinApp : public CCmdTarget {
   BOOL WriteProfileString(const char* section, const char* key, const char* value);
 
   HICON LoadIcon(UINT id) const;
+
+  // Binary values: hexadecimal digits and a checksum byte, as one string.
+  BOOL GetProfileBinary(const char* section, const char* key, BYTE** data, UINT* bytes);
+  BOOL WriteProfileBinary(const char* section, const char* key, const BYTE* data, UINT bytes);
+  // Settings go to the registry file under Software\key\<application>.
+  void SetRegistryKey(const char* key);
+
+  // Documents: templates (owned), File New, Open, the recent-file list.
+  void AddDocTemplate(CDocTemplate* templ);
+  const std::vector<CDocTemplate*>& DocTemplates() const { return m_templates; }
+  // Activates the document open at exactly this absolute path, or opens it
+  // with the template that matches best; the path joins the recent files.
+  virtual CDocument* OpenDocumentFile(const char* path);
+  // One template: a new document of it; several: the user chooses the type.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileMruFile(UINT id);
+  void OnUpdateFileMruFile(CCmdUI* ui);
+  void OnAppExit();
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+  // Reads "Recent File List" (File1 .. FileN) of the settings.
+  void LoadStdProfileSettings(UINT maxRecent = 4);
+  virtual void AddToRecentFileList(const char* path);
+  void SaveRecentFileList();
+  const std::vector<CString>& RecentFiles() const { return m_recentFiles; }
+  virtual BOOL PreTranslateMessage(MSG* msg);
+
+  static const AFX_MSGMAP* GetThisMessageMap();
+  const AFX_MSGMAP* GetMessageMap() const override;
   void Enable3dControls() {}
   void AfxEnableControlContainer() {}
 
@@ -30,6 +65,13 @@ class AFX_API CWinApp : public CCmdTarget {
   CString m_pszProfileName;  // settings file name
   CWnd* m_pMainWnd = nullptr;
   int m_exitCode = 0;
+  int m_nCmdShow = SW_SHOWNORMAL;  // from the host at start
+  CString m_pszRegistryKey;
+
+ private:
+  std::vector<CDocTemplate*> m_templates;
+  std::vector<CString> m_recentFiles;
+  UINT m_nMaxRecent = 0;
 };
 
 AFX_API CWinApp* AfxGetApp();
@@ -45,6 +87,9 @@ AFX_API int AfxMessageBox(UINT stringId, UINT type = MB_OK);
 // Drains the queue: PeekMessage with removal, TranslateMessage, DispatchMessage
 // until it is empty. A WM_QUIT met is posted again and ends the drain.
 AFX_API void AfxPumpMessages();
+// The framework loops' step before dispatching: PreTranslateMessage of the
+// target window and its parents, then of the application; TRUE when taken.
+AFX_API BOOL AfxPreTranslateMessage(MSG* msg);
 
 class AFX_API CWaitCursor {
  public:

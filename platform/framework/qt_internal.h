@@ -62,3 +62,8 @@ QString AfxLabelText(const char* text);
 // Sends a message to a framework window by handle, if it still exists.
 LRESULT AfxSendTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void AfxPostTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Keys queued as messages: the modifiers of the one taken from the queue
+// become current; its default processing hands the press to its widget.
+void AfxKeyMessageTaken(const MSG* msg);
+void AfxDeliverKey(LPARAM id);

@@ -35,3 +35,12 @@ const PictureRes* AfxFindBitmap(UINT id) {
 const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id) {
   return dlg != nullptr ? FindById(dlg->controls, dlg->count, id) : nullptr;
 }
+
+const MenuRes* AfxFindMenu(UINT id) {
+  return g_table != nullptr ? FindById(g_table->menus, g_table->menuCount, id) : nullptr;
+}
+
+const AccelTableRes* AfxFindAccelerators(UINT id) {
+  return g_table != nullptr ? FindById(g_table->accelerators, g_table->acceleratorCount, id)
+                            : nullptr;
+}

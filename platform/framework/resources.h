@@ -64,6 +64,32 @@ struct StringRes {
   const char* text;
 };
 
+// A menu: a flat list in which each popup (level 0) is followed by its items
+// (level 1). Separators have id 0 and flags MF_SEPARATOR.
+struct MenuItemRes {
+  int level;
+  const char* text;
+  UINT id;
+  UINT flags;
+};
+struct MenuRes {
+  UINT id;
+  const MenuItemRes* items;
+  int count;
+};
+
+// Accelerators: flags FVIRTKEY with FCONTROL, FSHIFT, FALT; key a virtual key.
+struct AccelRes {
+  BYTE flags;
+  WORD key;
+  WORD cmd;
+};
+struct AccelTableRes {
+  UINT id;
+  const AccelRes* entries;
+  int count;
+};
+
 struct ResourceTable {
   const StringRes* strings;
   int stringCount;
@@ -73,6 +99,10 @@ struct ResourceTable {
   int iconCount;
   const PictureRes* bitmaps;
   int bitmapCount;
+  const MenuRes* menus = nullptr;
+  int menuCount = 0;
+  const AccelTableRes* accelerators = nullptr;
+  int acceleratorCount = 0;
 };
 
 template <typename T, int N>
@@ -87,4 +117,6 @@ AFX_API const char* AfxFindString(UINT id);
 AFX_API const DlgTemplate* AfxFindDialog(UINT id);
 AFX_API const PictureRes* AfxFindIcon(UINT id);
 AFX_API const PictureRes* AfxFindBitmap(UINT id);
+AFX_API const MenuRes* AfxFindMenu(UINT id);
+AFX_API const AccelTableRes* AfxFindAccelerators(UINT id);
 AFX_API const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id);

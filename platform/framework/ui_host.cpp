@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +16,16 @@
 
 UiHost::~UiHost() = default;
 void UiHost::ObserveMessage(HWND, UINT, WPARAM, LPARAM) {}
+int UiHost::ChooseDocumentType(HWND owner, const char* title,
+                               const std::vector<std::string>& names) {
+  AfxInitToolkit();
+  QStringList items;
+  for (const std::string& n : names) items << QString::fromUtf8(n.c_str());
+  bool ok = false;
+  QString chosen = QInputDialog::getItem(WndImpl::Widget(CWnd::FromHandle(owner)),
+                                         QString::fromUtf8(title), QString(), items, 0, false, &ok);
+  return ok ? (int)items.indexOf(chosen) : -1;
+}
 
 // The nearest existing folder of a path (the file may not exist yet).
 static std::string ExistingFolderOf(const char* path) {

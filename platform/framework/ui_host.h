@@ -60,6 +60,10 @@ class AFX_API UiHost {
   // Free bytes available on the file system holding path; FALSE when unknown.
   virtual BOOL FreeDiskSpace(const char* path, ULONGLONG* freeBytes) = 0;
   virtual BOOL StartProgram(const char* folder, const char* name) = 0;
+  // File New with several document types: the index of the type chosen from
+  // names, -1 when cancelled.
+  virtual int ChooseDocumentType(HWND owner, const char* title,
+                                 const std::vector<std::string>& names);
   // Sees every message a framework window receives, before its handler.
   virtual void ObserveMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

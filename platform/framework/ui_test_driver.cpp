@@ -1,7 +1,9 @@
 #include "platform/framework/ui_test_driver.h"
+#include "platform/framework/mdi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QListWidget>
 
@@ -16,6 +18,8 @@ const char* KindName(ScriptedHost::Kind k) {
       return "message box";
     case ScriptedHost::Kind::Open:
       return "open dialog";
+    case ScriptedHost::Kind::FileNew:
+      return "File New type choice";
     default:
       return "folder dialog";
   }
@@ -146,6 +150,22 @@ BOOL ScriptedHost::FolderDialog(HWND, const char* title, const char* initialFold
   if (!Take(Kind::Folder, s.text, e) || e.folder.empty()) return FALSE;
   folder = e.folder;
   return TRUE;
+}
+
+ScriptedHost& ScriptedHost::ExpectFileNew(int index) {
+  Expectation e(Kind::FileNew);
+  e.answer = index;
+  expected_.push_back(e);
+  return *this;
+}
+
+int ScriptedHost::ChooseDocumentType(HWND, const char* title,
+                                     const std::vector<std::string>& names) {
+  log.push_back(Shown(Kind::FileNew, title ? title : ""));
+  lastTypeNames = names;
+  Expectation e(Kind::FileNew);
+  if (!Take(Kind::FileNew, title ? title : "", e)) return -1;
+  return e.answer;
 }
 
 void ScriptedHost::RunModal(CDialog* dialog) {
@@ -333,3 +353,46 @@ void Minimize(CWnd* dialog, bool minimized) {
 }
 
 }  // namespace UiDriver
+
+// ---- frames ------------------------------------------------------------------------
+
+void UiDriver::MenuCommand(CWnd* frame, UINT id) {
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  PumpUntilIdle();
+}
+
+std::vector<UiDriver::MenuItemState> UiDriver::PopupItems(CWnd* frame, int popupIndex) {
+  std::vector<MenuItemState> out;
+  auto* f = dynamic_cast<CFrameWnd*>(frame);
+  if (f == nullptr) return out;
+  CMenu* bar = f->GetMenu();
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(f)) bar = mdi->GetActiveMenu();
+  CMenu* popup = bar->GetSubMenu(popupIndex);
+  if (popup == nullptr) return out;
+  frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)popup, popupIndex);
+  for (const CMenu::Item& item : popup->Items()) {
+    if (item.flags & MF_SEPARATOR) continue;
+    out.push_back(MenuItemState{item.id, item.text.str(), !(item.flags & (MF_GRAYED | MF_DISABLED)),
+                                (item.flags & MF_CHECKED) != 0});
+  }
+  return out;
+}
+
+void UiDriver::PressKey(CWnd* target, int qtKey, bool ctrl, bool shift, bool alt) {
+  QWidget* w = WndImpl::Widget(target);
+  if (w == nullptr) return;
+  Qt::KeyboardModifiers m;
+  if (ctrl) m |= Qt::ControlModifier;
+  if (shift) m |= Qt::ShiftModifier;
+  if (alt) m |= Qt::AltModifier;
+  QKeyEvent press(QEvent::KeyPress, qtKey, m);
+  QApplication::sendEvent(w, &press);
+  PumpUntilIdle();
+}
+
+std::vector<CWnd*> UiDriver::MdiChildren(CWnd* frame) {
+  std::vector<CWnd*> out;
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame))
+    for (CMDIChildWnd* c : mdi->MDIChildren()) out.push_back(c);
+  return out;
+}

@@ -13,7 +13,7 @@
 
 class ScriptedHost : public UiHost {
  public:
-  enum class Kind { Message, Open, Folder };
+  enum class Kind { Message, Open, Folder, FileNew };
   struct Expectation {
     explicit Expectation(Kind k) : kind(k) {}
     Kind kind;
@@ -48,6 +48,8 @@ class ScriptedHost : public UiHost {
   // test's own immediate action).
   ScriptedHost& ExpectOpenFirst(std::vector<std::string> paths, int filterIndex = 0);
   ScriptedHost& ExpectFolder(const std::string& folder);
+  // File New's type choice: the index chosen (-1: Cancel).
+  ScriptedHost& ExpectFileNew(int index);
   // Runs `fill` on the modal dialog of `templateId` after its OnInitDialog;
   // the dialog must have ended when `fill` returns.
   void OnDialog(UINT templateId, std::function<void(CDialog*)> fill);
@@ -75,6 +77,9 @@ class ScriptedHost : public UiHost {
   BOOL FreeDiskSpace(const char* path, ULONGLONG* freeBytes) override;
   BOOL StartProgram(const char* folder, const char* name) override;
   void ObserveMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  int ChooseDocumentType(HWND owner, const char* title,
+                         const std::vector<std::string>& names) override;
+  std::vector<std::string> lastTypeNames;  // what the last File New choice offered
 
  private:
   bool Take(Kind kind, const std::string& what, Expectation& out);
@@ -112,4 +117,18 @@ int Progress(CWnd* dialog, UINT id);
 RECT ControlRect(CWnd* dialog, UINT id);  // in the dialog's client coordinates
 bool SavePng(CWnd* wnd, const std::string& path);
 void Minimize(CWnd* dialog, bool minimized);
+
+// Frames: commands as from the menu (through the update gate), the items of
+// a menu-bar popup after the frame updated them, keys pressed on the
+// focused window, the MDI children (most recently active first).
+void MenuCommand(CWnd* frame, UINT id);
+struct MenuItemState {
+  UINT id;
+  std::string text;
+  bool enabled;
+  bool checked;
+};
+std::vector<MenuItemState> PopupItems(CWnd* frame, int popupIndex);
+void PressKey(CWnd* target, int qtKey, bool ctrl = false, bool shift = false, bool alt = false);
+std::vector<CWnd*> MdiChildren(CWnd* frame);
 }  // namespace UiDriver

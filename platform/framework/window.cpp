@@ -98,30 +98,6 @@ void CCmdTarget::EndWaitCursor() {
   if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* text) {
-  m_items.push_back(Item{flags, (UINT)id, CString(text)});
-  return TRUE;
-}
-
-UINT CMenu::GetMenuItemID(int pos) const {
-  if (pos < 0 || pos >= (int)m_items.size()) return (UINT)-1;
-  return (m_items[(size_t)pos].flags & MF_SEPARATOR) ? 0 : m_items[(size_t)pos].id;
-}
-
-int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
-  text.Empty();
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    bool hit = (flags & MF_BYPOSITION)
-                   ? i == item
-                   : (!(m_items[i].flags & MF_SEPARATOR) && m_items[i].id == item);
-    if (hit) {
-      text = m_items[i].text;
-      return text.GetLength();
-    }
-  }
-  return 0;
-}
-
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
@@ -214,10 +190,27 @@ static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, WPARAM
   return nullptr;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), WM_COMMAND, wParam);
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+const AFX_MSGMAP_ENTRY* AfxFindCommandEntry(const AFX_MSGMAP* map, UINT code, UINT id) {
+  for (; map != nullptr; map = map->baseMap != nullptr ? map->baseMap() : nullptr)
+    for (const AFX_MSGMAP_ENTRY* e = map->entries; e->thunk != nullptr; ++e)
+      if (e->registered == nullptr && e->message == WM_COMMAND && e->code == code &&
+          id >= e->firstId && id <= e->lastId)
+        return e;
+  return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
+  const AFX_MSGMAP_ENTRY* e = AfxFindCommandEntry(GetMessageMap(), (UINT)code, id);
   if (e == nullptr) return FALSE;
-  e->thunk(this, wParam, lParam);
+  if (handlerInfo == nullptr)
+    e->thunk(this, MAKEWPARAM(id, (WORD)code),
+             (UINT)code == CN_UPDATE_COMMAND_UI ? (LPARAM)extra : 0);
   return TRUE;
 }
 
@@ -273,6 +266,10 @@ LRESULT CWnd::Default() {
       out[n] = 0;
       return (LRESULT)n;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      AfxDeliverKey(lParam);
+      return 0;
     case WM_SETICON:
       return (LRESULT)SetIcon((HICON)lParam, wParam == ICON_BIG);
     case WM_PAINT: {
@@ -307,6 +304,8 @@ void CWnd::SetWindowText(const char* text) {
     l->setText(AfxLabelText(text));
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->setText(s);
+  } else if (w->isWindow() || w->inherits("QMdiSubWindow")) {
+    w->setWindowTitle(s);
   }
 }
 
@@ -327,6 +326,8 @@ void CWnd::GetWindowText(CString& text) const {
     s = e->text();
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     s = c->currentText();
+  } else if (w->isWindow() || w->inherits("QMdiSubWindow")) {
+    s = w->windowTitle();
   }
   text = CString(s.toUtf8().toStdString());
 }
@@ -459,7 +460,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
 HICON CWnd::GetIcon(BOOL big) const { return m_icons[big ? 1 : 0]; }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
-  if (revert) m_systemMenu = CMenu();
+  if (revert) m_systemMenu.DestroyMenu();
   return &m_systemMenu;
 }
 

@@ -13,6 +13,8 @@
 
 class CWnd;
 class CDC;
+class CCmdTarget;
+class CCmdUI;
 struct WndImpl;
 struct DRAWITEMSTRUCT;
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
@@ -20,7 +22,7 @@ typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 // ---- message maps ------------------------------------------------------------
 // Each entry matches a message (and for WM_COMMAND a notification code and a
 // control id range) and calls its thunk, which calls the class's handler.
-typedef LRESULT (*AfxMsgThunk)(CWnd* wnd, WPARAM wParam, LPARAM lParam);
+typedef LRESULT (*AfxMsgThunk)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 
 struct AFX_MSGMAP_ENTRY {
   UINT message;            // 0 ends the map
@@ -54,12 +56,12 @@ struct AFX_MSGMAP {
   return &map;                                                               \
   }
 
-#define AFX_THUNK(body)                                  \
-  [](CWnd* w, WPARAM wParam, LPARAM lParam) -> LRESULT { \
-    (void)wParam;                                        \
-    (void)lParam;                                        \
-    ThisClass* self = static_cast<ThisClass*>(w);        \
-    body                                                 \
+#define AFX_THUNK(body)                                        \
+  [](CCmdTarget* w, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+    (void)wParam;                                              \
+    (void)lParam;                                              \
+    ThisClass* self = static_cast<ThisClass*>(w);              \
+    body                                                       \
   }
 
 #define ON_COMMAND(id, fn)                                                                      \
@@ -70,6 +72,22 @@ struct AFX_MSGMAP {
     WM_COMMAND, BN_CLICKED, (UINT)(first), (UINT)(last), nullptr, \
         AFX_THUNK(self->fn((UINT)LOWORD(wParam)); return 0;)      \
   }                                                               \
+  ,
+// Update handlers: called with the CCmdUI of a menu item, or of a command
+// about to run from a menu or key, to enable, check or rename it.
+#define CN_COMMAND 0u
+#define CN_UPDATE_COMMAND_UI 0x10000u  // never a notification code
+#define ON_UPDATE_COMMAND_UI(id, fn)                                      \
+  {                                                                       \
+    WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr,    \
+        AFX_THUNK(self->fn(reinterpret_cast<CCmdUI*>(lParam)); return 0;) \
+  }                                                                       \
+  ,
+#define ON_UPDATE_COMMAND_UI_RANGE(first, last, fn)                         \
+  {                                                                         \
+    WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(first), (UINT)(last), nullptr, \
+        AFX_THUNK(self->fn(reinterpret_cast<CCmdUI*>(lParam)); return 0;)   \
+  }                                                                         \
   ,
 #define ON_CONTROL(code, id, fn)                                                                  \
   { WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->fn(); return 0;) } \
@@ -120,24 +138,49 @@ class AFX_API CCmdTarget : public CObject {
  public:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  // Runs the handler of command id for notification code (CN_COMMAND,
+  // CN_UPDATE_COMMAND_UI with extra the CCmdUI, or a control's code) from
+  // this target's map; classes that route further override it. With
+  // handlerInfo non-null it only says whether there is a handler.
+  virtual BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo);
   void BeginWaitCursor();
   void EndWaitCursor();
 };
 
+// A menu as data: items with their state; popups hold a menu of their own.
+// The toolkit shows it as it is each time it opens.
 class AFX_API CMenu : public CObject {
  public:
   struct Item {
-    UINT flags;
+    UINT flags;  // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     UINT id;
     CString text;
+    CMenu* popup = nullptr;  // owned
   };
+  CMenu() = default;
+  ~CMenu() override;
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
+
+  BOOL LoadMenu(UINT id);  // from the program's menu resources
+  BOOL DestroyMenu();
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr);
+  BOOL InsertMenu(UINT item, UINT flags, UINT_PTR id = 0, const char* text = nullptr);
+  BOOL RemoveMenu(UINT item, UINT flags);  // a removed popup is destroyed too
+  BOOL DeleteMenu(UINT item, UINT flags) { return RemoveMenu(item, flags); }
+  BOOL ModifyMenu(UINT item, UINT flags, UINT_PTR id, const char* text);
+  UINT EnableMenuItem(UINT item, UINT enable);  // previous state, (UINT)-1 when absent
+  UINT CheckMenuItem(UINT item, UINT check);
+  UINT GetMenuState(UINT item, UINT flags) const;
   int GetMenuItemCount() const { return (int)m_items.size(); }
-  UINT GetMenuItemID(int pos) const;
+  UINT GetMenuItemID(int pos) const;  // -1 for a popup, 0 for a separator
   int GetMenuString(UINT item, CString& text, UINT flags) const;
+  CMenu* GetSubMenu(int pos) const;
   const std::vector<Item>& Items() const { return m_items; }
 
  private:
+  // Position of an item by command (searched through popups) or by position.
+  CMenu* Locate(UINT item, UINT flags, size_t& pos) const;
   std::vector<Item> m_items;
 };
 
@@ -157,6 +200,9 @@ class AFX_API CWnd : public CCmdTarget {
   BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // Sees each message the framework's loops take from the queue for this
+  // window or a child of it; TRUE: handled, not dispatched.
+  virtual BOOL PreTranslateMessage(MSG* msg);
   LRESULT Default();
 
   // State and text.
@@ -318,6 +364,15 @@ class AFX_API CProgressCtrl : public CWnd {
   int SetPos(int pos);
   int GetPos() const;
 };
+
+// ---- keys ------------------------------------------------------------------------
+
+struct AccelTableRes;
+// The state of a modifier key (VK_CONTROL, VK_SHIFT, VK_MENU) when the key
+// message being handled was made: negative when down.
+AFX_API SHORT GetKeyState(int vk);
+// Sends the command of the table's entry that matches a key message to wnd; 1 when one did.
+AFX_API int TranslateAccelerator(HWND wnd, const AccelTableRes* table, MSG* msg);
 
 // ---- system facts -----------------------------------------------------------
 

@@ -1,0 +1,407 @@
+// A small MDI program on the framework, driven headless: two document types,
+// menus with update handlers, keys through the accelerators and the update
+// gate, activation, the save question and refused opens.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/framework/app.h"
+#include "platform/framework/dc.h"
+#include "platform/framework/framework_strings.h"
+#include "platform/framework/mdi.h"
+#include "platform/framework/ui_test_driver.h"
+
+namespace {
+
+enum : UINT {
+  IDR_MAINFRAME = 128,
+  IDR_TEXTTYPE = 200,
+  IDR_PICTTYPE = 201,
+  ID_EDIT_CUT = 300,
+  ID_EDIT_COPY = 301,
+  ID_EDIT_PASTE = 302,
+  ID_EDIT_UNDO = 303,
+  ID_VIEW_MARK = 304,
+  ID_EDIT_UNHANDLED = 305,
+};
+
+const StringRes kStrings[] = {
+    {IDR_MAINFRAME, "MDI Test"},
+    {IDR_TEXTTYPE, "\nText\nText document\nText files (*.txt)\n.txt\nMdiTest.Text\nText"},
+    {IDR_PICTTYPE, "\nPicture\nPicture\nPictures (*.pic)\n.pic\nMdiTest.Picture\nPicture"},
+};
+
+const MenuItemRes kMainMenu[] = {
+    {0, "&File", 0, 0},
+    {1, "&New", ID_FILE_NEW, 0},
+    {1, "&Open...", ID_FILE_OPEN, 0},
+    {1, "", 0, MF_SEPARATOR},
+    {1, "E&xit", ID_APP_EXIT, 0},
+    {0, "&Window", 0, 0},
+    {1, "&Cascade", ID_WINDOW_CASCADE, 0},
+};
+const MenuItemRes kTextMenu[] = {
+    {0, "&File", 0, 0},
+    {1, "&New", ID_FILE_NEW, 0},
+    {1, "&Close", ID_FILE_CLOSE, 0},
+    {1, "&Save", ID_FILE_SAVE, 0},
+    {0, "&Edit", 0, 0},
+    {1, "Cu&t\tShift+Del", ID_EDIT_CUT, 0},
+    {1, "&Copy\tCtrl+Ins", ID_EDIT_COPY, 0},
+    {1, "&Paste", ID_EDIT_PASTE, 0},
+    {1, "&Undo\tAlt+Backspace", ID_EDIT_UNDO, 0},
+    {1, "&Mark", ID_VIEW_MARK, 0},
+    {1, "Nothing", ID_EDIT_UNHANDLED, 0},
+    {0, "&Window", 0, 0},
+    {1, "&Cascade", ID_WINDOW_CASCADE, 0},
+};
+const MenuRes kMenus[] = {{IDR_MAINFRAME, kMainMenu, AfxCount(kMainMenu)},
+                          {IDR_TEXTTYPE, kTextMenu, AfxCount(kTextMenu)}};
+const AccelRes kTextKeys[] = {
+    {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+    {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+    {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
+    {FVIRTKEY, VK_F6, ID_NEXT_PANE},
+};
+const AccelTableRes kAccels[] = {{IDR_TEXTTYPE, kTextKeys, AfxCount(kTextKeys)}};
+
+const ResourceTable kResources = {
+    kStrings, AfxCount(kStrings), nullptr, 0, nullptr, 0, nullptr, 0, kMenus, AfxCount(kMenus),
+    kAccels,  AfxCount(kAccels)};
+
+std::vector<std::string> g_log;  // commands run, activations seen
+
+// ---- the program ----------------------------------------------------------------
+
+class CTextDoc : public CDocument {
+  DECLARE_DYNCREATE(CTextDoc)
+ public:
+  CString text;
+  BOOL marked = FALSE;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar << CString("TXT1") << text;
+      return;
+    }
+    CString tag;
+    ar >> tag;
+    if (tag != "TXT1") AfxThrowArchiveException(CArchiveException::badIndex);
+    ar >> text;
+    if (text == "abandon") AfxThrowUserException();  // the reader gave up on purpose
+  }
+  void OnEditCut() { g_log.push_back("cut"); }
+  void OnEditCopy() { g_log.push_back("copy"); }
+  void OnUpdateEditCopy(CCmdUI* ui) { ui->Enable(!text.IsEmpty()); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
+BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
+ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+END_MESSAGE_MAP()
+
+class CTextView : public CView {
+  DECLARE_DYNCREATE(CTextView)
+ public:
+  CTextDoc* Doc() const { return static_cast<CTextDoc*>(GetDocument()); }
+  void OnDraw(CDC* dc) override {
+    RECT r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(0, 0, 0));
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->TextOut(4, 4, Doc()->text);
+  }
+  void OnEditPaste() { g_log.push_back("paste"); }
+  void OnUpdateEditPaste(CCmdUI* ui) { ui->Enable(FALSE); }
+  void OnEditUndo() { g_log.push_back("undo"); }
+  void OnViewMark() { Doc()->marked = !Doc()->marked; }
+  void OnUpdateViewMark(CCmdUI* ui) { ui->SetCheck(Doc()->marked); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTextView, CView)
+BEGIN_MESSAGE_MAP(CTextView, CView)
+ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_VIEW_MARK, OnViewMark)
+ON_UPDATE_COMMAND_UI(ID_VIEW_MARK, OnUpdateViewMark)
+END_MESSAGE_MAP()
+
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+ public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    cs.cx = 320;
+    cs.cy = 200;
+    cs.style &= ~(LONG)WS_MAXIMIZEBOX;
+    return TRUE;
+  }
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override {
+    CString title;
+    GetWindowText(title);
+    g_log.push_back((activate ? "activate " : "deactivate ") + title.str());
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+  }
+};
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+class CPictDoc : public CDocument {
+  DECLARE_DYNCREATE(CPictDoc)
+};
+IMPLEMENT_DYNCREATE(CPictDoc, CDocument)
+
+class CPictView : public CView {
+  DECLARE_DYNCREATE(CPictView)
+ public:
+  void OnDraw(CDC* dc) override {
+    RECT r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(57, 58, 62));
+  }
+};
+IMPLEMENT_DYNCREATE(CPictView, CView)
+
+class CTestApp : public CWinApp {
+ public:
+  CTestApp() : CWinApp("MdiTest") {}
+  BOOL InitInstance() override {
+    LoadStdProfileSettings(5);
+    AddDocTemplate(new CMultiDocTemplate(IDR_TEXTTYPE, RUNTIME_CLASS(CTextDoc),
+                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTextView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_PICTTYPE, RUNTIME_CLASS(CPictDoc),
+                                         RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CPictView)));
+    auto* frame = new CMDIFrameWnd;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(IDR_MAINFRAME)) return FALSE;
+    frame->ActivateFrame(SW_SHOWNORMAL);
+    return TRUE;
+  }
+  ~CTestApp() override {
+    CloseAllDocuments(TRUE);
+    if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();  // deletes itself
+    for (CDocTemplate* t : DocTemplates()) delete t;
+  }
+  void FileNew() { OnFileNew(); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+END_MESSAGE_MAP()
+
+// ---- the tests -------------------------------------------------------------------
+
+class MdiProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "mdi_program_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+    setenv("TESBA_WINDIR", dir_.c_str(), 1);
+    AfxSetResourceTable(&kResources);
+    AfxInitToolkit();
+    g_log.clear();
+    app_ = std::make_unique<CTestApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  }
+  void TearDown() override { app_.reset(); }
+
+  std::string File(const std::string& name, const std::string& text, const char* tag = "TXT1") {
+    std::string path = dir_ + "/" + name;
+    CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&f, CArchive::store);
+    ar << CString(tag) << CString(text);
+    ar.Close();
+    return path;
+  }
+  CTextDoc* ActiveText() { return dynamic_cast<CTextDoc*>(frame_->GetActiveDocument()); }
+
+  std::string dir_;
+  std::unique_ptr<CTestApp> app_;
+  CMDIFrameWnd* frame_ = nullptr;
+};
+
+TEST_F(MdiProgram, FileNewOffersEachTypeAndCancelMakesNothing) {
+  ScriptedHost host;
+  host.ExpectFileNew(1).ExpectFileNew(-1).ExpectFileNew(0);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  EXPECT_EQ(host.lastTypeNames, (std::vector<std::string>{"Text document", "Picture"}));
+  ASSERT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  EXPECT_NE(dynamic_cast<CPictDoc*>(frame_->GetActiveDocument()), nullptr);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  ASSERT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+  ASSERT_NE(ActiveText(), nullptr);
+  EXPECT_EQ(ActiveText()->GetTitle(), "Text1");
+}
+
+// The menu follows the active child; update handlers enable and check its
+// items, and items without any handler are grey unless auto-enable is off.
+TEST_F(MdiProgram, MenuStatesFollowTheActiveDocument) {
+  ScriptedHost host;
+  std::string a = File("a.txt", "");
+  app_->OpenDocumentFile(a.c_str());
+  ASSERT_NE(ActiveText(), nullptr);
+  auto state = [&](UINT id) {
+    for (const auto& item : UiDriver::PopupItems(frame_, 1))
+      if (item.id == id) return std::make_pair(item.enabled, item.checked);
+    ADD_FAILURE() << "no item " << id;
+    return std::make_pair(false, false);
+  };
+  struct {
+    UINT id;
+    bool enabled, checked;
+  } cases[] = {{ID_EDIT_CUT, true, false},    {ID_EDIT_COPY, false, false},
+               {ID_EDIT_PASTE, false, false}, {ID_EDIT_UNDO, true, false},
+               {ID_VIEW_MARK, true, false},   {ID_EDIT_UNHANDLED, false, false}};
+  for (auto c : cases) EXPECT_EQ(state(c.id), std::make_pair(c.enabled, c.checked)) << c.id;
+  ActiveText()->text = "some";
+  UiDriver::MenuCommand(frame_, ID_VIEW_MARK);
+  EXPECT_EQ(state(ID_EDIT_COPY), std::make_pair(true, false));
+  EXPECT_EQ(state(ID_VIEW_MARK), std::make_pair(true, true));
+  // Without auto-enable (a fresh menu): no handler leaves an item enabled.
+  frame_->m_bAutoMenuEnable = FALSE;
+  app_->OpenDocumentFile(File("b.txt", "").c_str());
+  EXPECT_EQ(state(ID_EDIT_UNHANDLED), std::make_pair(true, false));
+  EXPECT_EQ(state(ID_EDIT_PASTE), std::make_pair(false, false));  // its handler still decides
+  // Another document type: the frame's own menu again (File, Window).
+  host.ExpectFileNew(1);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  EXPECT_EQ(frame_->GetActiveMenu()->GetMenuItemCount(), 2);
+}
+
+// Keys go through the accelerators and the update gate: what the menu
+// would grey does not run from a key either.
+TEST_F(MdiProgram, KeysRunCommandsThroughTheGate) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("k.txt", "").c_str());
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  struct {
+    int key;
+    bool ctrl, shift, alt;
+    const char* ran;  // nullptr: nothing
+  } cases[] = {
+      {Qt::Key_Insert, true, false, false, nullptr},  // copy: no text yet
+      {Qt::Key_Delete, false, true, false, "cut"},
+      {Qt::Key_Backspace, false, false, true, "undo"},
+      {Qt::Key_V, true, false, false, nullptr},        // paste: disabled by its handler
+      {Qt::Key_Delete, false, false, false, nullptr},  // no accelerator
+  };
+  for (auto c : cases) {
+    g_log.clear();
+    UiDriver::PressKey(view, c.key, c.ctrl, c.shift, c.alt);
+    EXPECT_EQ(g_log, c.ran ? std::vector<std::string>{c.ran} : std::vector<std::string>{}) << c.key;
+  }
+  ActiveText()->text = "now";
+  g_log.clear();
+  UiDriver::PressKey(view, Qt::Key_Insert, true);
+  EXPECT_EQ(g_log, std::vector<std::string>{"copy"});
+}
+
+TEST_F(MdiProgram, ActivationOrderAndPostedMinimise) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("first.txt", "1").c_str());
+  app_->OpenDocumentFile(File("second.txt", "2").c_str());
+  UiDriver::PumpUntilIdle();
+  std::vector<CWnd*> children = UiDriver::MdiChildren(frame_);
+  ASSERT_EQ(children.size(), 2u);
+  CString title;
+  children[0]->GetWindowText(title);
+  EXPECT_EQ(title, "second.txt");
+  g_log.clear();
+  static_cast<CMDIChildWnd*>(children[1])->MDIActivate();
+  UiDriver::PumpUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate second.txt", "activate first.txt"}));
+  EXPECT_EQ(UiDriver::MdiChildren(frame_)[0], children[1]);
+  // A posted minimise acts when the queue is pumped, not before.
+  children[0]->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_FALSE(children[0]->IsIconic());
+  UiDriver::PumpUntilIdle();
+  EXPECT_TRUE(children[0]->IsIconic());
+}
+
+TEST_F(MdiProgram, SaveQuestionOnClose) {
+  ScriptedHost host;
+  std::string path = File("s.txt", "old");
+  app_->OpenDocumentFile(path.c_str());
+  ActiveText()->text = "new";
+  ActiveText()->SetModifiedFlag();
+  host.ExpectMessage(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
+  UiDriver::MenuCommand(frame_, ID_FILE_CLOSE);
+  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  host.ExpectMessage(AFX_IDP_ASK_TO_SAVE, IDYES);
+  UiDriver::MenuCommand(frame_, ID_FILE_CLOSE);
+  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 0u);
+  // Saved: it reads back with the new text.
+  app_->OpenDocumentFile(path.c_str());
+  ASSERT_NE(ActiveText(), nullptr);
+  EXPECT_EQ(ActiveText()->text, "new");
+}
+
+// A refused file leaves no document, frame or recent entry; a user abort
+// says nothing; the same path opens once, another case is another file.
+TEST_F(MdiProgram, RefusedOpensAndTheSameFile) {
+  ScriptedHost host;
+  std::string foreign = File("foreign.txt", "x", "SEQ9");
+  std::string abandoned = File("abandoned.txt", "abandon");
+  std::string cut = dir_ + "/cut.txt";
+  { std::ofstream(cut, std::ios::binary) << std::string("\x04TXT1\x09", 6); }
+  host.ExpectMessage(AFX_IDP_FAILED_INVALID_FORMAT).ExpectMessage(AFX_IDP_FAILED_INVALID_FORMAT);
+  EXPECT_EQ(app_->OpenDocumentFile(foreign.c_str()), nullptr);
+  EXPECT_EQ(app_->OpenDocumentFile(cut.c_str()), nullptr);
+  EXPECT_EQ(app_->OpenDocumentFile(abandoned.c_str()), nullptr);
+  EXPECT_TRUE(UiDriver::MdiChildren(frame_).empty());
+  EXPECT_TRUE(app_->RecentFiles().empty());
+
+  std::string lower = File("same.txt", "l"), upper = File("SAME.txt", "u");
+  CDocument* first = app_->OpenDocumentFile(lower.c_str());
+  EXPECT_EQ(app_->OpenDocumentFile((dir_ + "/./same.txt").c_str()), first);
+  CDocument* other = app_->OpenDocumentFile(upper.c_str());
+  EXPECT_NE(other, first);
+  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+}
+
+TEST_F(MdiProgram, RecentFilesKeepTheirOrderOverARestart) {
+  ScriptedHost host;
+  std::vector<std::string> paths;
+  for (const char* n : {"r1.txt", "r2.txt", "r3.txt", "r4.txt", "r5.txt", "r6.txt"})
+    paths.push_back(File(n, n));
+  for (const std::string& p : paths) app_->OpenDocumentFile(p.c_str());
+  app_->OpenDocumentFile(paths[2].c_str());  // already open: moves nothing
+  app_.reset();
+  app_ = std::make_unique<CTestApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  std::vector<std::string> recent;
+  for (const CString& p : app_->RecentFiles()) recent.push_back(p.str());
+  EXPECT_EQ(recent, (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[1]}));
+  // The menu shows them; the first opens its file.
+  auto items = UiDriver::PopupItems(frame_, 0);
+  UiDriver::MenuCommand(frame_, ID_FILE_MRU_FILE1);
+  ASSERT_NE(ActiveText(), nullptr);
+  EXPECT_EQ(ActiveText()->GetPathName(), paths[5].c_str());
+}
+
+TEST_F(MdiProgram, WindowPictures) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("picture.txt", "Hello").c_str());
+  host.ExpectFileNew(1);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  UiDriver::PumpUntilIdle();
+  EXPECT_TRUE(UiDriver::SavePng(frame_, dir_ + "/mdi_96.png"));
+  CView* pict = frame_->MDIGetActive()->GetActiveView();
+  pict->UpdateWindow();
+  CClientDC dc(pict);
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(57, 58, 62));
+}
+
+}  // namespace
