@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_dlg.h"
 #include "apps/tools/common/tests/tool_test_support.h"
+#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
 #include "platform/framework/ui_test_driver.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +24,11 @@ namespace {
 constexpr bool kHaveStreamHandles = true;
 #else
 constexpr bool kHaveStreamHandles = false;
+#endif
+#if __has_include("mpeglib/streams/stream_writers.h")
+constexpr bool kHaveWriters = true;
+#else
+constexpr bool kHaveWriters = false;
 #endif
 #if __has_include("mpeglib/streams/mux_run.h")
 constexpr bool kHaveMultiplexer = true;
@@ -60,6 +68,18 @@ class Brastow : public ToolFixture {
     ASSERT_NE(const_cast<CMuxJob&>(dialog->Job()).OpenVideoSource(), nullptr) << video;
   }
   std::string Out(const std::string& name) { return (root / "out" / name).string(); }
+  // Opens both sources, multiplexes into out/`name` through Save filter
+  // `filter` and expects the result message `message`.
+  void Multiplex(const char* audio, int audioFilter, const char* video, int videoFilter,
+                 const std::string& name, int filter, UINT message) {
+    host.ExpectOpen({Out(name)}, filter);
+    host.ExpectMessage(message);
+    Run([&](CDialog* d) {
+      OpenBoth(d, audio, audioFilter, video, videoFilter);
+      Click(d, IDOK);
+      EXPECT_TRUE(dialog->IsIdle());
+    });
+  }
 
   CMultiplexerDlg* dialog = nullptr;
 };
@@ -288,14 +308,14 @@ TEST_F(Brastow, OpensSourcesByFilter) {
     const char* tag;  // null: not opened
   } cases[] = {
       {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioAud1, 0, 0, "Aud1"},
-      {true, "tools/vcd_audio.mp2", kAudioAud1, 0, 0, "VCD"},
+      {true, "mux/mp2_44k_224k.mp2", kAudioAud1, 0, 0, "VCD"},
       {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioVcd1, IDS_AUDIO_NOT_VCD, IDYES, "Aud1"},
       {true, "mp2_twolame_44k_stereo_pad.mp2", kAudioVcd1, IDS_AUDIO_NOT_VCD, IDNO, nullptr},
       {true, "mpeg1_system.mpg", kAudioSys1, 0, 0, "Aud1"},
       {true, "vcd_mplex.mpg", kAudioVcd1, 0, 0, "VCD"},
       {true, "ps2_vob_mp2.vob", kAudioPrg2, 0, 0, "Aud1"},
       {false, "m1v_mpeg2enc.m1v", kVideoVid1, 0, 0, "Vid1"},
-      {false, "tools/vcd_video.m1v", kVideoVid1, 0, 0, "VCD"},
+      {false, "mux/vcd_1150k.m1v", kVideoVid1, 0, 0, "VCD"},
       {false, "vcd_mplex.mpg", kVideoVcd1, 0, 0, "VCD"},
       {false, "mpeg1_system.mpg", kVideoVcd1, IDS_VIDEO_NOT_VCD, IDNO, nullptr},
       {false, "mpeg1_system.mpg", kVideoVcd1, IDS_VIDEO_NOT_VCD, IDYES, "Vid1"},
@@ -342,7 +362,7 @@ TEST_F(Brastow, OpensSourcesByFilter) {
 // open writes.
 TEST_F(Brastow, PropertyLinesAndStoredFolders) {
   if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
-  host.ExpectOpen({Fixture("tools/vcd_audio.mp2")}, kAudioAud1);
+  host.ExpectOpen({Fixture("mux/mp2_44k_224k.mp2")}, kAudioAud1);
   host.ExpectOpen({Fixture("vcd_mplex.mpg")}, kVideoVcd1);
   Run([&](CDialog* d) {
     Click(d, IDC_OPEN_AUDIO);
@@ -360,7 +380,7 @@ TEST_F(Brastow, PropertyLinesAndStoredFolders) {
     EXPECT_EQ(Text(d, IDC_VIDEO_VBV).rfind("VBV buffer size : ", 0), 0u);
     EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/brastow_sources.png"));
   });
-  EXPECT_EQ(Ini("Directories", "Aud1SourceDir"), std::string(TESBA_FIXTURES) + "/tools/");
+  EXPECT_EQ(Ini("Directories", "Aud1SourceDir"), std::string(TESBA_FIXTURES) + "/mux/");
   EXPECT_EQ(Ini("Directories", "Vcd1SourceDir"), std::string(TESBA_FIXTURES) + "/");
   EXPECT_EQ(Ini("DefaultType", "Audio"), "1");
   EXPECT_EQ(Ini("DefaultType", "Video"), "4");
@@ -383,8 +403,8 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
     const char* folderKey;
   } cases[] = {
       {"Video CD pair",
-       "tools/vcd_audio.mp2",
-       "tools/vcd_video.m1v",
+       "mux/mp2_44k_224k.mp2",
+       "mux/vcd_1150k.m1v",
        kVideoVid1,
        nullptr,
        "Save multiplexed stream (Audio+Video)",
@@ -393,8 +413,8 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
        "*.M1S",
        "Sys1DestDir"},
       {"Video CD pair, mode 2 last",
-       "tools/vcd_audio.mp2",
-       "tools/vcd_video.m1v",
+       "mux/mp2_44k_224k.mp2",
+       "mux/vcd_1150k.m1v",
        kVideoVid1,
        "2",
        "Save multiplexed stream (Audio+Video)",
@@ -404,7 +424,7 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
        "Vcd1DestDir"},
       // Compliant audio with video that is not: MPEG-1 system only.
       {"system pair",
-       "tools/vcd_audio.mp2",
+       "mux/mp2_44k_224k.mp2",
        "m1v_mpeg2enc.m1v",
        kVideoVid1,
        "2",
@@ -415,7 +435,7 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
        "Sys1DestDir"},
       // Any audio with MPEG-2 video: a program stream.
       {"program pair",
-       "tools/vcd_audio.mp2",
+       "mux/mp2_44k_224k.mp2",
        "m2v_progressive.m2v",
        kVideoVid2,
        "0",
@@ -463,7 +483,7 @@ TEST_F(Brastow, ChosenFilterDecidesTheOutputKind) {
   host.ExpectOpen({output}, 1);
   host.ExpectMessage(kHaveMultiplexer ? IDS_DONE_SYSTEM : IDS_FAILED_SYSTEM);
   Run([&](CDialog* d) {
-    OpenBoth(d, "tools/vcd_audio.mp2", kAudioAud1, "tools/vcd_video.m1v", kVideoVid1);
+    OpenBoth(d, "mux/mp2_44k_224k.mp2", kAudioAud1, "mux/vcd_1150k.m1v", kVideoVid1);
     Click(d, IDOK);
     EXPECT_EQ(Text(d, IDC_OUTPUT_PATH), output);
     EXPECT_TRUE(dialog->IsIdle());
@@ -512,13 +532,159 @@ TEST_F(Brastow, NotEnoughRoomAsksForAnotherPlace) {
     if (c.answer == IDYES) host.ExpectOpen({});  // asked again, then cancelled
     if (c.answer != IDYES) host.ExpectMessage(result);
     Run([&](CDialog* d) {
-      OpenBoth(d, "tools/vcd_audio.mp2", kAudioAud1, "tools/vcd_video.m1v", kVideoVid1);
+      OpenBoth(d, "mux/mp2_44k_224k.mp2", kAudioAud1, "mux/vcd_1150k.m1v", kVideoVid1);
       Click(d, IDOK);
       EXPECT_TRUE(dialog->IsIdle());
     });
     if (c.answer == IDYES) {
       EXPECT_EQ(host.log.back().request.filterIndex, 2);
     }
+  }
+}
+
+// Whole elementary streams (the longer at most 250 ms longer): each output
+// carries both streams byte for byte and keeps the systems rules; Video CD
+// mode 2 passes the authoring tool.
+TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  const struct {
+    const char* audio;
+    const char* video;
+    int videoFilter;
+    int saveFilter;
+    const char* name;
+    UINT message;
+    const char* checkFlag;
+    const char* videoFormat;
+  } cases[] = {
+      {"mux/mp2_44k_224k.mp2", "mux/vcd_1150k.m1v", kVideoVid1, 1, "a.m1s", IDS_DONE_SYSTEM, "",
+       "mpeg1video"},
+      {"mux/mp2_44k_224k.mp2", "mux/vcd_1150k.m1v", kVideoVid1, 2, "b.m1c", IDS_DONE_VIDEO_CD,
+       " --vcd", "mpeg1video"},
+      {"mux/mp2_44k_224k.mp2", "mux/vcd_1150k.m1v", kVideoVid1, 3, "c.m1c", IDS_DONE_VIDEO_CD,
+       " --vcd-form2", "mpeg1video"},
+      {"tools/audio_696ms.mp2", "tools/video_600ms.m2v", kVideoVid2, 1, "d.m2p", IDS_DONE_PROGRAM,
+       "", "mpeg2video"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    Multiplex(c.audio, kAudioAud1, c.video, c.videoFilter, c.name, c.saveFilter, c.message);
+    const std::string out = Out(c.name);
+    EXPECT_EQ(host.log.back().type, (UINT)MB_ICONINFORMATION);
+    using stream_test::FfmpegExtract;
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", c.videoFormat, Out("x.v")) ==
+                stream_test::ReadAll(Fixture(c.video)));
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", Out("x.a")) ==
+                stream_test::ReadAll(Fixture(c.audio)));
+    const std::string check = stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                                   out + "'" + c.checkFlag + " 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    if (std::string(c.checkFlag) == " --vcd-form2" && stream_test::HaveTool("vcdimager")) {
+      const std::string log =
+          stream_test::Capture("cd '" + (root / "out").string() +
+                               "' && vcdimager -t vcd2 -c x.cue -b x.bin c.m1c 2>&1; echo rc=$?");
+      EXPECT_NE(log.find("rc=0"), std::string::npos) << log;
+      EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
+    }
+    for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
+      EXPECT_FALSE(fs::exists(Out(temp))) << temp;
+  }
+}
+
+// Streams that must be cut or taken out of their file go through the
+// elementary-stream writers; until those exist the job fails cleanly.
+TEST_F(Brastow, ExtractedStreams) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  const struct {
+    const char* audio;
+    int audioFilter;
+    const char* video;
+    int videoFilter;
+    int saveFilter;
+    UINT done, failed;
+  } cases[] = {
+      // 456 ms more audio than video: the audio is cut.
+      {"tools/audio_1056ms.mp2", kAudioAud1, "tools/video_600ms.m2v", kVideoVid2, 1,
+       IDS_DONE_PROGRAM, IDS_FAILED_PROGRAM},
+      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, IDS_DONE_SYSTEM,
+       IDS_FAILED_SYSTEM},
+      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, IDS_DONE_VIDEO_CD,
+       IDS_FAILED_VIDEO_CD},
+      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, IDS_DONE_PROGRAM,
+       IDS_FAILED_PROGRAM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.video);
+    host.log.clear();
+    const std::string before = ToolTest::ReadAll(Fixture(c.audio));
+    Multiplex(c.audio, c.audioFilter, c.video, c.videoFilter, "out.mpg", c.saveFilter,
+              kHaveWriters ? c.done : c.failed);
+    for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
+      EXPECT_FALSE(fs::exists(Out(temp))) << temp;
+    EXPECT_EQ(ToolTest::ReadAll(Fixture(c.audio)), before);
+    fs::remove(Out("out.mpg"));
+  }
+}
+
+// Cancel pressed during the multiplex: Quit does not close, the finished
+// run's output is deleted and 164 is shown.
+TEST_F(Brastow, CancelDuringTheMultiplexDeletesTheOutput) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  bool pressed = false;
+  host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_QOLT || pressed || dialog == nullptr || wParam < 30) return;
+    EXPECT_EQ(Text(dialog, IDCANCEL), "Cancel");
+    for (UINT id : {(UINT)IDOK, (UINT)IDC_ABOUT, (UINT)IDC_OPEN_AUDIO, (UINT)IDC_OPEN_VIDEO})
+      EXPECT_FALSE(Enabled(dialog, id)) << id;
+    EXPECT_FALSE(dialog->IsIdle());
+    SavePng(dialog, std::string(TESBA_BIN_DIR) + "/brastow_busy.png");
+    pressed = true;
+    Click(dialog, IDCANCEL);
+    EXPECT_FALSE(dialog->IsModalEnded());
+  });
+  Multiplex("mux/mp2_44k_224k.mp2", kAudioAud1, "mux/vcd_1150k.m1v", kVideoVid1, "cancel.m1s", 1,
+            IDS_MUX_CANCELED);
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(fs::exists(Out("cancel.m1s")));
+  EXPECT_EQ(host.log.back().type, (UINT)MB_ICONINFORMATION);
+}
+
+// A write that fails (file size limit, signal ignored) and an output named
+// as a source: the failure message, no temporary, the sources intact.
+TEST_F(Brastow, FailedWritesAndOutputsOverSources) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  fs::copy_file(Fixture("tools/audio_696ms.mp2"), root / "in" / "a.mp2");
+  fs::copy_file(Fixture("tools/video_600ms.m2v"), root / "in" / "v.m2v");
+  const std::string audioBytes = ToolTest::ReadAll(root / "in" / "a.mp2");
+  const std::string videoBytes = ToolTest::ReadAll(root / "in" / "v.m2v");
+  for (bool overSource : {false, true}) {
+    SCOPED_TRACE(overSource ? "output over the audio source" : "full disk");
+    host.log.clear();
+    const std::string output = overSource ? (root / "in" / "a.mp2").string() : Out("full.m2p");
+    host.ExpectOpen({output}, 1);
+    host.ExpectMessage(IDS_FAILED_PROGRAM);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    Run([&](CDialog* d) {
+      host.ExpectOpenFirst({(root / "in" / "a.mp2").string()}, kAudioAud1);
+      Click(d, IDC_OPEN_AUDIO);
+      host.ExpectOpenFirst({(root / "in" / "v.m2v").string()}, kVideoVid2);
+      Click(d, IDC_OPEN_VIDEO);
+      rlimit small = saved;
+      if (!overSource) small.rlim_cur = 8000;
+      setrlimit(RLIMIT_FSIZE, &small);
+      Click(d, IDOK);
+      setrlimit(RLIMIT_FSIZE, &saved);
+    });
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(host.beeps.back(), (UINT)MB_ICONEXCLAMATION);
+    EXPECT_EQ(ToolTest::ReadAll(root / "in" / "a.mp2"), audioBytes);
+    EXPECT_EQ(ToolTest::ReadAll(root / "in" / "v.m2v"), videoBytes);
+    EXPECT_EQ(FilesIn(root / "in"), (std::set<std::string>{"a.mp2", "v.m2v"}));
+    for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
+      EXPECT_FALSE(fs::exists(Out(temp))) << temp;
   }
 }
 
