@@ -23,6 +23,12 @@ using ToolTest::Fixture;
 
 namespace {
 
+#if __has_include("mpeglib/streams/mux_run.h")
+constexpr bool kHaveMultiplexer = true;
+#else
+constexpr bool kHaveMultiplexer = false;
+#endif
+
 class Dorrik : public ToolTest::ToolFixture {
  protected:
   Dorrik() : ToolFixture("dorrik", {"in", "out", "ref"}) {}
@@ -355,6 +361,86 @@ TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
   }
 }
 
+// The second way to its end: the program stream carries the transport
+// stream's elementary streams and keeps the systems rules; the two
+// elementary streams stay beside it (under Jorvane's audio name when the
+// stored extension is that one).
+TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  const std::string ts = Fixture("ts_mp2_ac3.ts");
+  for (const char* aud1 : {"M1A", "abs"}) {
+    SCOPED_TRACE(aud1);
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    WritePrivateProfileStringA("Default Extensions", "Aud1", aud1, "DORRIK.INI");
+    std::vector<int> demux, remux;
+    host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+      if (dialog == nullptr) return;
+      if (msg == WM_DORRIK2) demux.push_back(Progress(dialog, IDC_PROGRESS_FILE));
+      if (msg == WM_DORRIK3) remux.push_back((int)wParam);
+    });
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+    host.ExpectMessage(IDS_SUMMARY);
+    Batch({ts}, 1);
+    ExpectSummary("Conversion passed.", 1);
+    const std::string audioName = std::string("ts_mp2_ac3.") + (aud1[0] == 'a' ? "abs" : "m1a");
+    EXPECT_EQ(FilesIn(root / "out"),
+              (std::set<std::string>{"ts_mp2_ac3.M2P", audioName, "ts_mp2_ac3.m2v"}));
+    const std::string out = Out("ts_mp2_ac3.M2P");
+    using stream_test::FfmpegExtract;
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg2video", Out("o.v")) ==
+                FfmpegExtract(ts, "0:v:0", "mpeg2video", Out("t.v")));
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", Out("o.a")) ==
+                FfmpegExtract(ts, "0:a:0", "mp2", Out("t.a")));
+    const std::string check =
+        stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    EXPECT_FALSE(remux.empty());
+    EXPECT_FALSE(demux.empty());
+    if (!remux.empty()) {
+      EXPECT_EQ(remux.back(), 100);
+    }
+  }
+}
+
+// A multiplex that fails (file size limit: the elementary streams fit, the
+// program stream does not) asks 2154 and ends the batch as failed.
+TEST_F(Dorrik, FailedRemultiplexAsksWhetherToKeepTheStreams) {
+  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
+  const std::string ts = Fixture("ts_mp2_ac3.ts");
+  const std::string base = (root / "ref" / "ts").string();
+  ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(ts.c_str(), base.c_str(), 0, 0, 0), 1);
+  const uintmax_t largest = std::max(fs::file_size(base + ".abs"), fs::file_size(base + ".vbs"));
+  for (int keep : {IDYES, IDNO}) {
+    SCOPED_TRACE(keep == IDYES ? "kept" : "deleted");
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+    host.ExpectMessage(IDS_REMUX_FAILED, keep);
+    host.ExpectMessage(IDS_SUMMARY);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = largest + 1;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Batch({ts, Fixture("ts_pes_lengths.ts")}, 1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ExpectSummary("Process failed.", 0);
+    std::set<std::string> files = FilesIn(root / "out");
+    files.erase("ts_mp2_ac3.M2P");  // as the multiplexer left it
+    const std::set<std::string> kept = {"ts_mp2_ac3.m1a", "ts_mp2_ac3.m2v"};
+    EXPECT_EQ(files, keep == IDYES ? kept : std::set<std::string>());
+    // The batch ended there.
+    EXPECT_EQ(listAfter, std::vector<std::string>{Fixture("ts_pes_lengths.ts")});
+  }
+}
+
 // Room for the file but not for twice its size: the batch ends with 2148 and
 // the partial program stream is gone.
 TEST_F(Dorrik, SecondWayWithoutRoomForTwiceAsksForAnotherFolder) {
@@ -416,6 +502,7 @@ TEST_F(Dorrik, CancelInEachPhaseRemovesTheFilesOfTheFile) {
       {"program to transport", Fixture("ps2_vob_mp2.vob"), 0, WM_DORRIK},
       {"transport to program", Fixture("ts_pes_lengths.ts"), 1, WM_DORRIK},
       {"demultiplex of the second way", Fixture("ts_mp2_ac3.ts"), 1, WM_DORRIK2},
+      {"multiplex of the second way", Fixture("ts_mp2_ac3.ts"), 1, WM_DORRIK3},
   };
   const Case* current = nullptr;
   bool pressed = false;
@@ -431,12 +518,13 @@ TEST_F(Dorrik, CancelInEachPhaseRemovesTheFilesOfTheFile) {
     EXPECT_FALSE(dialog->IsModalEnded());
   });
   for (const Case& c : cases) {
+    if (c.phase == WM_DORRIK3 && !kHaveMultiplexer) continue;
     SCOPED_TRACE(c.name);
     host.log.clear();
     current = &c;
     pressed = false;
     host.ExpectFolder((root / "out").string());
-    if (c.phase == WM_DORRIK2) host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+    if (c.phase != WM_DORRIK) host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
     host.ExpectMessage(IDS_SUMMARY);
     Batch({c.file}, c.mode);
     EXPECT_TRUE(pressed);
