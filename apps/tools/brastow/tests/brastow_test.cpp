@@ -265,6 +265,9 @@ TEST_F(Brastow, WrongKindsAreRefusedWithTheirMessage) {
       {true, "ac3_48k_stereo.ac3", kAudioAud1, IDS_AUDIO_IN_AC3},
       {true, "ts_mp2_ac3.ts", kAudioPrg2, IDS_AUDIO_IN_TRANSPORT},
       {true, nullptr, kAudioAud1, IDS_AUDIO_NONE},
+      {true, "missing.mp2", kAudioAud1, IDS_AUDIO_NONE},
+      // The library refuses low-sampling-rate audio when it opens the file.
+      {true, "mp2_twolame_22k_mono.mp2", kAudioAud1, IDS_AUDIO_NONE},
       {false, "mp2_twolame_44k_stereo_pad.mp2", kVideoVid1, IDS_MPEG1_IN_MPEG1_AUDIO},
       {false, "ac3_48k_stereo.ac3", kVideoSys1, IDS_MPEG1_IN_AC3},
       {false, "ts_mp2_ac3.ts", kVideoVcd1, IDS_MPEG1_IN_TRANSPORT},
@@ -274,6 +277,7 @@ TEST_F(Brastow, WrongKindsAreRefusedWithTheirMessage) {
       // Neither attempt can read the file: the first attempt's message.
       {false, nullptr, kVideoVid1, IDS_VIDEO_NONE},
       {false, nullptr, kVideoVid2, IDS_VIDEO_NONE},
+      {false, "missing.m2v", kVideoVid2, IDS_VIDEO_NONE},
   };
   for (const auto& c : cases) {
     const std::string path = c.file ? Fixture(c.file) : garbage;
@@ -467,6 +471,7 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
     EXPECT_EQ(r.fileName, c.fileName);
     EXPECT_EQ(r.defaultExt, std::string(c.fileName).substr(2));
     EXPECT_EQ(r.initialFolder, "/dest/");
+    EXPECT_EQ(Ini("Default Extensions", std::string(c.folderKey, 4).c_str()), c.fileName + 2);
     // Nothing is written before a file was chosen.
     EXPECT_EQ(Ini("DefaultType", "Mux"), c.storedMux ? c.storedMux : "<none>");
     WritePrivateProfileStringA("Directories", c.folderKey, nullptr, "Brastow.ini");
@@ -517,14 +522,15 @@ TEST_F(Brastow, NotEnoughRoomAsksForAnotherPlace) {
   const struct {
     int beyondEstimate;  // free bytes minus the estimate of the opened sources
     int answer;          // to 270; 0 when not asked
-  } cases[] = {{-1, IDYES}, {-1, IDNO}, {0, 0}};
+    bool known = true;
+  } cases[] = {{-1, IDYES}, {-1, IDNO}, {0, 0}, {-1, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.beyondEstimate) + " beyond the estimate");
     host.log.clear();
     host.freeSpace = [&](const char*, ULONGLONG* bytes) {
       CMuxJob& job = const_cast<CMuxJob&>(dialog->Job());
       *bytes = EstimateOutputSize(job.audioSource, *job.OpenVideoSource()) + c.beyondEstimate;
-      return TRUE;
+      return c.known ? TRUE : FALSE;  // unknown space goes on
     };
     fs::remove(Out("v.m1c"));
     host.ExpectOpen({Out("v.m1c")}, 2);
@@ -638,6 +644,7 @@ TEST_F(Brastow, CancelDuringTheMultiplexDeletesTheOutput) {
     for (UINT id : {(UINT)IDOK, (UINT)IDC_ABOUT, (UINT)IDC_OPEN_AUDIO, (UINT)IDC_OPEN_VIDEO})
       EXPECT_FALSE(Enabled(dialog, id)) << id;
     EXPECT_FALSE(dialog->IsIdle());
+    EXPECT_EQ(Title(dialog).rfind("Tesba Multiplexer (", 0), 0u) << Title(dialog);
     SavePng(dialog, std::string(TESBA_BIN_DIR) + "/brastow_busy.png");
     pressed = true;
     Click(dialog, IDCANCEL);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -398,7 +399,8 @@ TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
         stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
     EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
     EXPECT_FALSE(remux.empty());
-    EXPECT_FALSE(demux.empty());
+    ASSERT_FALSE(demux.empty());
+    EXPECT_LE(*std::max_element(demux.begin(), demux.end()), 50);  // the first half
     if (!remux.empty()) {
       EXPECT_EQ(remux.back(), 100);
     }
