@@ -12,6 +12,7 @@ targets=(
   "fuzz_start_code_scan:$here/mpeglib/access/fuzz/corpus/start_code_scan"
   "open_fuzz:$here/mpeglib/streams/fuzz/corpus/open"
   "fuzz_index_build:$here/mpeglib/access/fuzz/corpus/index_build"
+  "fuzz_annex_read:$here/mpeglib/access/fuzz/corpus/annex_read"
 )
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTESBA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,9 +1,12 @@
 // The flat interface over index objects.
 #include "mpeglib/access/index_api.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "mpeglib/access/stream_index.h"
+#include "mpeglib/streams/stream_descriptor.h"
 #include "platform/win32/handles.h"
 
 namespace {
@@ -50,7 +53,12 @@ void DeleteIndex(HINDEX h) {
 
 HINDEX CreateIndexCopy(HINDEX h, HGLOBAL descriptor) {
   return WithIndex<HINDEX>(h, 0, [&](CStreamIndex* index) -> HINDEX {
-    CStreamIndex* copy = CStreamIndex::CreateCopy(index, descriptor);
+    std::string path;
+    if (auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor))) {
+      path.assign(d->path, strnlen(d->path, sizeof d->path));
+      GlobalUnlock(descriptor);
+    }
+    CStreamIndex* copy = path.empty() ? nullptr : CStreamIndex::CreateCopy(index, path);
     if (!copy) {
       index->SetError(kErrorIndexTempFile);
       return 0;

@@ -19,6 +19,8 @@ constexpr int kPlacementTries = 6;
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+}  // namespace
+
 HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind) {
   if (kind == kIndexVideo) {
     BlockLock<VideoStreamBlock> b(stream);
@@ -27,8 +29,6 @@ HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind) {
   BlockLock<AudioStreamBlock> b(stream);
   return b ? b->descriptor : 0;
 }
-
-}  // namespace
 
 double BlockPictureRate(const VideoStreamBlock* block) {
   return PictureRateTable[block->format.frameRateCode & 15];
@@ -73,16 +73,21 @@ int CStreamIndex::SetupAnnex(uint32_t kind, const char* directory) {
   const size_t slash = path.rfind('/');
   m_annex.baseName = slash == std::string::npos ? path : path.substr(slash + 1);
   m_annex.directory = directory ? directory : "";
-  m_annex.path.clear();
-  if (m_annex.baseName.size() >= 4) {
-    std::string p = m_annex.directory;
-    if (!p.empty() && p.back() != '/') p += '/';
-    p += m_annex.baseName;
-    p.replace(p.size() - 3, 3, "M2I");
-    m_annex.path = p;
-  }
+  BuildAnnexPath();
   m_annex.opened = 1;
   return 1;
+}
+
+// The directory and the source's base name with its last three characters
+// made "M2I"; names shorter than four characters have no annex file.
+void CStreamIndex::BuildAnnexPath() {
+  m_annex.path.clear();
+  if (m_annex.baseName.size() < 4) return;
+  std::string p = m_annex.directory;
+  if (!p.empty() && p.back() != '/') p += '/';
+  p += m_annex.baseName;
+  p.replace(p.size() - 3, 3, "M2I");
+  m_annex.path = p;
 }
 
 int CStreamIndex::CreateTempFile() {
@@ -133,6 +138,7 @@ int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
       }
       return SetError(code ? code : kErrorIndexRange);
     }
+    ++m_rangesScanned;
     if (!StoreRange(node, records, flags)) return SetError(kErrorIndexWrite);
     i = FindNode(n);
     if (i < 0) return SetError(kErrorIndexRange);
@@ -511,8 +517,23 @@ int CStreamIndex::EnsureLastPicture(VideoStreamBlock* block) {
   return 0;
 }
 
+int CStreamIndex::GetInfoScanOnly() {
+  SetError(0);
+  LoadAnnex();
+  m_currentNode = 0;
+  if (!IsVideo()) {
+    BlockLock<AudioStreamBlock> block(m_stream);
+    if (!block) return SetError(kErrorLock);
+    return ComputeAudioDuration(block.get());
+  }
+  BlockLock<VideoStreamBlock> block(m_stream);
+  if (!block) return SetError(kErrorLock);
+  return ScanByKind(block.get());
+}
+
 int CStreamIndex::GetInfo() {
   SetError(0);
+  LoadAnnex();
   m_currentNode = 0;
   if (!IsVideo()) {
     BlockLock<AudioStreamBlock> block(m_stream);
@@ -564,7 +585,7 @@ uint64_t CStreamIndex::GetIndexFirstPTS() {
   return IsPackBasedKind(SourceKind()) ? m_startPts : ~uint64_t(0);
 }
 
-CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, HGLOBAL descriptor) {
+CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, const std::string& secondPath) {
   if (!from || !from->FlushIndexFile() || !from->m_file) return nullptr;
   auto* copy = new (std::nothrow)
       CStreamIndexCopy(from->m_stream, from->m_kind, from->m_slot, from->m_annex.directory.c_str(),
@@ -572,14 +593,9 @@ CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, HGLOBAL descriptor) {
   if (!copy) return nullptr;
   copy->m_slot = from->m_slot;
   copy->m_ready = 0;
-  {
-    BlockLock<StreamSourceDescriptor> d(descriptor);
-    if (d) {
-      const std::string path(d->path, strnlen(d->path, sizeof d->path));
-      const size_t slash = path.rfind('/');
-      copy->m_annex.baseName = slash == std::string::npos ? path : path.substr(slash + 1);
-    }
-  }
+  const size_t slash = secondPath.rfind('/');
+  copy->m_annex.baseName = slash == std::string::npos ? secondPath : secondPath.substr(slash + 1);
+  copy->BuildAnnexPath();
   copy->m_annex.sourceKind = from->m_annex.sourceKind;
   copy->m_firstPts = from->m_firstPts;
   copy->m_startPts = from->m_startPts;

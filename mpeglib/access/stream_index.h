@@ -158,8 +158,14 @@ class CStreamIndex : public CIndexTempFile {
   int ReadIndexPictureHeader(uint32_t n, uint32_t* first);
   uint64_t GetIndexFirstPTS();
   int ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* format, uint32_t* base);
-  // A copy over a second source (a descriptor), or null.
-  static CStreamIndex* CreateCopy(CStreamIndex* from, HGLOBAL descriptor);
+  // A copy over a second source (its path), or null.
+  static CStreamIndex* CreateCopy(CStreamIndex* from, const std::string& secondPath);
+  // The annex index file of the source.
+  const CAnnexIndexReader& Annex() const { return m_annex; }
+  // The measurement of GetInfo without the lookups behind it.
+  int GetInfoScanOnly();
+  // Ranges built by scanning the stream since the index was made.
+  uint32_t RangesScanned() const { return m_rangesScanned; }
 
   // ---- sequence-header table ----
   int InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offset);
@@ -184,6 +190,8 @@ class CStreamIndex : public CIndexTempFile {
   friend class PictureScanner;
   friend class RangeBuilder;
   int SetupAnnex(uint32_t kind, const char* directory);
+  int LoadAnnex();
+  void BuildAnnexPath();
   int CreateTempFile();
   int LoadNode(size_t i);
   int BuildRange(uint32_t n, std::vector<PictIndexRecord>* records, std::vector<uint8_t>* flags,
@@ -216,6 +224,7 @@ class CStreamIndex : public CIndexTempFile {
   uint32_t m_ready = 0;
   bool m_listDirty = false;  // the file's node list and table lag behind
   bool m_trackInserts = false;
+  uint32_t m_rangesScanned = 0;
   std::vector<StreamCodePosition> m_inserted;  // table entries of the running scan
 };
 
@@ -224,6 +233,8 @@ class CStreamIndexCopy : public CStreamIndex {
   using CStreamIndex::CStreamIndex;
 };
 
+// The descriptor of an index's stream block (a video block for kind 0).
+HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind);
 // Frame rate of a video stream block as a double (the picture-rate table).
 double BlockPictureRate(const VideoStreamBlock* block);
 // A byte 0 .. 255 of a number that must be a 40-bit position.

@@ -1,0 +1,181 @@
+// The exports of the index library over the library's CStreamIndex objects.
+#include "libs/streamdlls/rostam/rostam.h"
+
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "libs/streamdlls/rostam/annex_writer.h"
+#include "mpeglib/access/index_seq_table.h"
+#include "mpeglib/access/stream_index.h"
+#include "platform/win32/handles.h"
+
+namespace {
+
+CStreamIndex* X(ROSTAM_INDEX h) {
+  return static_cast<CStreamIndex*>(LookupObjectHandle(h, kHandleStreamIndex));
+}
+
+// The tables handed out, by index handle.
+std::map<ROSTAM_INDEX, HGLOBAL>& ExportTables() {
+  static std::map<ROSTAM_INDEX, HGLOBAL> tables;
+  return tables;
+}
+
+void FreeExportTable(ROSTAM_INDEX h) {
+  auto it = ExportTables().find(h);
+  if (it == ExportTables().end()) return;
+  GlobalFree(it->second);
+  ExportTables().erase(it);
+}
+
+template <class R, class F>
+R With(ROSTAM_INDEX h, R fallback, F f) {
+  CStreamIndex* x = X(h);
+  if (!x) return fallback;
+  try {
+    return f(x);
+  } catch (...) {
+    x->SetError(kErrorAllocation);
+    return fallback;
+  }
+}
+
+ROSTAM_INDEX Register(CStreamIndex* x) {
+  if (!x) return 0;
+  const ROSTAM_INDEX h = RegisterObjectHandle(x, kHandleStreamIndex);
+  if (!h) delete x;
+  return h;
+}
+
+}  // namespace
+
+ROSTAM_API ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int n, const char* dir, int hint) {
+  try {
+    return Register(new (std::nothrow) CStreamIndex(stream, uint32_t(kind), uint32_t(n), dir,
+                                                    hint > 0 ? uint32_t(hint) : 0));
+  } catch (...) {
+    return 0;
+  }
+}
+
+ROSTAM_API void DeleteIndex(ROSTAM_INDEX h) {
+  CStreamIndex* x = X(h);
+  if (!x) return;
+  FreeExportTable(h);
+  ReleaseObjectHandle(h);
+  delete x;
+}
+
+ROSTAM_API ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX h, const char* path) {
+  return With<ROSTAM_INDEX>(h, 0, [&](CStreamIndex* x) -> ROSTAM_INDEX {
+    CStreamIndex* copy = path ? CStreamIndex::CreateCopy(x, path) : nullptr;
+    if (!copy) x->SetError(kErrorIndexTempFile);
+    return Register(copy);
+  });
+}
+
+ROSTAM_API void DeleteIndexCopy(ROSTAM_INDEX h) { DeleteIndex(h); }
+
+ROSTAM_API int GetInfo(ROSTAM_INDEX h) {
+  return With(h, 0, [](CStreamIndex* x) { return x->GetInfoScanOnly(); });
+}
+
+ROSTAM_API int CreateFullIndexInfo(ROSTAM_INDEX h) {
+  return With(h, 0, [](CStreamIndex* x) { return x->CreateFullIndexInfo(); });
+}
+
+ROSTAM_API int GetIndexPosition(ROSTAM_INDEX h, int picture, uint32_t* record) {
+  return With(h, 0, [&](CStreamIndex* x) {
+    return picture >= 0 && record ? x->GetIndexPosition(uint32_t(picture), record) : 0;
+  });
+}
+
+ROSTAM_API int GetPictIndex(ROSTAM_INDEX h, uint32_t record, PictIndexRecord* out) {
+  return With(h, 0, [&](CStreamIndex* x) {
+    if (x->GetKind() != kIndexVideo || record >= x->GetCount() || !out) return 0;
+    *out = *x->Pict(record);
+    return 1;
+  });
+}
+
+ROSTAM_API int GetSoundIndex(ROSTAM_INDEX h, int frame, SoundIndexRecord* out) {
+  return With(h, 0, [&](CStreamIndex* x) {
+    return frame >= 0 && out ? x->GetSoundIndex(uint32_t(frame), out) : 0;
+  });
+}
+
+ROSTAM_API int SavePictIndex(ROSTAM_INDEX h, const void* record) {
+  return With(h, 0, [&](CStreamIndex* x) { return record ? x->AppendRecord(record) : 0; });
+}
+
+ROSTAM_API void* GetIndex(ROSTAM_INDEX h, uint32_t record) {
+  return With<void*>(h, nullptr, [&](CStreamIndex* x) { return x->GetIndex(record); });
+}
+
+ROSTAM_API void* GetNextIndex(ROSTAM_INDEX h) {
+  return With<void*>(h, nullptr, [](CStreamIndex* x) { return x->GetNextIndex(); });
+}
+
+ROSTAM_API int ReleaseIndex(ROSTAM_INDEX h) { return X(h) ? 1 : 0; }
+
+ROSTAM_API int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX h) {
+  return With(h, 0, [](CStreamIndex* x) { return x->WriteBufferIndexInStreamIndexFile(); });
+}
+
+ROSTAM_API int WriteStreamIndexInIndexFile(ROSTAM_INDEX h) {
+  return With(h, 0, [](CStreamIndex* x) { return WriteAnnexSection(x); });
+}
+
+ROSTAM_API int UpdateIndexSeqHeader(ROSTAM_INDEX h, int high, int low, int offset, int) {
+  return With(h, 0, [&](CStreamIndex* x) {
+    return x->InsertSeqHeader(uint8_t(high), uint32_t(low), uint16_t(offset));
+  });
+}
+
+ROSTAM_API int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoFormatRecord* out,
+                                  int entry) {
+  return With(h, 0, [&](CStreamIndex* x) {
+    return out && entry >= 0 ? x->ReadSequenceHeader(descriptor, out, uint32_t(entry)) : 0;
+  });
+}
+
+// The index's table in 8-byte entries: a block of its own per handle, made
+// again at each call and freed with the index.
+ROSTAM_API void* GetSeqHeaderTable(ROSTAM_INDEX h) {
+  return With<void*>(h, nullptr, [&](CStreamIndex* x) -> void* {
+    auto* t = static_cast<uint8_t*>(x->GetSeqHeaderTable());
+    if (!t) return nullptr;
+    uint32_t count;
+    std::memcpy(&count, t, 4);
+    FreeExportTable(h);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + size_t(count) * 8);
+    auto* out = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
+    if (!out) {
+      x->ReleaseSeqHeaderTable();
+      if (block) GlobalFree(block);
+      x->SetError(block ? kErrorLock : kErrorAllocation);
+      return nullptr;
+    }
+    std::memcpy(out, &count, 4);
+    for (uint32_t k = 0; k < count; ++k) {
+      const SeqHeaderEntry* e = SeqEntry(t, k);
+      const RostamSeqEntry r{e->position, e->positionHigh, 0, e->packetOffset};
+      std::memcpy(out + 4 + 8 * size_t(k), &r, 8);
+    }
+    x->ReleaseSeqHeaderTable();
+    ExportTables()[h] = block;
+    return out;
+  });
+}
+
+ROSTAM_API void ReleaseSeqHeaderTable(ROSTAM_INDEX h) {
+  if (!X(h)) return;
+  auto it = ExportTables().find(h);
+  if (it != ExportTables().end()) GlobalUnlock(it->second);
+}
+
+ROSTAM_API uint16_t GetIndexError(ROSTAM_INDEX h) {
+  CStreamIndex* x = X(h);
+  return x ? x->GetError() : kErrorBadIndex;
+}
