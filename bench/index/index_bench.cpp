@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,7 @@ std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
   std::vector<unsigned> ids;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return ids;
-  std::vector<uint8_t> d(8 << 20);
+  std::vector<uint8_t> d(1 << 20);
   d.resize(std::fread(d.data(), 1, d.size(), f));
   std::fclose(f);
   size_t i = 0;
@@ -89,19 +88,29 @@ std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
   return ids;
 }
 
-struct Picture {
-  uint32_t number, type, position, size;
-  uint8_t high;
-  uint16_t offset;
-  bool operator==(const Picture& o) const {
-    return number == o.number && type == o.type && position == o.position && size == o.size &&
-           high == o.high && offset == o.offset;
+// The facts of a record the three walks must agree on.
+uint64_t Mix(const PictIndexRecord& r) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {uint64_t(r.pictureNumber), uint64_t(r.pictureType), RecordPosition(r),
+                     uint64_t(r.packetOffset), uint64_t(r.size)}) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+  }
+  return h ^ (h >> 31);
+}
+
+// A walk summed up without keeping it: its records in any order (sum) and
+// in walk order (chain).
+struct Walk {
+  uint64_t sum = 0, chain = 0;
+  uint32_t count = 0;
+  void Add(const PictIndexRecord& r) {
+    const uint64_t m = Mix(r);
+    sum += m;
+    chain = (chain ^ m) * 0x94D049BB133111EBull + count;
+    ++count;
   }
 };
-
-Picture From(const PictIndexRecord& r) {
-  return {r.pictureNumber, r.pictureType, r.position, r.size, r.positionHigh, r.packetOffset};
-}
 
 const char* TypeName(uint32_t t) { return t == 1 ? "I" : t == 2 ? "P" : t == 3 ? "B" : "?"; }
 
@@ -113,48 +122,42 @@ int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
   auto* block = static_cast<VideoStreamBlock*>(GlobalLock(stream));
   const HINDEX index = block->index;
   GlobalUnlock(stream);
-  std::vector<Picture> display;
-  display.reserve(count);
+  Walk display, coding, stepped;
   for (uint32_t n = 0; n < count; ++n) {
     uint32_t r;
     PictIndexRecord rec;
     if (!GetIndexPosition(index, n, &r)) return Fail("GetIndexPosition", GetIndexError(index));
     if (!GetPictIndex(index, r, &rec)) return Fail("GetPictIndex", GetIndexError(index));
     if (rec.pictureNumber != n) return Fail("GetPictIndex number", n);
-    display.push_back(From(rec));
+    display.Add(rec);
+    if (list)
+      std::printf("n=%u type=%s pos=%llu size=%u\n", n, TypeName(rec.pictureType),
+                  (unsigned long long)RecordPosition(rec), rec.size);
   }
   // Coding order through GetNextIndex.
-  std::vector<Picture> coding;
   uint32_t r0;
   if (!GetIndexPosition(index, 0, &r0)) return Fail("GetIndexPosition", GetIndexError(index));
   for (auto* p = static_cast<PictIndexRecord*>(GetIndex(index, 0)); p;
-       p = static_cast<PictIndexRecord*>(GetNextIndex(index)))
-    coding.push_back(From(*p));
+       p = static_cast<PictIndexRecord*>(GetNextIndex(index))) {
+    if (p->pictureNumber >= count) return Fail("coding-order number", p->pictureNumber);
+    coding.Add(*p);
+  }
   if (GetIndexError(index) != 0) return Fail("GetNextIndex", GetIndexError(index));
   // Picture by picture through the stream.
-  std::vector<Picture> stepped;
   if (!GetIndexPosition(index, 0, &r0)) return Fail("GetIndexPosition", GetIndexError(index));
   PictIndexRecord rec = *static_cast<PictIndexRecord*>(GetIndex(index, 0));
   uint32_t base = 0;
   VideoFormatRecord format;
   for (;;) {
-    stepped.push_back(From(rec));
-    if (stepped.size() >= count) break;
+    stepped.Add(rec);
+    if (stepped.count >= count) break;
     if (!ScanIndexRange(index, &rec, &format, &base))
       return Fail("ScanIndexRange", GetIndexError(index));
   }
-  if (coding.size() != count) return Fail("GetNextIndex count", unsigned(coding.size()));
-  if (stepped != coding) return Fail("ScanIndexRange walk differs", 0);
-  std::vector<Picture> sorted(count);
-  for (const Picture& p : coding) {
-    if (p.number >= count) return Fail("coding-order number", p.number);
-    sorted[p.number] = p;
-  }
-  if (sorted != display) return Fail("display and coding order differ", 0);
-  if (list)
-    for (const Picture& p : display)
-      std::printf("n=%u type=%s pos=%llu size=%u\n", p.number, TypeName(p.type),
-                  (unsigned long long)(uint64_t(p.high) << 32 | p.position), p.size);
+  if (coding.count != count) return Fail("GetNextIndex count", coding.count);
+  if (stepped.chain != coding.chain || stepped.sum != coding.sum)
+    return Fail("ScanIndexRange walk differs", 0);
+  if (display.sum != coding.sum) return Fail("display and coding order differ", 0);
   *pictures = count;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/access/index_picture_scan.h"
 #include "mpeglib/access/stream_index.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
@@ -157,11 +158,7 @@ int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIn
       return 1;
     }
     --skip;
-    if (!b.SkipBits(FrameBytes(h) * 8)) return SetError(kErrorFramePosition);
-    // The next frame begins right here.
-    const uint64_t packet = b.CurrentPacketPosition();
-    const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
-    if (offset < 0 || !b.SeekTo(packet, uint16_t(offset))) return SetError(kErrorFramePosition);
+    if (!SkipPayloadBytes(&b, FrameBytes(h))) return SetError(kErrorFramePosition);
   }
 }
 
@@ -254,11 +251,8 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
       if (!b.SkipBits(8)) break;
       continue;
     }
-    if (!b.SkipBits(FrameBytes(h) * 8)) break;
+    if (!SkipPayloadBytes(&b, FrameBytes(h))) break;
     ++tail;
-    const uint64_t packet = b.CurrentPacketPosition();
-    const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
-    if (offset < 0 || !b.SeekTo(packet, uint16_t(offset))) break;
   }
   const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
   const uint32_t before =

@@ -40,6 +40,24 @@ bool BytesToEnd(DecodingBuffer* b, StreamCodePosition from, uint32_t* n) {
 
 }  // namespace
 
+bool SkipPayloadBytes(DecodingBuffer* b, uint64_t count) {
+  if (!IsPackBasedKind(b->Kind())) {
+    const uint64_t to = b->ReadPosition() + count;
+    return to <= b->DataLength() && b->SeekTo(to, 0);
+  }
+  const uint16_t id = b->CurrentStreamId();
+  for (;;) {
+    const int64_t left = b->PayloadEnd() - int64_t(b->ReadIndex());
+    if (left >= 0 && count < uint64_t(left)) {
+      const int64_t offset = int64_t(b->ReadIndex()) + int64_t(count) - b->PayloadBegin();
+      return offset >= 0 && offset <= 0xFFFF &&
+             b->SeekTo(b->CurrentPacketPosition(), uint16_t(offset));
+    }
+    count -= uint64_t(left > 0 ? left : 0);
+    if (!b->NextPacketOfStream(id)) return count == 0;
+  }
+}
+
 PictureScanner::PictureScanner(CStreamIndex* index, DecodingBuffer* buffer,
                                const VideoFormatRecord* format)
     : m_index(index), m_b(buffer) {

@@ -13,6 +13,12 @@
 
 class CStreamIndex;
 
+// Moves the buffer count payload bytes on, packet by packet (pack-based
+// kinds) or in the file (elementary kinds), and leaves it at the position
+// reached (SeekTo there). False when the data end first; true when they end
+// exactly there.
+bool SkipPayloadBytes(DecodingBuffer* b, uint64_t count);
+
 struct ScannedPicture {
   StreamCodePosition position;
   uint32_t size = kSizeUnknown;

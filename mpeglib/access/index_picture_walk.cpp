@@ -5,20 +5,7 @@
 #include "mpeglib/access/stream_index.h"
 #include "mpeglib/streams/stream_handles.h"
 
-namespace {
-
-// Moves the buffer count payload bytes on from where it stands.
-bool SkipPayload(DecodingBuffer& b, uint32_t count) {
-  constexpr uint32_t kStep = 1u << 24;
-  while (count > 0) {
-    const uint32_t n = count < kStep ? count : kStep;
-    if (!b.SkipBits(n * 8)) return false;
-    count -= n;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* format,
                                  uint32_t* base) {
@@ -35,10 +22,7 @@ int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* for
   const StreamCodePosition at = RecordCodePosition(*record);
   if (pack) {
     if (!b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), kNoPacketLimit) ||
-        !b.SeekTo(at.position, at.offset) || !SkipPayload(b, record->size))
-      return SetError(kErrorIndexPictureHeader);
-    const int64_t offset = int64_t(b.ReadIndex()) - b.PayloadBegin();
-    if (offset < 0 || !b.SeekTo(b.CurrentPacketPosition(), uint16_t(offset)) ||
+        !b.SeekTo(at.position, at.offset) || !SkipPayloadBytes(&b, record->size) ||
         !b.AttachDemuxBuffer())
       return SetError(kErrorIndexPictureHeader);
   } else if (!b.SeekTo(at.position + record->size, 0)) {

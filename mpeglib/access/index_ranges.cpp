@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kContinueLimit = 64;
 constexpr uint32_t kBufferSize = 10000;
 constexpr int kPlacementTries = 6;
+constexpr uint32_t kRangeGrowth = 1024;
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -291,7 +292,9 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
       after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
   }
   const uint32_t total = begin + count + uint32_t(after.size());
-  if (total > m_capacity && !GrowRecords(total + total / 2)) return 0;
+  // Ranges grow a GOP at a time: a little room ahead keeps the array near its
+  // records (a large area is moved by the allocator without copying).
+  if (total > m_capacity && !GrowRecords(total + kRangeGrowth)) return 0;
   std::memcpy(Pict(begin), records.data(), size_t(count) * sizeof(PictIndexRecord));
   m_count = begin + count;
   NumberRecords(Pict(0), begin, m_count, node.first, a1, a0, flags);

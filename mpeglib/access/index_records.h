@@ -20,8 +20,6 @@ constexpr uint32_t kSlotMpegAudioBase = 16;
 constexpr uint32_t kSlotAc3Base = 48;
 constexpr uint32_t kAnnexSlots = 48;
 
-
-
 // A picture size that is not yet known during a scan.
 constexpr uint32_t kSizeUnknown = 0xFFFFFFFFu;
 
