@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/access/index_file_io.h"
 #include "mpeglib/access/stream_index.h"
 #include "mpeglib/streams/stream_descriptor.h"
 
@@ -19,17 +20,6 @@ uint32_t Le32(const uint8_t* p) {
 }
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-bool ReadAll(int fd, uint64_t at, uint8_t* to, size_t n) {
-  while (n > 0) {
-    const ssize_t r = pread(fd, to, n, off_t(at));
-    if (r <= 0) return false;
-    to += r;
-    at += uint64_t(r);
-    n -= size_t(r);
-  }
-  return true;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ int CStreamIndex::LoadAnnex() {
   AnnexHeader h;
   bool ok = fd >= 0 && fstat(fd, &annexStat) == 0 &&
             annexStat.st_mtim.tv_sec >= sourceStat.st_mtim.tv_sec &&
-            ReadAll(fd, 0, header.data(), header.size()) &&
+            ReadFileAt(file, 0, header.data(), header.size()) &&
             ParseAnnexHeader(header, uint64_t(annexStat.st_size), &h) &&
             AnnexNamesSource(h, m_annex.sourceKind, m_annex.baseName) && h.slots[Slot()] != 0;
   std::vector<uint8_t> section;
@@ -119,7 +109,7 @@ int CStreamIndex::LoadAnnex() {
     const uint64_t at = h.slots[Slot()];
     const uint64_t end = AnnexSectionEnd(h, Slot(), uint64_t(annexStat.st_size));
     section.resize(size_t(end - at));
-    ok = ReadAll(fd, at, section.data(), section.size()) &&
+    ok = ReadFileAt(file, at, section.data(), section.size()) &&
          (!IsVideo() || ConvertTableEntries(&section, kAnnexTableEntry, kTempTableEntry));
   }
   CloseHandle(file);

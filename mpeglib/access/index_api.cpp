@@ -153,5 +153,5 @@ void ReleaseSeqHeaderTable(HINDEX h) {
 
 uint16_t GetIndexError(HINDEX h) {
   CStreamIndex* i = IndexFromHandle(h);
-  return i ? i->GetError() : kErrorBadIndex;
+  return i ? i->GetError() : uint16_t(kErrorBadIndex);
 }

@@ -137,7 +137,7 @@ int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
         m_loadedNode = -1;
         LoadNode(size_t(keep));
       }
-      return SetError(code ? code : kErrorIndexRange);
+      return SetError(code ? code : uint16_t(kErrorIndexRange));
     }
     ++m_rangesScanned;
     if (!StoreRange(node, records, flags)) return SetError(kErrorIndexWrite);
@@ -520,21 +520,9 @@ int CStreamIndex::EnsureLastPicture(VideoStreamBlock* block) {
   return 0;
 }
 
-int CStreamIndex::GetInfoScanOnly() {
-  SetError(0);
-  LoadAnnex();
-  m_currentNode = 0;
-  if (!IsVideo()) {
-    BlockLock<AudioStreamBlock> block(m_stream);
-    if (!block) return SetError(kErrorLock);
-    return ComputeAudioDuration(block.get());
-  }
-  BlockLock<VideoStreamBlock> block(m_stream);
-  if (!block) return SetError(kErrorLock);
-  return ScanByKind(block.get());
-}
-
-int CStreamIndex::GetInfo() {
+// The measurement (from the annex file's ranges when it has the stream's);
+// the full form then makes sure the first and the last picture can be found.
+int CStreamIndex::Measure(bool full) {
   SetError(0);
   LoadAnnex();
   m_currentNode = 0;
@@ -546,6 +534,7 @@ int CStreamIndex::GetInfo() {
   BlockLock<VideoStreamBlock> block(m_stream);
   if (!block) return SetError(kErrorLock);
   if (!ScanByKind(block.get())) return 0;
+  if (!full) return 1;
   uint32_t r;
   if (!GetIndexPosition(0, &r)) return 0;
   MeasureDurationByKind(block.get());

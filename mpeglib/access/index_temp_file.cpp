@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mpeglib/access/index_file_io.h"
 #include "mpeglib/access/index_seq_table.h"
 #include "mpeglib/access/stream_index.h"
 
@@ -59,31 +60,11 @@ void CIndexTempFile::CloseAndDelete() {
 }
 
 bool CIndexTempFile::ReadAt(uint64_t position, void* to, uint32_t count) {
-  const int fd = FileHandleDescriptor(m_file);
-  if (fd < 0) return false;
-  auto* p = static_cast<uint8_t*>(to);
-  while (count > 0) {
-    const ssize_t n = pread(fd, p, count, static_cast<off_t>(position));
-    if (n <= 0) return false;
-    p += n;
-    position += uint64_t(n);
-    count -= uint32_t(n);
-  }
-  return true;
+  return ReadFileAt(m_file, position, to, count);
 }
 
 bool CIndexTempFile::WriteAt(uint64_t position, const void* from, uint32_t count) {
-  const int fd = FileHandleDescriptor(m_file);
-  if (fd < 0) return false;
-  auto* p = static_cast<const uint8_t*>(from);
-  while (count > 0) {
-    const ssize_t n = pwrite(fd, p, count, static_cast<off_t>(position));
-    if (n <= 0) return false;
-    p += n;
-    position += uint64_t(n);
-    count -= uint32_t(n);
-  }
-  return true;
+  return WriteFileAt(m_file, position, from, count);
 }
 
 uint64_t CIndexTempFile::FileSize() {

@@ -146,7 +146,7 @@ class CStreamIndex : public CIndexTempFile {
   const std::vector<IndexRangeNode>& Nodes() const { return m_nodes; }
 
   // ---- ranges (lazy building) ----
-  int GetInfo();
+  int GetInfo() { return Measure(true); }
   int CreateFullIndexInfo();
   int GetIndexPosition(uint32_t n, uint32_t* record);
   uint8_t* GetIndex(uint32_t r) { return GetRecord(r); }
@@ -163,7 +163,7 @@ class CStreamIndex : public CIndexTempFile {
   // The annex index file of the source.
   const CAnnexIndexReader& Annex() const { return m_annex; }
   // The measurement of GetInfo without the lookups behind it.
-  int GetInfoScanOnly();
+  int GetInfoScanOnly() { return Measure(false); }
   // Ranges built by scanning the stream since the index was made.
   uint32_t RangesScanned() const { return m_rangesScanned; }
 
@@ -191,6 +191,7 @@ class CStreamIndex : public CIndexTempFile {
   friend class RangeBuilder;
   int SetupAnnex(uint32_t kind, const char* directory);
   int LoadAnnex();
+  int Measure(bool full);
   void BuildAnnexPath();
   int CreateTempFile();
   int LoadNode(size_t i);

@@ -6,6 +6,7 @@
 #include "mpeglib/access/format_readers.h"
 #include "mpeglib/access/index_api.h"
 #include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/streams/handle_failure.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
 
@@ -15,41 +16,32 @@ constexpr uint32_t kIndexHint = 64;
 
 bool KnownKind(uint8_t kind) { return kind < 2 || kind == kAudioKindAc3; }
 
-HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
-  if (block) {
-    GlobalUnlock(block);
-    GlobalFree(block);
-  }
-  LibraryLastError = code;
-  return 0;
-}
-
 HGLOBAL OpenAudio(HGLOBAL descriptor, uint32_t n, bool ac3) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(0, kErrorInvalid);
+  if (!d) return FailOpen(0, kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(AudioStreamBlock));
-  if (!h) return Fail(0, kErrorAllocation);
+  if (!h) return FailOpen(0, kErrorAllocation);
   auto* block = static_cast<AudioStreamBlock*>(GlobalLock(h));
   if (!block) {
     GlobalFree(h);
-    return Fail(0, kErrorLock);
+    return FailOpen(0, kErrorLock);
   }
   block->descriptor = descriptor;
   block->streamNumber = uint8_t(n);
   block->dataLength = kNotMeasured64;
   block->frameCount = block->durationMs = kNotMeasured;
   if (ac3) {
-    if (!ReadAC3StreamFormat(block)) return Fail(h, kErrorKindNotReadable);
+    if (!ReadAC3StreamFormat(block)) return FailOpen(h, kErrorKindNotReadable);
   } else {
     uint16_t frameLength = 0;
     // Low sampling rates are read but are not a valid format here.
     if (!ReadMPEGAudioStreamFormat(block) || block->format.samplingRate < 32000 ||
         !MPEGACalculateNvalue(&block->format, &frameLength) || frameLength <= 7)
-      return Fail(h, kErrorFormatUnreadable);
+      return FailOpen(h, kErrorFormatUnreadable);
     block->frameLength = frameLength;
   }
   block->index = CreateIndex(h, ac3 ? kIndexAc3 : kIndexMpegAudio, n, IndexDirectory(), kIndexHint);
-  if (!block->index) return Fail(h, kErrorAllocation);
+  if (!block->index) return FailOpen(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
   return h;

@@ -6,6 +6,7 @@
 #include "mpeglib/access/format_readers.h"
 #include "mpeglib/access/index_api.h"
 #include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/streams/handle_failure.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
 #include "mpeglib/streams/video_display.h"
@@ -14,34 +15,25 @@ namespace {
 
 constexpr uint32_t kIndexHint = 64;
 
-HGLOBAL Fail(HGLOBAL block, MPEGErrorCode code) {
-  if (block) {
-    GlobalUnlock(block);
-    GlobalFree(block);
-  }
-  LibraryLastError = code;
-  return 0;
-}
-
 }  // namespace
 
 HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(0, kErrorInvalid);
+  if (!d) return FailOpen(0, kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(VideoStreamBlock));
-  if (!h) return Fail(0, kErrorAllocation);
+  if (!h) return FailOpen(0, kErrorAllocation);
   auto* block = static_cast<VideoStreamBlock*>(GlobalLock(h));
   if (!block) {
     GlobalFree(h);
-    return Fail(0, kErrorLock);
+    return FailOpen(0, kErrorLock);
   }
   block->descriptor = descriptor;
   block->streamNumber = n;
-  if (!ReadVideoStreamFormat(block)) return Fail(h, kErrorFormatUnreadable);
+  if (!ReadVideoStreamFormat(block)) return FailOpen(h, kErrorFormatUnreadable);
   block->dataLength = kNotMeasured64;
   block->pictureCount = block->durationMs = kNotMeasured;
   block->index = CreateIndex(h, kIndexVideo, n, IndexDirectory(), kIndexHint);
-  if (!block->index) return Fail(h, kErrorAllocation);
+  if (!block->index) return FailOpen(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
   return h;

@@ -6,31 +6,10 @@
 #include <vector>
 
 #include "mpeglib/access/index_annex.h"
+#include "mpeglib/access/index_file_io.h"
 #include "mpeglib/access/stream_index.h"
 
 namespace {
-
-bool WriteAll(int fd, uint64_t at, const uint8_t* from, size_t n) {
-  while (n > 0) {
-    const ssize_t w = pwrite(fd, from, n, off_t(at));
-    if (w <= 0) return false;
-    from += w;
-    at += uint64_t(w);
-    n -= size_t(w);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, uint64_t at, uint8_t* to, size_t n) {
-  while (n > 0) {
-    const ssize_t r = pread(fd, to, n, off_t(at));
-    if (r <= 0) return false;
-    to += r;
-    at += uint64_t(r);
-    n -= size_t(r);
-  }
-  return true;
-}
 
 // The section image: the temporary file with 7-byte table entries.
 bool SectionImage(CStreamIndex* x, std::vector<uint8_t>* image) {
@@ -46,17 +25,17 @@ HANDLE OpenAnnex(const CAnnexIndexReader& annex, uint64_t* size) {
   HANDLE f = CreateFileA(annex.path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
   if (f == INVALID_HANDLE_VALUE || f == 0) return 0;
-  const int fd = FileHandleDescriptor(f);
   LARGE_INTEGER s{};
   GetFileSizeEx(f, &s);
   *size = uint64_t(s.QuadPart);
   std::vector<uint8_t> header(kAnnexHeaderBytes);
   AnnexHeader h;
-  if (*size >= kAnnexHeaderBytes && ReadAll(fd, 0, header.data(), header.size()) &&
+  if (*size >= kAnnexHeaderBytes && ReadFileAt(f, 0, header.data(), header.size()) &&
       ParseAnnexHeader(header, *size, &h) && AnnexNamesSource(h, annex.sourceKind, annex.baseName))
     return f;
   header = BuildAnnexHeader(uint8_t(annex.sourceKind), annex.baseName);
-  if (ftruncate(fd, 0) != 0 || !WriteAll(fd, 0, header.data(), header.size())) {
+  if (!SetFilePointerEx(f, LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !SetEndOfFile(f) ||
+      !WriteFileAt(f, 0, header.data(), header.size())) {
     CloseHandle(f);
     return 0;
   }
@@ -75,11 +54,10 @@ int WriteAnnexSection(CStreamIndex* x) {
   uint64_t at = 0;
   HANDLE f = OpenAnnex(annex, &at);
   if (!f) return x->SetError(kErrorIndexTempFile);
-  const int fd = FileHandleDescriptor(f);
   uint8_t slot[4];
   for (int i = 0; i < 4; ++i) slot[i] = uint8_t(at >> (8 * i));
-  const bool ok = at <= 0xFFFFFFFFu && WriteAll(fd, at, image.data(), image.size()) &&
-                  WriteAll(fd, kAnnexSlotTable + 4 * uint64_t(x->Slot()), slot, 4);
+  const bool ok = at <= 0xFFFFFFFFu && WriteFileAt(f, at, image.data(), image.size()) &&
+                  WriteFileAt(f, kAnnexSlotTable + 4 * uint64_t(x->Slot()), slot, 4);
   CloseHandle(f);
   return ok ? 1 : x->SetError(kErrorIndexTempFile);
 }

@@ -177,5 +177,5 @@ ROSTAM_API void ReleaseSeqHeaderTable(ROSTAM_INDEX h) {
 
 ROSTAM_API uint16_t GetIndexError(ROSTAM_INDEX h) {
   CStreamIndex* x = X(h);
-  return x ? x->GetError() : kErrorBadIndex;
+  return x ? x->GetError() : uint16_t(kErrorBadIndex);
 }

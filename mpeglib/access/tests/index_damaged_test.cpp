@@ -75,7 +75,9 @@ class DamagedInput : public TempFolderTest {
         GlobalUnlock(a);
         for (uint32_t n = 0; n < info[2]; ++n) {
           SoundIndexRecord s;
-          if (!GetSoundIndex(index, n, &s)) EXPECT_NE(GetIndexError(index), 0) << "frame " << n;
+          if (!GetSoundIndex(index, n, &s)) {
+            EXPECT_NE(GetIndexError(index), 0) << "frame " << n;
+          }
         }
       }
       AudioStreamClose(a);

@@ -90,12 +90,7 @@ TEST_P(VideoReference, LazyRecordsInAnyOrderEqualTheFullScan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, VideoReference, ::testing::ValuesIn(FixturesWith(".types")),
-                         [](const auto& info) {
-                           std::string s = info.param;
-                           for (char& c : s)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return s;
-                         });
+                         ParamName);
 
 // Audio stream N of a fixture: frame counts equal ffprobe's packet counts,
 // and in elementary files each frame lies where scan.py's walk puts it.
@@ -153,12 +148,6 @@ std::vector<std::string> AudioKeys() {
   return keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, AudioReference, ::testing::ValuesIn(AudioKeys()),
-                         [](const auto& info) {
-                           std::string s = info.param;
-                           for (char& c : s)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, AudioReference, ::testing::ValuesIn(AudioKeys()), ParamName);
 
 }  // namespace

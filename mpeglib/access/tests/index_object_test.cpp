@@ -64,7 +64,9 @@ TEST_F(IndexObject, KindsAndSlots) {
     const HINDEX h = CreateIndex(c.kind == 0 ? video.get() : audio.get(), c.kind, c.number, "", 64);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(IndexFromHandle(h)->IsReady(), c.ready) << c.kind;
-    if (c.ready) EXPECT_EQ(IndexFromHandle(h)->Slot(), c.slot) << c.kind;
+    if (c.ready) {
+      EXPECT_EQ(IndexFromHandle(h)->Slot(), c.slot) << c.kind;
+    }
     DeleteIndex(h);
   }
 }

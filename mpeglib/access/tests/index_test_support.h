@@ -61,6 +61,14 @@ inline std::vector<std::string> FixturesWith(const std::string& suffix) {
   return names;
 }
 
+// A test name made of a fixture name.
+inline std::string ParamName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string s = info.param;
+  for (char& c : s)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
 inline std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> out;
   std::stringstream in(s);

@@ -153,12 +153,7 @@ TEST_P(RostamFixtures, VideoRecordsAreTheLibrarys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RostamFixtures, ::testing::ValuesIn(FixturesWith(".types")),
-                         [](const auto& info) {
-                           std::string s = info.param;
-                           for (char& c : s)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return s;
-                         });
+                         ParamName);
 
 TEST_F(RostamTest, AudioFramesAreTheLibrarys) {
   Rostam& r = Lib();
@@ -277,8 +272,10 @@ TEST_F(Annex, LayoutOfTwoSections) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[24])), "ps2_vob_mp2.vob");
   const uint32_t video = Le32(f, 152), audio = Le32(f, 152 + 4 * 16);
   EXPECT_EQ(video, 344u);
-  for (uint32_t s = 0; s < 48; ++s)
-    if (s != 0 && s != 16) EXPECT_EQ(Le32(f, 152 + 4 * s), 0u) << s;
+  for (uint32_t s = 0; s < 48; ++s) {
+    if (s == 0 || s == 16) continue;
+    EXPECT_EQ(Le32(f, 152 + 4 * s), 0u) << s;
+  }
   // The video section: records, node list, 7-byte table entries, trailer.
   const uint32_t l = Le32(f, audio - 8), t = Le32(f, audio - 4);
   EXPECT_EQ(l, records_.size() * 24);
