@@ -143,12 +143,18 @@ TEST_F(VlcTest, CountersMatchWriters) {
         }
       });
       const int counted = CountIntraMacroblockBits(lists, dc2);
-      if (mpeg2) {
-        ASSERT_EQ(static_cast<int>(bits.size()), counted);
-      } else {
-        // MPEG-1 escapes are 20 or 28 bits where the counter says 24.
-        ASSERT_NEAR(static_cast<int>(bits.size()), counted, 4 * 6 * 8);
+      // The counter takes every escape as 24 bits; MPEG-1 writes 20 or 28.
+      int escapeCorrection = 0;
+      if (!mpeg2) {
+        for (const auto& l : lists) {
+          for (int i = 1; i < l.count; ++i) {
+            if (CoefficientVlc(l.pairs[i].run, std::abs(l.pairs[i].level)) == 0) {
+              escapeCorrection += (std::abs(l.pairs[i].level) < 128 ? 20 : 28) - 24;
+            }
+          }
+        }
       }
+      ASSERT_EQ(static_cast<int>(bits.size()), counted + escapeCorrection);
       EXPECT_EQ(dc1[0], dc2[0]);
       const int cbp = static_cast<int>(rng() % 64);
       const std::string coded = CaptureBits([&] { WriteCodedBlocksMpeg2(lists, cbp); });

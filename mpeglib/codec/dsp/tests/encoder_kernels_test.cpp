@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "mpeglib/codec/dsp/macroblock_kernels.h"
+#include "mpeglib/codec/dsp/motion_cost.h"
+
+namespace {
+
+using Samples = std::vector<int16_t>;
+
+Samples Filled(int n, int value) { return Samples(n, static_cast<int16_t>(value)); }
+
+Samples Random(int n, int low, int high, std::mt19937& rng) {
+  std::uniform_int_distribution<int> d(low, high);
+  Samples s(n);
+  for (auto& v : s) v = static_cast<int16_t>(d(rng));
+  return s;
+}
+
+const MacroblockKernels& Plain() { return PlainMacroblockKernels(); }
+const MacroblockKernels& Packed() { return Sse2MacroblockKernels(); }
+
+class MacroblockKernelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(AcquireSquaresTable(), 1); }
+  void TearDown() override { ReleaseSquaresTable(); }
+};
+
+// Each block half 0 and half 255: s = 8160, q = 2080800 per block.
+Samples HalfBlocks() {
+  Samples mb(384);
+  for (int i = 0; i < 384; ++i) mb[i] = (i % 64) < 32 ? 0 : 255;
+  return mb;
+}
+
+TEST_F(MacroblockKernelsTest, TextureMeasuresOfEachForm) {
+  struct Case {
+    const char* what;
+    Samples mb;
+    int32_t plainActivity, packedActivity, plainEnergy, packedEnergy;
+  } cases[] = {
+      // The packed form rounds the whole sum once (+128 >> 6), so a flat
+      // macroblock, whose block terms are all 0, measures 2 there.
+      {"flat 100", Filled(384, 100), 0, 2, 60000, 60002},
+      {"half 0 / 255", HalfBlocks(), 97536, 97539, 6 * ((2080800 + 32) >> 6),
+       (6 * 2080800 + 128) >> 6},
+      {"zero", Filled(384, 0), 0, 2, 0, 2},
+      {"residual -255", Filled(384, -255), 0, 2, 6 * ((64 * 65025 + 32) >> 6),
+       (6 * 64 * 65025 + 128) >> 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Plain().activity(c.mb.data()), c.plainActivity) << c.what;
+    EXPECT_EQ(Packed().activity(c.mb.data()), c.packedActivity) << c.what;
+    EXPECT_EQ(Plain().energy(c.mb.data()), c.plainEnergy) << c.what;
+    EXPECT_EQ(Packed().energy(c.mb.data()), c.packedEnergy) << c.what;
+  }
+}
+
+TEST_F(MacroblockKernelsTest, FormsAgreeOnPixelsAndResiduals) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Samples a = Random(384, 0, 255, rng), b = Random(384, 0, 255, rng);
+    for (int n : {256, 384})
+      EXPECT_EQ(Plain().sad(a.data(), b.data(), n), Packed().sad(a.data(), b.data(), n));
+    Samples p(384), q(384);
+    Plain().subtract(a.data(), b.data(), p.data(), 384);
+    Packed().subtract(a.data(), b.data(), q.data(), 384);
+    EXPECT_EQ(p, q);
+    const Samples residual = p;
+    Plain().add(b.data(), residual.data(), p.data(), 384);
+    Packed().add(b.data(), residual.data(), q.data(), 384);
+    EXPECT_EQ(p, q);
+    EXPECT_EQ(p, a);
+    Plain().average(a.data(), b.data(), p.data(), 384);
+    Packed().average(a.data(), b.data(), q.data(), 384);
+    EXPECT_EQ(p, q);
+    // Activity and energy stay within the rounding the two forms differ by.
+    EXPECT_NEAR(Plain().activity(a.data()), Packed().activity(a.data()), 6);
+    EXPECT_NEAR(Plain().energy(residual.data()), Packed().energy(residual.data()), 6);
+  }
+}
+
+TEST_F(MacroblockKernelsTest, EdgeValues) {
+  struct Case {
+    const char* what;
+    int a, b, plainAverage, packedAverage, plainSum, packedSum;
+  } cases[] = {
+      {"3 and 4 round up", 3, 4, 4, 4, 7, 7},
+      {"-3 and -4", -3, -4, -3, -3, -7, -7},
+      {"255 and 255", 255, 255, 255, 255, 510, 510},
+      {"sums saturate in the packed form", 32767, 1, 16384, 16383, -32768, 32767},
+      {"negative saturation", -32768, -1, -16384, -16384, 32767, -32768},
+  };
+  for (const Case& c : cases) {
+    const Samples a = Filled(8, c.a), b = Filled(8, c.b);
+    Samples out(8);
+    Plain().average(a.data(), b.data(), out.data(), 8);
+    EXPECT_EQ(out[0], c.plainAverage) << c.what;
+    Packed().average(a.data(), b.data(), out.data(), 8);
+    EXPECT_EQ(out[0], c.packedAverage) << c.what;
+    Plain().add(a.data(), b.data(), out.data(), 8);
+    EXPECT_EQ(out[0], c.plainSum) << c.what;
+    Packed().add(a.data(), b.data(), out.data(), 8);
+    EXPECT_EQ(out[0], c.packedSum) << c.what;
+  }
+  const Samples black = Filled(256, 0), white = Filled(256, 255);
+  EXPECT_EQ(Plain().sad(black.data(), white.data(), 256), 65280u);
+  EXPECT_EQ(Packed().sad(black.data(), white.data(), 256), 65280u);
+  EXPECT_EQ(Packed().sad(white.data(), white.data(), 256), 0u);
+}
+
+TEST(MacroblockFetch, ClippedFetchKeepsWhatLiesOutside) {
+  CPictureBuffer picture(kPictureFormat420, 32, 32);
+  for (int i = 0; i < 32 * 32; ++i) picture.y[i] = static_cast<uint8_t>(i % 32);
+  for (int i = 0; i < 16 * 16; ++i) {
+    picture.cb[i] = static_cast<uint8_t>(100 + i % 16);
+    picture.cr[i] = 200;
+  }
+  int16_t out[384];
+  std::fill(out, out + 384, -1);
+  EXPECT_NE(FetchMacroblockClipped(&picture, 24, 0, out), 0);
+  EXPECT_EQ(out[0], 24);  // block 0 column 0 at x 24
+  EXPECT_EQ(out[7], 31);
+  EXPECT_EQ(out[64], -1);    // block 1 lies outside
+  EXPECT_EQ(out[256], 112);  // Cb at chroma x 12
+  EXPECT_EQ(out[256 + 3], 115);
+  EXPECT_EQ(out[256 + 4], -1);
+  EXPECT_EQ(FetchMacroblockClipped(&picture, 32, 0, out), 0);
+  EXPECT_EQ(FetchMacroblockClipped(nullptr, 0, 0, out), 0);
+  std::fill(out, out + 384, -1);
+  EXPECT_NE(FetchMacroblockClipped(&picture, 31, 0, out), 0);  // one column inside
+  EXPECT_EQ(out[0], 31);
+  EXPECT_EQ(out[1], -1);
+  // The plain fetch of a macroblock at an odd position takes chroma from
+  // ((x + 1) / 2, (y + 1) / 2).
+  FetchMacroblock(picture, 1, 1, out);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[256], 101);
+}
+
+TEST(MotionCost, FormsAgree) {
+  std::mt19937 rng(3);
+  const int stride = 48;
+  std::vector<uint8_t> ref(stride * 40);
+  uint8_t cur[256];
+  for (int trial = 0; trial < 300; ++trial) {
+    for (auto& v : ref) v = static_cast<uint8_t>(rng() % 256);
+    for (auto& v : cur) v = static_cast<uint8_t>(rng() % 256);
+    if (trial % 3 == 0) {
+      // A near match, so that small limits cut only some halves.
+      for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < 16; ++c) cur[16 * r + c] = ref[(r + 4) * stride + c + 4] ^ (rng() % 4);
+      }
+    }
+    const uint32_t limits[] = {kNoLimit, 0, 100, 1000, 20000, static_cast<uint32_t>(rng() % 40000)};
+    for (uint32_t limit : limits) {
+      const uint8_t* at = ref.data() + 4 * stride + 4;
+      ASSERT_EQ(PlainMotionCostKernels().fullPel(at, stride, cur, limit),
+                Sse2MotionCostKernels().fullPel(at, stride, cur, limit));
+      for (int hx = 0; hx < 2; ++hx) {
+        for (int hy = 0; hy < 2; ++hy) {
+          if (!hx && !hy) continue;
+          ASSERT_EQ(PlainMotionCostKernels().halfPel(at, stride, cur, hx, hy, limit),
+                    Sse2MotionCostKernels().halfPel(at, stride, cur, hx, hy, limit))
+              << hx << hy << " limit " << limit;
+        }
+      }
+    }
+  }
+}
+
+TEST(MotionCost, CutsAndExactCosts) {
+  uint8_t ref[16 * 17 + 1], cur[256];
+  std::fill(ref, ref + sizeof ref, 10);
+  std::fill(cur, cur + 256, 12);
+  for (const MotionCostKernels* k : {&PlainMotionCostKernels(), &Sse2MotionCostKernels()}) {
+    EXPECT_EQ(k->fullPel(ref, 16, cur, kNoLimit), 512u);
+    EXPECT_EQ(k->fullPel(ref, 16, cur, 256), 512u);             // each half 256
+    EXPECT_EQ(k->fullPel(ref, 16, cur, 255), 2 * kCostCut);     // both halves cut
+    EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 0, kNoLimit), 512u);  // |24 - 20| / 2 per sample
+    EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 1, kNoLimit), 512u);  // |48 - 40| / 4
+    EXPECT_EQ(k->halfPel(ref, 16, cur, 0, 1, 511), kCostCut);   // doubled sums pass the limit
+  }
+}
+
+}  // namespace
