@@ -343,6 +343,17 @@ TEST_F(EncodeChecks, ByteTargets) {
   EXPECT_EQ(tiny.pictures, 14);
 }
 
+// Asking for the encoder's pictures changes nothing in the stream.
+TEST_F(EncodeChecks, ReconstructionLeavesTheStreamAlone) {
+  for (const char* args : {"", "--mpeg1 --target-bytes 5000"}) {
+    const Encoded with = Encode(Source("cut_cif.y4m"), args, false, "with");
+    const std::string without = Path("without.mpv");
+    const ShellResult r = Shell(Bench() + " " + Source("cut_cif.y4m") + " " + without + " " + args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReadFileBytes(with.stream), ReadFileBytes(without)) << args;
+  }
+}
+
 struct FailureCase {
   const char* what;
   std::string command;

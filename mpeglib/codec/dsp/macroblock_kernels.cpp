@@ -6,6 +6,12 @@
 #include "mpeglib/access/kernel_set.h"
 
 void FetchMacroblock(const CPictureBuffer& p, int x, int y, int16_t* out) {
+  static const KernelTable<void (*)(const CPictureBuffer&, int, int, int16_t*)> table{
+      FetchMacroblockPlain, FetchMacroblockSse2};
+  table.Active()(p, x, y, out);
+}
+
+void FetchMacroblockPlain(const CPictureBuffer& p, int x, int y, int16_t* out) {
   const int w = static_cast<int>(p.width), cw = w / 2;
   for (int b = 0; b < 4; ++b) {
     const uint8_t* src = p.y + (y + 8 * (b >> 1)) * w + x + 8 * (b & 1);

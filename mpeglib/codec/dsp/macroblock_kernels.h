@@ -15,7 +15,10 @@
 
 // Copies the macroblock at (x, y) (inside the picture) into out (384 values:
 // four luma blocks, Cb, Cr) with chroma from ((x + 1) / 2, (y + 1) / 2).
+// Both forms give the same values.
 void FetchMacroblock(const CPictureBuffer& picture, int x, int y, int16_t* out);
+void FetchMacroblockPlain(const CPictureBuffer& picture, int x, int y, int16_t* out);
+void FetchMacroblockSse2(const CPictureBuffer& picture, int x, int y, int16_t* out);
 // The same restricted to the picture: samples outside keep out's values.
 // 0 when the macroblock lies wholly outside.
 int FetchMacroblockClipped(const CPictureBuffer* picture, int x, int y, int16_t* out);

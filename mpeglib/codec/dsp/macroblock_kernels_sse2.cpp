@@ -81,9 +81,27 @@ int32_t EnergySse2(const int16_t* mb) {
   return static_cast<int32_t>((total + 128) >> 6);
 }
 
+// Eight rows of eight samples widened to 16 bits.
+inline void FetchBlock(const uint8_t* src, int stride, int16_t* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int r = 0; r < 8; ++r) {
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + r * stride));
+    Store(dst + 8 * r, _mm_unpacklo_epi8(row, zero));
+  }
+}
+
 const MacroblockKernels kSse2 = {SadSse2,     SubtractSse2, AddSse2,
                                  AverageSse2, ActivitySse2, EnergySse2};
 
 }  // namespace
 
 const MacroblockKernels& Sse2MacroblockKernels() { return kSse2; }
+
+void FetchMacroblockSse2(const CPictureBuffer& p, int x, int y, int16_t* out) {
+  const int w = static_cast<int>(p.width), cw = w / 2;
+  for (int b = 0; b < 4; ++b)
+    FetchBlock(p.y + (y + 8 * (b >> 1)) * w + x + 8 * (b & 1), w, out + 64 * b);
+  const int cx = (x + 1) / 2, cy = (y + 1) / 2;
+  FetchBlock(p.cb + cy * cw + cx, cw, out + 256);
+  FetchBlock(p.cr + cy * cw + cx, cw, out + 320);
+}

@@ -165,10 +165,12 @@ void QuantizeNonIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTab
   kernels.Active()(in, out, table, maxLevel);
 }
 
-void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
-  list.pairs[0] = {0, q[0]};
-  int count = 1, run = 0;
-  for (int k = 1; k < 64; ++k) {
+namespace {
+
+// Appends the non-zero levels of scan positions from..63 to the list.
+void ScanLevels(const int32_t* q, int from, BlockRunLevelList& list) {
+  int count = list.count, run = 0;
+  for (int k = from; k < 64; ++k) {
     const int32_t level = q[kTransposedZigzag[k]];
     if (level) {
       list.pairs[count++] = {run, level};
@@ -180,16 +182,15 @@ void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
   list.count = count;
 }
 
+}  // namespace
+
+void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
+  list.pairs[0] = {0, q[0]};
+  list.count = 1;
+  ScanLevels(q, 1, list);
+}
+
 void RunLevelScanNonIntra(const int32_t* q, BlockRunLevelList& list) {
-  int count = 0, run = 0;
-  for (int k = 0; k < 64; ++k) {
-    const int32_t level = q[kTransposedZigzag[k]];
-    if (level) {
-      list.pairs[count++] = {run, level};
-      run = 0;
-    } else {
-      ++run;
-    }
-  }
-  list.count = count;
+  list.count = 0;
+  ScanLevels(q, 0, list);
 }

@@ -141,6 +141,24 @@ TEST(MacroblockFetch, ClippedFetchKeepsWhatLiesOutside) {
   EXPECT_EQ(out[256], 101);
 }
 
+TEST(MacroblockFetch, FormsAgree) {
+  CPictureBuffer picture(kPictureFormat420, 64, 48);
+  std::mt19937 rng(8);
+  for (int i = 0; i < 64 * 48; ++i) picture.y[i] = static_cast<uint8_t>(rng());
+  for (int i = 0; i < 32 * 24; ++i) {
+    picture.cb[i] = static_cast<uint8_t>(rng());
+    picture.cr[i] = static_cast<uint8_t>(rng());
+  }
+  for (int y = 0; y <= 32; y += 1) {
+    for (int x = 0; x <= 48; x += 3) {
+      int16_t plain[384], packed[384];
+      FetchMacroblockPlain(picture, x, y, plain);
+      FetchMacroblockSse2(picture, x, y, packed);
+      ASSERT_EQ(memcmp(plain, packed, sizeof plain), 0) << x << "," << y;
+    }
+  }
+}
+
 TEST(MotionCost, FormsAgree) {
   std::mt19937 rng(3);
   const int stride = 48;
