@@ -12,18 +12,6 @@
 namespace {
 constexpr uint32_t kHandleDeviceContext = kHandleOther + 21;
 
-QPainter::CompositionMode ModeOf(DWORD rop) {
-  switch (rop) {
-    case SRCAND:
-      return QPainter::RasterOp_SourceAndDestination;
-    case SRCPAINT:
-      return QPainter::RasterOp_SourceOrDestination;
-    case SRCINVERT:
-      return QPainter::RasterOp_SourceXorDestination;
-    default:
-      return QPainter::CompositionMode_Source;
-  }
-}
 }  // namespace
 
 QColor AfxColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -187,24 +175,6 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int sr
   return StretchBlt(x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY,
-                     int srcWidth, int srcHeight, DWORD rop) {
-  if (m_impl->target == nullptr) return FALSE;
-  QPainter p(m_impl->target);
-  if (rop == BLACKNESS || rop == WHITENESS) {
-    p.fillRect(QRect(x, y, width, height), rop == BLACKNESS ? Qt::black : Qt::white);
-  } else {
-    if (src == nullptr || src->m_impl->target == nullptr) return FALSE;
-    // Copy the source first: it may be the target itself.
-    QImage part = src->m_impl->target->copy(srcX, srcY, srcWidth, srcHeight);
-    p.setCompositionMode(ModeOf(rop));
-    p.drawImage(QRect(x, y, width, height), part);
-  }
-  p.end();
-  Repaint(m_impl);
-  return TRUE;
-}
-
 BOOL CDC::DrawIcon(int x, int y, HICON icon) {
   QImage* img = AfxIconImage(icon);
   if (img == nullptr || m_impl->target == nullptr) return FALSE;
@@ -239,17 +209,6 @@ void CDC::FrameRect(const RECT* r, CBrush* brush) {
   p.fillRect(QRect(r->right - 1, r->top, 1, h), c);
   p.end();
   Repaint(m_impl);
-}
-
-BOOL CDC::TextOut(int x, int y, const char* text) {
-  if (m_impl->target == nullptr || text == nullptr) return FALSE;
-  QPainter p(m_impl->target);
-  p.setPen(AfxColour(m_impl->textColour));
-  QFontMetrics fm(p.font());
-  p.drawText(x, y + fm.ascent(), QString::fromUtf8(text));
-  p.end();
-  Repaint(m_impl);
-  return TRUE;
 }
 
 COLORREF CDC::SetTextColor(COLORREF colour) {

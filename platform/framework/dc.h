@@ -57,6 +57,92 @@ class AFX_API CBrush : public CGdiObject {
   COLORREF GetColour() const;
 };
 
+class AFX_API CPen : public CGdiObject {
+  DECLARE_DYNAMIC(CPen)
+ public:
+  CPen() = default;
+  CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
+  BOOL CreatePen(int style, int width, COLORREF colour);
+  operator HPEN() const { return m_hObject; }
+};
+
+class AFX_API CFont : public CGdiObject {
+  DECLARE_DYNAMIC(CFont)
+ public:
+  BOOL CreateFontIndirect(const LOGFONT* font);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* face);
+  // pointSize in tenths of a point, at the screen's dots per inch.
+  BOOL CreatePointFont(int pointSize, const char* face, CDC* dc = nullptr);
+  int GetLogFont(LOGFONT* font) const;
+  operator HFONT() const { return m_hObject; }
+};
+
+// Stock objects (GetStockObject, CDC::SelectStockObject).
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define OEM_FIXED_FONT 10
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
+#define DEVICE_DEFAULT_FONT 14
+#define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
+AFX_API HGDIOBJ GetStockObject(int index);
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+#define PATCOPY 0x00F00021u
+#define PATINVERT 0x005A0049u
+#define DSTINVERT 0x00550009u
+#define BDR_RAISEDOUTER 0x0001
+#define BDR_SUNKENOUTER 0x0002
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENINNER 0x0008
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+
 class AFX_API CDC : public CObject {
   DECLARE_DYNAMIC(CDC)
  public:
@@ -78,8 +164,34 @@ class AFX_API CDC : public CObject {
   void FillRect(const RECT* rect, CBrush* brush);
   void FrameRect(const RECT* rect, CBrush* brush);
   BOOL TextOut(int x, int y, const char* text);
+  BOOL TextOut(int x, int y, const char* text, int count);
+  // Text in the selected font at (x, y) placed by the text alignment; with
+  // ETO_CLIPPED nothing outside rect changes, ETO_OPAQUE fills rect first.
+  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                  const int* dx = nullptr);
+  // Lines of text in rect; returns the height of the text (DT_CALCRECT: sizes rect only).
+  int DrawText(const char* text, int count, RECT* rect, UINT format);
+  SIZE GetTextExtent(const char* text, int count) const;
+  BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+  UINT SetTextAlign(UINT align);
+  UINT GetTextAlign() const;
+  int SetBkMode(int mode);
+  int GetBkMode() const;
   COLORREF SetTextColor(COLORREF colour);
   COLORREF SetBkColor(COLORREF colour);
+  CFont* SelectObject(CFont* font);
+  CPen* SelectObject(CPen* pen);
+  CBrush* SelectObject(CBrush* brush);
+  HGDIOBJ SelectObject(HGDIOBJ object);  // a font, pen or brush handle; the previous one
+  HGDIOBJ SelectStockObject(int index);
+
+  // Lines with the selected pen: the end point is not drawn.
+  POINT MoveTo(int x, int y);
+  BOOL LineTo(int x, int y);
+  // Outline with the pen, inside with the brush; right and bottom excluded.
+  BOOL Rectangle(int left, int top, int right, int bottom);
+  BOOL PatBlt(int x, int y, int width, int height, DWORD rop);  // with the selected brush
+  BOOL DrawEdge(RECT* rect, UINT edge, UINT flags);
   int GetDeviceCaps(int index) const;
   COLORREF GetPixel(int x, int y) const;
 

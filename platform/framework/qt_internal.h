@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,19 @@ struct IconObject : GdiHandleObject {
 };
 struct BrushObject : GdiHandleObject {
   COLORREF colour = 0;
+  bool hollow = false;
 };
+struct PenObject : GdiHandleObject {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF colour = 0;
+};
+struct FontObject : GdiHandleObject {
+  LOGFONT lf{};
+};
+// The toolkit font for a logical font (faces mapped, heights in pixels,
+// lfWidth as a stretch).
+QFont AfxFontOf(const LOGFONT& lf);
 
 QImage* AfxBitmapImage(HBITMAP bitmap);
 QImage* AfxIconImage(HICON icon);
@@ -49,6 +62,12 @@ struct DcImpl {
   QPointer<QWidget> repaint;
   COLORREF textColour = 0;
   COLORREF backColour = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  HFONT font = 0;    // 0: the system font
+  HPEN pen = 0;      // 0: the black pen
+  HBRUSH brush = 0;  // 0: the white brush
+  QPoint current;
   QImage ownImage;  // memory contexts without a bitmap: 1x1, as the system's
 };
 
