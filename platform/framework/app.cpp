@@ -49,6 +49,8 @@ CWinApp::CWinApp(const char* moduleName) {
   m_pszExeName = moduleName != nullptr ? CString(moduleName) : CString(ModuleBaseName());
   m_pszAppName = m_pszExeName;
   m_pszProfileName = m_pszExeName + ".ini";
+  m_pszHelpFilePath = m_pszExeName + ".HLP";
+  m_nCmdShow = AfxGetUiHost()->StartShowCommand();
 }
 
 CWinApp::~CWinApp() {

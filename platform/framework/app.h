@@ -6,6 +6,7 @@
 #include "platform/framework/afx_string.h"
 #include "platform/framework/window.h"
 
+#define HELP_CONTEXT_ID 0x0001u
 class CDocTemplate;
 class CDocument;
 
@@ -54,6 +55,17 @@ class AFX_API CWinApp : public CCmdTarget {
   void SaveRecentFileList();
   const std::vector<CString>& RecentFiles() const { return m_recentFiles; }
   virtual BOOL PreTranslateMessage(MSG* msg);
+
+  // Help through the host; the program's help file is m_pszHelpFilePath.
+  virtual void WinHelp(uintptr_t data, UINT command = HELP_CONTEXT_ID);
+  void OnHelp();       // F1: the active frame's help context
+  void OnHelpIndex();  // the contents
+  void OnHelpFinder();
+  void OnHelpUsing();
+  void OnContextHelp();  // WM_HELPHITTEST to the active view gives the context
+  void OnFilePrintSetup();
+  void OnUpdateFilePrintSetup(CCmdUI* ui);  // enabled when the host has a printer
+  CString m_pszHelpFilePath;
 
   static const AFX_MSGMAP* GetThisMessageMap();
   const AFX_MSGMAP* GetMessageMap() const override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/framework/afx_shell.h"
 #include "platform/framework/app.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/mdi.h"
@@ -12,6 +13,8 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, OnFileMruFile)
 ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, OnUpdateFileMruFile)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateFilePrintSetup)
 END_MESSAGE_MAP()
 
 namespace {
@@ -188,3 +191,43 @@ BOOL CWinApp::GetProfileBinary(const char* section, const char* key, BYTE** data
   std::memcpy(*data, values.data(), *bytes);
   return TRUE;
 }
+
+// ---- help and printing ------------------------------------------------------------
+
+void CWinApp::WinHelp(uintptr_t data, UINT command) {
+  ::WinHelp(MainHwnd(), m_pszHelpFilePath, command, data);
+}
+
+void CWinApp::OnHelp() {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  CFrameWnd* active = frame != nullptr ? frame->GetActiveFrame() : nullptr;
+  UINT id = active != nullptr && active->m_nIDHelp != 0 ? active->m_nIDHelp
+            : frame != nullptr                          ? frame->m_nIDHelp
+                                                        : 0;
+  if (id == 0) {
+    WinHelp(0, HELP_CONTENTS);
+    return;
+  }
+  WinHelp(HID_BASE_RESOURCE + id, HELP_CONTEXT);
+}
+
+void CWinApp::OnHelpIndex() { WinHelp(0, HELP_CONTENTS); }
+void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+void CWinApp::OnHelpUsing() { WinHelp(0, HELP_HELPONHELP); }
+
+void CWinApp::OnContextHelp() {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  CFrameWnd* active = frame != nullptr ? frame->GetActiveFrame() : nullptr;
+  CView* view = active != nullptr ? active->GetActiveView() : nullptr;
+  LRESULT context = view != nullptr ? view->SendMessage(WM_HELPHITTEST, 0, 0) : 0;
+  if (context != 0)
+    WinHelp((uintptr_t)context, HELP_CONTEXT);
+  else
+    OnHelp();
+}
+
+void CWinApp::OnFilePrintSetup() {
+  if (!AfxGetUiHost()->HasPrinter()) return;
+}
+
+void CWinApp::OnUpdateFilePrintSetup(CCmdUI* ui) { ui->Enable(AfxGetUiHost()->HasPrinter()); }

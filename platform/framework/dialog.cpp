@@ -20,11 +20,14 @@
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_host.h"
 
+double AfxDluX() { return kDluX * AfxGetUiHost()->Screen().dpiX / 96.0; }
+double AfxDluY() { return kDluY * AfxGetUiHost()->Screen().dpiY / 96.0; }
+
 namespace {
 
 QRect DluRect(const DlgControl& c) {
-  return QRect((int)(c.x * kDluX + 0.5), (int)(c.y * kDluY + 0.5), (int)(c.cx * kDluX + 0.5),
-               (int)(c.cy * kDluY + 0.5));
+  return QRect((int)(c.x * AfxDluX() + 0.5), (int)(c.y * AfxDluY() + 0.5),
+               (int)(c.cx * AfxDluX() + 0.5), (int)(c.cy * AfxDluY() + 0.5));
 }
 
 class DialogWidget : public QDialog {
@@ -342,7 +345,7 @@ void CDialog::CreateDialogWindow(const DlgTemplate& t) {
   if (t.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   dw->setWindowFlags(flags);
   dw->setWindowTitle(QString::fromUtf8(t.caption ? t.caption : ""));
-  dw->setFixedSize((int)(t.cx * kDluX + 0.5), (int)(t.cy * kDluY + 0.5));
+  dw->setFixedSize((int)(t.cx * AfxDluX() + 0.5), (int)(t.cy * AfxDluY() + 0.5));
   m_impl = new WndImpl;
   m_impl->widget = dw;
   m_impl->isDialog = true;

@@ -95,3 +95,44 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
   pos = i < m_paths.size() ? reinterpret_cast<POSITION>((uintptr_t)(i + 1)) : nullptr;
   return out;
 }
+
+// ---- the dialogs on a caller's request --------------------------------------------
+
+static DWORD g_commDlgError = 0;
+
+DWORD CommDlgExtendedError() { return g_commDlgError; }
+
+static BOOL RunFileDialog(OPENFILENAME* ofn, BOOL open) {
+  g_commDlgError = 0;
+  if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
+  FileDialogRequest req;
+  req.open = open;
+  req.mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+  req.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+  req.initialFolder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+  req.fileName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+  req.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+  req.filters = ParseFilter(ofn->lpstrFilter);
+  req.filterIndex = ofn->nFilterIndex != 0 ? (int)ofn->nFilterIndex : 1;
+  FileDialogResult result;
+  if (!AfxGetUiHost()->FileDialog(ofn->hwndOwner, req, result) || result.paths.empty())
+    return FALSE;
+  const std::string& path = result.paths.front();
+  if (path.size() + 1 > ofn->nMaxFile) {
+    g_commDlgError = FNERR_BUFFERTOOSMALL;
+    return FALSE;
+  }
+  std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+  size_t slash = path.rfind('/');
+  size_t name = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  ofn->nFileOffset = (WORD)name;
+  ofn->nFileExtension = (WORD)(dot != std::string::npos && dot > name ? dot + 1 : 0);
+  ofn->nFilterIndex = (DWORD)result.filterIndex;
+  if (!(ofn->Flags & OFN_NOCHANGEDIR) && slash != std::string::npos)
+    SetCurrentDirectoryA(slash == 0 ? "/" : path.substr(0, slash).c_str());
+  return TRUE;
+}
+
+BOOL GetOpenFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, TRUE); }
+BOOL GetSaveFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, FALSE); }

@@ -17,6 +17,11 @@
 
 // The fields of the system's request that programs set before DoModal.
 struct OPENFILENAME {
+  DWORD lStructSize = sizeof(OPENFILENAME);
+  HWND hwndOwner = 0;         // 0: no owner
+  char* lpstrFile = nullptr;  // in: the proposed name; out: the chosen path
+  DWORD nMaxFile = 0;         // size of lpstrFile with the terminator
+  WORD nFileExtension = 0;    // start of the extension in the path (0: none)
   DWORD Flags = 0;
   const char* lpstrFilter = nullptr;  // pairs of NUL-ended texts, ended by a second NUL
   DWORD nFilterIndex = 1;             // one-based
@@ -25,6 +30,13 @@ struct OPENFILENAME {
   const char* lpstrDefExt = nullptr;
   WORD nFileOffset = 0;  // start of the file name in the path name
 };
+
+#define FNERR_BUFFERTOOSMALL 0x3003u
+// The system's dialogs on a caller's request: FALSE when cancelled or when
+// the path does not fit lpstrFile (CommDlgExtendedError tells them apart).
+AFX_API BOOL GetOpenFileName(OPENFILENAME* ofn);
+AFX_API BOOL GetSaveFileName(OPENFILENAME* ofn);
+AFX_API DWORD CommDlgExtendedError();
 
 class AFX_API CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)

@@ -4,6 +4,9 @@
 // accelerators see them before the focused widget does.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -17,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/framework/afx_shell.h"
 #include "platform/framework/app.h"
 #include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
@@ -37,6 +41,15 @@ class SysCommandWidget : public Base {
   HWND hwnd = 0;
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override {
+    std::vector<std::string> paths;
+    for (const QUrl& url : e->mimeData()->urls())
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (!paths.empty()) AfxSendTo(hwnd, WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     AfxPostTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -304,6 +317,7 @@ BOOL CFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs, CWnd* parent) {
     widget = sub;
   } else {
     auto* main = new MainWidget;
+    main->setAcceptDrops(true);
     widget = main;
   }
   m_impl = new WndImpl;
@@ -458,6 +472,20 @@ LRESULT CFrameWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_DROPFILES: {
+      if (AfxFindMessageEntry(GetMessageMap(), msg) != nullptr) break;  // the program's own
+      // Each dropped file opens as File Open would.
+      HDROP drop = (HDROP)wParam;
+      UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::string path(DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
+        DragQueryFile(drop, i, path.data(), (UINT)path.size());
+        path.pop_back();
+        if (CWinApp* app = AfxGetApp()) app->OpenDocumentFile(path.c_str());
+      }
+      DragFinish(drop);
+      return 0;
+    }
     case WM_DESTROY: {
       // MDI children go first, then the views (a document losing its last view closes).
       if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))

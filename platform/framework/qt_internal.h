@@ -72,8 +72,11 @@ struct DcImpl {
 };
 
 // Pixels per dialog unit.
+// At 96 dots per inch; the screen's dots per inch scale them (x1.25 at 120).
 constexpr double kDluX = 1.75;
 constexpr double kDluY = 1.75;
+double AfxDluX();
+double AfxDluY();
 
 // A label's text: "&&" shows as "&", a single "&" (the mnemonic marker) is dropped.
 QString AfxLabelText(const char* text);

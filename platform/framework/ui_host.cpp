@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/framework/app.h"
@@ -16,6 +19,34 @@
 
 UiHost::~UiHost() = default;
 void UiHost::ObserveMessage(HWND, UINT, WPARAM, LPARAM) {}
+BOOL UiHost::FontDialog(HWND owner, LOGFONT& font, COLORREF& colour, BOOL withColour) {
+  AfxInitToolkit();
+  QWidget* parent = WndImpl::Widget(CWnd::FromHandle(owner));
+  bool ok = false;
+  QFont chosen = QFontDialog::getFont(&ok, AfxFontOf(font), parent);
+  if (!ok) return FALSE;
+  QColor c = AfxColour(colour);
+  if (withColour) {
+    c = QColorDialog::getColor(AfxColour(colour), parent);
+    if (!c.isValid()) return FALSE;
+  }
+  QByteArray face = chosen.family().toLatin1();
+  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+  std::memcpy(font.lfFaceName, face.constData(), std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  if (chosen.pixelSize() > 0)
+    font.lfHeight = -chosen.pixelSize();
+  else
+    font.lfHeight = -(int)(chosen.pointSizeF() * Screen().dpiY / 72 + 0.5);
+  font.lfWeight = chosen.weight();
+  font.lfItalic = chosen.italic();
+  font.lfUnderline = chosen.underline();
+  font.lfStrikeOut = chosen.strikeOut();
+  if (withColour) colour = RGB(c.red(), c.green(), c.blue());
+  return TRUE;
+}
+
+BOOL UiHost::Help(HWND, const char*, UINT, ULONG_PTR) { return FALSE; }
+
 int UiHost::ChooseDocumentType(HWND owner, const char* title,
                                const std::vector<std::string>& names) {
   AfxInitToolkit();

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/framework/core.h"
+#include "platform/framework/gdi_types.h"
+
+typedef uintptr_t ULONG_PTR;
 
 class CDialog;
 
@@ -64,6 +67,13 @@ class AFX_API UiHost {
   // names, -1 when cancelled.
   virtual int ChooseDocumentType(HWND owner, const char* title,
                                  const std::vector<std::string>& names);
+  // The font dialog: FALSE when cancelled (font and colour untouched).
+  virtual BOOL FontDialog(HWND owner, LOGFONT& font, COLORREF& colour, BOOL withColour);
+  // A help request (WinHelp): FALSE when there is no help to show.
+  virtual BOOL Help(HWND owner, const char* file, UINT command, ULONG_PTR data);
+  virtual BOOL HasPrinter() { return FALSE; }
+  // How the program's main window first shows (SW_SHOWNORMAL, SW_SHOWMAXIMIZED ...).
+  virtual int StartShowCommand() { return SW_SHOWNORMAL; }
   // Sees every message a framework window receives, before its handler.
   virtual void ObserveMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

@@ -1,4 +1,5 @@
 #include "platform/framework/ui_test_driver.h"
+#include "platform/framework/afx_shell.h"
 #include "platform/framework/mdi.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,8 @@ const char* KindName(ScriptedHost::Kind k) {
       return "open dialog";
     case ScriptedHost::Kind::FileNew:
       return "File New type choice";
+    case ScriptedHost::Kind::Font:
+      return "font dialog";
     default:
       return "folder dialog";
   }
@@ -157,6 +160,35 @@ ScriptedHost& ScriptedHost::ExpectFileNew(int index) {
   e.answer = index;
   expected_.push_back(e);
   return *this;
+}
+
+ScriptedHost& ScriptedHost::ExpectFont(const LOGFONT& font, COLORREF colour) {
+  Expectation e(Kind::Font);
+  e.font = font;
+  e.colour = colour;
+  expected_.push_back(e);
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::ExpectFontCancel() {
+  Expectation e(Kind::Font);
+  e.cancel = true;
+  expected_.push_back(e);
+  return *this;
+}
+
+BOOL ScriptedHost::FontDialog(HWND, LOGFONT& font, COLORREF& colour, BOOL withColour) {
+  log.push_back(Shown(Kind::Font, font.lfFaceName));
+  Expectation e(Kind::Font);
+  if (!Take(Kind::Font, font.lfFaceName, e) || e.cancel) return FALSE;
+  font = e.font;
+  if (withColour) colour = e.colour;
+  return TRUE;
+}
+
+BOOL ScriptedHost::Help(HWND, const char* file, UINT command, ULONG_PTR data) {
+  helpRequests.push_back(HelpRequest{file != nullptr ? file : "", command, data});
+  return TRUE;
 }
 
 int ScriptedHost::ChooseDocumentType(HWND, const char* title,
@@ -395,4 +427,9 @@ std::vector<CWnd*> UiDriver::MdiChildren(CWnd* frame) {
   if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(frame))
     for (CMDIChildWnd* c : mdi->MDIChildren()) out.push_back(c);
   return out;
+}
+
+void UiDriver::DropFiles(CWnd* target, const std::vector<std::string>& paths) {
+  target->SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+  PumpUntilIdle();
 }

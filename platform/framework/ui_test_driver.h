@@ -13,7 +13,7 @@
 
 class ScriptedHost : public UiHost {
  public:
-  enum class Kind { Message, Open, Folder, FileNew };
+  enum class Kind { Message, Open, Folder, FileNew, Font };
   struct Expectation {
     explicit Expectation(Kind k) : kind(k) {}
     Kind kind;
@@ -23,6 +23,9 @@ class ScriptedHost : public UiHost {
     std::vector<std::string> paths;  // open: chosen files (none: cancelled)
     int filterIndex = 0;             // open: filter chosen (0: the preselected one)
     std::string folder;              // folder: chosen folder (empty: cancelled)
+    bool cancel = false;             // font: Cancel
+    LOGFONT font{};                  // font: chosen font and colour
+    COLORREF colour = 0;
   };
   struct Shown {
     Shown(Kind k, std::string t, std::string c = "", UINT ty = 0, UINT id = 0)
@@ -50,6 +53,8 @@ class ScriptedHost : public UiHost {
   ScriptedHost& ExpectFolder(const std::string& folder);
   // File New's type choice: the index chosen (-1: Cancel).
   ScriptedHost& ExpectFileNew(int index);
+  ScriptedHost& ExpectFont(const LOGFONT& font, COLORREF colour);
+  ScriptedHost& ExpectFontCancel();
   // Runs `fill` on the modal dialog of `templateId` after its OnInitDialog;
   // the dialog must have ended when `fill` returns.
   void OnDialog(UINT templateId, std::function<void(CDialog*)> fill);
@@ -80,6 +85,16 @@ class ScriptedHost : public UiHost {
   int ChooseDocumentType(HWND owner, const char* title,
                          const std::vector<std::string>& names) override;
   std::vector<std::string> lastTypeNames;  // what the last File New choice offered
+  BOOL FontDialog(HWND owner, LOGFONT& font, COLORREF& colour, BOOL withColour) override;
+  BOOL Help(HWND owner, const char* file, UINT command, ULONG_PTR data) override;
+  int StartShowCommand() override { return startShow; }
+  struct HelpRequest {
+    std::string file;
+    UINT command;
+    ULONG_PTR data;
+  };
+  std::vector<HelpRequest> helpRequests;
+  int startShow = SW_SHOWNORMAL;
 
  private:
   bool Take(Kind kind, const std::string& what, Expectation& out);
@@ -131,4 +146,6 @@ struct MenuItemState {
 std::vector<MenuItemState> PopupItems(CWnd* frame, int popupIndex);
 void PressKey(CWnd* target, int qtKey, bool ctrl = false, bool shift = false, bool alt = false);
 std::vector<CWnd*> MdiChildren(CWnd* frame);
+// Drops files on a window as the desktop does (WM_DROPFILES).
+void DropFiles(CWnd* target, const std::vector<std::string>& paths);
 }  // namespace UiDriver

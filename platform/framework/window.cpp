@@ -190,6 +190,10 @@ static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, WPARAM
   return nullptr;
 }
 
+const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT msg) {
+  return msg == WM_COMMAND ? nullptr : FindEntry(map, msg, 0);
+}
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
   return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
 }

@@ -131,6 +131,11 @@ struct AFX_MSGMAP {
   }                                                                                   \
   ,
 
+// The entry of map (or its bases) for a message other than WM_COMMAND.
+AFX_API const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT msg);
+// The entry for command id with notification code (CN_COMMAND, CN_UPDATE_COMMAND_UI ...).
+AFX_API const AFX_MSGMAP_ENTRY* AfxFindCommandEntry(const AFX_MSGMAP* map, UINT code, UINT id);
+
 // ---- command targets and windows ---------------------------------------------
 
 class AFX_API CCmdTarget : public CObject {

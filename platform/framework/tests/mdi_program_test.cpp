@@ -8,11 +8,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/framework/afx_shell.h"
 #include "platform/framework/app.h"
+#include "platform/framework/file_dialog.h"
+#include "platform/framework/font_dialog.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/mdi.h"
@@ -73,9 +77,15 @@ const AccelRes kTextKeys[] = {
 };
 const AccelTableRes kAccels[] = {{IDR_TEXTTYPE, kTextKeys, AfxCount(kTextKeys)}};
 
+const DlgControl kRangeControls[] = {
+    {1000, CtlKind::Edit, "", 10, 10, 40, 12},
+    {IDOK, CtlKind::DefPushButton, "OK", 60, 10, 40, 14},
+};
+const DlgTemplate kDialogs[] = {{310, "Range", 120, 40, kRangeControls, AfxCount(kRangeControls)}};
+
 const ResourceTable kResources = {
-    kStrings, AfxCount(kStrings), nullptr, 0, nullptr, 0, nullptr, 0, kMenus, AfxCount(kMenus),
-    kAccels,  AfxCount(kAccels)};
+    kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs), nullptr, 0, nullptr, 0,
+    kMenus,   AfxCount(kMenus),   kAccels,  AfxCount(kAccels)};
 
 std::vector<std::string> g_log;  // commands run, activations seen
 
@@ -402,6 +412,144 @@ TEST_F(MdiProgram, WindowPictures) {
   pict->UpdateWindow();
   CClientDC dc(pict);
   EXPECT_EQ(dc.GetPixel(5, 5), RGB(57, 58, 62));
+}
+
+// The system's file dialogs on a caller's buffer: the chosen index comes
+// back, a path that does not fit is refused (not cut), Cancel says so.
+TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
+  ScriptedHost host;
+  std::string longName = dir_ + "/" + std::string(300, 'n') + ".mpg";
+  struct {
+    std::vector<std::string> chosen;
+    int filterChosen;
+    DWORD bufferSize;
+    BOOL result;
+    DWORD error;
+  } cases[] = {
+      {{dir_ + "/clip.mpg"}, 3, MAX_PATH, TRUE, 0},
+      {{longName}, 2, MAX_PATH, TRUE, 0},
+      {{longName}, 2, (DWORD)longName.size(), FALSE, FNERR_BUFFERTOOSMALL},
+      {{longName}, 2, (DWORD)longName.size() + 1, TRUE, 0},
+      {{}, 0, MAX_PATH, FALSE, 0},
+  };
+  const char filter[] = "Video\0*.m1v\0System\0*.mpg\0All\0*.*\0";
+  for (auto& c : cases) {
+    std::vector<char> buffer(c.bufferSize, 0);
+    OPENFILENAME ofn;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = c.bufferSize;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 2;
+    ofn.Flags = OFN_NOCHANGEDIR;
+    host.ExpectOpen(c.chosen, c.filterChosen);
+    EXPECT_EQ(GetSaveFileName(&ofn), c.result);
+    EXPECT_EQ(CommDlgExtendedError(), c.error);
+    EXPECT_EQ(host.log.back().request.filterIndex, 2);
+    if (!c.result) continue;
+    EXPECT_EQ(std::string(buffer.data()), c.chosen[0]);
+    EXPECT_EQ(ofn.nFilterIndex, (DWORD)c.filterChosen);
+    EXPECT_EQ(ofn.nFileOffset, dir_.size() + 1);
+    EXPECT_EQ(std::string(buffer.data() + ofn.nFileExtension), "mpg");
+  }
+}
+
+// OK takes the dialog's font and colour; Cancel leaves both as they were.
+TEST_F(MdiProgram, FontDialogOkAndCancel) {
+  ScriptedHost host;
+  LOGFONT initial{}, chosen{};
+  initial.lfHeight = -12;
+  std::strcpy(initial.lfFaceName, "Arial");
+  chosen.lfHeight = -20;
+  std::strcpy(chosen.lfFaceName, "Times New Roman");
+  host.ExpectFont(chosen, RGB(255, 0, 0)).ExpectFontCancel();
+  CFontDialog ok(&initial);
+  ok.m_cf.rgbColors = RGB(0, 0, 255);
+  ASSERT_EQ(ok.DoModal(), IDOK);
+  EXPECT_EQ(ok.GetFaceName(), "Times New Roman");
+  EXPECT_EQ(ok.GetColor(), RGB(255, 0, 0));
+  EXPECT_EQ(ok.GetSize(), 150);  // 20 pixels at 96 dots per inch
+  CFontDialog cancel(&initial);
+  cancel.m_cf.rgbColors = RGB(0, 0, 255);
+  ASSERT_EQ(cancel.DoModal(), IDCANCEL);
+  LOGFONT after;
+  cancel.GetCurrentFont(&after);
+  EXPECT_EQ(std::memcmp(&after, &initial, sizeof after), 0);
+  EXPECT_EQ(cancel.GetColor(), RGB(0, 0, 255));
+}
+
+struct NoHelpHost : ScriptedHost {
+  BOOL Help(HWND owner, const char* file, UINT command, ULONG_PTR data) override {
+    return UiHost::Help(owner, file, command, data);
+  }
+};
+
+TEST_F(MdiProgram, HelpRequestsPrintSetupAndDroppedFiles) {
+  {
+    ScriptedHost host;
+    app_->OnHelpIndex();
+    frame_->m_nIDHelp = IDR_MAINFRAME;
+    app_->OnHelp();
+    ASSERT_EQ(host.helpRequests.size(), 2u);
+    EXPECT_EQ(host.helpRequests[0].file, "MdiTest.HLP");
+    EXPECT_EQ(host.helpRequests[0].command, HELP_CONTENTS);
+    EXPECT_EQ(host.helpRequests[1].command, HELP_CONTEXT);
+    EXPECT_EQ(host.helpRequests[1].data, HID_BASE_RESOURCE + IDR_MAINFRAME);
+    // No printer: print setup is greyed and does not run.
+    EXPECT_FALSE(AfxCommandEnabled(frame_, ID_FILE_PRINT_SETUP, TRUE));
+    UiDriver::DropFiles(frame_, {File("d1.txt", "1"), File("d2.txt", "2")});
+    EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+  }
+  NoHelpHost none;
+  none.ExpectMessage(AFX_IDP_NO_HELP);
+  app_->OnHelpIndex();
+}
+
+TEST(Framework, SplitPath) {
+  struct {
+    const char* path;
+    const char *dir, *name, *ext;
+  } cases[] = {{"/a/b/clip.mpg", "/a/b/", "clip", ".mpg"},
+               {"clip", "", "clip", ""},
+               {"/a.b/clip", "/a.b/", "clip", ""},
+               {"/x/.hidden.txt", "/x/", ".hidden", ".txt"}};
+  for (auto c : cases) {
+    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
+    _splitpath(c.path, drive, dir, name, ext);
+    EXPECT_STREQ(drive, "");
+    EXPECT_STREQ(dir, c.dir) << c.path;
+    EXPECT_STREQ(name, c.name) << c.path;
+    EXPECT_STREQ(ext, c.ext) << c.path;
+  }
+}
+
+// Dialog units grow with the screen: x1.25 at 120 dots per inch; the
+// pictures of both are kept.
+TEST_F(MdiProgram, DialogUnitsAndPicturesAt96And120Dpi) {
+  RECT at[2];
+  int k = 0;
+  for (int dpi : {96, 120}) {
+    ScriptedHost host;
+    host.screen.dpiX = host.screen.dpiY = dpi;
+    CDialog d(310);
+    ASSERT_TRUE(d.CreateFromTemplate());
+    at[k++] = UiDriver::ControlRect(&d, 1000);
+    d.ShowWindow(SW_SHOW);
+    UiDriver::PumpUntilIdle();
+    EXPECT_TRUE(UiDriver::SavePng(&d, dir_ + "/range_" + std::to_string(dpi) + ".png"));
+    app_->OpenDocumentFile(File("dpi" + std::to_string(dpi) + ".txt", "Text").c_str());
+    EXPECT_TRUE(UiDriver::SavePng(frame_, dir_ + "/mdi_" + std::to_string(dpi) + ".png"));
+    d.DestroyWindow();
+  }
+  EXPECT_EQ(at[0].left, 18);
+  EXPECT_EQ(at[1].left, 22);
+  EXPECT_NEAR((double)(at[1].right - at[1].left) / (at[0].right - at[0].left), 1.25, 0.03);
+}
+
+TEST(Framework, StartShowCommandComesFromTheHost) {
+  ScriptedHost host;
+  host.startShow = SW_SHOWMAXIMIZED;
+  CWinApp app("ShowTest");
+  EXPECT_EQ(app.m_nCmdShow, SW_SHOWMAXIMIZED);
 }
 
 }  // namespace
