@@ -3,6 +3,7 @@
 
 #include "apps/tools/brastow/brastow_pictures.h"
 #include "apps/tools/common/batch_tool_controls.h"
+#include "apps/tools/common/tool_about_controls.h"
 #include "apps/tools/common/tool_logo_pictures.h"
 
 namespace {
@@ -162,23 +163,16 @@ constexpr auto kMultiplexerControls = JoinControls(
         {IDCANCEL, CtlKind::PushButton, "&Quit", 235, 230, 60, 15},
     }));
 
-const DlgControl kAboutControls[] = {
-    {IDC_ABOUT_ICON, CtlKind::OwnerDrawButton, "", 10, 10, 44, 44},
-    {IDC_ABOUT_TITLE, CtlKind::LText, "Tesba Multiplexer", 66, 12, 150, 10},
-    {IDC_ABOUT_VERSION, CtlKind::LText, "Version 2.0", 66, 26, 150, 10},
-    {IDC_STATIC, CtlKind::LText,
-     "Joins one audio and one video stream into an MPEG-1 system, Video CD or MPEG-2 program "
-     "stream.",
-     66, 40, 150, 28},
-    {IDC_LOGO_120DPI, CtlKind::Frame, nullptr, 10, 72, 150, 30, kCtlHidden},
-    {IDC_LOGO_96DPI, CtlKind::Frame, nullptr, 10, 72, 120, 24, kCtlHidden},
-    {IDOK, CtlKind::DefPushButton, "OK", 168, 86, 50, 15},
-};
+constexpr auto kAboutControls =
+    AboutBoxControls(IDC_ABOUT_TITLE, "Tesba Multiplexer", IDC_ABOUT_VERSION,
+                     "Joins one audio and one video stream into an MPEG-1 system, Video CD or "
+                     "MPEG-2 program stream.");
 
 const DlgTemplate kDialogs[] = {
     {IDD_MULTIPLEXER_DIALOG, "Tesba Multiplexer", 302, 252, kMultiplexerControls.data(),
      static_cast<int>(kMultiplexerControls.size()), TRUE},
-    {IDD_MULTIPLEXER_ABOUT, "About Brastow", 226, 110, kAboutControls, AfxCount(kAboutControls)},
+    {IDD_MULTIPLEXER_ABOUT, "About Brastow", 226, 110, kAboutControls.data(),
+     static_cast<int>(kAboutControls.size())},
 };
 
 const PictureRes kIcons[] = {{IDR_BRASTOW_ICON, kBrastowIcon}};

@@ -7,7 +7,6 @@
 #include "apps/tools/brastow/multiplexer_about_dlg.h"
 #include "apps/tools/brastow/source_filters.h"
 #include "platform/framework/app.h"
-#include "platform/framework/dc.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/ui_host.h"
 
@@ -67,15 +66,7 @@ BOOL CMultiplexerDlg::OnInitDialog() {
   CString title;
   title.LoadString(IDS_MULTIPLEXER_TITLE);
   SetWindowText(title);
-  CString about;
-  about.LoadString(IDS_ABOUTBOX);
-  if (!about.IsEmpty()) {
-    CMenu* menu = GetSystemMenu(FALSE);
-    menu->AppendMenu(MF_SEPARATOR);
-    menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
-  }
-  SetIcon(m_hIcon, TRUE);
-  SetIcon(m_hIcon, FALSE);
+  AddAboutItemAndIcon(this, m_hIcon);
   m_job.audioRange = MsRange();
   m_job.videoRange = MsRange();
   CProgressCtrl* bar = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MUX_PROGRESS));
@@ -107,17 +98,10 @@ void CMultiplexerDlg::OnAbout() {
 }
 
 void CMultiplexerDlg::OnPaint() {
-  if (!IsIconic()) {
+  if (IsIconic())
+    PaintIconicDialog(this, m_hIcon);
+  else
     CDialog::OnPaint();
-    return;
-  }
-  CPaintDC dc(this);
-  SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
-  RECT r;
-  GetClientRect(&r);
-  const int x = (r.right - r.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (r.bottom - r.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-  dc.DrawIcon(x, y, m_hIcon);
 }
 
 HCURSOR CMultiplexerDlg::OnQueryDragIcon() { return (HCURSOR)m_hIcon; }

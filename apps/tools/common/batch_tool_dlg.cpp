@@ -7,6 +7,7 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/tools/common/path_dialog.h"
+#include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/common/tool_resources.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/file_dialog.h"
@@ -52,15 +53,7 @@ BOOL CBatchToolDlg::OnInitDialog() {
     title.LoadString(IDS_PROGRAM_TITLE);
     SetWindowText(title);
   }
-  CString about;
-  about.LoadString(IDS_ABOUTBOX);
-  if (!about.IsEmpty()) {
-    CMenu* menu = GetSystemMenu(FALSE);
-    menu->AppendMenu(MF_SEPARATOR);
-    menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
-  }
-  SetIcon(m_hIcon, TRUE);
-  SetIcon(m_hIcon, FALSE);
+  AddAboutItemAndIcon(this, m_hIcon);
   m_fileList = static_cast<CListBox*>(GetDlgItem(IDC_FILE_LIST));
   m_modeList = static_cast<CComboBox*>(GetDlgItem(IDC_MODE_LIST));
   // A stored mode outside the list is read as the first mode.
@@ -105,17 +98,10 @@ void CBatchToolDlg::OnSysCommand(UINT id, LPARAM lParam) {
 void CBatchToolDlg::OnAbout() { ShowAbout(); }
 
 void CBatchToolDlg::OnPaint() {
-  if (IsIconic()) {
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
-    RECT r;
-    GetClientRect(&r);
-    int x = (r.right - r.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    int y = (r.bottom - r.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
-  } else {
+  if (IsIconic())
+    PaintIconicDialog(this, m_hIcon);
+  else
     CDialog::OnPaint();
-  }
 }
 
 HCURSOR CBatchToolDlg::OnQueryDragIcon() { return (HCURSOR)m_hIcon; }

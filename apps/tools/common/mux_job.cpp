@@ -5,10 +5,7 @@
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
 
-#if __has_include("mpeglib/streams/mux_run.h")
-#define TOOLS_HAVE_MULTIPLEXER 1
 #include "mpeglib/streams/mux_run.h"
-#endif
 
 namespace {
 
@@ -24,7 +21,6 @@ bool RangeInside(const MsRange& r, uint32_t durationMs) {
 
 int RunMultiplexer(int which, const char* output, HGLOBAL audio, HGLOBAL video, int form,
                    HWND window, UINT message) {
-#ifdef TOOLS_HAVE_MULTIPLEXER
   const HGLOBAL videos[1] = {video};
   const HGLOBAL audios[1] = {audio};
   const uint32_t videoCount = video != 0 ? 1 : 0, audioCount = audio != 0 ? 1 : 0;
@@ -39,10 +35,6 @@ int RunMultiplexer(int which, const char* output, HGLOBAL audio, HGLOBAL video, 
       return MultiplexVideoCd((uint8_t)videoCount, (uint8_t)audioCount, videos, audios, nullptr,
                               nullptr, form, output, window, message);
   }
-#else
-  OutputDebugStringA("Multiplex job: the multiplexer is not built into this program\n");
-  return 0;
-#endif
 }
 
 }  // namespace

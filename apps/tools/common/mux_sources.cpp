@@ -1,20 +1,17 @@
 #include "apps/tools/common/mux_sources.h"
 
 #include <cstring>
+#include <string>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/streams/audio_stream.h"
 #include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/video_stream.h"
 #include "platform/framework/app.h"
 
-// The stream handles and the elementary-stream writers come from the MPEG
-// library; while a part of it is not in the tree, the calls that need it fail
-// and say why in the debug output.
-#if __has_include("mpeglib/streams/audio_stream.h") && \
-                  __has_include("mpeglib/streams/video_stream.h")
-#define TOOLS_HAVE_STREAM_HANDLES 1
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/video_stream.h"
-#endif
+// The elementary-stream writers come from the MPEG library; while they are
+// not in the tree, creating an extraction target fails and says why in the
+// debug output.
 #if __has_include("mpeglib/streams/stream_writers.h")
 #define TOOLS_HAVE_STREAM_WRITERS 1
 #include "mpeglib/streams/stream_writers.h"
@@ -22,23 +19,19 @@
 
 namespace {
 
+#ifdef TOOLS_HAVE_STREAM_WRITERS
+constexpr int (*kCloseAudioWriter)(HGLOBAL) = CloseAudioOutput;
+constexpr int (*kCloseVideoWriter)(HGLOBAL) = CloseVideoOutput;
+#else
+constexpr int (*kCloseAudioWriter)(HGLOBAL) = nullptr;
+constexpr int (*kCloseVideoWriter)(HGLOBAL) = nullptr;
+#endif
+
 // Closes a scratch adaptor's descriptor and stream after a failed open.
 template <class Adaptor>
 BYTE Refuse(Adaptor& scratch, BYTE result) {
   scratch.Close(false);
   return result;
-}
-
-bool CopyPath(StreamSourceDescriptor& copy, const char* path) {
-  if (std::strlen(path) >= sizeof copy.path) return false;  // refused, never cut
-  std::memset(copy.path, 0, sizeof copy.path);
-  std::strcpy(copy.path, path);
-  return true;
-}
-
-void NotBuilt(const char* what) {
-  OutputDebugStringA(
-      (std::string("Stream adaptors: ") + what + " not built into this program\n").c_str());
 }
 
 }  // namespace
@@ -70,42 +63,62 @@ void CStreamAdaptor::TakeHandles(CStreamAdaptor& other) {
   other.stream = 0;
 }
 
-BOOL CStreamAdaptor::CloseFile(bool deleteFile) {
+BYTE CStreamAdaptor::OpenFile(const char* path) {
+  AfxPumpMessages();
+  descriptor = OpenRead(path, kOpenRead, kStreamUndetermined);
+  if (descriptor == 0) return kSourceFileUnreadable;
+  if (!GetStreamFileInfo(descriptor, &descriptorCopy)) return kSourceFileUnreadable;
+  return kSourceOpened;
+}
+
+BOOL CStreamAdaptor::CloseWith(int (*closeWriter)(HGLOBAL), int (*closeReader)(HGLOBAL),
+                               bool deleteFile) {
+  const bool writing = IsWriting();
+  if (stream != 0) {
+    if (writing ? closeWriter == nullptr || !closeWriter(stream) : !closeReader(stream))
+      return FALSE;
+    stream = 0;
+  }
   if (descriptor == 0) return TRUE;
 #ifdef TOOLS_HAVE_STREAM_WRITERS
-  const BOOL closed = IsWriting() ? CloseOutputFile(descriptor) : CloseRead(descriptor);
+  if (!(writing ? CloseOutputFile(descriptor) : CloseRead(descriptor))) return FALSE;
 #else
-  const BOOL closed = CloseRead(descriptor);
+  if (writing || !CloseRead(descriptor)) return FALSE;
 #endif
-  if (!closed) return FALSE;
   descriptor = 0;
   if (deleteFile) DeleteFileA(descriptorCopy.path);
   return TRUE;
 }
 
+BOOL CStreamAdaptor::CreateFile(const char* path, uint32_t kind) {
+  if (std::strlen(path) >= sizeof descriptorCopy.path) return FALSE;  // refused, never cut
+  std::memset(descriptorCopy.path, 0, sizeof descriptorCopy.path);
+  std::strcpy(descriptorCopy.path, path);
+  descriptorCopy.streamKind = kind;
+  descriptorCopy.openMode = kOpenWrite;
+#ifdef TOOLS_HAVE_STREAM_WRITERS
+  descriptor = CreateOutputFile(path, &descriptorCopy);
+  return descriptor != 0;
+#else
+  OutputDebugStringA("Stream adaptors: the elementary-stream writers are not built\n");
+  return FALSE;
+#endif
+}
+
 // ---- audio -----------------------------------------------------------------
 
 BYTE CAudioSource::Open(const char* path, bool strict) {
-  AfxPumpMessages();
   CAudioSource scratch;
-  scratch.descriptor = OpenRead(path, kOpenRead, kStreamUndetermined);
-  if (scratch.descriptor == 0) return kSourceFileUnreadable;
-  if (!GetStreamFileInfo(scratch.descriptor, &scratch.descriptorCopy))
-    return Refuse(scratch, kSourceFileUnreadable);
+  if (const BYTE r = scratch.OpenFile(path)) return Refuse(scratch, r);
   const uint32_t kind = scratch.FileKind();
   const bool accepted =
       strict ? kind == kStreamMpeg1Audio : IsPackBasedKind(kind) || IsMpegAudioKind(kind);
   if (!accepted) return Refuse(scratch, WrongKindResult(kind));
-#ifdef TOOLS_HAVE_STREAM_HANDLES
   scratch.stream = AudioStreamOpen(scratch.descriptor, 0, 0);
   if (scratch.stream == 0) return Refuse(scratch, kSourceNoStream);
   if (!AudioGetFormat(scratch.stream, &scratch.format)) return Refuse(scratch, kSourceNoFormat);
   if (!AudioGetInfo(scratch.stream, reinterpret_cast<uint32_t*>(&scratch.info)))
     return Refuse(scratch, kSourceNoInfo);
-#else
-  NotBuilt("audio stream handles");
-  return Refuse(scratch, kSourceNoStream);
-#endif
   TakeFrom(scratch);
   return kSourceOpened;
 }
@@ -117,38 +130,20 @@ void CAudioSource::TakeFrom(CAudioSource& other) {
 }
 
 BOOL CAudioSource::Close(bool deleteFile) {
-  if (stream != 0) {
-#ifdef TOOLS_HAVE_STREAM_WRITERS
-    const BOOL closed = IsWriting() ? CloseAudioOutput(stream) : AudioStreamClose(stream);
-#elif defined(TOOLS_HAVE_STREAM_HANDLES)
-    const BOOL closed = AudioStreamClose(stream);
-#else
-    const BOOL closed = FALSE;
-#endif
-    if (!closed) return FALSE;
-    stream = 0;
-  }
-  return CloseFile(deleteFile);
+  return CloseWith(kCloseAudioWriter, AudioStreamClose, deleteFile);
 }
 
 BOOL CAudioSource::CreateOutput(const char* path, const AudioFormatRecord& sourceFormat) {
-  if (!CopyPath(descriptorCopy, path)) return FALSE;
-  descriptorCopy.streamKind = kStreamMpeg1Audio;
-  descriptorCopy.openMode = kOpenWrite;
+  if (!CreateFile(path, kStreamMpeg1Audio)) return FALSE;
 #ifdef TOOLS_HAVE_STREAM_WRITERS
-  descriptor = CreateOutputFile(path, &descriptorCopy);
-  if (descriptor == 0) return FALSE;
   stream = CreateAudioOutput(descriptor, &sourceFormat);
+#endif
   if (stream == 0) {
     Close(false);
     return FALSE;
   }
   format = sourceFormat;
   return TRUE;
-#else
-  NotBuilt("elementary-stream writers");
-  return FALSE;
-#endif
 }
 
 BOOL CAudioSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) {
@@ -165,19 +160,14 @@ BYTE CVideoSource::OpenMpeg1(const char* path, bool strict) { return Open(path, 
 BYTE CVideoSource::OpenMpeg2(const char* path, bool strict) { return Open(path, strict, true); }
 
 BYTE CVideoSource::Open(const char* path, bool strict, bool mpeg2) {
-  AfxPumpMessages();
   CVideoSource scratch;
-  scratch.descriptor = OpenRead(path, kOpenRead, kStreamUndetermined);
-  if (scratch.descriptor == 0) return kSourceFileUnreadable;
-  if (!GetStreamFileInfo(scratch.descriptor, &scratch.descriptorCopy))
-    return Refuse(scratch, kSourceFileUnreadable);
+  if (const BYTE r = scratch.OpenFile(path)) return Refuse(scratch, r);
   const uint32_t kind = scratch.FileKind();
   const uint32_t elementary = mpeg2 ? kStreamMpeg2Video : kStreamMpeg1Video;
   const bool accepted =
       kind == elementary ||
       (!strict && (kind == kStreamMpeg2Program || (!mpeg2 && IsPackBasedKind(kind))));
   if (!accepted) return Refuse(scratch, WrongKindResult(kind));
-#ifdef TOOLS_HAVE_STREAM_HANDLES
   scratch.stream = VideoStreamOpen(scratch.descriptor, 0);
   if (scratch.stream == 0) return Refuse(scratch, kSourceNoStream);
   if (!VideoGetFormat(scratch.stream, &scratch.format)) return Refuse(scratch, kSourceNoFormat);
@@ -186,10 +176,6 @@ BYTE CVideoSource::Open(const char* path, bool strict, bool mpeg2) {
   const uint8_t wholeIndex = IsPackBasedKind(kind) ? 1 : 0;
   if (!VideoGetInfo(scratch.stream, reinterpret_cast<uint32_t*>(&scratch.info), wholeIndex))
     return Refuse(scratch, kSourceNoInfo);
-#else
-  NotBuilt("video stream handles");
-  return Refuse(scratch, kSourceNoStream);
-#endif
   TakeFrom(scratch);
   return kSourceOpened;
 }
@@ -201,40 +187,22 @@ void CVideoSource::TakeFrom(CVideoSource& other) {
 }
 
 BOOL CVideoSource::Close(bool deleteFile) {
-  if (stream != 0) {
-#ifdef TOOLS_HAVE_STREAM_WRITERS
-    const BOOL closed = IsWriting() ? CloseVideoOutput(stream) : VideoStreamClose(stream);
-#elif defined(TOOLS_HAVE_STREAM_HANDLES)
-    const BOOL closed = VideoStreamClose(stream);
-#else
-    const BOOL closed = FALSE;
-#endif
-    if (!closed) return FALSE;
-    stream = 0;
-  }
-  return CloseFile(deleteFile);
+  return CloseWith(kCloseVideoWriter, VideoStreamClose, deleteFile);
 }
 
 BOOL CVideoSource::CreateOutput(const char* path, const VideoFormatRecord& sourceFormat,
                                 int sequenceHeaderMode, int vobCompatible) {
-  if (!CopyPath(descriptorCopy, path)) return FALSE;
-  descriptorCopy.streamKind = kStreamMpeg2Video;
-  descriptorCopy.openMode = kOpenWrite;
+  if (!CreateFile(path, kStreamMpeg2Video)) return FALSE;
 #ifdef TOOLS_HAVE_STREAM_WRITERS
-  descriptor = CreateOutputFile(path, &descriptorCopy);
-  if (descriptor == 0) return FALSE;
   const int mode = sequenceHeaderMode == 0 || sequenceHeaderMode == 2 ? sequenceHeaderMode : 1;
   stream = CreateVideoOutput(descriptor, &sourceFormat, mode, vobCompatible);
+#endif
   if (stream == 0) {
     Close(false);
     return FALSE;
   }
   format = sourceFormat;
   return TRUE;
-#else
-  NotBuilt("elementary-stream writers");
-  return FALSE;
-#endif
 }
 
 BOOL CVideoSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) {

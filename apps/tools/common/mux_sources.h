@@ -59,8 +59,14 @@ class CStreamAdaptor {
  protected:
   // Takes the other adaptor's handles, leaving it empty.
   void TakeHandles(CStreamAdaptor& other);
-  // Closes the descriptor (reading or writing), deleting the file when asked.
-  BOOL CloseFile(bool deleteFile);
+  // The first steps of an open into an empty scratch adaptor: the file and a
+  // copy of its descriptor. kSourceOpened, or the code of the failure.
+  BYTE OpenFile(const char* path);
+  // The stream closed by the writer's or the reader's close, then the file,
+  // deleted when asked; stops at a close that fails.
+  BOOL CloseWith(int (*closeWriter)(HGLOBAL), int (*closeReader)(HGLOBAL), bool deleteFile);
+  // Creates the elementary file of `kind` at path for a writer.
+  BOOL CreateFile(const char* path, uint32_t kind);
 };
 
 class CAudioSource : public CStreamAdaptor {

@@ -3,6 +3,28 @@
 #include "apps/tools/common/tool_resources.h"
 #include "platform/framework/app.h"
 
+void AddAboutItemAndIcon(CWnd* dialog, HICON icon) {
+  CString about;
+  about.LoadString(IDS_ABOUTBOX);
+  if (!about.IsEmpty()) {
+    CMenu* menu = dialog->GetSystemMenu(FALSE);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+  }
+  dialog->SetIcon(icon, TRUE);
+  dialog->SetIcon(icon, FALSE);
+}
+
+void PaintIconicDialog(CWnd* dialog, HICON icon) {
+  CPaintDC dc(dialog);
+  dialog->SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
+  RECT r;
+  dialog->GetClientRect(&r);
+  const int x = (r.right - r.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (r.bottom - r.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  dc.DrawIcon(x, y, icon);
+}
+
 BEGIN_MESSAGE_MAP(CAboutIconButton, CButton)
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()

@@ -5,6 +5,13 @@
 #include "platform/framework/dc.h"
 #include "platform/framework/window.h"
 
+// The main dialogs' window set-up: the About item (string 101, command 16)
+// appended to the system menu when its text is not empty, and the program
+// icon as big and small icon.
+void AddAboutItemAndIcon(CWnd* dialog, HICON icon);
+// A minimised main dialog's paint: the icon centred in the client area.
+void PaintIconicDialog(CWnd* dialog, HICON icon);
+
 // The owner-drawn button showing the program icon twice its size with a frame
 // and a shadow.
 class CAboutIconButton : public CButton {

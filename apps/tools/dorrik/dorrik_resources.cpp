@@ -2,6 +2,7 @@
 #include "apps/tools/dorrik/dorrik_resources.h"
 
 #include "apps/tools/common/batch_tool_controls.h"
+#include "apps/tools/common/tool_about_controls.h"
 #include "apps/tools/common/tool_logo_pictures.h"
 #include "apps/tools/dorrik/dorrik_pictures.h"
 
@@ -65,23 +66,16 @@ constexpr auto kTranscodeControls =
                  }),
                  BatchProgressControls(150), BatchStartExitControls(128));
 
-const DlgControl kAboutControls[] = {
-    {IDC_ABOUT_ICON, CtlKind::OwnerDrawButton, "", 10, 10, 44, 44},
-    {IDC_STATIC, CtlKind::LText, "MPEG-2 Transport Transcoder", 66, 12, 150, 10},
-    {IDC_ABOUT_VERSION, CtlKind::LText, "Version 2.0", 66, 26, 150, 10},
-    {IDC_STATIC, CtlKind::LText,
-     "Converts MPEG-2 program streams into transport streams and transport streams back into "
-     "program streams.",
-     66, 40, 150, 28},
-    {IDC_LOGO_120DPI, CtlKind::Frame, nullptr, 10, 72, 150, 30, kCtlHidden},
-    {IDC_LOGO_96DPI, CtlKind::Frame, nullptr, 10, 72, 120, 24, kCtlHidden},
-    {IDOK, CtlKind::DefPushButton, "OK", 168, 86, 50, 15},
-};
+constexpr auto kAboutControls =
+    AboutBoxControls(IDC_STATIC, "MPEG-2 Transport Transcoder", IDC_ABOUT_VERSION,
+                     "Converts MPEG-2 program streams into transport streams and transport "
+                     "streams back into program streams.");
 
 const DlgTemplate kDialogs[] = {
     {IDD_TRANSCODE_DIALOG, "MPEG-2 Transport Transcoder", 302, 180, kTranscodeControls.data(),
      static_cast<int>(kTranscodeControls.size()), TRUE},
-    {IDD_TOOL_ABOUT, "About Dorrik", 226, 110, kAboutControls, AfxCount(kAboutControls)},
+    {IDD_TOOL_ABOUT, "About Dorrik", 226, 110, kAboutControls.data(),
+     static_cast<int>(kAboutControls.size())},
 };
 
 const PictureRes kIcons[] = {{IDR_DORRIK_ICON, kDorrikIcon}};

@@ -2,6 +2,7 @@
 #include "apps/tools/galvorn/galvorn_resources.h"
 
 #include "apps/tools/common/batch_tool_controls.h"
+#include "apps/tools/common/tool_about_controls.h"
 #include "apps/tools/common/tool_logo_pictures.h"
 #include "apps/tools/galvorn/galvorn_pictures.h"
 
@@ -54,22 +55,16 @@ constexpr auto kDemuxControls = JoinControls(
     }),
     BatchProgressControls(182), BatchStartExitControls(160));
 
-const DlgControl kAboutControls[] = {
-    {IDC_ABOUT_ICON, CtlKind::OwnerDrawButton, "", 10, 10, 44, 44},
-    {IDC_ABOUT_TITLE, CtlKind::LText, "Tesba Demultiplexer", 66, 12, 150, 10},
-    {IDC_ABOUT_VERSION, CtlKind::LText, "Version 2.0", 66, 26, 150, 10},
-    {IDC_STATIC, CtlKind::LText,
-     "Splits MPEG-1 system, Video CD and MPEG-2 program streams into elementary or packet streams.",
-     66, 40, 150, 28},
-    {IDC_LOGO_120DPI, CtlKind::Frame, nullptr, 10, 72, 150, 30, kCtlHidden},
-    {IDC_LOGO_96DPI, CtlKind::Frame, nullptr, 10, 72, 120, 24, kCtlHidden},
-    {IDOK, CtlKind::DefPushButton, "OK", 168, 86, 50, 15},
-};
+constexpr auto kAboutControls =
+    AboutBoxControls(IDC_ABOUT_TITLE, "Tesba Demultiplexer", IDC_ABOUT_VERSION,
+                     "Splits MPEG-1 system, Video CD and MPEG-2 program streams into elementary "
+                     "or packet streams.");
 
 const DlgTemplate kDialogs[] = {
     {IDD_DEMUX_DIALOG, "Tesba Demultiplexer", 302, 212, kDemuxControls.data(),
      static_cast<int>(kDemuxControls.size()), TRUE},
-    {IDD_TOOL_ABOUT, "About Galvorn", 226, 110, kAboutControls, AfxCount(kAboutControls)},
+    {IDD_TOOL_ABOUT, "About Galvorn", 226, 110, kAboutControls.data(),
+     static_cast<int>(kAboutControls.size())},
 };
 
 const PictureRes kIcons[] = {{IDR_GALVORN_ICON, kGalvornIcon}};

@@ -19,21 +19,10 @@ using namespace ToolTest;
 
 namespace {
 
-#if __has_include("mpeglib/streams/audio_stream.h") && \
-                  __has_include("mpeglib/streams/video_stream.h")
-constexpr bool kHaveStreamHandles = true;
-#else
-constexpr bool kHaveStreamHandles = false;
-#endif
 #if __has_include("mpeglib/streams/stream_writers.h")
 constexpr bool kHaveWriters = true;
 #else
 constexpr bool kHaveWriters = false;
-#endif
-#if __has_include("mpeglib/streams/mux_run.h")
-constexpr bool kHaveMultiplexer = true;
-#else
-constexpr bool kHaveMultiplexer = false;
 #endif
 
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
@@ -302,7 +291,6 @@ TEST_F(Brastow, WrongKindsAreRefusedWithTheirMessage) {
 // Real files under each filter: opened (possibly after a question), with
 // the tag they earn; a No keeps the previous source and display.
 TEST_F(Brastow, OpensSourcesByFilter) {
-  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
   const struct {
     bool audio;
     const char* file;
@@ -365,7 +353,6 @@ TEST_F(Brastow, OpensSourcesByFilter) {
 // The property lines of one audio and one video source, and the settings an
 // open writes.
 TEST_F(Brastow, PropertyLinesAndStoredFolders) {
-  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
   host.ExpectOpen({Fixture("mux/mp2_44k_224k.mp2")}, kAudioAud1);
   host.ExpectOpen({Fixture("vcd_mplex.mpg")}, kVideoVcd1);
   Run([&](CDialog* d) {
@@ -393,7 +380,6 @@ TEST_F(Brastow, PropertyLinesAndStoredFolders) {
 // The pair of sources decides the Save dialog: its filters, title,
 // preselection (by the stored output kind), initial name and folder.
 TEST_F(Brastow, SaveDialogByPairOfSources) {
-  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
   const struct {
     const char* name;
     const char* audio;
@@ -482,11 +468,10 @@ TEST_F(Brastow, SaveDialogByPairOfSources) {
 // kind and its folder key follow the filter; the settings stay written
 // whatever the multiplex gives; the busy state lasts for the run.
 TEST_F(Brastow, ChosenFilterDecidesTheOutputKind) {
-  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
   WritePrivateProfileStringA("DefaultType", "Mux", "2", "Brastow.ini");
   const std::string output = Out("joined.mpg");
   host.ExpectOpen({output}, 1);
-  host.ExpectMessage(kHaveMultiplexer ? IDS_DONE_SYSTEM : IDS_FAILED_SYSTEM);
+  host.ExpectMessage(IDS_DONE_SYSTEM);
   Run([&](CDialog* d) {
     OpenBoth(d, "mux/mp2_44k_224k.mp2", kAudioAud1, "mux/vcd_1150k.m1v", kVideoVid1);
     Click(d, IDOK);
@@ -504,8 +489,7 @@ TEST_F(Brastow, ChosenFilterDecidesTheOutputKind) {
   EXPECT_EQ(Ini("DefaultType", "Seqence_Header"), "1");
   EXPECT_EQ(Ini("DefaultType", "VideoFormat_CompVOB"), "0");
   EXPECT_EQ(host.log.back().type, (UINT)MB_ICONINFORMATION);
-  EXPECT_EQ(host.beeps.back(),
-            kHaveMultiplexer ? (UINT)MB_ICONINFORMATION : (UINT)MB_ICONEXCLAMATION);
+  EXPECT_EQ(host.beeps.back(), (UINT)MB_ICONINFORMATION);
   // The Save dialog left the current folder at the output's.
   char cwd[MAX_PATH];
   GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -517,8 +501,7 @@ TEST_F(Brastow, ChosenFilterDecidesTheOutputKind) {
 // Free space below the estimate asks 270: Yes shows the Save dialog again
 // (with the output kind already stored), No goes on; above it, no question.
 TEST_F(Brastow, NotEnoughRoomAsksForAnotherPlace) {
-  if (!kHaveStreamHandles) GTEST_SKIP() << "the stream handles are not built";
-  const UINT result = kHaveMultiplexer ? IDS_DONE_VIDEO_CD : IDS_FAILED_VIDEO_CD;
+  const UINT result = IDS_DONE_VIDEO_CD;
   const struct {
     int beyondEstimate;  // free bytes minus the estimate of the opened sources
     int answer;          // to 270; 0 when not asked
@@ -552,7 +535,6 @@ TEST_F(Brastow, NotEnoughRoomAsksForAnotherPlace) {
 // carries both streams byte for byte and keeps the systems rules; Video CD
 // mode 2 passes the authoring tool.
 TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   const struct {
     const char* audio;
     const char* video;
@@ -601,7 +583,6 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
 // Streams that must be cut or taken out of their file go through the
 // elementary-stream writers; until those exist the job fails cleanly.
 TEST_F(Brastow, ExtractedStreams) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   const struct {
     const char* audio;
     int audioFilter;
@@ -636,7 +617,6 @@ TEST_F(Brastow, ExtractedStreams) {
 // Cancel pressed during the multiplex: Quit does not close, the finished
 // run's output is deleted and 164 is shown.
 TEST_F(Brastow, CancelDuringTheMultiplexDeletesTheOutput) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   bool pressed = false;
   host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (msg != WM_QOLT || pressed || dialog == nullptr || wParam < 30) return;
@@ -660,7 +640,6 @@ TEST_F(Brastow, CancelDuringTheMultiplexDeletesTheOutput) {
 // A write that fails (file size limit, signal ignored) and an output named
 // as a source: the failure message, no temporary, the sources intact.
 TEST_F(Brastow, FailedWritesAndOutputsOverSources) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   fs::copy_file(Fixture("tools/audio_696ms.mp2"), root / "in" / "a.mp2");
   fs::copy_file(Fixture("tools/video_600ms.m2v"), root / "in" / "v.m2v");
   const std::string audioBytes = ToolTest::ReadAll(root / "in" / "a.mp2");

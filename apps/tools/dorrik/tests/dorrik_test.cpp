@@ -24,12 +24,6 @@ using ToolTest::Fixture;
 
 namespace {
 
-#if __has_include("mpeglib/streams/mux_run.h")
-constexpr bool kHaveMultiplexer = true;
-#else
-constexpr bool kHaveMultiplexer = false;
-#endif
-
 class Dorrik : public ToolTest::ToolFixture {
  protected:
   Dorrik() : ToolFixture("dorrik", {"in", "out", "ref"}) {}
@@ -367,7 +361,6 @@ TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
 // elementary streams stay beside it (under Jorvane's audio name when the
 // stored extension is that one).
 TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   const std::string ts = Fixture("ts_mp2_ac3.ts");
   for (const char* aud1 : {"M1A", "abs"}) {
     SCOPED_TRACE(aud1);
@@ -410,7 +403,6 @@ TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
 // A multiplex that fails (file size limit: the elementary streams fit, the
 // program stream does not) asks 2154 and ends the batch as failed.
 TEST_F(Dorrik, FailedRemultiplexAsksWhetherToKeepTheStreams) {
-  if (!kHaveMultiplexer) GTEST_SKIP() << "the multiplexer is not built";
   const std::string ts = Fixture("ts_mp2_ac3.ts");
   const std::string base = (root / "ref" / "ts").string();
   ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(ts.c_str(), base.c_str(), 0, 0, 0), 1);
@@ -520,7 +512,6 @@ TEST_F(Dorrik, CancelInEachPhaseRemovesTheFilesOfTheFile) {
     EXPECT_FALSE(dialog->IsModalEnded());
   });
   for (const Case& c : cases) {
-    if (c.phase == WM_DORRIK3 && !kHaveMultiplexer) continue;
     SCOPED_TRACE(c.name);
     host.log.clear();
     current = &c;
