@@ -67,6 +67,8 @@ class Brastow : public ToolFixture {
       OpenBoth(d, audio, audioFilter, video, videoFilter);
       Click(d, IDOK);
       EXPECT_TRUE(dialog->IsIdle());
+      Click(d, IDCANCEL);  // Quit after the run closes
+      EXPECT_TRUE(d->IsModalEnded());
     });
   }
 
