@@ -134,6 +134,10 @@ int UpdateIndexSeqHeader(HINDEX h, uint32_t high, uint32_t position, uint32_t of
   });
 }
 
+int UpdateSeqHeaderEntry(HINDEX h, uint32_t high, uint32_t low, uint32_t offset, uint32_t ignored) {
+  return UpdateIndexSeqHeader(h, high, low, offset, ignored);
+}
+
 int ReadSequenceHeader(HINDEX h, HGLOBAL descriptor, VideoFormatRecord* format, uint32_t entry) {
   return WithIndex(h, 0, [&](CStreamIndex* i) {
     return format ? i->ReadSequenceHeader(descriptor, format, entry) : 0;

@@ -41,6 +41,9 @@ uint64_t GetIndexFirstPTS(HINDEX index);
 int WriteBufferIndexInStreamIndexFile(HINDEX index);
 int UpdateIndexSeqHeader(HINDEX index, uint32_t high, uint32_t position, uint32_t offset,
                          uint32_t ignored);
+// The same as UpdateIndexSeqHeader, in the form of the format functions.
+int UpdateSeqHeaderEntry(HINDEX index, uint32_t high, uint32_t low, uint32_t offset,
+                         uint32_t ignored);
 int ReadSequenceHeader(HINDEX index, HGLOBAL descriptor, VideoFormatRecord* format, uint32_t entry);
 void* GetSeqHeaderTable(HINDEX index);
 void ReleaseSeqHeaderTable(HINDEX index);
