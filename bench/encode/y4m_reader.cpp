@@ -69,12 +69,6 @@ bool Y4mReader::Open(FILE* file, std::string* error) {
       case 'C':
         chroma = value;
         break;
-      case 'I':
-        if (value != "p" && value != "?") {
-          *error = "interlaced input is not supported";
-          return false;
-        }
-        break;
       default:
         break;
     }
