@@ -1,22 +1,12 @@
 #include "bench/mux/mux_bench_streams.h"
 
-#include "mpeglib/access/format_readers.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/streams/audio_stream.h"
+#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/video_stream.h"
 
 namespace {
-
-template <typename Block>
-HGLOBAL NewBlock(HGLOBAL source) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(Block));
-  if (!h) return 0;
-  auto* b = static_cast<Block*>(GlobalLock(h));
-  b->descriptor = source;
-  b->dataLength = kNotMeasured64;
-  GlobalUnlock(h);
-  return h;
-}
 
 uint32_t KindOf(HGLOBAL source) {
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(source));
@@ -34,29 +24,22 @@ int BenchStreams::Open(const char* videoPath, const char* audioPath) {
     error = LibraryLastError;
     return 0;
   }
-  video = NewBlock<VideoStreamBlock>(videoSource);
-  audio = NewBlock<AudioStreamBlock>(audioSource);
-  if (!video || !audio) {
-    error = kErrorAllocation;
+  video = VideoStreamOpen(videoSource, 0);
+  if (!video) {
+    error = LibraryLastError;
     return 0;
   }
-  auto* v = static_cast<VideoStreamBlock*>(GlobalLock(video));
-  const int videoOk = ReadVideoStreamFormat(v);
-  GlobalUnlock(video);
-  auto* a = static_cast<AudioStreamBlock*>(GlobalLock(audio));
-  const int audioOk =
-      KindOf(audioSource) == kStreamAc3 ? ReadAC3StreamFormat(a) : ReadMPEGAudioStreamFormat(a);
-  GlobalUnlock(audio);
-  if (!videoOk || !audioOk) {
-    error = kErrorFormatUnreadable;
+  audio = AudioStreamOpen(audioSource, 0, KindOf(audioSource) == kStreamAc3 ? 1 : 0);
+  if (!audio) {
+    error = LibraryLastError ? LibraryLastError : uint16_t(kErrorFormatUnreadable);
     return 0;
   }
   return 1;
 }
 
 BenchStreams::~BenchStreams() {
-  if (video) GlobalFree(video);
-  if (audio) GlobalFree(audio);
+  if (video) VideoStreamClose(video);
+  if (audio) AudioStreamClose(audio);
   if (videoSource) CloseRead(videoSource);
   if (audioSource) CloseRead(audioSource);
 }

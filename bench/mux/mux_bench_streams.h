@@ -1,4 +1,5 @@
-// The video and audio stream blocks of the bench, opened through the library.
+// The video and audio stream handles of the bench, opened through the library
+// (the first video and audio stream of each file).
 #pragma once
 
 #include <cstdint>

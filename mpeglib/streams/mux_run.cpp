@@ -519,20 +519,3 @@ int MultiplexVideoCd(uint8_t v, uint8_t a, const HGLOBAL* video, const HGLOBAL* 
   return Run(RunKind::kVideoCd, v, a, video, audio, videoStartMs, audioStartMs, form, path, window,
              message);
 }
-
-int GetAudioVideoDurationDelta(HGLOBAL audio, HGLOBAL video, double* result) {
-  auto* vb = static_cast<VideoStreamBlock*>(GlobalLock(video));
-  if (!vb) return 0;
-  auto* ab = static_cast<AudioStreamBlock*>(GlobalLock(audio));
-  if (!ab) {
-    GlobalUnlock(video);
-    return 0;
-  }
-  const double rate = MuxPictureRate(vb->format);
-  const double framesPerSecond = ab->format.framesPerMegaSecond / 1e6;
-  *result = (rate > 0 ? vb->pictureCount / rate : 0) -
-            (framesPerSecond > 0 ? ab->frameCount / framesPerSecond : 0);
-  GlobalUnlock(audio);
-  GlobalUnlock(video);
-  return 1;
-}

@@ -40,6 +40,13 @@ void UnlockMuxStreams(uint32_t videoCount, uint32_t audioCount, const HGLOBAL* v
                       const HGLOBAL* audio, VideoStreamBlock** videoBlocks,
                       AudioStreamBlock** audioBlocks);
 
+// Clamps a picture range to the video and finds the audio frames that play
+// with it, moved by the streams' first time stamps and an offset (s). Uses
+// the stream blocks' counts: measure the streams first. 0 when a block
+// cannot be locked or a picture's index record cannot be found.
+int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
+                           uint32_t* lastPicture, uint32_t* firstFrame, uint32_t* lastFrame,
+                           double offsetSeconds);
 // Video duration minus audio duration in seconds.
 int GetAudioVideoDurationDelta(HGLOBAL audio, HGLOBAL video, double* result);
 

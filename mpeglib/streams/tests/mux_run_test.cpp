@@ -9,7 +9,9 @@
 
 #include "bench/mux/mux_bench_streams.h"
 #include "mpeglib/streams/tests/mux_peer_checks.h"
+#include "mpeglib/streams/audio_stream.h"
 #include "mpeglib/streams/mux_run.h"
+#include "mpeglib/streams/video_stream.h"
 #include "mpeglib/streams/tests/mux_test_streams.h"
 
 namespace {
@@ -320,6 +322,88 @@ TEST(MuxRun, UnwritableFolderAndFailedWrites) {
   }
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
+}
+
+}  // namespace
+
+namespace {
+
+// Opened streams with their counts measured.
+struct MeasuredStreams : BenchStreams {
+  MeasuredStreams(const std::string& video, const std::string& audio) {
+    EXPECT_EQ(Open(MuxFixture(video).c_str(), MuxFixture(audio).c_str()), 1);
+    EXPECT_EQ(VideoGetInfo(this->video, nullptr, 1), 1);
+    EXPECT_EQ(AudioGetInfo(this->audio, nullptr), 1);
+  }
+};
+
+int ProbeFrames(const std::string& file, const char* stream) {
+  return std::atoi(
+      Capture("ffprobe -v error -count_packets -select_streams " + std::string(stream) +
+              " -show_entries stream=nb_read_packets -of csv=p=0 '" + MuxFixture(file) + "'")
+          .c_str());
+}
+
+TEST(MuxAlign, PictureRangeAndTheFramesThatPlayWithIt) {
+  MeasuredStreams s("vcd_1150k.m1v", "mp2_44k_224k.mp2");
+  const int frames = ProbeFrames("mp2_44k_224k.mp2", "a:0");
+  ASSERT_GT(frames, 60);
+  struct Case {
+    uint32_t first, last;
+    uint32_t wantFirst, wantLast, wantFirstFrame, wantLastFrame;
+  } cases[] = {
+      // 40 pictures at 25 Hz with 38.28125 frames per second: trunc(40 x 38.28125 / 25 - 0.5).
+      {0, 39, 0, 39, 0, 60},
+      {0, 9, 0, 9, 0, 14},
+      {30, 10, 10, 10, 15, 16},    // a first picture after the last one is moved to it
+      {100, 200, 39, 39, 60, 60},  // clamped to the stream
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    uint32_t first = c.first, last = c.last, firstFrame = 99, lastFrame = 99;
+    ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0),
+              1);
+    EXPECT_EQ(first, c.wantFirst);
+    EXPECT_EQ(last, c.wantLast);
+    EXPECT_EQ(firstFrame, c.wantFirstFrame);
+    EXPECT_EQ(lastFrame, c.wantLastFrame);
+  }
+  // An offset moves the audio earlier when it can, else the video later.
+  uint32_t first = 20, last = 39, firstFrame = 0, lastFrame = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
+            1);
+  EXPECT_EQ(first, 20u);
+  EXPECT_NEAR(firstFrame, 0.4 * 38.28125, 1);
+  first = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
+            1);
+  EXPECT_EQ(first, 10u);
+  EXPECT_EQ(firstFrame, 0u);
+
+  double delta = 0;
+  ASSERT_EQ(GetAudioVideoDurationDelta(s.audio, s.video, &delta), 1);
+  EXPECT_NEAR(delta, 40 / 25.0 - frames / 38.28125, 1e-9);
+}
+
+TEST(MuxAlign, LaterFirstTimeStampDelaysTheOtherStream) {
+  // The audio of this program file starts 200 ms after its video.
+  const std::string file = "program_audio_later.mpg";
+  MeasuredStreams s(file, file);
+  const double lead = FirstPts(MuxFixture(file), "a:0") - FirstPts(MuxFixture(file), "v:0");
+  ASSERT_NEAR(lead, 0.2, 0.01);
+  uint32_t first = 0, last = 9, firstFrame = 9, lastFrame = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0), 1);
+  EXPECT_NEAR(first, lead * 25, 1);
+  EXPECT_EQ(firstFrame, 0u);
+}
+
+TEST(MuxAlign, UnlockableBlocksGiveZero) {
+  MeasuredStreams s("vcd_1150k.m1v", "mp2_44k_224k.mp2");
+  uint32_t first = 0, last = 1, ff = 0, lf = 0;
+  double delta = 0;
+  EXPECT_EQ(AlignAudioToVideoRange(s.audio, 0, &first, &last, &ff, &lf, 0), 0);
+  EXPECT_EQ(AlignAudioToVideoRange(0, s.video, &first, &last, &ff, &lf, 0), 0);
+  EXPECT_EQ(GetAudioVideoDurationDelta(0, s.video, &delta), 0);
 }
 
 }  // namespace
