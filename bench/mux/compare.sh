@@ -21,7 +21,8 @@ best() {
   local t m bt=999999 bm=0
   for ((i = 0; i < RUNS; i++)); do
     rm -f "$OUT"/o.*
-    read -r t m < <( { /usr/bin/time -f "%e %M" "$@" > /dev/null 2>&1; } 2>&1 | tail -1)
+    /usr/bin/time -f "%e %M" -o "$OUT/time" "$@" > /dev/null 2>&1
+    read -r t m < "$OUT/time"
     bt=$(awk -v a="$t" -v b="$bt" 'BEGIN { print (a < b) ? a : b }')
     bm=$(awk -v a="$m" -v b="$bm" 'BEGIN { print (a > b) ? a : b }')
   done

@@ -1,5 +1,7 @@
 #include "mpeglib/streams/mux_reader.h"
 
+#include <algorithm>
+
 #include "mpeglib/access/reading_buffer_api.h"
 
 int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total) {
@@ -16,7 +18,10 @@ int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total
   position_ = {buffer_->CurrentPacketPosition(), 0};
   uint64_t count = 0;
   for (;;) {
-    count += uint64_t(buffer_->PayloadEnd() - buffer_->PayloadBegin());
+    // A packet cut by the end of the data carries what is there.
+    int64_t end = buffer_->PayloadEnd();
+    if (buffer_->AtEnd()) end = std::min<int64_t>(end, buffer_->ValidBytes());
+    count += uint64_t(std::max<int64_t>(end - buffer_->PayloadBegin(), 0));
     if (!buffer_->NextPacketOfStream(streamId)) {
       if (buffer_->GetError() != kErrorEndOfData) return 0;
       break;

@@ -290,6 +290,8 @@ VideoCdSizes VideoCdSizesOf(uint32_t k) {
 constexpr uint32_t kVideoCdSector = 2324;
 constexpr uint32_t kVideoCdForm1AudioSector = 2304;
 constexpr uint32_t kMpeg1PackBytes = 12;
+// A Video CD track lasts at least a second of sectors.
+constexpr uint32_t kVideoCdMinSectors = 75;
 
 void WriteEndSector(MuxContext* c, CFileBitWriter* w, uint64_t scr, uint32_t k, int form) {
   WriteMpeg1PackHeader(w, scr, kVideoCdMuxRate);
@@ -445,8 +447,14 @@ int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT
   if (form == kVideoCdForm2) WriteVideoCdFill(w);
   UpdateStdBufferModel(c, &scr, kVideoCdSectorTicks);
   const ps::Generation g = ps::Generation::kMpeg1;
+  uint32_t sectors = 2;
+  bool cancelled = false;
   while (remaining != 0) {
-    if (progress.Report(SumWritten(*c))) break;
+    if (progress.Report(SumWritten(*c))) {
+      cancelled = true;
+      break;
+    }
+    ++sectors;
     uint32_t k = streams;
     ScheduleNextPacket(*c, scr, kVideoCdSectorTicks, &k);
     WriteMpeg1PackHeader(w, scr, kVideoCdMuxRate);
@@ -489,6 +497,17 @@ int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT
     }
     UpdateStdBufferModel(c, &scr, kVideoCdSectorTicks);
     if (w->WriteIndex() + kVideoCdSector + kWriteOutMargin > w->Size() && !WriteOut(w)) return 0;
+  }
+  const uint32_t endSectors = uint32_t(!ended[0]) + uint32_t(!ended[1]);
+  for (; !cancelled && sectors + endSectors < kVideoCdMinSectors; ++sectors) {
+    if (w->WriteIndex() + kVideoCdSector + kWriteOutMargin > w->Size() && !WriteOut(w)) return 0;
+    if (endSectors == 0 && sectors + 1 == kVideoCdMinSectors) {
+      WriteEndSector(c, w, scr, 0, form);  // the end code stays last
+    } else {
+      WriteMpeg1PackHeader(w, scr, kVideoCdMuxRate);
+      WriteMuxPaddingPacket(w, kVideoCdSector - kMpeg1PackBytes);
+    }
+    scr += kVideoCdSectorTicks;
   }
   for (uint32_t k = 0; k < 2; ++k) {
     if (ended[k]) continue;

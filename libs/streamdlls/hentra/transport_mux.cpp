@@ -210,11 +210,13 @@ int64_t TransportMux::NextRemoval(const Stream& s, int64_t t) const {
     const int64_t next = int64_t(double(since) / s.unitTicks) + 1;
     return s.present + int64_t(double(next) * s.unitTicks);
   }
-  for (const MuxPicture& p : s.pictures->pictures) {
-    const int64_t at = int64_t(double(p.dtsFields) * s.unitTicks / 2);
-    if (at > since) return s.present + at;
-  }
-  return INT64_MAX;
+  // Decoding times rise in coding order: the first one after `since`.
+  const auto& p = s.pictures->pictures;
+  const auto after = std::partition_point(p.begin(), p.end(), [&](const MuxPicture& pic) {
+    return int64_t(double(pic.dtsFields) * s.unitTicks / 2) <= since;
+  });
+  if (after == p.end()) return INT64_MAX;
+  return s.present + int64_t(double(after->dtsFields) * s.unitTicks / 2);
 }
 
 uint32_t TransportMux::SlotPayload(const Stream& s) const {

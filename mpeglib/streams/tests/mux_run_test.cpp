@@ -91,9 +91,7 @@ TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
                                       "' && vcdimager -t vcd2 -c x.cue -b x.bin out.mpg 2>&1; "
                                       "echo rc=$?");
       EXPECT_NE(log.find("rc=0"), std::string::npos) << log;
-      if (std::string(pair.video) != "one_picture.m1v") {
-        EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
-      }
+      EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
     }
   }
 }
@@ -273,6 +271,32 @@ TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(LibraryLastError, kErrorInvalid);
     EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST(MuxRun, DamagedInputsEndCleanly) {
+  struct Case {
+    const char* video;
+    const char* audio;
+  } cases[] = {{"damaged_flipped.m2v", "damaged_flipped.mp2"},
+               {"damaged_truncated.mpg", "damaged_truncated.mpg"}};
+  for (const Case& c : cases) {
+    for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd2}) {
+      SCOPED_TRACE(std::string(c.video) + " " + Name(f));
+      TempDir dir;
+      BenchStreams s;
+      ASSERT_EQ(s.Open(Fixture(c.video).c_str(), Fixture(c.audio).c_str()), 1);
+      const int r = Multiplex(f, s, dir / "out.mpg");
+      if (r == 0) {
+        EXPECT_NE(LibraryLastError, 0);
+        continue;
+      }
+      // Whatever the content, the stream is closed by its end code.
+      const char* flag = f == Format::kVcd2 ? " --vcd-form2" : "";
+      const std::string check = Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                        (dir / "out.mpg") + "'" + flag + " 2>&1");
+      EXPECT_EQ(check.find("end code"), std::string::npos) << check;
+    }
   }
 }
 
