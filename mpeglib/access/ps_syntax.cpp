@@ -417,6 +417,13 @@ Result ParsePesHeader(std::span<const uint8_t> b, Generation g, PesHeader* out, 
   return r;
 }
 
+uint16_t ReadPacketLength(const uint8_t* p) { return uint16_t(Word16(p + 4)); }
+
+void WritePacketLength(uint8_t* p, uint16_t length) {
+  p[4] = uint8_t(length >> 8);
+  p[5] = uint8_t(length);
+}
+
 uint32_t PesOptionalSize(const PesHeader& h) {
   const PesOptional& o = h.mpeg2;
   uint32_t n = h.hasPts ? (h.hasDts ? 10 : 5) : 0;

@@ -166,6 +166,10 @@ struct PesHeader {
   uint32_t headerLength = 0;  // parsed: bytes from the start code to the payload
 };
 
+// The PES_packet_length field of a packet whose 6-byte prefix is at p.
+uint16_t ReadPacketLength(const uint8_t* p);
+void WritePacketLength(uint8_t* p, uint16_t length);
+
 // Unbounded: an MPEG-2 PES_packet_length of 0 means "up to the next packet"
 // (video in transport streams) and is not checked against the header.
 enum class Length : uint8_t { kBounded, kUnboundedAllowed };

@@ -9,7 +9,7 @@ ByteStore::ByteStore(uint32_t size) {
   bytes = new (std::nothrow) uint8_t[size];
   if (!bytes) {
     valid = false;
-    error = 513;
+    error = kErrorAllocation;
     return;
   }
   capacity = size;
@@ -253,7 +253,7 @@ MemoryBitBuffer* CreateBitBuffer(uint32_t capacity, uint16_t* error) {
   auto* buffer = new (std::nothrow) MemoryBitBuffer(capacity);
   if (!buffer || buffer->GetError() != 0) {
     delete buffer;
-    if (error) *error = 513;
+    if (error) *error = kErrorAllocation;
     return nullptr;
   }
   return buffer;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
 
 // The bytes of a buffer: owned, or borrowed from the caller.

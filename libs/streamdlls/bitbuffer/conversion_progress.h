@@ -3,6 +3,7 @@
 // receiver may set.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/win32/win32.h"
@@ -15,11 +16,11 @@ class ConversionProgress {
 
   // One step at position: clears the abort flag, sends the percent when it
   // changed, pumps. True when the conversion must stop (abort or cancel).
-  bool Step(int64_t position, volatile int32_t& cancel) {
+  bool Step(int64_t position, const std::atomic<int32_t>& cancel) {
     abort_ = 0;
     if (hwnd_ && position >= next_) Report(position);
     if (pump_ && ++steps_ >= kStepsPerClockCheck) PumpIfDue();
-    if (abort_ != 0 || cancel != 0) stopped_ = true;
+    if (abort_ != 0 || cancel.load(std::memory_order_relaxed) != 0) stopped_ = true;
     return stopped_;
   }
   int Percent(int64_t position) const;

@@ -31,13 +31,13 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
     : MemoryBitBuffer(capacity), mode_(mode) {
   if (mode < kRead || mode > kReadWrite || !path || !*path || std::strlen(path) >= MAX_PATH) {
     fileValid_ = false;
-    fileError_ = 258;
+    fileError_ = kErrorFileOpen;
     return;
   }
   name_ = path;
   if (mode != kRead && IsBeingRead(path)) {
     fileValid_ = false;
-    fileError_ = 258;
+    fileError_ = kErrorFileOpen;
     return;
   }
   static const DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
@@ -46,7 +46,7 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
                       kCreation[mode], mode == kRead ? FILE_FLAG_SEQUENTIAL_SCAN : 0, 0);
   if (file_ == INVALID_HANDLE_VALUE) {
     fileValid_ = false;
-    fileError_ = 258;
+    fileError_ = kErrorFileOpen;
     return;
   }
   if (mode == kWrite) {
@@ -56,7 +56,7 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file_, &size)) {
     fileValid_ = false;
-    fileError_ = 258;
+    fileError_ = kErrorFileOpen;
     return;
   }
   size_ = size.QuadPart;
@@ -67,7 +67,7 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
   }
   if (GetError() == 0 && !Fill(0)) {
     fileValid_ = false;
-    fileError_ = 259;
+    fileError_ = kErrorFileRead;
   }
 }
 
@@ -372,8 +372,8 @@ uint32_t FileBitBuffer::NextStartCode() {
   for (;;) {
     const uint32_t code = ScanStartCodeBytes(store_.bytes, &rd_, wr_, &state);
     if (code != kScanNeedMore) return code;
-    if (eof_) return 0x7FFF;
-    if (!Refill()) return 0x7FFE;
+    if (eof_) return kCodeEndOfData;
+    if (!Refill()) return kCodeSearchFailed;
   }
 }
 
@@ -381,7 +381,7 @@ FileBitBuffer* CreateFileBitBuffer(uint32_t capacity, const char* path, int mode
   auto* buffer = new (std::nothrow) FileBitBuffer(capacity, path, mode);
   if (!buffer || buffer->GetError() != 0) {
     delete buffer;
-    if (error) *error = 513;
+    if (error) *error = kErrorAllocation;
     return nullptr;
   }
   return buffer;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "libs/streamdlls/bitbuffer/bit_buffer.h"
+#include "mpeglib/access/ps_syntax.h"
 
 class FileBitBuffer : public MemoryBitBuffer {
  public:
@@ -83,6 +84,17 @@ class FileBitBuffer : public MemoryBitBuffer {
   uint16_t fileError_ = 0;
   std::optional<std::pair<dev_t, ino_t>> readingKey_;  // set while registered as read
 };
+
+// Runs a parser of the syntax module over the unread bytes, refilling while it
+// asks for more; the cursor stays where it was.
+template <class Parse>
+ps::Result ParseAtCursor(FileBitBuffer& in, Parse parse) {
+  for (;;) {
+    const ps::Result r = parse(
+        std::span<const uint8_t>(in.Data() + in.ReadIndex(), uint32_t(in.GetReadableBytes())));
+    if (r.status != ps::Status::kNeedMore || !in.Ensure(r.length)) return r;
+  }
+}
 
 // Only an allocation failure gives nullptr (513 in *error); other failures
 // come back in the object's error.

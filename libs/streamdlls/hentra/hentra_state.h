@@ -2,9 +2,8 @@
 // conversion and the transport multiplex share.
 #pragma once
 
-#include <cstdint>
+#include "libs/streamdlls/bitbuffer/conversion_state.h"
 
 namespace hentra {
-extern volatile int32_t g_cancel;
-extern uint16_t g_error;
+extern ConversionState g_state;
 }  // namespace hentra

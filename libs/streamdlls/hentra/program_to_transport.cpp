@@ -5,102 +5,55 @@
 #include <memory>
 
 #include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/hentra/hentra_state.h"
 #include "libs/streamdlls/hentra/transport_packet_writer.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/ps_syntax.h"
 
 namespace hentra {
-volatile int32_t g_cancel = 0;
-uint16_t g_error = 0;
+ConversionState g_state;
 }  // namespace hentra
 
 namespace {
 
-using hentra::g_cancel;
-using hentra::g_error;
+using hentra::g_state;
 
 constexpr uint32_t kFileBufferSize = 64 * 1024;
 // The largest PES packet (6 + 65535 bytes) plus the growth of an MPEG-1
 // packet header rewritten in the MPEG-2 form, plus slack for the bit writer.
 constexpr uint32_t kStagingSize = 65541 + 16;
-constexpr uint16_t kErrWrite = 260;
-constexpr uint16_t kErrSyntax = 769;
-constexpr uint16_t kErrNotProgram = 264;
+// A PAT and a PMT are repeated after every so many carried packets.
+constexpr uint32_t kTablePeriod = 2048;
+// Pack clocks below this are raised to a small count that grows by pack.
+constexpr uint64_t kLowestPcr = 1000;
+constexpr uint64_t kLowPcrBase = 900;
 
-struct PackClock {
-  uint64_t base = 0;
-  uint32_t extension = 0;
-  bool mpeg1 = false;
-};
-
-// Reads the pack header after 00 00 01 BA: the MPEG-2 form (10 bytes plus
-// stuffing) or the MPEG-1 form (8 bytes).
-bool ReadPackHeader(FileBitBuffer& in, PackClock& clock) {
-  if (!in.Ensure(1)) return false;
-  const uint8_t* p = in.Data() + in.ReadIndex();
-  if ((p[0] & 0xC0) == 0x40) {
-    if (!in.Ensure(10)) return false;
-    p = in.Data() + in.ReadIndex();
-    clock.base = (uint64_t(p[0] & 0x38) << 27) | (uint64_t(p[0] & 0x03) << 28) |
-                 (uint64_t(p[1]) << 20) | (uint64_t(p[2] & 0xF8) << 12) |
-                 (uint64_t(p[2] & 0x03) << 13) | (uint64_t(p[3]) << 5) | (p[4] >> 3);
-    clock.extension = (uint32_t(p[4] & 0x03) << 7) | (p[5] >> 1);
-    clock.mpeg1 = false;
-    const uint32_t stuffing = p[9] & 0x07;
-    return in.SkipBytes(10 + stuffing) != 0;
-  }
-  if ((p[0] & 0xF0) == 0x20) {
-    if (!in.Ensure(8)) return false;
-    p = in.Data() + in.ReadIndex();
-    clock.base = (uint64_t(p[0] & 0x0E) << 29) | (uint64_t(p[1]) << 22) |
-                 (uint64_t(p[2] & 0xFE) << 14) | (uint64_t(p[3]) << 7) | (p[4] >> 1);
-    clock.extension = 0;
-    clock.mpeg1 = true;
-    return in.SkipBytes(8) != 0;
-  }
-  return false;
-}
-
-// Rewrites a staged MPEG-1 packet (header after the 6 fixed bytes: stuffing,
-// STD buffer, time stamps) into the MPEG-2 PES form that transport streams
-// carry. The elementary-stream bytes stay the same.
+// Rewrites a staged MPEG-1 packet into the MPEG-2 PES form that transport
+// streams carry: the time stamps stay, the stuffing and STD buffer go. The
+// elementary-stream bytes stay the same.
 bool RewriteMpeg1Header(MemoryBitBuffer& staging) {
   uint8_t* pes = staging.Data() + staging.ReadIndex();
   const uint32_t n = staging.WriteIndex() - staging.ReadIndex();
-  uint32_t at = 6;
-  while (at < n && pes[at] == 0xFF && at < 6 + 16) ++at;
-  if (at + 1 < n && (pes[at] & 0xC0) == 0x40) at += 2;
-  if (at >= n) return false;
-  uint32_t stamps = 0;
-  uint8_t flags = 0;
-  if ((pes[at] & 0xF0) == 0x20) {
-    stamps = 5;
-    flags = 0x80;
-  } else if ((pes[at] & 0xF0) == 0x30) {
-    stamps = 10;
-    flags = 0xC0;
-  } else if (pes[at] != 0x0F) {
-    return false;
-  }
-  const uint32_t stampAt = at;
-  const uint32_t payloadAt = at + (stamps ? stamps : 1);
-  if (payloadAt > n) return false;
-  const uint32_t payload = n - payloadAt;
-  const uint32_t length = 3 + stamps + payload;
-  if (length > 0xFFFF) return false;
-  uint8_t header[9 + 10];
-  std::memcpy(header, pes, 4);
-  header[4] = uint8_t(length >> 8);
-  header[5] = uint8_t(length);
-  header[6] = 0x80;
-  header[7] = flags;
-  header[8] = uint8_t(stamps);
-  std::memcpy(header + 9, pes + stampAt, stamps);
-  const uint32_t headerSize = 9 + stamps;
+  ps::PesHeader h;
+  if (!ps::ParsePesHeader({pes, n}, ps::Generation::kMpeg1, &h).ok()) return false;
+  const uint32_t payload = n - h.headerLength;
+  ps::PesHeader out;
+  out.streamId = h.streamId;
+  out.hasPts = h.hasPts;
+  out.hasDts = h.hasDts;
+  out.pts = h.pts;
+  out.dts = h.dts;
+  uint8_t header[ps::kMpeg2PesFixedSize + 10];
+  const uint32_t headerSize = ps::PesHeaderSize(out, ps::Generation::kMpeg2);
+  if (headerSize + payload - ps::kPacketPrefixSize > 0xFFFF) return false;
+  out.packetLength = uint16_t(headerSize + payload - ps::kPacketPrefixSize);
+  if (ps::WritePesHeader(out, ps::Generation::kMpeg2, header) != headerSize) return false;
   // Move the payload to sit right after the new header.
   if (headerSize + payload > staging.Capacity() - staging.ReadIndex()) return false;
-  std::memmove(pes + headerSize, pes + payloadAt, payload);
+  std::memmove(pes + headerSize, pes + h.headerLength, payload);
   std::memcpy(pes, header, headerSize);
   staging.SetWriteIndex(int64_t(staging.ReadIndex()) + headerSize + payload);
   return true;
@@ -110,14 +63,30 @@ struct Conversion {
   std::unique_ptr<FileBitBuffer> in;
   std::unique_ptr<FileBitBuffer> out;
   std::unique_ptr<MemoryBitBuffer> staging;
+  bool mpeg1 = false;  // the form of the last pack header
+  uint32_t packs = 0;
 
-  int Fail(uint16_t code) {
-    g_error = code;
-    return 0;
-  }
+  int Fail(uint16_t code) { return g_state.Fail(code); }
 
   int Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
+  // The pack header at the read cursor (its start code consumed) as a PCR packet.
+  bool Pack(TransportPacketWriter& writer, uint16_t* error);
 };
+
+bool Conversion::Pack(TransportPacketWriter& writer, uint16_t* error) {
+  *error = kErrorInvalid;
+  in->MoveBack(4);
+  ps::PackHeader pack;
+  const ps::Result r =
+      ParseAtCursor(*in, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
+  if (!r.ok() || !in->SkipBytes(r.length)) return false;
+  mpeg1 = pack.generation == ps::Generation::kMpeg1;
+  uint64_t base = pack.scrBase;
+  if (base < kLowestPcr) base = kLowPcrBase + packs;
+  ++packs;
+  *error = kErrorFileWrite;
+  return writer.WritePcr(base, pack.scrExtension, true);
+}
 
 int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
   using namespace TransportStreamLayout;
@@ -132,83 +101,76 @@ int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   if (!staging) return Fail(error);
 
   TransportPacketWriter writer(*out);
-  if (!writer.WritePat() || !writer.WritePmt()) return Fail(kErrWrite);
+  if (!writer.WritePat() || !writer.WritePmt()) return Fail(kErrorFileWrite);
 
   ConversionProgress progress(hwnd, msg, in->GetFileSize(), true);
-  PackClock clock;
-  uint32_t packs = 0;
   uint32_t pesPackets = 0;
   int videoId = -1;
   int audioId = -1;
   for (;;) {
-    if (progress.Step(in->GetFilePosition(), g_cancel)) break;
+    if (progress.Step(in->GetFilePosition(), g_state.CancelFlag())) break;
     const uint32_t code = in->NextStartCode();
-    if (code == 0xB9 || code == 0x7FFF) break;
-    if (code == 0x7FFE) return Fail(kErrSyntax);
-    if (code == 0xBA) {
-      if (!ReadPackHeader(*in, clock)) return Fail(kErrSyntax);
-      uint64_t base = clock.base;
-      if (base < 1000) base = 900 + packs;
-      ++packs;
-      if (!writer.WritePcr(base, clock.extension, true)) return Fail(kErrWrite);
+    if (code == kStartCodeEnd || code == kCodeEndOfData) break;
+    if (code == kCodeSearchFailed) return Fail(kErrorInvalid);
+    if (code == kStartCodePack) {
+      if (!Pack(writer, &error)) return Fail(error);
       continue;
     }
-    if (code < 0xBB) continue;  // not a system start code
-    if (!in->Ensure(2)) return Fail(kErrSyntax);
+    if (code < kStartCodeSystemHeader) continue;  // not a system start code
+    if (!in->Ensure(2)) return Fail(kErrorInvalid);
     const uint32_t length = in->GetWord();
     bool carried = false;
     uint16_t pid = 0;
-    if (code >= 0xC0 && code <= 0xEF) {
+    if (IsAudioOrVideoStreamId(code)) {
       // Only the first audio and the first video stream get a PID; two
       // streams interleaved in one PID could not be told apart again.
-      int& first = code >= 0xE0 ? videoId : audioId;
+      int& first = IsVideoStreamId(code) ? videoId : audioId;
       if (first < 0) first = int(code);
       carried = first == int(code);
-      pid = code >= 0xE0 ? kVideoPid : kAudioPid;
+      pid = IsVideoStreamId(code) ? kVideoPid : kAudioPid;
     }
-    if (code == 0xBB) {
-      if (!in->SkipBytes(length)) return Fail(kErrSyntax);
+    if (code == kStartCodeSystemHeader) {
+      if (!in->SkipBytes(length)) return Fail(kErrorInvalid);
       continue;
     }
     if (!carried) {
-      if (!in->SkipBytes(length)) return Fail(kErrSyntax);
-      if (!writer.WriteNullPackets((length + 5) / 188)) return Fail(kErrWrite);
+      if (!in->SkipBytes(length)) return Fail(kErrorInvalid);
+      if (!writer.WriteNullPackets((length + ps::kPacketPrefixSize - 1) / kTransportPacketSize))
+        return Fail(kErrorFileWrite);
       continue;
     }
-    in->MoveBack(6);
-    if (pesPackets % 2048 == 2047 && (!writer.WritePat() || !writer.WritePmt()))
-      return Fail(kErrWrite);
+    in->MoveBack(ps::kPacketPrefixSize);
+    if (pesPackets % kTablePeriod == kTablePeriod - 1 && (!writer.WritePat() || !writer.WritePmt()))
+      return Fail(kErrorFileWrite);
     ++pesPackets;
     staging->Compact(-1);
     // Input that ends inside the packet is an error, not a short packet.
-    if (!in->CopyToBuffer(*staging, 6 + length)) return Fail(kErrSyntax);
-    if (clock.mpeg1 && !RewriteMpeg1Header(*staging)) return Fail(kErrSyntax);
+    if (!in->CopyToBuffer(*staging, ps::kPacketPrefixSize + length)) return Fail(kErrorInvalid);
+    if (mpeg1 && !RewriteMpeg1Header(*staging)) return Fail(kErrorInvalid);
     const uint32_t n = staging->WriteIndex() - staging->ReadIndex();
-    if (!writer.WritePes(pid, staging->Data() + staging->ReadIndex(), n)) return Fail(kErrWrite);
+    if (!writer.WritePes(pid, staging->Data() + staging->ReadIndex(), n))
+      return Fail(kErrorFileWrite);
     staging->Compact(-1);
   }
-  if (!out->Close()) return Fail(kErrWrite);
-  // Input without a single pack header is not a program stream.
-  if (packs == 0 && !progress.Stopped()) return Fail(kErrNotProgram);
-  return g_error == 0 ? 1 : 0;
+  if (!out->Close()) return Fail(kErrorFileWrite);
+  // Input without a single pack header is not a program stream: what was
+  // written of the output (its tables) goes.
+  if (packs == 0 && !progress.Stopped()) {
+    out.reset();
+    DeleteFileA(outPath);
+    return Fail(kErrorNotRecognised);
+  }
+  return g_state.Finish();
 }
 
 }  // namespace
 
-using hentra::g_cancel;
-using hentra::g_error;
-
 int MPEG2PSToTSFile(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
-  g_error = 0;
-  g_cancel = 0;
+  g_state.Begin();
   Conversion conversion;
   return conversion.Run(inPath, outPath, hwnd, msg);
 }
 
-void HentraDLL_Convert_Cancel() { g_cancel = 1; }
+void HentraDLL_Convert_Cancel() { g_state.Cancel(); }
 
-uint16_t HentraDLL_GetMPEGErrorCode() {
-  const uint16_t error = g_error;
-  g_error = 0;
-  return error;
-}
+uint16_t HentraDLL_GetMPEGErrorCode() { return g_state.TakeError(); }

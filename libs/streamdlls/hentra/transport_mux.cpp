@@ -21,8 +21,7 @@
 
 namespace {
 
-using hentra::g_cancel;
-using hentra::g_error;
+using hentra::g_state;
 
 constexpr uint32_t kPesSize = 2024;  // 11 transport payloads
 constexpr uint32_t kPayloadSize = kPesSize - 20;
@@ -356,13 +355,11 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
   std::unique_ptr<FileBitBuffer> out(
       CreateFileBitBuffer(kFileBufferSize, outPath, FileBitBuffer::kWrite, &error));
   if (!out || out->Error()) {
-    g_error = out ? out->Error() : error;
-    return 0;
+    return g_state.Fail(out ? out->Error() : error);
   }
   TransportPacketWriter writer(*out);
   if (!writer.WritePat() || !writer.WritePmt()) {
-    g_error = kErrorFileWrite;
-    return 0;
+    return g_state.Fail(kErrorFileWrite);
   }
   uint64_t progressTotal = 0;
   for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
@@ -381,7 +378,7 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
       done += streams_[i]->delivered;
     }
-    if (progress.Step(int64_t(done), g_cancel)) break;
+    if (progress.Step(int64_t(done), g_state.CancelFlag())) break;
     size_t chosen = 0;
     int64_t offset = 0;
     int result = Choose(offset, &chosen);
@@ -402,33 +399,33 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     clock_ += std::max<int64_t>(offset, 0);
     uint32_t written = 0;
     if (payloadPackets % kTablesEvery == kTablesEvery - 1) {
-      if (!writer.WritePat() || !writer.WritePmt()) return g_error = kErrorFileWrite, 0;
+      if (!writer.WritePat() || !writer.WritePmt()) return g_state.Fail(kErrorFileWrite);
       written += 2 * kPacketSize;
     }
     if (slot % kPcrEverySlots == 0) {
       if (!writer.WritePcr(uint64_t(clock_) & ps::kTimeStampMask, 0, true)) {
-        return g_error = kErrorFileWrite, 0;
+        return g_state.Fail(kErrorFileWrite);
       }
       written += kPacketSize;
     }
     if (padding) {
       const uint32_t nulls = (kPesSize - 1) / kPacketSize;
-      if (!writer.WriteNullPackets(nulls)) return g_error = kErrorFileWrite, 0;
+      if (!writer.WriteNullPackets(nulls)) return g_state.Fail(kErrorFileWrite);
       written += nulls * kPacketSize;
     } else {
       Stream& s = *streams_[chosen];
       const uint32_t payload = SlotPayload(s);
-      if (!BuildPes(s, payload, &pes)) return g_error = kErrorInvalid, 0;
+      if (!BuildPes(s, payload, &pes)) return g_state.Fail(kErrorInvalid);
       s.delivered += payload;
       if (s.delivered >= s.size) s.done = true;
       if (!writer.WritePes(s.video ? kVideoPid : kAudioPid, pes.data(), uint32_t(pes.size()))) {
-        return g_error = kErrorFileWrite, 0;
+        return g_state.Fail(kErrorFileWrite);
       }
       const uint32_t packets = (uint32_t(pes.size()) + 183) / 184;
       payloadPackets += packets;
       written += packets * kPacketSize;
       const uint32_t missing = uint32_t(kPesSize - pes.size()) / kPacketSize;
-      if (missing && !writer.WriteNullPackets(missing)) return g_error = kErrorFileWrite, 0;
+      if (missing && !writer.WriteNullPackets(missing)) return g_state.Fail(kErrorFileWrite);
       written += missing * kPacketSize;
     }
     ++slot;
@@ -436,10 +433,10 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     const int64_t advance = ((bytes - converted + 9) * 90000 + 25 * int64_t(muxRate_)) / rate50;
     clock_ += advance;
     converted += (advance * rate50 + 45000) / 90000;
-    if (out->FreeTail() < kPesSize + 256 && !out->Flush()) return g_error = kErrorFileWrite, 0;
+    if (out->FreeTail() < kPesSize + 256 && !out->Flush()) return g_state.Fail(kErrorFileWrite);
   }
-  if (!out->Close()) return g_error = kErrorFileWrite, 0;
-  return g_error == 0 ? 1 : 0;
+  if (!out->Close()) return g_state.Fail(kErrorFileWrite);
+  return g_state.Finish();
 }
 
 bool LockBlocks(int n, HGLOBAL* handles, std::vector<void*>* locked) {
@@ -460,11 +457,10 @@ void UnlockBlocks(HGLOBAL* handles, const std::vector<void*>& locked) {
 int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks, HGLOBAL* audioBlocks,
                                int* videoDelayMs, int* audioDelayMs, const char* outPath, HWND hwnd,
                                UINT msg) {
-  g_error = 0;
-  g_cancel = 0;
+  g_state.Begin();
   // One stream of each kind at most: the layout has one PID for each.
   if (nVideo < 0 || nAudio < 0 || nVideo > 1 || nAudio > 1 || nVideo + nAudio == 0 || !outPath) {
-    g_error = kErrorInvalid;
+    g_state.Fail(kErrorInvalid);
     return 0;
   }
   std::vector<void*> video, audio;
@@ -479,12 +475,12 @@ int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks, HGL
     });
     auto mux = std::make_unique<TransportMux>();
     if (ac3 || !mux->Setup(nVideo, nAudio, v.data(), a.data(), videoDelayMs, audioDelayMs)) {
-      g_error = kErrorInvalid;
+      g_state.Fail(kErrorInvalid);
     } else {
       result = mux->Run(outPath, hwnd, msg);
     }
   }
   UnlockBlocks(audioBlocks, audio);
   UnlockBlocks(videoBlocks, video);
-  return g_error == 0 ? result : 0;
+  return g_state.Error() == 0 ? result : 0;
 }

@@ -18,7 +18,7 @@ std::array<uint32_t, 256> MakeCrcTable() {
 }
 
 void PutHeader(uint8_t* p, bool pusi, uint16_t pid, int afc, uint8_t counter) {
-  p[0] = 0x47;
+  p[0] = kTransportSyncByte;
   p[1] = uint8_t((pusi ? 0x40 : 0) | ((pid >> 8) & 0x1F));
   p[2] = uint8_t(pid);
   p[3] = uint8_t((afc << 4) | (counter & 0x0F));

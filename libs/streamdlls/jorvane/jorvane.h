@@ -2,6 +2,7 @@
 // program-stream files.
 #pragma once
 
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
 
 // PES packets of the first video and audio stream into "<base>.mpv" and
@@ -18,4 +19,4 @@ TESBA_EXPORT void JorvaneDLL_Convert_Cancel();
 TESBA_EXPORT uint16_t JorvaneDLL_GetMPEGErrorCode();
 
 // Error of a video PES without PES_packet_length in the program-stream conversion.
-constexpr uint16_t PesLengthUnknownError = 0x119;
+constexpr uint16_t PesLengthUnknownError = kErrorPesLengthUnknown;

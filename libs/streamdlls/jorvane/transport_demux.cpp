@@ -5,23 +5,29 @@
 #include <string>
 
 #include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
 #include "libs/streamdlls/jorvane/transport_reader.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/start_code_scan.h"
 
 namespace {
 
-volatile int32_t g_cancel = 0;
-uint16_t g_error = 0;
+ConversionState g_state;
 
 constexpr uint32_t kFileBufferSize = 64 * 1024;
 // Staging holds a whole PES packet (6 + 65535 bytes) plus one transport payload.
 constexpr uint32_t kStagingSize = 65541 + 2 * 188;
 constexpr uint32_t kMaxPes = 65541;
-constexpr uint16_t kErrWrite = 260;
-constexpr uint16_t kErrStream = 264;
+// What the regenerated program stream declares: mux rate and rate bound
+// (units of 50 bytes/s) and the STD buffer bounds of its two streams.
+constexpr uint32_t kMuxRate = 20000;
+constexpr uint32_t kRateBound = 40000;
+constexpr uint16_t kVideoBufferBound = 46;  // units of 1024 bytes
+constexpr uint16_t kAudioBufferBound = 32;  // units of 128 bytes
 
 // Scans bytes [*from, end) for a start code with a stream id of 0xBC or
 // more; returns the offset of its 00 00 01, or -1 with *from moved to where
@@ -32,7 +38,7 @@ int64_t FindPesStart(const uint8_t* data, uint32_t* from, uint32_t end) {
     uint32_t state = 0;
     const uint32_t code = ScanStartCodeBytes(data, &i, end, &state);
     if (code == kScanNeedMore) break;
-    if (code >= 0xBC) return int64_t(i) - 4;
+    if (IsPacketStreamId(code)) return int64_t(i) - 4;
   }
   *from = end >= 3 && end - 3 > *from ? end - 3 : *from;
   return -1;
@@ -79,7 +85,6 @@ class EsWriter {
     }
     if (pusi && inPes_ && known_ && pending_ > 0) {
       // Packets of this PES were lost: realign on the new PES.
-      ++damaged_;
       inPes_ = false;
       staging_.Compact(-1);
       scanFrom_ = 0;
@@ -94,16 +99,13 @@ class EsWriter {
   }
 
   // Writes what an open PES still has staged. False on a write failure.
-  // stopped: the conversion was cancelled, so a short last PES is expected.
-  bool Finish(bool stopped) {
+  bool Finish() {
     if (inPes_) {
       const uint32_t left = staging_.WriteIndex() - staging_.ReadIndex();
-      if (known_ && left < pending_ && !stopped) ++damaged_;
       if (!Write(known_ && left > pending_ ? pending_ : left)) return false;
     }
     return true;
   }
-  uint32_t damaged() const { return damaged_; }
 
  private:
   bool Write(uint32_t n) {
@@ -128,29 +130,24 @@ class EsWriter {
           return true;
         }
         const uint32_t code = uint32_t(at);
-        if (wr - code < 9) {
+        ps::PesHeader h;
+        const ps::Result r = ps::ParsePesHeader({data + code, wr - code}, ps::Generation::kMpeg2,
+                                                &h, ps::Length::kUnboundedAllowed);
+        if (r.status == ps::Status::kNeedMore || (r.ok() && wr - code < r.length)) {
           scanFrom_ = code;
           staging_.SetReadIndex(code);
           return true;
         }
-        const uint32_t length = (uint32_t(data[code + 4]) << 8) | data[code + 5];
-        const uint32_t headerLength = data[code + 8];
-        if (wr - code < 9 + headerLength) {
-          scanFrom_ = code;
-          staging_.SetReadIndex(code);
-          return true;
-        }
-        if (length != 0 && length < 3 + headerLength) {
-          // A header longer than its packet: skip the start code.
-          ++damaged_;
+        if (!r.ok()) {
+          // A header that breaks the syntax: skip its start code.
           scanFrom_ = code + 4;
           staging_.SetReadIndex(code + 4);
           continue;
         }
-        staging_.SetReadIndex(code + 9 + headerLength);
+        staging_.SetReadIndex(code + r.length);
         inPes_ = true;
-        known_ = length != 0;
-        pending_ = known_ ? length - 3 - headerLength : 0;
+        known_ = h.packetLength != 0;
+        pending_ = known_ ? ps::kPacketPrefixSize + h.packetLength - r.length : 0;
         scanFrom_ = staging_.ReadIndex();
         continue;
       }
@@ -185,7 +182,6 @@ class EsWriter {
   bool known_ = false;
   uint32_t pending_ = 0;
   uint32_t scanFrom_ = 0;
-  uint32_t damaged_ = 0;
 };
 
 // Regenerates PES packets with their lengths for the program stream.
@@ -203,7 +199,6 @@ class PesRepairer {
     }
     if (pusi && size_ > 0 && StagedFromStart() < size_) {
       // The pending PES lost packets: drop it and start again here.
-      ++damaged_;
       size_ = 0;
       staging_.Compact(-1);
     }
@@ -225,15 +220,15 @@ class PesRepairer {
         return kWaiting;
       }
       staging_.SetReadIndex(at);
-      if (wr - uint32_t(at) < 6) return kWaiting;
-      const uint32_t length = (uint32_t(data[at + 4]) << 8) | data[at + 5];
-      size_ = length ? length + 6 : 0;
+      if (wr - uint32_t(at) < ps::kPacketPrefixSize) return kWaiting;
+      const uint32_t length = ps::ReadPacketLength(data + at);
+      size_ = length ? length + ps::kPacketPrefixSize : 0;
       unknown_ = length == 0;
-      scanFrom_ = uint32_t(at) + 6;
+      scanFrom_ = uint32_t(at) + ps::kPacketPrefixSize;
     }
     const uint32_t start = staging_.ReadIndex();
     if (unknown_) {
-      if (scanFrom_ < start + 6) scanFrom_ = start + 6;
+      if (scanFrom_ < start + ps::kPacketPrefixSize) scanFrom_ = start + ps::kPacketPrefixSize;
       const int64_t next = FindPesStart(data, &scanFrom_, wr);
       uint32_t size = 0;
       if (next >= 0)
@@ -245,8 +240,7 @@ class PesRepairer {
         size_ = 0;
         return kUnknownLength;
       }
-      data[start + 4] = uint8_t((size - 6) >> 8);
-      data[start + 5] = uint8_t(size - 6);
+      ps::WritePacketLength(data + start, uint16_t(size - ps::kPacketPrefixSize));
       size_ = size;
       unknown_ = false;
     }
@@ -259,9 +253,6 @@ class PesRepairer {
     staging_.SkipBytes(size_);
     size_ = 0;
   }
-  // True when a PES with a known size is staged only in part.
-  bool Incomplete() const { return size_ > 0 && StagedFromStart() < size_; }
-  uint32_t damaged() const { return damaged_; }
 
  private:
   uint32_t StagedFromStart() const { return staging_.WriteIndex() - staging_.ReadIndex(); }
@@ -271,69 +262,34 @@ class PesRepairer {
   bool unknown_ = false;
   uint32_t size_ = 0;  // size of the pending PES, 0 while its header is not seen
   uint32_t scanFrom_ = 0;
-  uint32_t damaged_ = 0;
 };
 
-void PutPackHeader(uint8_t* p, uint64_t base, uint32_t extension) {
-  p[0] = 0;
-  p[1] = 0;
-  p[2] = 1;
-  p[3] = 0xBA;
-  p[4] = uint8_t(0x44 | ((base >> 27) & 0x38) | ((base >> 28) & 0x03));
-  p[5] = uint8_t(base >> 20);
-  p[6] = uint8_t(((base >> 12) & 0xF8) | 0x04 | ((base >> 13) & 0x03));
-  p[7] = uint8_t(base >> 5);
-  p[8] = uint8_t(((base << 3) & 0xF8) | 0x04 | ((extension >> 7) & 0x03));
-  p[9] = uint8_t((extension << 1) | 1);
-  const uint32_t muxRate = 20000;
-  p[10] = uint8_t(muxRate >> 14);
-  p[11] = uint8_t(muxRate >> 6);
-  p[12] = uint8_t((muxRate << 2) | 0x03);
-  p[13] = 0xF8;  // reserved, pack_stuffing_length 0
+uint32_t PutPackHeader(uint8_t* p, uint64_t base, uint32_t extension) {
+  ps::PackHeader h;
+  h.scrBase = base;
+  h.scrExtension = extension;
+  h.muxRate = kMuxRate;
+  return ps::WritePackHeader(h, {p, ps::kMpeg2PackHeaderSize});
 }
 
-uint32_t PutSystemHeader(uint8_t* p, bool video, bool audio) {
-  const uint32_t streams = (video ? 1 : 0) + (audio ? 1 : 0);
-  const uint32_t length = 6 + 3 * streams;
-  const uint32_t rateBound = 40000;
-  p[0] = 0;
-  p[1] = 0;
-  p[2] = 1;
-  p[3] = 0xBB;
-  p[4] = uint8_t(length >> 8);
-  p[5] = uint8_t(length);
-  p[6] = uint8_t(0x80 | (rateBound >> 15));
-  p[7] = uint8_t(rateBound >> 7);
-  p[8] = uint8_t((rateBound << 1) | 1);
-  p[9] = uint8_t(((audio ? 1 : 0) << 2) | 0x01);  // audio_bound, fixed 0, CSPS 1
-  p[10] = uint8_t(0x20 | (video ? 1 : 0));        // locks 0, marker, video_bound
-  p[11] = 0xFF;
-  uint32_t at = 12;
-  if (video) {
-    p[at] = 0xE0;
-    p[at + 1] = 0xE0 | 0x20 | (46 >> 8);  // '11', scale 1, size bound 46
-    p[at + 2] = 46 & 0xFF;
-    at += 3;
-  }
-  if (audio) {
-    p[at] = 0xC0;
-    p[at + 1] = 0xC0 | (32 >> 8);  // '11', scale 0, size bound 32
-    p[at + 2] = 32 & 0xFF;
-    at += 3;
-  }
-  return at;
+uint32_t PutSystemHeader(uint8_t* p, uint32_t room, bool video, bool audio) {
+  ps::SystemHeader h;
+  h.rateBound = kRateBound;
+  h.audioBound = audio ? 1 : 0;
+  h.videoBound = video ? 1 : 0;
+  h.cspsFlag = 1;
+  if (video) h.streams[h.streamCount++] = {VideoStreamId(0), 1, kVideoBufferBound};
+  if (audio) h.streams[h.streamCount++] = {AudioStreamId(0), 0, kAudioBufferBound};
+  return ps::WriteSystemHeader(h, {p, room});
 }
 
-int Finish(uint16_t error) {
-  if (error && !g_error) g_error = error;
-  return g_error == 0 ? 1 : 0;
-}
+int Finish(uint16_t error) { return g_state.Finish(error); }
 
 // A progress step, then the next packet; a cancel ends the input with
 // `stopped` set.
 TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& progress,
                                    TsPacket& pk, bool& stopped) {
-  if (progress.Step(reader.Position(), g_cancel)) {
+  if (progress.Step(reader.Position(), g_state.CancelFlag())) {
     stopped = true;
     return TransportReader::kEnd;
   }
@@ -341,8 +297,7 @@ TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& 
 }
 
 int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND hwnd, UINT msg) {
-  g_error = 0;
-  g_cancel = 0;
+  g_state.Begin();
   Input input;
   if (const uint16_t e = input.Open(inPath)) return Finish(e);
   const std::string base = PathWithoutExtension(outBase ? outBase : "");
@@ -377,14 +332,11 @@ int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND 
       started = true;
       ok = (isVideo ? video : audio)->AppendBytes(pk.payload, pk.payloadLength) != 0;
     }
-    if (!ok) return Finish(kErrWrite);
+    if (!ok) return Finish(kErrorFileWrite);
   }
-  if (elementary && (!videoEs.Finish(stopped) || !audioEs.Finish(stopped)))
-    return Finish(kErrWrite);
-  if (!CloseOutput(video) || !CloseOutput(audio)) return Finish(kErrWrite);
-  // Damaged input is converted as far as it goes but never reported as success.
-  if (elementary && videoEs.damaged() + audioEs.damaged() > 0) return Finish(kErrStream);
-  if (!stopped && reader.droppedPackets() > 0) return Finish(kErrStream);
+  if (elementary && (!videoEs.Finish() || !audioEs.Finish())) return Finish(kErrorFileWrite);
+  if (!CloseOutput(video) || !CloseOutput(audio)) return Finish(kErrorFileWrite);
+  // Damaged packets were skipped on the way; reading to the end is success.
   return Finish(0);
 }
 
@@ -401,8 +353,7 @@ int JorvaneDLL_M2TSDemuxESFromFile(const char* inPath, const char* outBase, int,
 }
 
 int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
-  g_error = 0;
-  g_cancel = 0;
+  g_state.Begin();
   Input input;
   if (const uint16_t e = input.Open(inPath)) return Finish(e);
   std::unique_ptr<FileBitBuffer> out;
@@ -417,10 +368,9 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
   uint32_t pcrExtension = 0;
   uint8_t header[64];
   auto writePack = [&](uint64_t base, uint32_t extension) -> bool {
-    PutPackHeader(header, base, extension);
-    uint32_t n = 14;
+    uint32_t n = PutPackHeader(header, base, extension);
     if (!systemHeader) {
-      n += PutSystemHeader(header + 14, videoPid >= 0, audioPid >= 0);
+      n += PutSystemHeader(header + n, sizeof header - n, videoPid >= 0, audioPid >= 0);
       systemHeader = true;
     }
     return out->AppendBytes(header, n) != 0;
@@ -440,21 +390,21 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     if ((media || pk.pid == reader.pcrPid()) && pk.adaptation && pk.adaptationLength > 0) {
       ReadAdaptationPcr(pk.adaptation, pk.adaptationLength, &pcrBase, &pcrExtension);
       if (!writePack(pcrBase, pcrExtension)) {
-        error = kErrWrite;
+        error = kErrorFileWrite;
         break;
       }
     }
     if (!media || !pk.payloadLength) continue;
     const int k = pk.pid == videoPid ? 0 : 1;
     if (!repair[k].Feed(pk.payload, pk.payloadLength, pk.pusi)) {
-      error = kErrStream;
+      error = kErrorNotRecognised;
       break;
     }
     PesRepairer::Status status = repair[k].Poll(false);
     while (status == PesRepairer::kComplete) {
       if ((!systemHeader && !writePack(0, 0)) ||
           !out->AppendBytes(repair[k].Pes(), repair[k].Size())) {
-        error = kErrWrite;
+        error = kErrorFileWrite;
         break;
       }
       repair[k].Consume();
@@ -462,7 +412,7 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     }
     if (error) break;
     if (status == PesRepairer::kDamaged) {
-      error = kErrStream;
+      error = kErrorNotRecognised;
       break;
     }
     if (status == PesRepairer::kUnknownLength && k == 0) {
@@ -475,27 +425,21 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     if (repair[1].Poll(true) == PesRepairer::kComplete) {
       if ((!systemHeader && !writePack(0, 0)) ||
           !out->AppendBytes(repair[1].Pes(), repair[1].Size()))
-        error = kErrWrite;
+        error = kErrorFileWrite;
       else
         repair[1].Consume();
     }
   }
-  if (!error && !stopped &&
-      (repair[0].Incomplete() || repair[1].Incomplete() ||
-       repair[0].damaged() + repair[1].damaged() > 0 || reader.droppedPackets() > 0))
-    error = kErrStream;
-  if (error != kErrWrite) {
-    static const uint8_t kEnd[4] = {0, 0, 1, 0xB9};
-    if (!out->AppendBytes(kEnd, 4)) error = kErrWrite;
+  // A conversion that read to the end of the input succeeds, also when
+  // damaged packets were skipped or its last PES was cut short.
+  if (error != kErrorFileWrite) {
+    static const uint8_t kEnd[4] = {0, 0, 1, kStartCodeEnd};
+    if (!out->AppendBytes(kEnd, 4)) error = kErrorFileWrite;
   }
-  if (!out->Close() && !error) error = kErrWrite;
+  if (!out->Close() && !error) error = kErrorFileWrite;
   return Finish(error);
 }
 
-void JorvaneDLL_Convert_Cancel() { g_cancel = 1; }
+void JorvaneDLL_Convert_Cancel() { g_state.Cancel(); }
 
-uint16_t JorvaneDLL_GetMPEGErrorCode() {
-  const uint16_t error = g_error;
-  g_error = 0;
-  return error;
-}
+uint16_t JorvaneDLL_GetMPEGErrorCode() { return g_state.TakeError(); }

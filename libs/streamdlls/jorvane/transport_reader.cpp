@@ -2,29 +2,29 @@
 
 #include <algorithm>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
+
 namespace {
-constexpr uint32_t kTsPacketSize = 188;
-constexpr uint16_t kErrStream = 264;
-constexpr uint16_t kErrRefill = 514;
+constexpr uint32_t kTsPacketSize = kTransportPacketSize;
 }  // namespace
 
 uint16_t TransportReader::CheckSync() {
   if (uint32_t(in_.GetReadableBytes()) < 4 * kTsPacketSize && !in_.IsEndOfFile() &&
       !in_.Ensure(4 * kTsPacketSize) && !in_.IsEndOfFile())
-    return kErrRefill;
+    return kErrorLock;
   const uint8_t* data = in_.Data();
   const uint32_t from = in_.ReadIndex();
   const uint32_t end = in_.WriteIndex();
   for (uint32_t i = from; i < end && i < from + kTsPacketSize; ++i) {
-    if (data[i] != 0x47) continue;
+    if (data[i] != kTransportSyncByte) continue;
     bool ok = true;
     for (uint32_t k = 1; k <= 2 && ok; ++k) {
       const uint32_t at = i + k * kTsPacketSize;
-      if (at < end && data[at] != 0x47) ok = false;
+      if (at < end && data[at] != kTransportSyncByte) ok = false;
     }
     if (ok) return 0;
   }
-  return kErrStream;
+  return kErrorNotRecognised;
 }
 
 bool TransportReader::Resync() {
@@ -37,14 +37,15 @@ bool TransportReader::Resync() {
     const uint32_t end = in_.WriteIndex();
     bool more = false;
     for (uint32_t i = rd + 1; i < end; ++i) {
-      if (data[i] != 0x47) continue;
+      if (data[i] != kTransportSyncByte) continue;
       if (i + 2 * kTsPacketSize >= end && !in_.IsEndOfFile()) {
         in_.SkipBytes(i - 1 - rd);  // confirm this candidate after a refill
         more = true;
         break;
       }
-      const bool ok = (i + kTsPacketSize >= end || data[i + kTsPacketSize] == 0x47) &&
-                      (i + 2 * kTsPacketSize >= end || data[i + 2 * kTsPacketSize] == 0x47);
+      const bool ok =
+          (i + kTsPacketSize >= end || data[i + kTsPacketSize] == kTransportSyncByte) &&
+          (i + 2 * kTsPacketSize >= end || data[i + 2 * kTsPacketSize] == kTransportSyncByte);
       if (ok) {
         in_.SkipBytes(i - rd);
         return true;
@@ -60,15 +61,15 @@ TransportReader::Result TransportReader::Next(TsPacket& pk) {
   for (;;) {
     if (!in_.Ensure(kTsPacketSize)) {
       if (!in_.IsEndOfFile()) {
-        error_ = kErrRefill;
+        error_ = kErrorLock;
         return kError;
       }
       return kEnd;
     }
     const uint8_t* p = in_.Data() + in_.ReadIndex();
     // A packet counts only when the next one starts with a sync byte too.
-    if (p[0] != 0x47 ||
-        (in_.GetReadableBytes() > int32_t(kTsPacketSize) && p[kTsPacketSize] != 0x47)) {
+    if (p[0] != kTransportSyncByte || (in_.GetReadableBytes() > int32_t(kTsPacketSize) &&
+                                       p[kTsPacketSize] != kTransportSyncByte)) {
       if (!Resync()) return kEnd;
       continue;
     }
@@ -125,7 +126,7 @@ uint16_t TransportReader::ReadProgramTables() {
   bool done = false;
   while (!done) {
     const Result r = Next(pk);
-    if (r != kPacket) return r == kError ? error_ : kErrStream;
+    if (r != kPacket) return r == kError ? error_ : uint16_t{kErrorNotRecognised};
     if (pk.pid != 0) continue;
     uint32_t n = 0;
     const uint8_t* s = SectionOf(pk, &n);
@@ -144,12 +145,12 @@ uint16_t TransportReader::ReadProgramTables() {
     }
     done = s[6] == s[7];
   }
-  if (programs_.empty()) return kErrStream;
+  if (programs_.empty()) return kErrorNotRecognised;
   const ProgramEntry program = programs_.front();
   done = false;
   while (!done) {
     const Result r = Next(pk);
-    if (r != kPacket) return r == kError ? error_ : kErrStream;
+    if (r != kPacket) return r == kError ? error_ : uint16_t{kErrorNotRecognised};
     if (pk.pid != program.pmtPid) continue;
     uint32_t n = 0;
     const uint8_t* s = SectionOf(pk, &n);
@@ -169,14 +170,14 @@ uint16_t TransportReader::ReadProgramTables() {
     }
     done = s[6] == s[7];
   }
-  if (streams_.empty()) return kErrStream;
+  if (streams_.empty()) return kErrorNotRecognised;
   for (const StreamEntry& entry : streams_) {
     if (videoPid_ < 0 && (entry.streamType == 1 || entry.streamType == 2)) videoPid_ = entry.pid;
     if (audioPid_ < 0 && (entry.streamType == 3 || entry.streamType == 4)) audioPid_ = entry.pid;
   }
-  if (videoPid_ < 0 && audioPid_ < 0) return kErrStream;
+  if (videoPid_ < 0 && audioPid_ < 0) return kErrorNotRecognised;
   // Packets met before the tables are converted too.
-  if (!in_.SetReadIndex(start)) return kErrRefill;
+  if (!in_.SetReadIndex(start)) return kErrorLock;
   return 0;
 }
 

@@ -5,20 +5,19 @@
 #include <string>
 
 #include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/ps_syntax.h"
 
 namespace {
 
-volatile int32_t g_cancel = 0;
-uint16_t g_error = 0;
+ConversionState g_state;
 
 constexpr uint32_t kInputSize = 256 * 1024;
 constexpr uint32_t kOutputSize = 128 * 1024;
-constexpr uint16_t kErrCreate = 260;
-constexpr uint16_t kErrSyntax = 769;
-constexpr uint16_t kErrNothing = 1025;
 
 // Output slots: 16 video, 32 MPEG audio, 8 AC-3, 8 LPCM, 32 sub-picture,
 // other private stream 1, private stream 2.
@@ -48,6 +47,25 @@ std::string StreamFileSuffix(int slot) {
   return s;
 }
 
+// The slot of a private stream 1 sub-stream and the header bytes it carries
+// before its data (DVD: AC-3 0x80.., LPCM 0xA0.., sub-pictures 0x20..).
+uint32_t SubStream(uint32_t sub, int* slot) {
+  if (sub >= 0x80 && sub <= 0x87) {
+    *slot = kAc3Slot + int(sub - 0x80);
+    return 4;
+  }
+  if (sub >= 0xA0 && sub <= 0xA7) {
+    *slot = kLpcmSlot + int(sub - 0xA0);
+    return 7;
+  }
+  if (sub >= 0x20 && sub <= 0x3F) {
+    *slot = kSubPictureSlot + int(sub - 0x20);
+    return 1;
+  }
+  *slot = kPrivate1Slot;
+  return 0;
+}
+
 class Demux {
  public:
   Demux(bool elementary, int selection) : elementary_(elementary), selection_(selection) {}
@@ -59,8 +77,7 @@ class Demux {
   // read cursor is at its payload, *slot names its output and *payload its
   // size. 0 or the error.
   uint16_t ParsePacket(uint32_t code, int* slot, uint32_t* payload);
-  uint16_t ParseMpeg2Header(uint32_t code, uint32_t length, int* slot, uint32_t* payload);
-  uint16_t ParseMpeg1Header(uint32_t code, uint32_t length, int* slot, uint32_t* payload);
+  static int SlotOf(uint32_t id);
   bool Selected(int slot) const;
   FileBitBuffer* Output(int slot);
 
@@ -94,106 +111,44 @@ FileBitBuffer* Demux::Output(int slot) {
 }
 
 bool Demux::ParsePackHeader() {
-  if (!in_->Ensure(1)) return false;
-  const uint8_t* p = in_->Data() + in_->ReadIndex();
-  if ((p[0] & 0xC0) == 0x40) {
-    mpeg2_ = true;
-    if (!in_->Ensure(10)) return false;
-    const uint32_t stuffing = in_->Data()[in_->ReadIndex() + 9] & 0x07;
-    return in_->SkipBytes(10 + stuffing) != 0;
-  }
-  mpeg2_ = false;
-  return in_->SkipBytes(8) != 0;
+  in_->MoveBack(4);
+  ps::PackHeader pack;
+  const ps::Result r = ParseAtCursor(
+      *in_, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
+  if (!r.ok()) return false;
+  mpeg2_ = pack.generation == ps::Generation::kMpeg2;
+  return in_->SkipBytes(r.length) != 0;
+}
+
+int Demux::SlotOf(uint32_t id) {
+  if (id == kStreamIdPrivate1) return kPrivate1Slot;
+  if (id == kStreamIdPrivate2) return kPrivate2Slot;
+  return IsVideoStreamId(id) ? kVideoSlot + int(id - kStreamIdVideoFirst)
+                             : kAudioSlot + int(id - kStreamIdAudioFirst);
 }
 
 uint16_t Demux::ParsePacket(uint32_t code, int* slot, uint32_t* payload) {
-  if (!in_->Ensure(2)) return kErrSyntax;
-  const uint32_t length = in_->GetWord();
-  if (code == 0xBF) {
-    *slot = kPrivate2Slot;
-    *payload = length;
-    return 0;
+  in_->MoveBack(4);
+  const ps::Generation g = mpeg2_ ? ps::Generation::kMpeg2 : ps::Generation::kMpeg1;
+  ps::PesHeader h;
+  const ps::Result r =
+      ParseAtCursor(*in_, [&](std::span<const uint8_t> b) { return ps::ParsePesHeader(b, g, &h); });
+  if (!r.ok() || !in_->SkipBytes(h.headerLength)) return kErrorInvalid;
+  uint32_t left = ps::kPacketPrefixSize + h.packetLength - h.headerLength;
+  *slot = SlotOf(code);
+  if (code == kStreamIdPrivate1 && mpeg2_ && elementary_) {
+    // The sub-stream id and its own header bytes.
+    if (left < 1 || !in_->Ensure(1)) return kErrorInvalid;
+    const uint32_t skip = SubStream(in_->Data()[in_->ReadIndex()], slot);
+    if (left < skip || !in_->Ensure(skip) || !in_->SkipBytes(skip)) return kErrorInvalid;
+    left -= skip;
   }
-  return mpeg2_ ? ParseMpeg2Header(code, length, slot, payload)
-                : ParseMpeg1Header(code, length, slot, payload);
-}
-
-uint16_t Demux::ParseMpeg2Header(uint32_t code, uint32_t length, int* slot, uint32_t* payload) {
-  if (length < 3 || !in_->Ensure(3)) return kErrSyntax;
-  const uint8_t* p = in_->Data() + in_->ReadIndex();
-  if ((p[0] & 0xC0) != 0x80) return kErrSyntax;
-  const uint32_t headerLength = p[2];
-  if (3 + headerLength > length) return kErrSyntax;
-  int64_t left = int64_t(length) - 3 - headerLength;
-  if (!in_->SkipBytes(3 + headerLength)) return kErrSyntax;
-  if (code >= 0xE0) {
-    *slot = kVideoSlot + int(code - 0xE0);
-  } else if (code >= 0xC0) {
-    *slot = kAudioSlot + int(code - 0xC0);
-  } else {
-    // Private stream 1: the sub-stream id and its own header bytes.
-    if (left < 1 || !in_->Ensure(1)) return kErrSyntax;
-    const uint32_t sub = in_->Data()[in_->ReadIndex()];
-    uint32_t skip = 0;
-    if (sub >= 0x80 && sub <= 0x87) {
-      *slot = kAc3Slot + int(sub - 0x80);
-      skip = 4;
-    } else if (sub >= 0xA0 && sub <= 0xA7) {
-      *slot = kLpcmSlot + int(sub - 0xA0);
-      skip = 7;
-    } else if (sub >= 0x20 && sub <= 0x3F) {
-      *slot = kSubPictureSlot + int(sub - 0x20);
-      skip = 1;
-    } else {
-      *slot = kPrivate1Slot;
-    }
-    if (!elementary_) *slot = kPrivate1Slot;
-    if (elementary_ && skip) {
-      if (left < skip) return kErrSyntax;
-      if (!in_->Ensure(skip) || !in_->SkipBytes(skip)) return kErrSyntax;
-      left -= skip;
-    }
-  }
-  *payload = uint32_t(left);
-  return 0;
-}
-
-uint16_t Demux::ParseMpeg1Header(uint32_t code, uint32_t length, int* slot, uint32_t* payload) {
-  uint32_t used = 0;
-  auto next = [&](uint32_t* b) {
-    if (used >= length || !in_->Ensure(1)) return false;
-    *b = in_->GetByte();
-    ++used;
-    return true;
-  };
-  uint32_t b = 0;
-  if (!next(&b)) return kErrSyntax;
-  while (b == 0xFF)
-    if (!next(&b)) return kErrSyntax;
-  if ((b & 0xC0) == 0x40) {  // STD buffer
-    if (!next(&b) || !next(&b)) return kErrSyntax;
-  }
-  uint32_t extra = 0;
-  if ((b & 0xF0) == 0x20)
-    extra = 4;
-  else if ((b & 0xF0) == 0x30)
-    extra = 9;
-  else if (b != 0x0F)
-    return kErrSyntax;
-  if (used + extra > length || !in_->Ensure(extra) || !in_->SkipBytes(extra)) return kErrSyntax;
-  used += extra;
-  if (code >= 0xE0)
-    *slot = kVideoSlot + int(code - 0xE0);
-  else if (code >= 0xC0)
-    *slot = kAudioSlot + int(code - 0xC0);
-  else
-    *slot = kPrivate1Slot;
-  *payload = length - used;
+  *payload = left;
   return 0;
 }
 
 uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
-  if (selection_ == 0) return kErrNothing;
+  if (selection_ == 0) return kErrorNothingSelected;
   uint16_t error = 0;
   in_.reset(CreateFileBitBuffer(kInputSize, inPath, FileBitBuffer::kRead, &error));
   if (!in_) return error;
@@ -201,29 +156,29 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   base_ = PathWithoutExtension(outPath ? outPath : "");
   ConversionProgress progress(hwnd, msg, in_->GetFileSize(), false);
   for (;;) {
-    if (progress.Step(in_->GetFilePosition(), g_cancel)) break;
+    if (progress.Step(in_->GetFilePosition(), g_state.CancelFlag())) break;
     const uint32_t code = in_->NextStartCode();
-    if (code == 0x7FFF) break;
-    if (code == 0x7FFE) {
-      error = in_->Error() ? in_->Error() : kErrSyntax;
+    if (code == kCodeEndOfData) break;
+    if (code == kCodeSearchFailed) {
+      error = in_->Error() ? in_->Error() : uint16_t{kErrorInvalid};
       break;
     }
-    if (code == 0xB9) {
+    if (code == kStartCodeEnd) {
       if (!elementary_) break;
       continue;
     }
-    if (code == 0xBA) {
+    if (code == kStartCodePack) {
       if (!ParsePackHeader()) {
-        error = kErrSyntax;
+        error = kErrorInvalid;
         break;
       }
       continue;
     }
-    if (code < 0xBB) continue;
-    const bool carried = code == 0xBD || code == 0xBF || (code >= 0xC0 && code <= 0xEF);
+    if (code < kStartCodeSystemHeader) continue;
+    const bool carried = IsPrivateStreamId(code) || IsAudioOrVideoStreamId(code);
     if (!carried) {  // system header, padding, private and other packets
       if (!in_->Ensure(2) || !in_->SkipBytes(in_->GetWord())) {
-        error = kErrSyntax;
+        error = kErrorInvalid;
         break;
       }
       continue;
@@ -234,55 +189,50 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
       if ((error = ParsePacket(code, &slot, &payload)) != 0) break;
     } else {
       if (!in_->Ensure(2)) {
-        error = kErrSyntax;
+        error = kErrorInvalid;
         break;
       }
       payload = in_->GetWord();
-      slot = code == 0xBD   ? kPrivate1Slot
-             : code == 0xBF ? kPrivate2Slot
-             : code >= 0xE0 ? kVideoSlot + int(code - 0xE0)
-                            : kAudioSlot + int(code - 0xC0);
+      slot = SlotOf(code);
       // A selected packet is written whole, from its start code.
       if (Selected(slot)) {
-        in_->MoveBack(6);
-        payload += 6;
+        in_->MoveBack(ps::kPacketPrefixSize);
+        payload += ps::kPacketPrefixSize;
       }
     }
     if (!Selected(slot)) {
       if (!in_->SkipBytes(payload)) {
-        error = kErrSyntax;
+        error = kErrorInvalid;
         break;
       }
       continue;
     }
     FileBitBuffer* out = Output(slot);
     if (!out) {
-      error = kErrCreate;
+      error = kErrorFileWrite;
       break;
     }
     // A packet that runs past the end of the input is damaged: an error,
     // not a silently short output.
     if (!in_->CopyToBuffer(*out, payload)) {
-      error = kErrSyntax;
+      error = kErrorInvalid;
       break;
     }
   }
   for (auto& out : out_) {
-    if (out && !out->Close() && !error) error = kErrSyntax;
+    if (out && !out->Close() && !error) error = kErrorInvalid;
     out.reset();
   }
   in_.reset();
-  if (!error && created_ == 0) error = kErrNothing;
+  if (!error && created_ == 0) error = kErrorNothingSelected;
   return error;
 }
 
 int Convert(bool elementary, const char* inPath, const char* outPath, int selection, HWND hwnd,
             UINT msg) {
-  g_error = 0;
-  g_cancel = 0;
+  g_state.Begin();
   Demux demux(elementary, selection);
-  g_error = demux.Run(inPath, outPath, hwnd, msg);
-  return g_error == 0 ? 1 : 0;
+  return g_state.Finish(demux.Run(inPath, outPath, hwnd, msg));
 }
 
 }  // namespace
@@ -297,10 +247,6 @@ int MPEG2PSDemuxToPESFiles(const char* inPath, const char* outPath, int selectio
   return Convert(false, inPath, outPath, selection, hwnd, msg);
 }
 
-void NerrowDLL_Convert_Cancel() { g_cancel = 1; }
+void NerrowDLL_Convert_Cancel() { g_state.Cancel(); }
 
-uint16_t NerrowDLL_GetMPEGErrorCode() {
-  const uint16_t error = g_error;
-  g_error = 0;
-  return error;
-}
+uint16_t NerrowDLL_GetMPEGErrorCode() { return g_state.TakeError(); }

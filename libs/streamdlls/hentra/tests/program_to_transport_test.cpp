@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
 #include "libs/streamdlls/hentra/hentra.h"
 
@@ -291,6 +293,17 @@ TEST_F(HentraTest, Failures) {
     EXPECT_EQ(MPEG2PSToTSFile(c.in.c_str(), c.out.c_str(), 0, 0), 0) << c.in;
     EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), c.error) << c.in;
     EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 0);  // reading clears it
+  }
+}
+
+// Streams without any pack header are not program streams: the conversion
+// fails with 264 and leaves no output behind, not a stream of tables only.
+TEST_F(HentraTest, InputWithoutPackHeaderLeavesNoOutput) {
+  for (const char* name : {"ts_pes_lengths.ts", "m2v_mpeg2enc.m2v", "mp2_ffmpeg_48k_stereo.mp2"}) {
+    const std::string out = dir / (std::string(name) + ".ts");
+    EXPECT_EQ(MPEG2PSToTSFile(Fixture(name).c_str(), out.c_str(), 0, 0), 0) << name;
+    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 264) << name;
+    EXPECT_FALSE(std::filesystem::exists(out)) << name;
   }
 }
 

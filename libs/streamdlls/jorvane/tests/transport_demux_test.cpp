@@ -289,17 +289,17 @@ TEST_F(JorvaneTest, DamagedPacketsAreSkippedAndSyncRegained) {
   Bytes cut(b.data.begin() + 138, b.data.begin() + 188);
   cut.insert(cut.end(), b.data.begin(), b.data.end());
   WriteAll(dir / "cut.ts", cut);
-  // What survives is converted; the damage is reported.
+  // What survives is converted; reading to the end of the input is success.
   const Outputs o = Demux(dir / "in.ts", dir / "out", true);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.error, 264);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(o.error, 0);
   Bytes both = v1;
   both.insert(both.end(), v2.begin(), v2.end());
   EXPECT_EQ(o.video, both);
   EXPECT_EQ(o.audio, a);
   // Starting inside a packet: sync is regained and the tables still read.
   const Outputs c = Demux(dir / "cut.ts", dir / "cut", true);
-  EXPECT_EQ(c.error, 264);
+  EXPECT_EQ(c.error, 0);
   EXPECT_EQ(c.audio, a);
   // No PAT at all: 264.
   TsBuilder none;
@@ -311,9 +311,9 @@ TEST_F(JorvaneTest, DamagedPacketsAreSkippedAndSyncRegained) {
   EXPECT_EQ(Demux(dir / "text.ts", dir / "text", false).error, 264);
 }
 
-TEST_F(JorvaneTest, PesLostInTheMiddleIsReported) {
+TEST_F(JorvaneTest, PesLostInTheMiddleIsPassedOver) {
   // A video PES whose second packet is lost: the elementary stream realigns
-  // on the next PES and the conversion reports the damage.
+  // on the next PES and the conversion, reading to the end, succeeds.
   TsBuilder b;
   b.Pat({{1, 0x200}});
   b.Pmt(0x200, 1, 0x100, {{2, 0x100}});
@@ -322,11 +322,14 @@ TEST_F(JorvaneTest, PesLostInTheMiddleIsReported) {
   b.Pes(0x100, 0xE0, Counting(100, 2));
   WriteAll(dir / "in.ts", b.data);
   const Outputs o = Demux(dir / "in.ts", dir / "out", true);
-  EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.error, 264);
+  EXPECT_EQ(o.result, 1);
+  EXPECT_EQ(o.error, 0);
+  const Bytes second = Counting(100, 2);
+  ASSERT_GE(o.video.size(), second.size());
+  EXPECT_TRUE(std::equal(second.begin(), second.end(), o.video.end() - second.size()));
   uint16_t error = 0;
-  EXPECT_EQ(ProgramStream(dir / "in.ts", dir / "out.mpg", &error), 0);
-  EXPECT_EQ(error, 264);
+  EXPECT_EQ(ProgramStream(dir / "in.ts", dir / "out.mpg", &error), 1);
+  EXPECT_EQ(error, 0);
 }
 
 TEST_F(JorvaneTest, PayloadWithoutPesHeaderIsPassedOver) {
@@ -372,8 +375,9 @@ TEST_F(JorvaneTest, AudioWithoutLengthIsRepairedInTheProgramStream) {
 }
 
 // ffmpeg's stream cut inside a packet, and with a packet flagged as damaged:
-// the output is ffmpeg's extraction up to the damage, and the result an error.
-TEST_F(JorvaneTest, DamagedFfmpegStreamsAreReported) {
+// the output is ffmpeg's extraction up to the damage, and as the input was
+// read to its end the result is success.
+TEST_F(JorvaneTest, DamagedFfmpegStreamsConvertToTheEnd) {
   if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
   const std::string src = Fixture("ts_pes_lengths.ts");
   const Bytes ts = ReadAll(src);
@@ -389,13 +393,13 @@ TEST_F(JorvaneTest, DamagedFfmpegStreamsAreReported) {
   for (const char* name : {"cut.ts", "flagged.ts"}) {
     SCOPED_TRACE(name);
     const Outputs o = Demux(dir / name, dir / "es", true);
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.error, 264);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.error, 0);
     ASSERT_GT(o.video.size(), 1000u);
     EXPECT_TRUE(std::equal(o.video.begin(), o.video.begin() + 1000, video.begin()));
     uint16_t error = 0;
-    EXPECT_EQ(ProgramStream(dir / name, dir / "ps.mpg", &error), 0);
-    EXPECT_EQ(error, 264);
+    EXPECT_EQ(ProgramStream(dir / name, dir / "ps.mpg", &error), 1);
+    EXPECT_EQ(error, 0);
   }
   // Cut output: a prefix of ffmpeg's extraction.
   const Outputs o = Demux(dir / "cut.ts", dir / "es", true);
