@@ -98,8 +98,8 @@ std::map<std::string, std::string> DescribeStreamFile(const std::string& path) {
   GetStreamFileInfo(d, &info);
   const uint32_t kind = info.streamKind;
   r["kind"] = std::to_string(kind);
-  const bool packs = kind == 0 || kind == 3 || kind == 5;
-  if (kind == 1 || kind == 6 || (packs && info.format.videoBound > 0)) {
+  const bool packs = IsPackBasedKind(kind);
+  if (IsVideoKind(kind) || (packs && info.format.videoBound > 0)) {
     BlockHolder<VideoStreamBlock> v;
     if (v.block != nullptr) {
       v.block->descriptor = d;
@@ -111,17 +111,17 @@ std::map<std::string, std::string> DescribeStreamFile(const std::string& path) {
   }
   // The reader allows at least one other audio stream even when the first
   // system header announces none (Video CD streams list audio in a second one).
-  if (kind == 2 || packs) {
+  if (kind == kStreamMpeg1Audio || packs) {
     BlockHolder<AudioStreamBlock> a;
     if (a.block != nullptr) {
       a.block->descriptor = d;
       if (ReadMPEGAudioStreamFormat(a.block))
         AddMpegAudio(r, a.block->format);
-      else if (kind == 2)
+      else if (kind == kStreamMpeg1Audio)
         r["audio"] = "unreadable";
     }
   }
-  if (kind == 8) {
+  if (kind == kStreamAc3) {
     BlockHolder<AudioStreamBlock> a;
     if (a.block != nullptr) {
       a.block->descriptor = d;

@@ -7,6 +7,7 @@
 #include "apps/tools/galvorn/galvorn_resources.h"
 #include "apps/tools/common/stream_kind.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 const UINT WM_VOSKRA = RegisterWindowMessageA("VOSKRA");
 
@@ -66,30 +67,30 @@ void CDemuxDlg::BuildInsertDialog(InsertDialogSpec& spec) {
 }
 
 BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
-  uint32_t kind = 4;
+  uint32_t kind = kStreamUndetermined;
   UINT message = IDS_NOT_IDENTIFIED;
   if (IdentifyStreamKind(path, &kind)) {
     switch (kind) {
-      case 0:
-      case 3:
-      case 5:
+      case kStreamMpeg1System:
+      case kStreamVideoCd:
+      case kStreamMpeg2Program:
         return TRUE;
-      case 1:
+      case kStreamMpeg1Video:
         message = IDS_MPEG1_VIDEO;
         break;
-      case 2:
+      case kStreamMpeg1Audio:
         message = IDS_MPEG1_AUDIO;
         break;
-      case 6:
+      case kStreamMpeg2Video:
         message = IDS_MPEG2_VIDEO;
         break;
-      case 7:
+      case kStreamMpeg2Audio:
         message = IDS_MPEG2_AUDIO;
         break;
-      case 8:
+      case kStreamAc3:
         message = IDS_AC3;
         break;
-      case 9:
+      case kStreamMpeg2Transport:
         message = IDS_TRANSPORT;
         break;
       default:
