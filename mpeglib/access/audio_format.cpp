@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class BufferBits {
     while (n > 0) {
       const uint32_t k = n > 8 ? 8 : n;
       uint8_t part = 0;
-      if (!GetStreamBits(b_, &part, k)) return false;
+      if (!b_->GetBits(&part, k)) return false;
       v = (v << k) | part;
       n -= k;
     }
@@ -178,10 +178,6 @@ uint32_t ClampedFrames(int32_t frames, const AudioStreamBlock* block) {
   return f < block->frameCount ? f : block->frameCount;
 }
 
-bool ReadPosition(DecodingBuffer* b, uint32_t* high, uint32_t* low, uint16_t* offset) {
-  return GiveStreamCodePos(b, high, low, offset) != 0;
-}
-
 }  // namespace
 
 uint32_t MpegAudioBitRateKbps(uint32_t id, uint32_t layer, uint32_t index) {
@@ -210,11 +206,11 @@ uint32_t Ac3FrameWords(uint32_t fscod, uint32_t frmsizecod) {
 
 int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
   if (b == nullptr || r == nullptr) return 0;
-  if (!SavePos(b)) return 0;
+  if (!b->SavePos()) return 0;
   uint8_t h[4];
   for (int i = 0; i < 4; ++i) {
-    if (!GetStreamByte(b, &h[i])) {
-      RestorePos(b);
+    if (!b->GetByte(&h[i])) {
+      b->RestorePos();
       return 0;
     }
   }
@@ -225,14 +221,14 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
   const uint32_t bitrateIndex = h[2] >> 4;
   if (bitrateIndex < 1 || bitrateIndex > 14) {
     r->bitRate = 0;
-    RestorePos(b);
+    b->RestorePos();
     return 0;
   }
   r->bitRate = MpegAudioBitRateKbps(id, r->layer, bitrateIndex) * 1000;
   const uint32_t fs = (h[2] >> 2) & 3;
   if (fs == 3) {
     r->samplingRate = 0;
-    RestorePos(b);
+    b->RestorePos();
     return 0;
   }
   r->samplingRate = static_cast<uint16_t>(id ? kMpeg1SamplingRates[fs] : kLsfSamplingRates[fs]);
@@ -247,7 +243,7 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
   r->original = (h[3] >> 2) & 1;
   r->emphasis = h[3] & 3;
   const bool ok = !validate || IsMPGAudioHeaderValid2(r);
-  if (!RestorePos(b)) return 0;
+  if (!b->RestorePos()) return 0;
   return ok ? 1 : 0;
 }
 
@@ -314,7 +310,7 @@ int32_t MPEGAudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block)
 int ReadAC3Format(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
   if (b == nullptr || r == nullptr) return 0;
   uint32_t head;
-  if (!GetStreamDWord(b, &head)) return 0;
+  if (!b->GetDWord(&head)) return 0;
   const uint32_t sync = head >> 16;
   if (sync == 0x0B77) {
     BufferBits bits(b);
@@ -327,7 +323,7 @@ int ReadAC3Format(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
     uint8_t raw[8];
     for (int i = 0; i < 8; i += 2) {
       uint16_t w;
-      if (!GetStreamWord(b, &w)) return 0;
+      if (!b->GetWord(&w)) return 0;
       raw[i] = static_cast<uint8_t>(w & 0xFF);
       raw[i + 1] = static_cast<uint8_t>(w >> 8);
     }
@@ -400,18 +396,16 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
   int result = 0;
   uint32_t sync;
   do {
-    sync = GetNextHeaderCode(b, kSelectAc3Sync, 1);
+    sync = b->FindHeaderCode(kSelectAc3Sync, true);
   } while (sync != kAc3SyncWord && sync != kAc3SyncWordSwapped && sync != kCodeEndOfData &&
            sync != kCodeSearchFailed);
-  uint32_t high, low;
-  uint16_t offset;
+  const StreamCodePosition at = b->RememberedCodePosition();
   AudioFormatRecord first{}, second{};
-  if ((sync == kAc3SyncWord || sync == kAc3SyncWordSwapped) &&
-      ReadPosition(b, &high, &low, &offset) && Seek(b, high, low, offset) &&
-      ReadAC3Format(b, &first, 1) && Seek(b, high, low, offset) && first.frameWords != 0 &&
-      SeekForwardStreamBits(b, uint32_t(first.frameWords) * 16) && SavePos(b)) {
+  if ((sync == kAc3SyncWord || sync == kAc3SyncWordSwapped) && b->SeekTo(at.position, at.offset) &&
+      ReadAC3Format(b, &first, 1) && b->SeekTo(at.position, at.offset) && first.frameWords != 0 &&
+      b->SkipBits(uint32_t(first.frameWords) * 16) && b->SavePos()) {
     uint16_t next;
-    if (GetStreamWord(b, &next) && next == sync && RestorePos(b) && ReadAC3Format(b, &second, 1)) {
+    if (b->GetWord(&next) && next == sync && b->RestorePos() && ReadAC3Format(b, &second, 1)) {
       first.audioKind = second.audioKind = kAudioKindAc3;
       first.layer = second.layer = 0;
       if (MPEGAFormatComp(&first, &second, 0)) {
@@ -429,23 +423,22 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
   if (b == nullptr) return 0;
   int result = 0;
-  const uint32_t sync = GetNextHeaderCode(b, kSelectMpegAudioSync, 1);
-  uint32_t high, low;
-  uint16_t offset, n = 0;
+  const uint32_t sync = b->FindHeaderCode(kSelectMpegAudioSync, true);
+  const StreamCodePosition at = b->RememberedCodePosition();
+  uint16_t n = 0;
   AudioFormatRecord first{};
-  if (sync == kMpegAudioSyncByte && ReadPosition(b, &high, &low, &offset) &&
-      Seek(b, high, low, offset) && ReadMPEGAFormat(b, &first, 1) &&
-      MPEGACalculateNvalue(&first, &n) &&
-      SeekForwardStreamBits(b, (uint32_t(n) + first.paddingLength) * 8)) {
+  if (sync == kMpegAudioSyncByte && b->SeekTo(at.position, at.offset) &&
+      ReadMPEGAFormat(b, &first, 1) && MPEGACalculateNvalue(&first, &n) &&
+      b->SkipBits((uint32_t(n) + first.paddingLength) * 8)) {
     // A second equal header must follow, unless the data ends with this frame.
     uint8_t bits8 = 0, bits4 = 0;
-    SavePos(b);
-    if (!GetStreamBits(b, &bits8, 8) || !GetStreamBits(b, &bits4, 4)) {
+    b->SavePos();
+    if (!b->GetBits(&bits8, 8) || !b->GetBits(&bits4, 4)) {
       result = 1;
     } else if (bits8 == 0xFF && bits4 == 0xF) {
       AudioFormatRecord second{};
       result =
-          RestorePos(b) && ReadMPEGAFormat(b, &second, 1) && MPEGAFormatComp(&first, &second, 0);
+          b->RestorePos() && ReadMPEGAFormat(b, &second, 1) && MPEGAFormatComp(&first, &second, 0);
     }
   }
   if (result && kind != nullptr) *kind = kStreamMpeg1Audio;

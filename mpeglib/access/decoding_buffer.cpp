@@ -2,8 +2,6 @@
 // reading buffer.
 #include "mpeglib/access/decoding_buffer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -11,7 +9,7 @@
 #include <cstring>
 
 #include "mpeglib/access/start_code_scan.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 
 namespace {
 
@@ -70,21 +68,12 @@ bool DecodingBuffer::SetFilePointer64(HANDLE file, uint64_t position) {
 }
 
 bool DecodingBuffer::ReadDirect(uint64_t position, uint8_t* to, uint32_t count) {
-  const int fd = FileHandleDescriptor(m_file);
-  if (fd < 0) {
-    if (!SetFilePointer64(m_file, position)) return false;
-    DWORD got = 0;
-    return ReadFile(m_file, to, count, &got, nullptr) && got == count;
-  }
   // One positioned read instead of a seek and a read.
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::pread(fd, to + done, count - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<uint32_t>(n);
-  }
-  return true;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  DWORD got = 0;
+  return ReadFile(m_file, to, count, &got, &at) && got == count;
 }
 
 bool DecodingBuffer::ReadAt(uint64_t position, uint8_t* to, uint32_t count) {

@@ -1,8 +1,8 @@
 #include "mpeglib/access/format_readers.h"
 
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int ReadVideoStreamFormat(VideoStreamBlock* block) {
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
-    const uint32_t code = GetNextStreamCode(b);
+    const uint32_t code = b->NextStreamCode();
     if (SearchEnded(code)) break;
     if (code == kStartCodeSequenceHeader) {
       result = ReadMPEG2VFormat(b, &block->format) && IsVideoFormatValid(&block->format);
@@ -71,13 +71,11 @@ int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
-    const uint32_t code = GetNextStreamCode(b);
+    const uint32_t code = b->NextStreamCode();
     if (SearchEnded(code)) break;
     if (code == kMpegAudioSyncByte) {
-      uint32_t high, low;
-      uint16_t offset;
-      result = GiveStreamCodePos(b, &high, &low, &offset) && Seek(b, high, low, offset) &&
-               ReadMPEGAFormat(b, &block->format, 1);
+      const StreamCodePosition at = b->RememberedCodePosition();
+      result = b->SeekTo(at.position, at.offset) && ReadMPEGAFormat(b, &block->format, 1);
       break;
     }
   }
@@ -96,7 +94,7 @@ int ReadAC3StreamFormat(AudioStreamBlock* block) {
   }
   int result = 0;
   for (;;) {
-    const uint32_t code = GetNextStreamCode(b);
+    const uint32_t code = b->NextStreamCode();
     if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
     if (code == 0x0B77 || code == 0x770B) {
       block->format.audioKind = kAudioKindAc3;

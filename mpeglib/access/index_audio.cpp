@@ -7,8 +7,8 @@
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/index_picture_scan.h"
 #include "mpeglib/access/stream_index.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 
 namespace {
 

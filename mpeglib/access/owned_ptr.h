@@ -1,13 +1,16 @@
 // Holders of one heap object that delete it when they own it. Each flavour
-// differs only in how it deletes; Allocate* throw the framework's memory
-// exception (CMemoryException) when the creation fails.
+// differs only in how it deletes; Allocate* throw the programs' memory
+// exception (CMemoryException, raised by AfxThrowMemoryException, which the
+// programs link) when the creation fails. The holder of framework objects is
+// platform/framework/owned_object_ptr.h.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
 #include "mpeglib/access/global_block.h"
-#include "platform/framework/core.h"
+
+[[noreturn]] void AfxThrowMemoryException();
 
 // Common part: the pointer and the owns flag (1 when the holder deletes).
 template <typename T>
@@ -82,29 +85,6 @@ class COwnedGlobalBlockPtr : public COwnedPtrBase<CGlobalBlock> {
     ptr_ = b;
     owns_ = 1;
     return ptr_;
-  }
-};
-
-// A framework object, deleted through CObject's virtual destructor.
-class COwnedObjectPtr : public COwnedPtrBase<CObject> {
- public:
-  COwnedObjectPtr() = default;
-  ~COwnedObjectPtr() { Reset(); }
-  COwnedObjectPtr(const COwnedObjectPtr&) = delete;
-  COwnedObjectPtr& operator=(const COwnedObjectPtr&) = delete;
-
-  void Reset() {
-    if (owns_ && ptr_ != nullptr) delete ptr_;
-    ptr_ = nullptr;
-  }
-  // A new empty palette object.
-  CPalette* AllocatePalette() {
-    Reset();
-    CPalette* p = new (std::nothrow) CPalette;
-    if (p == nullptr) AfxThrowMemoryException();
-    ptr_ = p;
-    owns_ = 1;
-    return p;
   }
 };
 

@@ -360,14 +360,17 @@ Result ParseSystemHeader(std::span<const uint8_t> b, SystemHeader* out) {
   h.videoBound = b[10] & 0x1F;
   h.reservedByte = b[11];
   for (uint32_t at = kSystemHeaderFixedSize; at + 3 <= size && (b[at] & 0x80); at += 3) {
-    if (h.streamCount == kMaxSystemHeaderStreams) return Broken(Status::kBadLayout);
-    SystemHeaderStream& s = h.streams[h.streamCount++];
-    s.streamId = b[at];
-    s.boundScale = (b[at + 1] >> 5) & 1;
-    s.sizeBound = uint16_t(((b[at + 1] & 0x1F) << 8) | b[at + 2]);
+    if (h.streamCount < kMaxSystemHeaderStreams)
+      h.streams[h.streamCount] = SystemHeaderStreamAt(b, h.streamCount);
+    ++h.streamCount;
   }
   *out = h;
   return Ok(size);
+}
+
+SystemHeaderStream SystemHeaderStreamAt(std::span<const uint8_t> b, uint32_t i) {
+  const uint8_t* e = b.data() + kSystemHeaderFixedSize + 3 * i;
+  return {e[0], uint8_t((e[1] >> 5) & 1), uint16_t(((e[1] & 0x1F) << 8) | e[2])};
 }
 
 uint32_t WriteSystemHeader(const SystemHeader& h, std::span<uint8_t> out) {

@@ -96,13 +96,17 @@ struct SystemHeader {
   // The byte behind video_bound: reserved (0xFF) in MPEG-1; in MPEG-2
   // packet_rate_restriction_flag and 7 reserved bits.
   uint8_t reservedByte = 0xFF;
+  // Entries listed; streams holds the first kMaxSystemHeaderStreams of them
+  // (a damaged list may name more: SystemHeaderStreamAt reads every one).
   uint32_t streamCount = 0;
   std::array<SystemHeaderStream, kMaxSystemHeaderStreams> streams{};
 };
 
 // Stream entries are read while header_length leaves room for them and their
-// first bit is set; more than kMaxSystemHeaderStreams is a bad layout.
+// first bit is set.
 Result ParseSystemHeader(std::span<const uint8_t> bytes, SystemHeader* out);
+// Entry i (below streamCount) of the parsed header's bytes.
+SystemHeaderStream SystemHeaderStreamAt(std::span<const uint8_t> bytes, uint32_t i);
 uint32_t WriteSystemHeader(const SystemHeader& h, std::span<uint8_t> out);
 
 // ---- Packet headers ---------------------------------------------------------

@@ -100,7 +100,9 @@ int NbByteBetweenNoRestore(DecodingBuffer* b, uint32_t fromHigh, uint32_t fromLo
 }
 
 int SearchFirstPacket(DecodingBuffer* b, uint32_t id, uint32_t maxOthers) {
-  return b ? b->FindFirstPacket(static_cast<uint16_t>(id), maxOthers & 0xFFFF) : 0;
+  // Counts of other packets are 16-bit, but for "no limit".
+  const uint32_t limit = maxOthers == kNoPacketLimit ? kNoPacketLimit : (maxOthers & 0xFFFF);
+  return b ? b->FindFirstPacket(static_cast<uint16_t>(id), limit) : 0;
 }
 
 int GoToNextPTSPacket(DecodingBuffer* b) { return b ? b->GoToNextPTSPacket() : 0; }

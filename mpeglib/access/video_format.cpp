@@ -33,7 +33,7 @@ bool ReadBits(DecodingBuffer* b, uint32_t n, uint32_t* out) {
   while (n > 0) {
     const uint32_t k = n > 8 ? 8 : n;
     uint8_t part = 0;
-    if (!GetStreamBits(b, &part, k)) return false;
+    if (!b->GetBits(&part, k)) return false;
     v = (v << k) | part;
     n -= k;
   }
@@ -62,14 +62,14 @@ bool ExtensionFollows(DecodingBuffer* b, bool* ok) {
   uint8_t byte = 0;
   *ok = false;
   for (;;) {
-    if (!GetStreamByte(b, &byte)) return false;
+    if (!b->GetByte(&byte)) return false;
     if (byte != 0) break;
     ++zeros;
   }
   *ok = true;
   if (byte != 1 || zeros < 2) return false;
   uint8_t code = 0;
-  if (!GetStreamByte(b, &code)) {
+  if (!b->GetByte(&code)) {
     *ok = false;
     return false;
   }
@@ -78,7 +78,7 @@ bool ExtensionFollows(DecodingBuffer* b, bool* ok) {
 
 bool ReadSequenceHeaderFields(DecodingBuffer* b, VideoFormatRecord* r) {
   uint32_t d, e;
-  if (!GetStreamDWord(b, &d) || !GetStreamDWord(b, &e)) return false;
+  if (!b->GetDWord(&d) || !b->GetDWord(&e)) return false;
   r->horizontalSize = d >> 20;
   r->verticalSize = (d >> 8) & 0xFFF;
   r->aspectRatioInformation = static_cast<uint8_t>((d >> 4) & 15);
@@ -95,7 +95,7 @@ bool ReadSequenceHeaderFields(DecodingBuffer* b, VideoFormatRecord* r) {
   }
   // The first intra value straddles the 32-bit boundary.
   uint8_t rest = 0;
-  if (!GetStreamBits(b, &rest, 7)) return false;
+  if (!b->GetBits(&rest, 7)) return false;
   r->intraQuantiserMatrix[0] = static_cast<uint8_t>(((e & 1) << 7) | rest);
   for (int i = 1; i < 64; ++i)
     if (!ReadField(b, 8, &r->intraQuantiserMatrix[i])) return false;
@@ -219,13 +219,13 @@ int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* r) {
   }
   if (!ReadSequenceHeaderFields(buffer, r)) return 0;
 
-  SavePos(buffer);
+  buffer->SavePos();
   bool ok = false;
   const bool ext = ExtensionFollows(buffer, &ok);
   if (!ok) return 0;
   if (!ext) {
     r->mpeg2 = 0;
-    return RestorePos(buffer) ? 1 : 0;
+    return buffer->RestorePos() ? 1 : 0;
   }
   r->mpeg2 = 1;
   if (!ReadSequenceExtension(buffer, r)) return 0;
@@ -240,11 +240,11 @@ int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* r) {
   std::memset(reinterpret_cast<uint8_t*>(r) + 448, 0, 14);
 
   for (;;) {
-    ByteAligned(buffer);
-    SavePos(buffer);
+    buffer->ByteAlign();
+    buffer->SavePos();
     if (!ExtensionFollows(buffer, &ok)) {
       if (!ok) return 0;
-      return RestorePos(buffer) ? 1 : 0;
+      return buffer->RestorePos() ? 1 : 0;
     }
     uint32_t id;
     if (!ReadBits(buffer, 4, &id)) return 0;
@@ -406,7 +406,7 @@ int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind) {
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
-    const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
+    const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
     if (code != kStartCodeSequenceHeader) continue;
     VideoFormatRecord scratch;

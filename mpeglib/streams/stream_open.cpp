@@ -190,11 +190,11 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     return 0;
   }
   uint8_t byte;
-  if (!GetStreamByte(b, &byte)) return Fail(b);
+  if (!b->GetByte(&byte)) return Fail(b);
   if (byte == kTransportSyncByte) {
     int i = 0;
     for (; i < 10; ++i) {
-      if (!SeekForwardStreamBits(b, (kTransportPacketSize - 1) * 8) || !GetStreamByte(b, &byte))
+      if (!b->SkipBits((kTransportPacketSize - 1) * 8) || !b->GetByte(&byte))
         return Fail(b);
       if (byte != kTransportSyncByte) break;
     }
@@ -205,7 +205,7 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     }
   }
   uint16_t word;
-  if (!Seek(b, 0, 0, 0) || !GetStreamWord(b, &word)) return Fail(b);
+  if (!b->SeekTo(0, 0) || !b->GetWord(&word)) return Fail(b);
   if (word == kAc3SyncWord || word == kAc3SyncWordSwapped) {
     DeleteDecodingBuffer(b);
     return ProbeAC3Format(descriptor, kind);
@@ -214,9 +214,9 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     DeleteDecodingBuffer(b);
     return ProbeMPEGAudioFormat(descriptor, kind);
   }
-  if (!Seek(b, 0, 0, 0)) return Fail(b);
+  if (!b->SeekTo(0, 0)) return Fail(b);
   for (;;) {
-    const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
+    const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kStartCodeSequenceHeader) {
       DeleteDecodingBuffer(b);
       return ProbeVideoFormat(descriptor, kind);
@@ -243,16 +243,16 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   SystemHeaderRecord scratch[2];
   std::memset(scratch, 0, sizeof scratch);
   for (;;) {
-    const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
+    const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kCodeSearchFailed) {
       DeleteDecodingBuffer(b);
       return 0;
     }
     if (code == kCodeEndOfData) break;
     if (code == kStartCodePack) {
-      uint8_t byte;
-      if (!GetStreamByte(b, &byte)) return Fail(b);
-      mpeg2 = (byte & 0x40) == 0x40;
+      ps::PackHeader pack;
+      if (!ReadPackHeader(b, &pack)) return Fail(b);
+      mpeg2 = pack.generation == ps::Generation::kMpeg2;
       mpeg1 = !mpeg2;
     } else if (code == kStartCodeSystemHeader) {
       if (mpeg2 && headers == 0) {
@@ -266,10 +266,10 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
       if (mpeg1 || mpeg2) break;
     } else if (code == kStreamIdPrivate2 && mpeg2) {
       uint16_t length;
-      if (!GetStreamWord(b, &length)) return Fail(b);
+      if (!b->GetWord(&length)) return Fail(b);
       if (length == 980 || length == 1018) {
         uint8_t first;
-        if (!GetStreamByte(b, &first)) return Fail(b);
+        if (!b->GetByte(&first)) return Fail(b);
         if ((length == 980 && first == 0) || (length == 1018 && first == 1)) {
           DeleteDecodingBuffer(b);
           *kind = kStreamVob;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/win32.h"
 
 // The 8-byte tag of the stream-file trailer: a little-endian u32 length, then the tag.

@@ -1,12 +1,22 @@
 #include "mpeglib/streams/system_header.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/reading_buffer_api.h"
 
 namespace {
 
 constexpr uint32_t kEntries = 68;
+constexpr uint16_t kNoStream = 255;  // the scale of an entry no stream uses
+
+struct BufferDeleter {
+  void operator()(DecodingBuffer* b) const { DeleteDecodingBuffer(b); }
+};
+using BufferPtr = std::unique_ptr<DecodingBuffer, BufferDeleter>;
 
 struct EntryCursor {
   uint32_t videoTaken = 0;
@@ -20,103 +30,111 @@ void ResetEntries(SystemHeaderRecord* r, uint16_t scale) {
   }
 }
 
-void Store(SystemHeaderRecord* r, uint32_t index, uint16_t p) {
+void Store(SystemHeaderRecord* r, uint32_t index, const ps::SystemHeaderStream& s) {
   if (index >= kEntries) return;  // never beyond the record's entries
-  r->bounds[index].boundScale = (p >> 13) & 1;
-  r->bounds[index].sizeBound = p & 0x1FFF;
+  r->bounds[index].boundScale = s.boundScale;
+  r->bounds[index].sizeBound = s.sizeBound;
 }
 
-void StoreEntry(SystemHeaderRecord* r, uint8_t id, uint16_t p, EntryCursor* c) {
+// Entries 0..videoBound-1 take the video streams, the next audioBound ones
+// the audio streams; 0xB8 and 0xB9 stand for all audio or all video streams.
+void StoreEntries(SystemHeaderRecord* r, const ps::SystemHeader& h,
+                  std::span<const uint8_t> bytes) {
+  EntryCursor c;
   const uint32_t video = r->videoBound, audio = r->audioBound;
-  if (id == kSystemHeaderAllAudio) {
-    for (uint32_t i = 0; i < audio; ++i) Store(r, video + i, p);
-  } else if (id == kSystemHeaderAllVideo) {
-    for (uint32_t i = 0; i < video; ++i) Store(r, i, p);
-  } else if (IsVideoStreamId(id)) {
-    if (c->videoTaken < video) Store(r, c->videoTaken++, p);
-  } else if (IsAudioStreamId(id)) {
-    if (c->audioTaken < audio) Store(r, video + c->audioTaken++, p);
+  for (uint32_t k = 0; k < h.streamCount; ++k) {
+    const ps::SystemHeaderStream s = ps::SystemHeaderStreamAt(bytes, k);
+    if (s.streamId == kSystemHeaderAllAudio) {
+      for (uint32_t i = 0; i < audio; ++i) Store(r, video + i, s);
+    } else if (s.streamId == kSystemHeaderAllVideo) {
+      for (uint32_t i = 0; i < video; ++i) Store(r, i, s);
+    } else if (IsVideoStreamId(s.streamId)) {
+      if (c.videoTaken < video) Store(r, c.videoTaken++, s);
+    } else if (IsAudioStreamId(s.streamId)) {
+      if (c.audioTaken < audio) Store(r, video + c.audioTaken++, s);
+    }
   }
 }
 
-// The stream list; `first` is its first byte, already read.
-bool ReadStreamList(DecodingBuffer* b, SystemHeaderRecord* r, uint8_t first) {
-  EntryCursor cursor;
-  uint8_t id = first;
-  while (IsSystemHeaderStreamId(id)) {
-    uint16_t p;
-    if (!GetStreamWord(b, &p)) return false;
-    StoreEntry(r, id, p, &cursor);
-    if (!GetStreamByte(b, &id)) return false;
+// Reads the header whose start code `code` was just consumed into bytes and
+// parses it; a read that fails stores 2048.
+template <class Header, class Parse>
+bool ReadHeader(DecodingBuffer* b, uint8_t code, Header* out, Parse parse,
+                std::vector<uint8_t>& bytes) {
+  bytes = {0, 0, 1, code};
+  for (;;) {
+    const ps::Result r = parse(std::span<const uint8_t>(bytes), out);
+    if (r.status != ps::Status::kNeedMore) return r.ok();
+    while (bytes.size() < r.length) {
+      uint8_t byte;
+      if (!b->GetByte(&byte)) {
+        LibraryLastError = kErrorBufferRead;
+        return false;
+      }
+      bytes.push_back(byte);
+    }
   }
-  return true;
+}
+
+}  // namespace
+
+bool ReadPackHeader(DecodingBuffer* b, ps::PackHeader* pack) {
+  std::vector<uint8_t> bytes;
+  return ReadHeader(b, kStartCodePack, pack, ps::ParsePackHeader, bytes);
+}
+
+namespace {
+
+// The header and its bytes, which hold every entry of its stream list.
+bool ReadSystemHeader(DecodingBuffer* b, ps::SystemHeader* h, std::vector<uint8_t>& bytes) {
+  return ReadHeader(b, kStartCodeSystemHeader, h, ps::ParseSystemHeader, bytes);
+}
+
+int Validated(const SystemHeaderRecord* r, bool validate) {
+  return validate ? (ValidateSystemHeaderRecord(r) ? 1 : 0) : 1;
 }
 
 // Merges the second Video CD header: fixed and CSPS flags must match; the
-// first listed stream must be 0xC0 (audio) or 0xE0 (video).
+// first listed stream must be audio stream 0 or video stream 0.
 int MergeSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate, bool audio) {
-  uint16_t length, w;
-  uint32_t d;
-  if (!GetStreamWord(b, &length) || !GetStreamDWord(b, &d)) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
-  if (audio) r->audioBound = static_cast<uint8_t>((d >> 2) & 0x3F);
-  if (((d >> 1) & 1) != r->fixedFlag || (d & 1) != r->cspsFlag) return 0;
-  if (!GetStreamWord(b, &w)) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
+  ps::SystemHeader h;
+  std::vector<uint8_t> bytes;
+  if (!ReadSystemHeader(b, &h, bytes)) return 0;
+  if (audio) r->audioBound = h.audioBound;
+  if (h.fixedFlag != r->fixedFlag || h.cspsFlag != r->cspsFlag) return 0;
   if (audio) {
-    r->systemAudioLockFlag = (w >> 15) & 1;
+    r->systemAudioLockFlag = h.systemAudioLockFlag;
   } else {
-    r->systemVideoLockFlag = (w >> 14) & 1;
-    const uint32_t newVideo = (w >> 8) & 0x1F;
+    r->systemVideoLockFlag = h.systemVideoLockFlag;
     // Keep video entries first: move the stored audio entries behind the new
     // video entries.
     StreamBoundEntry audioEntries[kEntries];
     const uint32_t audioCount = r->audioBound < kEntries ? r->audioBound : kEntries;
     std::memcpy(audioEntries, r->bounds, sizeof(StreamBoundEntry) * audioCount);
-    for (uint32_t i = 0; i < kEntries; ++i) r->bounds[i] = {255, 0};
-    for (uint32_t i = 0; i < audioCount && newVideo + i < kEntries; ++i)
-      r->bounds[newVideo + i] = audioEntries[i];
-    r->videoBound = static_cast<uint8_t>(newVideo);
+    for (uint32_t i = 0; i < kEntries; ++i) r->bounds[i] = {kNoStream, 0};
+    for (uint32_t i = 0; i < audioCount && h.videoBound + i < kEntries; ++i)
+      r->bounds[h.videoBound + i] = audioEntries[i];
+    r->videoBound = h.videoBound;
   }
-  uint8_t id;
-  if (!GetStreamByte(b, &id)) return 0;
-  if (id != (audio ? AudioStreamId(0) : VideoStreamId(0))) return 0;
-  EntryCursor cursor;
-  while (IsSystemHeaderStreamId(id)) {
-    uint16_t p;
-    if (!GetStreamWord(b, &p)) return 0;
-    StoreEntry(r, id, p, &cursor);
-    if (!GetStreamByte(b, &id)) return 0;
-  }
-  return validate ? (ValidateSystemHeaderRecord(r) ? 1 : 0) : 1;
+  const uint8_t first = audio ? AudioStreamId(0) : VideoStreamId(0);
+  if (h.streamCount == 0 || h.streams[0].streamId != first) return 0;
+  StoreEntries(r, h, bytes);
+  return Validated(r, validate);
 }
 
-int SkipBytes(DecodingBuffer* b, uint32_t n) {
-  return n == 0 ? 1 : SeekForwardStreamBits(b, n * 8);
-}
-
-// Reads up to the first pack header and its system header; MPEG-2 packs
-// only when allowed.
+// Reads up to the first pack header and the system header right behind it;
+// MPEG-2 packs only when allowed.
 int ReadFirstSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool allowMpeg2) {
   for (;;) {
-    const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
+    const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
     if (code == kStartCodePack) break;
   }
-  uint8_t first;
-  if (!GetStreamByte(b, &first)) return 0;
-  if (allowMpeg2 && (first & 0x40)) {
-    uint8_t stuffing;
-    if (!SkipBytes(b, 8) || !GetStreamByte(b, &stuffing) || !SkipBytes(b, stuffing & 7)) return 0;
-  } else if (!SkipBytes(b, 7)) {
-    return 0;
-  }
+  ps::PackHeader pack;
+  if (!ReadPackHeader(b, &pack)) return 0;
+  if (pack.generation == ps::Generation::kMpeg2 && !allowMpeg2) return 0;
   uint32_t next;
-  if (!GetStreamDWord(b, &next) || next != FullStartCode(kStartCodeSystemHeader)) return 0;
+  if (!b->GetDWord(&next) || next != FullStartCode(kStartCodeSystemHeader)) return 0;
   return ParseSystemHeader(b, r, true);
 }
 
@@ -129,24 +147,20 @@ bool ValidateSystemHeaderRecord(const SystemHeaderRecord* r) {
 }
 
 int ParseSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate) {
-  uint16_t length, w;
-  uint32_t d;
-  if (!GetStreamWord(b, &length) || !GetStreamDWord(b, &d) || !GetStreamWord(b, &w)) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
-  r->rateBound = (d >> 9) & 0x3FFFFF;
-  r->audioBound = static_cast<uint8_t>((d >> 2) & 0x3F);
-  r->fixedFlag = (d >> 1) & 1;
-  r->cspsFlag = d & 1;
-  r->systemAudioLockFlag = (w >> 15) & 1;
-  r->systemVideoLockFlag = (w >> 14) & 1;
-  r->videoBound = static_cast<uint8_t>((w >> 8) & 0x1F);
-  r->reservedByte = static_cast<uint8_t>(w & 0xFF);
-  ResetEntries(r, 255);
-  uint8_t id;
-  if (!GetStreamByte(b, &id) || !ReadStreamList(b, r, id)) return 0;
-  return validate ? (ValidateSystemHeaderRecord(r) ? 1 : 0) : 1;
+  ps::SystemHeader h;
+  std::vector<uint8_t> bytes;
+  if (!ReadSystemHeader(b, &h, bytes)) return 0;
+  r->rateBound = h.rateBound;
+  r->audioBound = h.audioBound;
+  r->fixedFlag = h.fixedFlag;
+  r->cspsFlag = h.cspsFlag;
+  r->systemAudioLockFlag = h.systemAudioLockFlag;
+  r->systemVideoLockFlag = h.systemVideoLockFlag;
+  r->videoBound = h.videoBound;
+  r->reservedByte = h.reservedByte;
+  ResetEntries(r, kNoStream);
+  StoreEntries(r, h, bytes);
+  return Validated(r, validate);
 }
 
 int MergeAudioSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool validate) {
@@ -158,35 +172,23 @@ int MergeVideoSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool valida
 }
 
 int ReadPackStreamFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
-  if (b == nullptr) return 0;
-  const int result = ReadFirstSystemHeader(b, r, true);
-  DeleteDecodingBuffer(b);
-  return result;
+  BufferPtr b(CreateDecodingBuffer(descriptor, 10000));
+  return b ? ReadFirstSystemHeader(b.get(), r, true) : 0;
 }
 
 int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
-  if (b == nullptr) return 0;
-  int result = ReadFirstSystemHeader(b, r, false);
-  if (result) {
-    const bool videoOnly = r->videoBound == 1 && r->audioBound == 0;
-    const bool audioOnly = r->videoBound == 0 && r->audioBound == 1;
-    if (videoOnly || audioOnly) {
-      result = 0;
-      for (;;) {
-        const uint32_t code = GetNextHeaderCode(b, kSelectStartCode, 0);
-        if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
-        if (code == kStartCodeSystemHeader) {
-          result =
-              videoOnly ? MergeAudioSystemHeader(b, r, true) : MergeVideoSystemHeader(b, r, true);
-          break;
-        }
-      }
-    }
+  BufferPtr b(CreateDecodingBuffer(descriptor, 10000));
+  if (!b || !ReadFirstSystemHeader(b.get(), r, false)) return 0;
+  const bool videoOnly = r->videoBound == 1 && r->audioBound == 0;
+  const bool audioOnly = r->videoBound == 0 && r->audioBound == 1;
+  if (!videoOnly && !audioOnly) return 1;
+  for (;;) {
+    const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
+    if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
+    if (code == kStartCodeSystemHeader)
+      return videoOnly ? MergeAudioSystemHeader(b.get(), r, true)
+                       : MergeVideoSystemHeader(b.get(), r, true);
   }
-  DeleteDecodingBuffer(b);
-  return result;
 }
 
 int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* r) {
@@ -203,7 +205,7 @@ int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* r) {
     case kStreamMpeg2Audio:
     case kStreamAc3:
       std::memset(r, 0, sizeof *r);
-      ResetEntries(r, 255);
+      ResetEntries(r, kNoStream);
       if (IsVideoKind(kind))
         r->videoBound = 1;
       else

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/win32.h"
+
+#include "mpeglib/access/ps_syntax.h"
 
 class DecodingBuffer;
 
@@ -17,6 +19,8 @@ int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* reco
 int ReadPackStreamFormat(HGLOBAL descriptor, SystemHeaderRecord* record);
 int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* record);
 
+// Read a pack header whose start code was just consumed (2048 when a read fails).
+bool ReadPackHeader(DecodingBuffer* buffer, ps::PackHeader* pack);
 // Read a system header whose start code was just consumed.
 int ParseSystemHeader(DecodingBuffer* buffer, SystemHeaderRecord* record, bool validate);
 // Merge the second header of a Video CD into a record made from the first.

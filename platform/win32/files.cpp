@@ -195,9 +195,12 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID ove
     return FALSE;
   }
   char* to = static_cast<char*>(buffer);
+  const auto* at = static_cast<const OVERLAPPED*>(overlapped);
+  const off_t start = at ? off_t((uint64_t(at->OffsetHigh) << 32) | at->Offset) : 0;
   size_t done = 0;
   while (done < toRead) {
-    const ssize_t n = ::read(f->fd, to + done, toRead - done);
+    const ssize_t n = at ? ::pread(f->fd, to + done, toRead - done, start + off_t(done))
+                         : ::read(f->fd, to + done, toRead - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (read != nullptr) *read = static_cast<DWORD>(done);
@@ -207,6 +210,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID ove
     if (n == 0) break;  // end of file: a short read still succeeds
     done += static_cast<size_t>(n);
   }
+  if (at) ::lseek(f->fd, start + off_t(done), SEEK_SET);
   if (read != nullptr) *read = static_cast<DWORD>(done);
   return TRUE;
 }

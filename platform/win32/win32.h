@@ -178,8 +178,19 @@ WIN32API size_t LocalSize(HLOCAL mem);
 #define FILE_CURRENT 1
 #define FILE_END 2
 
+// The read position of a synchronous ReadFile: Offset and OffsetHigh name it;
+// the file pointer then stands behind the bytes read. Other fields unused.
+typedef struct _OVERLAPPED {
+  uintptr_t Internal;
+  uintptr_t InternalHigh;
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
+
 WIN32API HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
                             DWORD flags, HANDLE templ);
+// With an OVERLAPPED the read starts at its position (one positioned read).
 WIN32API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
 WIN32API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                         LPVOID overlapped);

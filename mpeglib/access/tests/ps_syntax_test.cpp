@@ -217,6 +217,14 @@ TEST(PsSyntax, PackAndSystemHeaderVariants) {
   // header_length shorter than the fixed fields.
   EXPECT_EQ(ps::ParseSystemHeader(Bytes{0, 0, 1, 0xBB, 0, 5, 0, 0, 0, 0, 0}, &s).status,
             Status::kPastPacket);
+  // A damaged list naming more streams than ids exist: all are read.
+  Bytes many = {0, 0, 1, 0xBB, 0, 6 + 3 * 75, 0x80, 0x1B, 0x91, 0x01, 0xE1, 0xFF};
+  for (int i = 0; i < 75; ++i) many.insert(many.end(), {0xC0, 0xC0, uint8_t(i)});
+  ASSERT_EQ(ps::ParseSystemHeader(many, &s).length, many.size());
+  EXPECT_EQ(s.streamCount, 75u);
+  EXPECT_EQ(ps::SystemHeaderStreamAt(many, 74).sizeBound, 74);
+  EXPECT_EQ(ps::WriteSystemHeader(s, out), 0u);
+  ASSERT_TRUE(ps::ParseSystemHeader(vcd, &s).ok());
   // A second stream makes 18 bytes: header_length 12.
   s.streams[s.streamCount++] = {0xC0, 0, 32};
   ASSERT_EQ(ps::WriteSystemHeader(s, out), 18u);

@@ -3,6 +3,7 @@
 #include "mpeglib/access/flags.h"
 #include "mpeglib/access/global_block.h"
 #include "mpeglib/access/owned_ptr.h"
+#include "platform/framework/owned_object_ptr.h"
 #include "platform/win32/win32.h"
 
 namespace {

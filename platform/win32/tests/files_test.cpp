@@ -77,6 +77,20 @@ TEST(Files, PositionsAboveFourGigabytesInASparseFile) {
   LARGE_INTEGER zero{}, now{};
   ASSERT_TRUE(SetFilePointerEx(h, zero, &now, FILE_CURRENT));
   EXPECT_EQ(now.QuadPart, 0x100000000LL);
+
+  // A positioned read above 4 GB leaves the file pointer behind its bytes.
+  OVERLAPPED at{};
+  at.OffsetHigh = 1;
+  at.Offset = 100;
+  ASSERT_TRUE(ReadFile(h, buffer, 5, &read, &at));
+  EXPECT_EQ(read, 5u);
+  EXPECT_EQ(std::string(buffer, 4), "MARK");
+  ASSERT_TRUE(SetFilePointerEx(h, zero, &now, FILE_CURRENT));
+  EXPECT_EQ(now.QuadPart, 0x100000000LL + 105);
+  // At the end of the file it is short, not a failure.
+  at.Offset = 4094;
+  ASSERT_TRUE(ReadFile(h, buffer, 8, &read, &at));
+  EXPECT_EQ(read, 2u);
   EXPECT_TRUE(CloseHandle(h));
   unlink(path.c_str());
 }

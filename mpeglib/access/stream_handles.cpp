@@ -1,4 +1,4 @@
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_handles.h"
 
 namespace {
 char g_indexDirectory[kIndexDirectorySize];

@@ -1,0 +1,3 @@
+#include "mpeglib/access/stream_descriptor.h"
+
+MPEGErrorCode LibraryLastError = 0;

@@ -1,3 +1,0 @@
-#include "mpeglib/streams/stream_descriptor.h"
-
-MPEGErrorCode LibraryLastError = 0;

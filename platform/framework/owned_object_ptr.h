@@ -1,0 +1,29 @@
+// The holder of one framework object (a CObject), deleted through its
+// virtual destructor when the holder owns it.
+#pragma once
+
+#include "mpeglib/access/owned_ptr.h"
+#include "platform/framework/core.h"
+
+// A framework object, deleted through CObject's virtual destructor.
+class COwnedObjectPtr : public COwnedPtrBase<CObject> {
+ public:
+  COwnedObjectPtr() = default;
+  ~COwnedObjectPtr() { Reset(); }
+  COwnedObjectPtr(const COwnedObjectPtr&) = delete;
+  COwnedObjectPtr& operator=(const COwnedObjectPtr&) = delete;
+
+  void Reset() {
+    if (owns_ && ptr_ != nullptr) delete ptr_;
+    ptr_ = nullptr;
+  }
+  // A new empty palette object.
+  CPalette* AllocatePalette() {
+    Reset();
+    CPalette* p = new (std::nothrow) CPalette;
+    if (p == nullptr) AfxThrowMemoryException();
+    ptr_ = p;
+    owns_ = 1;
+    return p;
+  }
+};
