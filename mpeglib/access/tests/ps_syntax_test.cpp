@@ -314,9 +314,10 @@ TEST(PsSyntax, WritersFollowTheMultiplexerSizes) {
   o.extension2Length = 3;
   const uint32_t size = ps::WritePesHeader(full, Generation::kMpeg2, out);
   ASSERT_EQ(size, 9 + ps::PesOptionalSize(full) + 4);
+  // The parsed pack field points into these bytes: they outlive `back`.
+  const Bytes written(out.begin(), out.begin() + 206);
   ps::PesHeader back;
-  ASSERT_TRUE(
-      ps::ParsePesHeader(Bytes(out.begin(), out.begin() + 206), Generation::kMpeg2, &back).ok());
+  ASSERT_TRUE(ps::ParsePesHeader(written, Generation::kMpeg2, &back).ok());
   EXPECT_EQ(back.headerLength, size);
   EXPECT_EQ(back.mpeg2.escrBase, o.escrBase);
   EXPECT_EQ(back.mpeg2.escrExtension, 299u);
