@@ -11,7 +11,7 @@
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/index_file_io.h"
 #include "mpeglib/access/stream_index.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mpeglib/access/stream_index.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/handles.h"
 
 namespace {
