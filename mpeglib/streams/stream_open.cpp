@@ -6,6 +6,7 @@
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/reading_buffer_api.h"
 #include "mpeglib/access/video_format.h"
+#include "mpeglib/streams/open_sources.h"
 #include "mpeglib/streams/system_header.h"
 
 namespace {
@@ -152,6 +153,7 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   std::memcpy(&d->format, &record, sizeof record);
   GlobalUnlock(block);
   guard.Keep();
+  RememberOpenSource(file);
   LibraryLastError = kErrorNone;
   return block;
 }
@@ -174,7 +176,10 @@ int CloseRead(HGLOBAL descriptor) {
     LibraryLastError = kErrorInvalid;
     return 0;
   }
-  if (d->file != 0) CloseHandle(d->file);
+  if (d->file != 0) {
+    ForgetOpenSource(d->file);
+    CloseHandle(d->file);
+  }
   d->file = 0;
   GlobalUnlock(descriptor);
   GlobalFree(descriptor);

@@ -11,6 +11,7 @@ enum HandleKind : uint32_t {
   kHandleStreamIndex = 2,
   kHandleByteArea = 3,
   kHandleDecoderContext = 4,
+  kHandleFrameBuffer = 5,
   kHandleOther = 100,  // first kind free for later users
 };
 
