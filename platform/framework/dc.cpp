@@ -245,15 +245,35 @@ COLORREF CDC::GetPixel(int x, int y) const {
   return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) {
-  if (wnd != nullptr && wnd->Impl() != nullptr) {
-    QImage& img = wnd->Impl()->Backing();
-    // Beginning a paint erases the window's picture.
-    if (QWidget* w = WndImpl::Widget(wnd)) img.fill(w->palette().color(QPalette::Window));
-    m_impl->target = &img;
-  }
+// Beginning a paint takes the update region: erased first (WM_ERASEBKGND)
+// when asked, then validated; the context's clip box is its bounds.
+CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
+  if (wnd == nullptr || wnd->Impl() == nullptr) return;
+  WndImpl* impl = wnd->Impl();
+  m_impl->target = &impl->Backing();
+  QRegion region = impl->update;
+  bool erase = impl->erase;
+  impl->update = QRegion();
+  impl->erase = false;
+  impl->painting = region;
+  QRect b = region.boundingRect();
+  m_ps.rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  m_ps.fErase = erase;
+  m_impl->clip = b;
+  if (erase && !region.isEmpty()) m_ps.fErase = !wnd->SendMessage(WM_ERASEBKGND, m_hDC, 0);
 }
-CPaintDC::~CPaintDC() = default;
+CPaintDC::~CPaintDC() {
+  if (m_wnd != nullptr && m_wnd->Impl() != nullptr) m_wnd->Impl()->painting = QRegion();
+}
+
+int CDC::GetClipBox(RECT* rect) const {
+  if (rect == nullptr) return 0;
+  QRect r = !m_impl->clip.isNull()      ? m_impl->clip
+            : m_impl->target != nullptr ? m_impl->target->rect()
+                                        : QRect();
+  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return r.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
 
 CClientDC::CClientDC(CWnd* wnd) {
   if (wnd != nullptr && wnd->Impl() != nullptr) {

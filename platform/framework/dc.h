@@ -193,6 +193,8 @@ class AFX_API CDC : public CObject {
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);  // with the selected brush
   BOOL DrawEdge(RECT* rect, UINT edge, UINT flags);
   int GetDeviceCaps(int index) const;
+  // The bounds of what drawing may change: a paint's update region, else the whole picture.
+  int GetClipBox(RECT* rect) const;
   COLORREF GetPixel(int x, int y) const;
 
   DcImpl* Impl() const { return m_impl; }
@@ -204,10 +206,20 @@ class AFX_API CDC : public CObject {
 };
 
 // The context of a window's client area during its paint handler.
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;  // TRUE when the background still needs erasing
+  RECT rcPaint;
+};
+
 class AFX_API CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
   ~CPaintDC() override;
+  PAINTSTRUCT m_ps{};
+
+ private:
+  CWnd* m_wnd;
 };
 
 class AFX_API CClientDC : public CDC {

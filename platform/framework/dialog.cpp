@@ -46,6 +46,8 @@ class DialogWidget : public QDialog {
   void paintEvent(QPaintEvent*) override {
     CWnd* w = CWnd::FromHandle(hwnd);
     if (w == nullptr || w->Impl() == nullptr) return;
+    w->Impl()->update = QRegion(rect());
+    w->Impl()->erase = true;
     AfxSendTo(hwnd, WM_PAINT, 0, 0);
     if (!w->Impl()->backing.isNull()) {
       QPainter p(this);

@@ -81,6 +81,10 @@ static_assert(offsetof(BITMAPINFOHEADER, biCompression) == 16);
 static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
 static_assert(sizeof(BITMAPINFO) == 44);
 
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
 // A logical font as stored by the programs: 60 bytes.
 #define LF_FACESIZE 32
 struct LOGFONT {

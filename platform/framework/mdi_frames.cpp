@@ -69,9 +69,12 @@ class ViewWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     CWnd* w = CWnd::FromHandle(hwnd);
     if (w == nullptr || w->Impl() == nullptr) return;
-    AfxSendTo(hwnd, WM_PAINT, 0, 0);
+    if (!w->Impl()->update.isEmpty()) AfxSendTo(hwnd, WM_PAINT, 0, 0);
     QPainter p(this);
     p.drawImage(0, 0, w->Impl()->Backing());
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (CWnd* w = CWnd::FromHandle(hwnd)) w->Invalidate(TRUE);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,9 @@ struct WndImpl {
   CtlKind kind = CtlKind::LText;
   bool isDialog = false;
   std::map<UINT, CWnd*> children;  // dialogs: control id -> bound object
+  QRegion update;                  // what needs painting
+  bool erase = false;              // the next paint erases the update region first
+  QRegion painting;                // during a paint: the region being painted
 
   static QWidget* Widget(const CWnd* wnd) {
     return wnd != nullptr && wnd->Impl() != nullptr ? wnd->Impl()->widget.data() : nullptr;
@@ -68,6 +72,7 @@ struct DcImpl {
   HPEN pen = 0;      // 0: the black pen
   HBRUSH brush = 0;  // 0: the white brush
   QPoint current;
+  QRect clip;       // a paint's update bounds; null: none
   QImage ownImage;  // memory contexts without a bitmap: 1x1, as the system's
 };
 

@@ -277,8 +277,24 @@ LRESULT CWnd::Default() {
     case WM_SETICON:
       return (LRESULT)SetIcon((HICON)lParam, wParam == ICON_BIG);
     case WM_PAINT: {
-      if (m_impl != nullptr) m_impl->Backing();
+      // Nobody painted: the update region is validated all the same.
+      if (m_impl != nullptr) {
+        m_impl->Backing();
+        m_impl->update = QRegion();
+        m_impl->erase = false;
+      }
       return 0;
+    }
+    case WM_ERASEBKGND: {
+      // The background colour over what is being painted.
+      CDC* dc = CDC::FromHandle((HDC)wParam);
+      QWidget* w = WndImpl::Widget(this);
+      if (dc == nullptr || dc->Impl()->target == nullptr || w == nullptr) return 0;
+      QPainter p(dc->Impl()->target);
+      QRegion area = m_impl->painting.isEmpty() ? QRegion(w->rect()) : m_impl->painting;
+      p.setClipRegion(area);
+      p.fillRect(w->rect(), w->palette().color(QPalette::Window));
+      return 1;
     }
     default:
       (void)lParam;
@@ -442,8 +458,35 @@ void CWnd::ScreenToClient(RECT* rect) const {
   rect->left += dx, rect->right += dx, rect->top += dy, rect->bottom += dy;
 }
 
-void CWnd::Invalidate(BOOL) {
-  if (QWidget* w = WndImpl::Widget(this)) w->update();
+void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
+  QWidget* w = WndImpl::Widget(this);
+  if (w == nullptr) return;
+  QRect r = rect != nullptr
+                ? QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+                : w->rect();
+  m_impl->update += r.intersected(w->rect());
+  m_impl->erase = m_impl->erase || erase;
+  w->update();
+}
+
+void CWnd::ValidateRect(const RECT* rect) {
+  if (m_impl == nullptr) return;
+  if (rect == nullptr)
+    m_impl->update = QRegion();
+  else
+    m_impl->update -=
+        QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  if (m_impl->update.isEmpty()) m_impl->erase = false;
+}
+
+BOOL CWnd::GetUpdateRect(RECT* rect, BOOL erase) {
+  if (m_impl == nullptr) return FALSE;
+  QRect b = m_impl->update.boundingRect();
+  if (rect != nullptr) *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  (void)erase;
+  return !m_impl->update.isEmpty();
 }
 
 // Paints now, also where no screen shows the window (the picture is rendered

@@ -233,7 +233,13 @@ class AFX_API CWnd : public CCmdTarget {
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(const RECT* rect, BOOL repaint = TRUE);
   void ScreenToClient(RECT* rect) const;
+  // The update region: what the next WM_PAINT paints (erased first when
+  // erase was asked for). Drawing outside a paint and then validating it
+  // keeps that drawing through later paints.
   void Invalidate(BOOL erase = TRUE);
+  void InvalidateRect(const RECT* rect, BOOL erase = TRUE);  // nullptr: all
+  void ValidateRect(const RECT* rect);                       // nullptr: all
+  BOOL GetUpdateRect(RECT* rect, BOOL erase = FALSE);        // FALSE when nothing is invalid
   void UpdateWindow();
 
   HICON SetIcon(HICON icon, BOOL big);

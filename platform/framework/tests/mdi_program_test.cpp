@@ -88,6 +88,7 @@ const ResourceTable kResources = {
     kMenus,   AfxCount(kMenus),   kAccels,  AfxCount(kAccels)};
 
 std::vector<std::string> g_log;  // commands run, activations seen
+RECT g_lastClip;                 // what the picture view's last paint covered
 
 // ---- the program ----------------------------------------------------------------
 
@@ -173,9 +174,8 @@ class CPictView : public CView {
   DECLARE_DYNCREATE(CPictView)
  public:
   void OnDraw(CDC* dc) override {
-    RECT r;
-    GetClientRect(&r);
-    dc->FillSolidRect(&r, RGB(57, 58, 62));
+    dc->GetClipBox(&g_lastClip);
+    dc->FillSolidRect(&g_lastClip, RGB(57, 58, 62));
   }
 };
 IMPLEMENT_DYNCREATE(CPictView, CView)
@@ -416,6 +416,30 @@ TEST_F(MdiProgram, WindowPictures) {
 
 // The system's file dialogs on a caller's buffer: the chosen index comes
 // back, a path that does not fit is refused (not cut), Cancel says so.
+// Drawing validated outside a paint survives later paints; a paint erases
+// and draws only its update region.
+TEST_F(MdiProgram, PaintingTakesTheUpdateRegion) {
+  ScriptedHost host;
+  host.ExpectFileNew(1);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  view->UpdateWindow();
+  CClientDC dc(view);
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(57, 58, 62));
+  RECT mark{0, 0, 20, 20}, invalid{40, 30, 60, 50}, bounds;
+  dc.FillSolidRect(&mark, RGB(255, 0, 0));
+  view->ValidateRect(nullptr);
+  EXPECT_FALSE(view->GetUpdateRect(&bounds));
+  view->InvalidateRect(&invalid, TRUE);
+  ASSERT_TRUE(view->GetUpdateRect(&bounds));
+  EXPECT_EQ(std::memcmp(&bounds, &invalid, sizeof bounds), 0);
+  view->UpdateWindow();
+  EXPECT_EQ(std::memcmp(&g_lastClip, &invalid, sizeof bounds), 0);
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(dc.GetPixel(45, 35), RGB(57, 58, 62));
+  EXPECT_FALSE(view->GetUpdateRect(&bounds));
+}
+
 TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
   ScriptedHost host;
   std::string longName = dir_ + "/" + std::string(300, 'n') + ".mpg";
