@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -19,10 +20,10 @@ using namespace ToolTest;
 
 namespace {
 
-#if __has_include("mpeglib/streams/stream_writers.h")
-constexpr bool kHaveWriters = true;
+#if __has_include("mpeglib/streams/video_writer.h")
+constexpr bool kHaveVideoWriter = true;
 #else
-constexpr bool kHaveWriters = false;
+constexpr bool kHaveVideoWriter = false;
 #endif
 
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
@@ -583,7 +584,9 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
 }
 
 // Streams that must be cut or taken out of their file go through the
-// elementary-stream writers; until those exist the job fails cleanly.
+// elementary-stream writers into temporary files that do not outlive the
+// run; a cut audio stream is a whole-frame prefix of its source. Video is
+// extracted once its writer exists; until then the job fails cleanly.
 TEST_F(Brastow, ExtractedStreams) {
   const struct {
     const char* audio;
@@ -591,27 +594,39 @@ TEST_F(Brastow, ExtractedStreams) {
     const char* video;
     int videoFilter;
     int saveFilter;
+    bool needsVideoWriter;
     UINT done, failed;
   } cases[] = {
-      // 456 ms more audio than video: the audio is cut.
-      {"tools/audio_1056ms.mp2", kAudioAud1, "tools/video_600ms.m2v", kVideoVid2, 1,
+      // 456 ms more audio than video: only the audio is cut.
+      {"tools/audio_1056ms.mp2", kAudioAud1, "tools/video_600ms.m2v", kVideoVid2, 1, false,
        IDS_DONE_PROGRAM, IDS_FAILED_PROGRAM},
-      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, IDS_DONE_SYSTEM,
+      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, true, IDS_DONE_SYSTEM,
        IDS_FAILED_SYSTEM},
-      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, IDS_DONE_VIDEO_CD,
+      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, true, IDS_DONE_VIDEO_CD,
        IDS_FAILED_VIDEO_CD},
-      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, IDS_DONE_PROGRAM,
+      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, true, IDS_DONE_PROGRAM,
        IDS_FAILED_PROGRAM},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video);
     host.log.clear();
     const std::string before = ToolTest::ReadAll(Fixture(c.audio));
+    const bool works = kHaveVideoWriter || !c.needsVideoWriter;
     Multiplex(c.audio, c.audioFilter, c.video, c.videoFilter, "out.mpg", c.saveFilter,
-              kHaveWriters ? c.done : c.failed);
+              works ? c.done : c.failed);
     for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
       EXPECT_FALSE(fs::exists(Out(temp))) << temp;
     EXPECT_EQ(ToolTest::ReadAll(Fixture(c.audio)), before);
+    if (works && !c.needsVideoWriter) {
+      const auto audio = stream_test::FfmpegExtract(Out("out.mpg"), "0:a:0", "mp2", Out("a.mp2"));
+      const auto source = stream_test::ReadAll(Fixture(c.audio));
+      ASSERT_FALSE(audio.empty());
+      EXPECT_LT(audio.size(), source.size());
+      EXPECT_TRUE(std::equal(audio.begin(), audio.end(), source.begin()));
+      // 48 kHz, 128 kbit/s: 384-byte frames, and about 600 ms of them.
+      EXPECT_EQ(audio.size() % 384, 0u);
+      EXPECT_NEAR(audio.size() / 384 * 24.0, 600.0, 48.0);
+    }
     fs::remove(Out("out.mpg"));
   }
 }
