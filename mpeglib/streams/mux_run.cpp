@@ -10,6 +10,8 @@
 #include "mpeglib/streams/mux_headers.h"
 #include "mpeglib/streams/mux_reader.h"
 #include "mpeglib/streams/mux_scheduler.h"
+#include "mpeglib/streams/open_sources.h"
+#include "mpeglib/streams/progress_message.h"
 
 namespace {
 
@@ -21,31 +23,6 @@ constexpr uint32_t kMinPaddingPacket = 7;
 constexpr uint32_t kPaddingAfterPacket = 8;  // room a padding packet behind a packet needs
 constexpr uint8_t kMpeg2PackHeaderLength = 14;
 constexpr uint32_t kEndCodeBytes = 4;
-
-// Percent reports of a run (sent when the percent changes) and its cancel.
-class MuxProgress {
- public:
-  MuxProgress(HWND window, UINT message, uint64_t total)
-      : window_(window), message_(message), total_(total ? total : 1) {}
-  // True when the receiver asked to stop.
-  bool Report(uint64_t done) {
-    if (!window_) return false;
-    int percent = int(0.5 + double(done) * 100.0 / double(total_));
-    percent = std::min(percent, 100);
-    if (percent == last_) return false;
-    last_ = percent;
-    abort_ = 0;
-    SendMessageA(window_, message_, WPARAM(percent), reinterpret_cast<LPARAM>(&abort_));
-    return abort_ != 0;
-  }
-
- private:
-  HWND window_;
-  UINT message_;
-  uint64_t total_;
-  int last_ = -1;
-  volatile int32_t abort_ = 0;
-};
 
 uint64_t SumWritten(const MuxContext& c) {
   uint64_t s = 0;
@@ -197,7 +174,8 @@ int Run(RunKind kind, uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBA
 int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window, UINT message) {
   const uint32_t streams = c->videoCount + c->audioCount;
   const uint32_t p = c->packetSize;
-  MuxProgress progress(window, message, SumTotal(*c));
+  ProgressReporter progress(window, message);
+  const uint64_t total = SumTotal(*c);
   uint32_t remaining = streams;
   uint32_t stepBytes = 0, step = 0;
   int64_t adjustment = 0;
@@ -208,7 +186,7 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
   UpdateStdBufferModel(c, &scr, 0);
   uint32_t inPack = 0;  // packets in the current pack
   while (remaining != 0) {
-    if (progress.Report(SumWritten(*c))) break;
+    if (progress.ReportChanged(SumWritten(*c), total ? total : 1)) break;
     uint32_t k = streams;
     const int result = ScheduleNextPacket(*c, scr, step, &k);
     const bool idle = k >= streams && (!anyPacket || !c->constantRate);
@@ -336,7 +314,7 @@ HGLOBAL CreateMuxOutput(const char* path, const StreamSourceDescriptor* t) {
     LibraryLastError = kErrorInvalid;
     return 0;
   }
-  if (!path || std::strlen(path) >= kDescriptorPathSize) {
+  if (!path || std::strlen(path) >= kDescriptorPathSize || NamesOpenSource(path)) {
     LibraryLastError = kErrorFileOpen;
     return 0;
   }
@@ -430,7 +408,8 @@ int RunMpeg2ProgramLoop(MuxContext* c, CFileBitWriter* w, HWND window, UINT mess
 
 int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT message) {
   const uint32_t streams = c->videoCount + c->audioCount;
-  MuxProgress progress(window, message, SumTotal(*c));
+  ProgressReporter progress(window, message);
+  const uint64_t total = SumTotal(*c);
   uint32_t remaining = streams;
   bool ended[2] = {false, c->audioCount == 0};
   uint64_t scr = MuxByteTicks(0, c->muxRate);
@@ -450,7 +429,7 @@ int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT
   uint32_t sectors = 2;
   bool cancelled = false;
   while (remaining != 0) {
-    if (progress.Report(SumWritten(*c))) {
+    if (progress.ReportChanged(SumWritten(*c), total ? total : 1)) {
       cancelled = true;
       break;
     }

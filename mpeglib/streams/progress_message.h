@@ -17,14 +17,29 @@ class ProgressReporter {
   // receiver asked to stop.
   bool Report(uint64_t done, uint64_t total) {
     if (!window_ || total == 0) return false;
-    const int percent = std::min(int(double(done) * 100.0 / double(total) + 0.5), 100);
+    return Send(Percent(done, total));
+  }
+  // The same, thinned: nothing is sent while the percent stays the same.
+  bool ReportChanged(uint64_t done, uint64_t total) {
+    if (!window_ || total == 0) return false;
+    const int percent = Percent(done, total);
+    if (percent == last_) return false;
+    return Send(percent);
+  }
+
+ private:
+  static int Percent(uint64_t done, uint64_t total) {
+    return std::min(int(double(done) * 100.0 / double(total) + 0.5), 100);
+  }
+  bool Send(int percent) {
+    last_ = percent;
     abort_ = 0;
     SendMessageA(window_, message_, WPARAM(percent), reinterpret_cast<LPARAM>(&abort_));
     return abort_ != 0;
   }
 
- private:
   HWND window_;
   UINT message_;
+  int last_ = -1;
   volatile int32_t abort_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/tests/index_test_support.h"
 #include "mpeglib/streams/audio_writer.h"
+#include "mpeglib/streams/mux_run.h"
 #include "mpeglib/streams/output_file.h"
 
 namespace {
@@ -208,16 +209,6 @@ TEST(AudioWriter, Failures) {
     EXPECT_EQ(WriteBlockFrames(a.get(), low.audio, 0, 1, 0, 0, 0), 0) << "level 0: bit rate";
     EXPECT_EQ(WriteBlockFrames(a.get(), low.audio, 0, 1, 4, 0, 0), 1) << "level 4: kind";
   }
-  // The source itself, also through a link: refused and untouched.
-  const std::string source = stream_test::Fixture("mp2_ffmpeg_48k_stereo.mp2");
-  const Bytes before = ReadAll(source);
-  const std::string link = dir / "link.mp2";
-  ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
-  for (const std::string& path : {source, link}) {
-    EXPECT_EQ(CreateOutputFile(path.c_str(), s.get()), HGLOBAL(0));
-    EXPECT_EQ(LibraryLastError, kErrorFileOpen);
-  }
-  EXPECT_EQ(ReadAll(source), before);
   EXPECT_EQ(CreateOutputFile((dir / "no/such/folder.mp2").c_str(), s.get()), HGLOBAL(0));
   EXPECT_EQ(LibraryLastError, kErrorFileOpen);
 
@@ -261,6 +252,30 @@ TEST(AudioWriter, DamagedFrameHeader) {
   }
   CloseRead(d);
   EXPECT_EQ(ReadAll(dir / "out.mp2").size(), 2u * 576);
+}
+
+// No output is created over a file open as a source, whatever its name, by
+// the writers or the multiplexer; the source stays as it was.
+TEST(AudioWriter, OutputsNeverOverAnOpenSource) {
+  TempDir dir;
+  const std::string source = dir / "source.mp2";
+  const Bytes before = ReadAll(stream_test::Fixture("mp2_ffmpeg_48k_stereo.mp2"));
+  stream_test::WriteAll(source, before);
+  const std::string link = dir / "link.mp2";
+  ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
+  HGLOBAL s = OpenRead(source.c_str(), 0, 4);
+  ASSERT_NE(s, HGLOBAL(0));
+  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(s));
+  const StreamSourceDescriptor model = *d;
+  GlobalUnlock(s);
+  for (const std::string& path : {source, link}) {
+    EXPECT_EQ(CreateOutputFile(path.c_str(), s), HGLOBAL(0));
+    EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+    EXPECT_EQ(CreateMuxOutput(path.c_str(), &model), HGLOBAL(0));
+    EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+  }
+  CloseRead(s);
+  EXPECT_EQ(ReadAll(source), before);
 }
 
 // Progress: none for one frame; a cancel returns 1 with whole frames written
