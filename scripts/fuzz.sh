@@ -13,6 +13,7 @@ targets=(
   "open_fuzz:$here/mpeglib/streams/fuzz/corpus/open"
   "fuzz_index_build:$here/mpeglib/access/fuzz/corpus/index_build"
   "fuzz_annex_read:$here/mpeglib/access/fuzz/corpus/annex_read"
+  "fuzz_picture_decode:$here/mpeglib/codec/decoder/fuzz/corpus/picture_decode"
 )
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DTESBA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

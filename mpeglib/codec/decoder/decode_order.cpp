@@ -145,7 +145,10 @@ int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* c,
   if (target.pictureNumber >= 0) {
     if (c->current->pictureNumber == target.pictureNumber) return 1;
     const int slot = SlotHolding(c, target.pictureNumber);
-    if (slot >= 0) SwapContextSlots(c, kSlotCurrent, slot);
+    if (slot >= 0) {  // held as a reference: it only changes places
+      SwapContextSlots(c, kSlotCurrent, slot);
+      return 1;
+    }
   }
   const int32_t start = FindDecodeStart(source, c, r);
   if (start < 0) return 0;

@@ -101,24 +101,19 @@ Planes CropPicture(const CPictureBuffer& p, uint32_t w, uint32_t h) {
   return out;
 }
 
+MemorySource::MemorySource(const ElementaryStream& s) : s_(s) {}
+uint32_t MemorySource::Count() const { return uint32_t(s_.records.size()); }
+CodedPictureRecord MemorySource::Record(uint32_t k) const { return s_.records[k]; }
+std::unique_ptr<CVideoBitReader> MemorySource::Load(uint32_t k) const {
+  ++loads;
+  auto reader = std::make_unique<CVideoBitReader>(s_.pictures[k].size + 10);
+  if (!reader->LoadBytes(s_.bytes.data() + s_.pictures[k].offset, s_.pictures[k].size))
+    return nullptr;
+  return reader;
+}
+bool MemorySource::FormatFor(uint32_t, VideoFormatRecord*) const { return true; }
+
 namespace {
-
-class MemorySource : public CodedPictureSource {
- public:
-  explicit MemorySource(const ElementaryStream& s) : s_(s) {}
-  uint32_t Count() const override { return uint32_t(s_.records.size()); }
-  CodedPictureRecord Record(uint32_t k) const override { return s_.records[k]; }
-  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override {
-    auto reader = std::make_unique<CVideoBitReader>(s_.pictures[k].size + 10);
-    if (!reader->LoadBytes(s_.bytes.data() + s_.pictures[k].offset, s_.pictures[k].size))
-      return nullptr;
-    return reader;
-  }
-  bool FormatFor(uint32_t, VideoFormatRecord*) const override { return true; }
-
- private:
-  const ElementaryStream& s_;
-};
 
 struct Session {
   ElementaryStream& s;

@@ -21,6 +21,20 @@ struct ElementaryStream {
   VideoFormatRecord format{};
 };
 
+// The stream's pictures as the decoder's source; counts the loads.
+class MemorySource : public CodedPictureSource {
+ public:
+  explicit MemorySource(const ElementaryStream& s);
+  uint32_t Count() const override;
+  CodedPictureRecord Record(uint32_t k) const override;
+  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override;
+  bool FormatFor(uint32_t k, VideoFormatRecord* format) const override;
+  mutable int loads = 0;
+
+ private:
+  const ElementaryStream& s_;
+};
+
 // False when the file cannot be read or holds no sequence header.
 bool SplitElementaryStream(const std::string& path, ElementaryStream* out);
 
