@@ -294,12 +294,19 @@ bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
     skip.motionType = IsField() ? kMotionField : kMotionFrame;
     skip.frameVectors = !IsField();
     skip.vectorCount = 1;
-    skip.fieldSelect[0][0] = uint8_t(Parity());
     std::memset(mb_.pmv, 0, sizeof mb_.pmv);
   } else if (skip.macroblockIntra || (!skip.motionForward && !skip.motionBackward)) {
     return false;  // a skip after an intra macroblock has no prediction
   }
   skip.macroblockIntra = 0;
+  if (IsField()) {
+    // A skipped field macroblock: field prediction of the whole macroblock
+    // from the fields of its own parity, with the first vectors.
+    skip.motionType = kMotionField;
+    skip.vectorCount = 1;
+    skip.dualPrime = 0;
+    skip.fieldSelect[0][0] = skip.fieldSelect[0][1] = uint8_t(Parity());
+  }
   const MacroblockState effective = mpeg1_ ? FullPelToHalfPel(skip, pic_.mpeg1Vectors) : skip;
   for (int i = 0; i < count; ++i) {
     int x, y;

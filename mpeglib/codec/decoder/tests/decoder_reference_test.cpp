@@ -9,6 +9,7 @@
 #include <string>
 
 #include "elementary_stream.h"
+#include "field_stream_writer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
 
@@ -135,5 +136,44 @@ TEST(ChromaFormat, FourTwoTwoPicturesAreRefused) {
   EXPECT_TRUE(DecodeAll(s, &error).empty());
   EXPECT_EQ(error, kErrorChromaFormat);
 }
+
+}  // namespace
+
+namespace {
+
+// Field pictures: streams of the test-only writer (I/P, P/P and B/B field
+// pairs with field, 16x8 and dual-prime prediction and skipped macroblocks).
+class FieldPictures : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string path = ::testing::TempDir() + "fields_" + std::to_string(GetParam()) + ".m2v";
+  const std::vector<uint8_t> bytes = WriteFieldPictureStream(GetParam());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  ElementaryStream s;
+  ASSERT_TRUE(SplitElementaryStream(path, &s));
+  ASSERT_EQ(s.records.size(), 3u);  // three frames of two fields each
+  const auto reference = ReferencePictures(path, s.format.horizontalSize, s.format.verticalSize);
+  const auto plain = DecodeWithKernels(s, 0);
+  ASSERT_EQ(plain.size(), reference.size());
+  size_t i = 0;
+  for (const auto& [number, ours] : plain) {
+    const Planes& ref = reference[i++];
+    EXPECT_GE(Psnr(ours.y, ref.y), 50.0) << "picture " << number;
+    EXPECT_GE(Psnr(ours.cb, ref.cb), 50.0) << "picture " << number;
+    EXPECT_GE(Psnr(ours.cr, ref.cr), 50.0) << "picture " << number;
+  }
+  if (Sse2Kernels() != nullptr) {
+    const auto sse2 = DecodeWithKernels(s, 1);
+    for (const auto& [number, picture] : plain)
+      EXPECT_TRUE(Same(picture, sse2.at(number))) << "picture " << number;
+  }
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FieldPictures, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 }  // namespace

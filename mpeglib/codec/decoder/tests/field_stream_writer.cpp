@@ -1,0 +1,376 @@
+#include "field_stream_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// MSB-first bits into bytes.
+class BitWriter {
+ public:
+  void Put(uint32_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      current_ = uint8_t((current_ << 1) | ((value >> i) & 1));
+      if (++filled_ == 8) Flush();
+    }
+  }
+  void Put(const char* code) {
+    for (const char* p = code; *p; ++p)
+      if (*p == '0' || *p == '1') Put(uint32_t(*p - '0'), 1);
+  }
+  // Zero bits up to the next byte, then the start code.
+  void StartCode(uint8_t value) {
+    while (filled_ != 0) Put(0, 1);
+    for (uint8_t b : {uint8_t(0), uint8_t(0), uint8_t(1), value}) bytes_.push_back(b);
+  }
+  void Align() {
+    while (filled_ != 0) Put(0, 1);
+  }
+  std::vector<uint8_t>& bytes() { return bytes_; }
+
+ private:
+  void Flush() {
+    bytes_.push_back(current_);
+    current_ = 0;
+    filled_ = 0;
+  }
+  std::vector<uint8_t> bytes_;
+  uint8_t current_ = 0;
+  int filled_ = 0;
+};
+
+// A deterministic pseudo-random sequence.
+class Random {
+ public:
+  explicit Random(uint32_t seed) : state_(seed) {}
+  uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  int Range(int low, int high) { return low + int(Next() % uint32_t(high - low + 1)); }
+
+ private:
+  uint32_t state_;
+};
+
+constexpr int kWidth = 176, kHeight = 128;  // 11 x 4 macroblocks per field
+constexpr int kColumns = kWidth / 16, kFieldRows = kHeight / 32;
+constexpr int kFCode = 3;  // vectors within -64..63
+constexpr int kQuantiserCode = 4;
+
+// Table B.1 for the increments used, B.10 motion codes, B.12/B.13 DC sizes.
+const char* kIncrement[] = {"", "1", "011", "010", "0011", "0010"};
+const char* kMotionCode[] = {"1",
+                             "01",
+                             "001",
+                             "0001",
+                             "0000 11",
+                             "0000 101",
+                             "0000 100",
+                             "0000 011",
+                             "0000 0101 1",
+                             "0000 0101 0",
+                             "0000 0100 1",
+                             "0000 0100 01",
+                             "0000 0100 00",
+                             "0000 0011 11",
+                             "0000 0011 10",
+                             "0000 0011 01",
+                             "0000 0011 00"};
+const char* kDcSizeLuma[] = {"100",  "00",     "01",      "101",     "110",
+                             "1110", "1111 0", "1111 10", "1111 110"};
+const char* kDcSizeChroma[] = {"00",     "01",      "10",       "110",      "1110",
+                               "1111 0", "1111 10", "1111 110", "1111 1110"};
+// coded_block_pattern codes used: value -> Table B.9 code.
+struct Pattern {
+  int value;
+  const char* code;
+};
+const Pattern kPatterns[] = {{60, "111"},  {4, "1101"},   {8, "1100"},   {16, "1011"},
+                             {32, "1010"}, {1, "0101 1"}, {2, "0100 1"}, {63, "0011 00"}};
+
+enum Direction { kForward = 1, kBackward = 2 };
+
+struct Motion {
+  int type = 1;  // 1 field, 2 16x8, 3 dual prime
+  int select[2][2] = {};
+  int vector[2][2][2] = {};  // [r][s][t] in half-samples of field lines
+  int dmv[2] = {};
+};
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(uint32_t seed) : random_(seed) {}
+
+  void Sequence() {
+    w_.StartCode(0xB3);
+    w_.Put(kWidth, 12);
+    w_.Put(kHeight, 12);
+    w_.Put(1, 4);  // square samples
+    w_.Put(3, 4);  // 25 Hz
+    w_.Put(5000, 18);
+    w_.Put(1, 1);
+    w_.Put(112, 10);
+    w_.Put(0, 3);  // constrained parameters, no matrices
+    w_.StartCode(0xB5);
+    w_.Put(1, 4);
+    w_.Put(0x48, 8);  // main profile, main level
+    w_.Put(0, 1);     // interlaced
+    w_.Put(1, 2);     // 4:2:0
+    w_.Put(0, 4);
+    w_.Put(0, 12);
+    w_.Put(1, 1);
+    w_.Put(0, 8);
+    w_.Put(0, 1);
+    w_.Put(0, 7);
+    w_.StartCode(0xB8);
+    w_.Put(0, 1);
+    w_.Put(0, 5);
+    w_.Put(0, 6);
+    w_.Put(1, 1);
+    w_.Put(0, 12);
+    w_.Put(1, 1);  // closed GOP
+    w_.Put(0, 1);
+  }
+
+  // One field picture: structure 1 top, 2 bottom; second = the frame's second field.
+  void Field(int temporalReference, int type, int structure, bool second) {
+    type_ = type;
+    parity_ = structure == 2 ? 1 : 0;
+    second_ = second;
+    w_.StartCode(0x00);
+    w_.Put(uint32_t(temporalReference), 10);
+    w_.Put(uint32_t(type), 3);
+    w_.Put(0xFFFF, 16);
+    if (type >= 2) w_.Put(7, 4);  // full_pel 0, MPEG-1 f_code 111 (unused)
+    if (type == 3) w_.Put(7, 4);
+    w_.Put(0, 1);
+    w_.StartCode(0xB5);
+    w_.Put(8, 4);
+    w_.Put(type >= 2 ? kFCode : 15, 4);
+    w_.Put(type >= 2 ? kFCode : 15, 4);
+    w_.Put(type == 3 ? kFCode : 15, 4);
+    w_.Put(type == 3 ? kFCode : 15, 4);
+    w_.Put(0, 2);  // 8-bit DC
+    w_.Put(uint32_t(structure), 2);
+    w_.Put(0, 8);  // tff, frame_pred_frame_dct, ... chroma_420_type
+    w_.Put(0, 2);  // progressive_frame, composite_display_flag
+    for (int row = 0; row < kFieldRows; ++row) Slice(row);
+  }
+
+  std::vector<uint8_t> Finish() {
+    w_.StartCode(0xB7);
+    return w_.bytes();
+  }
+
+ private:
+  void Slice(int row) {
+    w_.StartCode(uint8_t(row + 1));
+    w_.Put(kQuantiserCode, 5);
+    w_.Put(0, 1);
+    ResetPredictors();
+    dc_[0] = dc_[1] = dc_[2] = 128;
+    bool previousCoded = false;
+    int pendingSkip = 0;
+    for (int column = 0; column < kColumns; ++column) {
+      const bool edge = column == 0 || column == kColumns - 1;
+      // Skipped macroblocks: never first or last, only after a coded
+      // non-intra macroblock in B fields, never where the reference is missing.
+      const bool canSkip =
+          !edge && type_ != 1 && !firstFrame_ && pendingSkip < 3 && (type_ == 2 || previousCoded);
+      if (canSkip && random_.Range(0, 4) == 0) {
+        ++pendingSkip;
+        if (type_ == 2) ResetPredictors();
+        continue;
+      }
+      Macroblock(row, pendingSkip + 1, edge);
+      pendingSkip = 0;
+      previousCoded = !lastIntra_;
+    }
+    w_.Align();
+  }
+
+  void ResetPredictors() {
+    for (auto& r : pmv_)
+      for (auto& s : r)
+        for (int& t : s) t = 0;
+  }
+
+  void Macroblock(int row, int increment, bool edge) {
+    w_.Put(kIncrement[increment]);
+    if (increment > 1) dc_[0] = dc_[1] = dc_[2] = 128;
+    const bool interior = !edge && row > 0 && row < kFieldRows - 1;
+    if (type_ == 1 || random_.Range(0, 9) == 0) return Intra();
+    if (type_ == 2) return PredictedP(interior);
+    return PredictedB(interior);
+  }
+
+  void Intra() {
+    lastIntra_ = true;
+    ResetPredictors();
+    w_.Put(type_ == 1 ? "1" : "0001 1");
+    for (int b = 0; b < 6; ++b) {
+      const int c = b < 4 ? 0 : b - 3;
+      const int target = random_.Range(40, 220);
+      const int diff = std::clamp(target - dc_[c], -255, 255);
+      dc_[c] += diff;
+      DcDifferential(diff, c == 0);
+      Coefficients(random_.Range(1, 4));
+    }
+  }
+
+  void DcDifferential(int diff, bool luma) {
+    int size = 0;
+    for (int m = std::abs(diff); m; m >>= 1) ++size;
+    w_.Put(luma ? kDcSizeLuma[size] : kDcSizeChroma[size]);
+    if (size) w_.Put(uint32_t(diff > 0 ? diff : diff + (1 << size) - 1), size);
+  }
+
+  // n escape-coded coefficients, then end_of_block.
+  void Coefficients(int n) {
+    for (int i = 0; i < n; ++i) {
+      w_.Put("0000 01");
+      w_.Put(uint32_t(random_.Range(0, 6)), 6);
+      int level = random_.Range(1, 12) * (random_.Range(0, 1) ? 1 : -1);
+      w_.Put(uint32_t(level & 0xFFF), 12);
+    }
+    w_.Put("10");
+  }
+
+  void Pattern() {
+    const ::Pattern& p = kPatterns[random_.Range(0, 7)];
+    w_.Put(p.code);
+    for (int b = 0; b < 6; ++b)
+      if (p.value & (32 >> b)) Coefficients(random_.Range(1, 3));
+  }
+
+  void Vector(int s, int r, int value[2]) {
+    for (int t = 0; t < 2; ++t) {
+      const int delta = value[t] - pmv_[r][s][t];
+      pmv_[r][s][t] = value[t];
+      if (delta == 0) {
+        w_.Put("1");
+        continue;
+      }
+      const int rSize = kFCode - 1, magnitude = std::abs(delta) - 1;
+      w_.Put(kMotionCode[(magnitude >> rSize) + 1]);
+      w_.Put(delta < 0 ? 1 : 0, 1);
+      w_.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
+    }
+  }
+
+  // Field or 16x8 vectors of direction s with their field selects.
+  void FieldVectors(int s, const Motion& m) {
+    const int count = m.type == 2 ? 2 : 1;
+    for (int r = 0; r < count; ++r) {
+      w_.Put(uint32_t(m.select[r][s]), 1);
+      int v[2] = {m.vector[r][s][0], m.vector[r][s][1]};
+      Vector(s, r, v);
+    }
+    if (count == 1) {
+      pmv_[1][s][0] = pmv_[0][s][0];
+      pmv_[1][s][1] = pmv_[0][s][1];
+    }
+  }
+
+  int SmallVector(bool interior) { return interior ? random_.Range(-6, 6) : 0; }
+
+  Motion RandomMotion(bool interior, bool allowDualPrime) {
+    Motion m;
+    m.type = interior ? random_.Range(1, allowDualPrime ? 3 : 2) : 1;
+    for (int r = 0; r < 2; ++r)
+      for (int s = 0; s < 2; ++s) {
+        m.select[r][s] = random_.Range(0, 1);
+        for (int t = 0; t < 2; ++t) m.vector[r][s][t] = SmallVector(interior);
+      }
+    if (m.type == 3)
+      for (int& d : m.dmv) d = random_.Range(-1, 1);
+    return m;
+  }
+
+  void PredictedP(bool interior) {
+    lastIntra_ = false;
+    dc_[0] = dc_[1] = dc_[2] = 128;
+    // The first frame's second field may only refer to its first field.
+    const bool onlyFirstField = firstFrame_;
+    Motion m = RandomMotion(interior, !onlyFirstField);
+    if (onlyFirstField) m.select[0][0] = m.select[1][0] = 1 - parity_;
+    const bool coded = random_.Range(0, 2) != 0;
+    if (!onlyFirstField && random_.Range(0, 5) == 0) {  // no motion compensation
+      ResetPredictors();
+      w_.Put("01");
+      Pattern();
+      return;
+    }
+    w_.Put(coded ? "1" : "001");
+    w_.Put(uint32_t(m.type), 2);
+    if (m.type == 3) {
+      int v[2] = {m.vector[0][0][0], m.vector[0][0][1]};
+      DualPrimeVector(v, m.dmv);
+    } else {
+      FieldVectors(0, m);
+    }
+    if (coded) Pattern();
+  }
+
+  void DualPrimeVector(int v[2], const int dmv[2]) {
+    for (int t = 0; t < 2; ++t) {
+      const int delta = v[t] - pmv_[0][0][t];
+      pmv_[0][0][t] = pmv_[1][0][t] = v[t];
+      if (delta == 0) {
+        w_.Put("1");
+      } else {
+        const int rSize = kFCode - 1, magnitude = std::abs(delta) - 1;
+        w_.Put(kMotionCode[(magnitude >> rSize) + 1]);
+        w_.Put(delta < 0 ? 1 : 0, 1);
+        w_.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
+      }
+      w_.Put(dmv[t] == 0 ? "0" : (dmv[t] > 0 ? "10" : "11"));
+    }
+  }
+
+  void PredictedB(bool interior) {
+    lastIntra_ = false;
+    dc_[0] = dc_[1] = dc_[2] = 128;
+    const int directions = interior ? random_.Range(1, 3) : kForward;
+    Motion m = RandomMotion(interior, false);
+    const bool coded = random_.Range(0, 1) != 0;
+    const char* types[2][3] = {{"0010", "010", "10"}, {"0011", "011", "11"}};
+    w_.Put(types[coded][directions - 1]);
+    w_.Put(uint32_t(m.type), 2);
+    if (directions & kForward) FieldVectors(0, m);
+    if (directions & kBackward) FieldVectors(1, m);
+    if (coded) Pattern();
+  }
+
+ public:
+  void SetFrame(bool first) { firstFrame_ = first; }
+
+ private:
+  BitWriter w_;
+  Random random_;
+  int type_ = 1, parity_ = 0;
+  bool second_ = false, firstFrame_ = false, lastIntra_ = false;
+  int pmv_[2][2][2] = {};
+  int dc_[3] = {};
+};
+
+}  // namespace
+
+std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed) {
+  FieldWriter w(seed);
+  w.Sequence();
+  // Frame 0: I top field, P bottom field predicted from the top field.
+  w.SetFrame(true);
+  w.Field(0, 1, 1, false);
+  w.Field(0, 2, 2, true);
+  // Frame 2 (coded second): P/P from frame 0, the bottom field also from its top field.
+  w.SetFrame(false);
+  w.Field(2, 2, 1, false);
+  w.Field(2, 2, 2, true);
+  // Frame 1: B/B between them.
+  w.Field(1, 3, 1, false);
+  w.Field(1, 3, 2, true);
+  return w.Finish();
+}
