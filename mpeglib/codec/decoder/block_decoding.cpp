@@ -5,7 +5,6 @@
 
 #include "mpeglib/codec/decoder/vlc_tables.h"
 #include "mpeglib/codec/encoder/quantise.h"
-#include "mpeglib/codec/dsp/prediction.h"
 
 namespace {
 // Matrices arrive in zigzag order; the tables are kept in raster order.
@@ -52,9 +51,31 @@ void BlockDecoder::ResetDcPredictors() {
   dcPredictor_[0] = dcPredictor_[1] = dcPredictor_[2] = dcReset_;
 }
 
-bool BlockDecoder::ReadEscape(CVideoBitReader& r, int* run, int* level) const {
-  *run = int(r.Read(6));
-  if (mpeg1_) {
+namespace {
+
+// One run and level from a 32-bit look-ahead: run kRunEndOfBlock ends the
+// block; false for a code the table does not have or an invalid escape.
+template <bool kMpeg1>
+inline bool NextCoefficient(CVideoBitReader& r, const CoefficientTable& table, int* run,
+                            int* level) {
+  const uint32_t bits = r.Peek(32);
+  const CoefficientCode& c = table.Lookup(bits >> 16);
+  if (c.run < kRunEndOfBlock) {
+    *run = c.run;
+    *level = ((bits >> (31 - c.length)) & 1) ? -int(c.level) : int(c.level);
+    r.Skip(c.length + 1);
+    return true;
+  }
+  if (c.run == kRunEndOfBlock) {
+    r.Skip(c.length);
+    *run = kRunEndOfBlock;
+    return true;
+  }
+  if (c.run != kRunEscape) return false;
+  *run = int((bits >> 20) & 63);  // after the 6-bit escape code
+  if (kMpeg1) {
+    // 8-bit level; 0 and 128 announce 8 more bits (11172-2 escape).
+    r.Skip(12);
     const int first = int(r.Read(8));
     if (first == 0)
       *level = int(r.Read(8));
@@ -64,121 +85,96 @@ bool BlockDecoder::ReadEscape(CVideoBitReader& r, int* run, int* level) const {
       *level = int8_t(first);
     return *level != 0;
   }
-  const int v = int(r.Read(12));
+  const int v = int((bits >> 8) & 0xFFF);
   if (v == 0 || v == 2048) return false;
   *level = v >= 2048 ? v - 4096 : v;
+  r.Skip(24);
   return true;
 }
 
-// MPEG-1: oddification; both: saturation to -2048..2047.
-int16_t BlockDecoder::Finish(int32_t v) const {
-  if (mpeg1_ && (v & 1) == 0 && v != 0) v += v > 0 ? -1 : 1;
-  return int16_t(std::clamp(v, -2048, 2047));
+// MPEG-1: oddification toward zero; both: saturation to -2048..2047.
+template <bool kMpeg1>
+inline int16_t Finish(int32_t v) {
+  if (kMpeg1 && (v & 1) == 0 && v != 0) v += v > 0 ? -1 : 1;
+  return int16_t(v < -2048 ? -2048 : (v > 2047 ? 2047 : v));
 }
 
-bool BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
+}  // namespace
+
+template <bool kMpeg1>
+bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
   std::memset(f, 0, 64 * sizeof(int16_t));
   int& predictor = dcPredictor_[component];
   predictor += DecodeDcDifferential(r, component == 0);
   f[0] = int16_t(predictor << dcShift_);
   int32_t sum = f[0];
+  const CoefficientTable& table = CoefficientTables(intraVlc_);
   for (int i = 0;;) {
-    const CoefficientCode& c = LookupCoefficient(r.Peek(16), intraVlc_);
     int run, level;
-    if (c.run == kRunEndOfBlock) {
-      r.Skip(c.length);
-      break;
-    }
-    if (c.length == 0) return false;
-    r.Skip(c.length);
-    if (c.run == kRunEscape) {
-      if (!ReadEscape(r, &run, &level)) return false;
-    } else {
-      run = c.run;
-      level = r.ReadBit() ? -c.level : c.level;
-    }
+    if (!NextCoefficient<kMpeg1>(r, table, &run, &level)) return false;
+    if (run == kRunEndOfBlock) break;
     i += run + 1;
     if (i > 63) return false;
     const int pos = scan_[i];
-    f[pos] = Finish(level * intraWq_[pos] / 16);
+    f[pos] = Finish<kMpeg1>(level * intraWq_[pos] / 16);
     sum += f[pos];
   }
-  if (!mpeg1_ && (sum & 1) == 0) f[63] ^= 1;  // mismatch control
+  if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;  // mismatch control
   return true;
 }
 
-bool BlockDecoder::DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
+template <bool kMpeg1>
+bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   std::memset(f, 0, 64 * sizeof(int16_t));
   int32_t sum = 0;
   int i = -1;
   if (r.Peek(1)) {  // first coefficient: 1s is run 0, level 1
-    r.Skip(1);
-    const int level = r.ReadBit() ? -1 : 1;
+    const int level = r.Read(2) & 1 ? -1 : 1;
     i = 0;
-    f[0] = Finish((2 * level + level) * nonIntraWq_[0] / 32);
+    f[0] = Finish<kMpeg1>(3 * level * nonIntraWq_[0] / 32);
     sum = f[0];
   }
+  const CoefficientTable& table = CoefficientTables(0);
   for (;;) {
-    const CoefficientCode& c = LookupCoefficient(r.Peek(16), 0);
     int run, level;
-    if (c.run == kRunEndOfBlock) {
-      r.Skip(c.length);
-      break;
-    }
-    if (c.length == 0) return false;
-    r.Skip(c.length);
-    if (c.run == kRunEscape) {
-      if (!ReadEscape(r, &run, &level)) return false;
-    } else {
-      run = c.run;
-      level = r.ReadBit() ? -c.level : c.level;
-    }
+    if (!NextCoefficient<kMpeg1>(r, table, &run, &level)) return false;
+    if (run == kRunEndOfBlock) break;
     i += run + 1;
     if (i > 63) return false;
     const int pos = scan_[i];
-    const int sign = level > 0 ? 1 : -1;
-    f[pos] = Finish((2 * level + sign) * nonIntraWq_[pos] / 32);
+    f[pos] = Finish<kMpeg1>((2 * level + (level > 0 ? 1 : -1)) * nonIntraWq_[pos] / 32);
     sum += f[pos];
   }
-  if (!mpeg1_ && (sum & 1) == 0) f[63] ^= 1;
+  if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;
   return true;
 }
 
-bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, bool fieldDct, MacroblockBuffer* out) {
+bool BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
+  return mpeg1_ ? IntraCoefficients<true>(r, component, f)
+                : IntraCoefficients<false>(r, component, f);
+}
+
+bool BlockDecoder::DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
+  return mpeg1_ ? NonIntraCoefficients<true>(r, f) : NonIntraCoefficients<false>(r, f);
+}
+
+bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, const Targets& t) {
   alignas(16) int16_t coefficients[64];
-  alignas(16) int16_t block[64];
   for (int b = 0; b < 6; ++b) {
     if (!DecodeIntraCoefficients(r, b < 4 ? 0 : b - 3, coefficients)) return false;
-    if (fieldDct && b < 4) {
-      k_.inverseDct(coefficients, block);
-      PlaceFieldBlock(out, block, b);
-    } else {
-      k_.inverseDct(coefficients, out->Block(b));
-    }
+    k_.inverseDct(coefficients, coefficients);
+    k_.storeBlock8(coefficients, 8, t.at[b], t.stride[b], 8);
   }
   return true;
 }
 
-bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, bool fieldDct,
-                                        MacroblockBuffer* samples) {
+bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, const Targets& t) {
   alignas(16) int16_t coefficients[64];
-  alignas(16) int16_t block[64];
-  if (fieldDct && (cbp & 0x3C)) {
-    MacroblockBuffer luma;
-    std::memset(luma.v, 0, 256 * sizeof(int16_t));
-    for (int b = 0; b < 4; ++b) {
-      if (!(cbp & (32 >> b))) continue;
-      if (!DecodeNonIntraCoefficients(r, coefficients)) return false;
-      k_.inverseDct(coefficients, block);
-      PlaceFieldBlock(&luma, block, b);
-    }
-    k_.addResidual(samples->v, luma.v, 256);
-  }
-  for (int b = fieldDct ? 4 : 0; b < 6; ++b) {
+  for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
     if (!DecodeNonIntraCoefficients(r, coefficients)) return false;
-    k_.inverseDct(coefficients, block);
-    k_.addResidual(samples->Block(b), block, 64);
+    k_.inverseDct(coefficients, coefficients);
+    k_.addBlock8(coefficients, t.at[b], t.stride[b]);
   }
   return true;
 }

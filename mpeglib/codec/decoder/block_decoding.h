@@ -18,12 +18,15 @@ class BlockDecoder {
   int quantiserCode() const { return code_; }
   void ResetDcPredictors();
 
-  // The six intra blocks into `out` (samples -256..255); fieldDct places the
-  // luma blocks in field order. False for a damaged block.
-  bool DecodeIntraBlocks(CVideoBitReader& r, bool fieldDct, MacroblockBuffer* out);
-  // The coded blocks' residuals, added onto the prediction in `samples`.
-  bool DecodeNonIntraBlocks(CVideoBitReader& r, int codedBlockPattern, bool fieldDct,
-                            MacroblockBuffer* samples);
+  // Where the six blocks of a macroblock lie in the picture.
+  struct Targets {
+    uint8_t* at[6];
+    int stride[6];
+  };
+  // The six intra blocks, stored as samples. False for a damaged block.
+  bool DecodeIntraBlocks(CVideoBitReader& r, const Targets& targets);
+  // The coded blocks' residuals, added onto the prediction in the picture.
+  bool DecodeNonIntraBlocks(CVideoBitReader& r, int codedBlockPattern, const Targets& targets);
 
   // One block's coefficients in raster order (cleared by the callee), before
   // the transform; false for an invalid code or a run past the block.
@@ -31,8 +34,10 @@ class BlockDecoder {
   bool DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
 
  private:
-  bool ReadEscape(CVideoBitReader& r, int* run, int* level) const;
-  int16_t Finish(int32_t v) const;
+  template <bool kMpeg1>
+  bool IntraCoefficients(CVideoBitReader& r, int component, int16_t* coefficients);
+  template <bool kMpeg1>
+  bool NonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
 
   const DspKernels& k_;
   bool mpeg1_;

@@ -1,6 +1,5 @@
 #include "mpeglib/codec/decoder/macroblock_prediction.h"
 
-#include "mpeglib/codec/dsp/kernel_set.h"
 #include "mpeglib/codec/dsp/prediction.h"
 
 namespace {
@@ -21,9 +20,7 @@ const CPictureBuffer* MacroblockPrediction::ForwardField(int select) const {
   return forward;
 }
 
-bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y,
-                                MacroblockBuffer* out) const {
-  const DspKernels& k = ActiveKernels();
+bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y) const {
   const bool field = picture->pictureStructure != kFramePicture;
   const int parity = picture->pictureStructure == kBottomField ? 1 : 0;
   bool forwardMotion = mb.motionForward != 0;
@@ -32,41 +29,43 @@ bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y,
     if (picture->pictureCodingType != kPictureP) return false;
     forwardMotion = true;  // P without motion compensation: zero vector
   }
-  MacroblockBuffer second;
-  bool have = false;
+  CPictureBuffer& dst = *current;
+  const PictureLines frame{false, 0};
+  const int line = y / 2;  // the macroblock's first field line
+  bool average = false;
   for (int s = 0; s < 2; ++s) {
     if ((s == 0 && !forwardMotion) || (s == 1 && !backwardMotion)) continue;
     const CPictureBuffer* ref = s == 0 ? forward : backward;
     if (ref == nullptr) return false;
-    MacroblockBuffer* dst = have ? &second : out;
     const int(*v)[2][2] = mb.pmv;
     if (mb.dualPrime) {
       if (s != 0) return false;
       const int vx = v[0][0][0], vy = v[0][0][1] >> 1;
-      MacroblockBuffer opposite;
       int dx, dy;
       if (!field) {
-        const int m1 = picture->topFieldFirst ? 1 : 3, m2 = picture->topFieldFirst ? 3 : 1;
-        PredictFieldLines(*ref, 0, vx, vy, x, y / 2, 8, dst, 0, 2);
-        PredictFieldLines(*ref, 1, vx, vy, x, y / 2, 8, dst, 1, 2);
-        DualPrimeVector(vx, vy, m1, -1, mb.dmvector, &dx, &dy);
-        PredictFieldLines(*ref, 1, dx, dy, x, y / 2, 8, &opposite, 0, 2);
-        DualPrimeVector(vx, vy, m2, +1, mb.dmvector, &dx, &dy);
-        PredictFieldLines(*ref, 0, dx, dy, x, y / 2, 8, &opposite, 1, 2);
+        const int m[2] = {picture->topFieldFirst ? 1 : 3, picture->topFieldFirst ? 3 : 1};
+        for (int r = 0; r < 2; ++r) {  // rows of parity r: own field, then the other
+          if (!PredictInto(*ref, {true, r}, vx, vy, x, line, 8, dst, {true, r}, line, false))
+            return false;
+          DualPrimeVector(vx, vy, m[r], r ? +1 : -1, mb.dmvector, &dx, &dy);
+          PredictInto(*ref, {true, 1 - r}, dx, dy, x, line, 8, dst, {true, r}, line, true);
+        }
       } else {
-        PredictFieldLines(*ref, parity, vx, vy, x, y / 2, 16, dst, 0, 1);
-        DualPrimeVector(vx, vy, 1, parity ? +1 : -1, mb.dmvector, &dx, &dy);
         const CPictureBuffer* oppositeRef = ForwardField(1 - parity);
-        if (oppositeRef == nullptr) return false;
-        PredictFieldLines(*oppositeRef, 1 - parity, dx, dy, x, y / 2, 16, &opposite, 0, 1);
+        if (oppositeRef == nullptr || !PredictInto(*ref, {true, parity}, vx, vy, x, line, 16, dst,
+                                                   {true, parity}, line, false))
+          return false;
+        DualPrimeVector(vx, vy, 1, parity ? +1 : -1, mb.dmvector, &dx, &dy);
+        PredictInto(*oppositeRef, {true, 1 - parity}, dx, dy, x, line, 16, dst, {true, parity},
+                    line, true);
       }
-      k.average(dst->v, opposite.v, kMacroblockValues);
     } else if (!field && mb.frameVectors) {
-      if (!PredictFrame16x16(*ref, v[0][s][0], v[0][s][1], x, y, dst)) return false;
-    } else if (!field) {  // field prediction in a frame picture
+      if (!PredictInto(*ref, frame, v[0][s][0], v[0][s][1], x, y, 16, dst, frame, y, average))
+        return false;
+    } else if (!field) {  // field prediction in a frame picture: rows of parity r
       for (int r = 0; r < 2; ++r)
-        if (!PredictFieldLines(*ref, mb.fieldSelect[r][s], v[r][s][0], v[r][s][1] >> 1, x, y / 2, 8,
-                               dst, r, 2))
+        if (!PredictInto(*ref, {true, mb.fieldSelect[r][s]}, v[r][s][0], v[r][s][1] >> 1, x, line,
+                         8, dst, {true, r}, line, average))
           return false;
     } else {  // field picture: one field vector, or 16x8 with two
       const int halves = mb.vectorCount == 2 ? 2 : 1;
@@ -74,15 +73,15 @@ bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y,
       for (int r = 0; r < halves; ++r) {
         const int select = mb.fieldSelect[r][s];
         const CPictureBuffer* source = s == 0 ? ForwardField(select) : ref;
-        if (source == nullptr || !PredictFieldLines(*source, select, v[r][s][0], v[r][s][1] >> 1, x,
-                                                    y / 2 + r * lines, lines, dst, r * lines, 1))
+        if (source == nullptr ||
+            !PredictInto(*source, {true, select}, v[r][s][0], v[r][s][1] >> 1, x, line + r * lines,
+                         lines, dst, {true, parity}, line + r * lines, average))
           return false;
       }
     }
-    if (have) k.average(out->v, second.v, kMacroblockValues);
-    have = true;
+    average = true;
   }
-  return have;
+  return average;
 }
 
 MacroblockState FullPelToHalfPel(const MacroblockState& mb, uint8_t mpeg1Vectors) {

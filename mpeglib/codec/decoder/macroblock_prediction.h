@@ -14,10 +14,10 @@ struct MacroblockPrediction {
   const CPictureBuffer* backward = nullptr;
   int fieldIndex = 0;  // 1 while the second field of a frame is decoded
 
-  // Forms the prediction of the macroblock at (x, y) (y in frame lines; a
-  // field macroblock covers every second line from y). False when a needed
-  // reference is missing.
-  bool Form(const MacroblockState& mb, int x, int y, MacroblockBuffer* out) const;
+  // Writes the prediction of the macroblock at (x, y) into the current
+  // picture (y in frame lines; a field macroblock covers every second line
+  // from y). False when a needed reference is missing.
+  bool Form(const MacroblockState& mb, int x, int y) const;
   // The reference frame of a field prediction from field `select` in the
   // forward direction: the current frame for the opposite parity while the
   // second field is decoded in a P picture, else the forward reference.

@@ -79,8 +79,22 @@ class PictureDecoder {
     *x = (address % mbWidth_) * 16;
     *y = (address / mbWidth_) * (IsField() ? 32 : 16);
   }
-  bool Store(const MacroblockBuffer& mb, int x, int y) {
-    return StoreMacroblock(*current_, x, y, mb, pic_.pictureStructure) != 0;
+  // Where the blocks of the macroblock at (x, y) go in the current picture.
+  BlockDecoder::Targets Targets(int x, int y, bool fieldDct) const {
+    BlockDecoder::Targets t;
+    const int w = int(current_->width), cw = w / 2;
+    const int p = IsField() ? Parity() : 0;
+    for (int b = 0; b < 4; ++b) {
+      const int row =
+          IsField() ? y + p + 16 * (b >> 1) : (fieldDct ? y + (b >> 1) : y + 8 * (b >> 1));
+      t.at[b] = current_->y + row * w + x + 8 * (b & 1);
+      t.stride[b] = IsField() || fieldDct ? 2 * w : w;
+    }
+    const int chromaRow = y / 2 + p;
+    t.at[4] = current_->cb + chromaRow * cw + x / 2;
+    t.at[5] = current_->cr + chromaRow * cw + x / 2;
+    t.stride[4] = t.stride[5] = IsField() ? 2 * cw : cw;
+    return t;
   }
   void CountQuantiser(uint32_t n) {
     quantiserSum_ += uint64_t(n) * blocks_.quantiserCode();
@@ -98,7 +112,6 @@ class PictureDecoder {
   bool sliceExtension_ = false;
   int address_ = 0;
   MacroblockState mb_{};
-  MacroblockBuffer samples_, residual_;
   int decodedSlices_ = 0;
   uint64_t quantiserSum_ = 0;
   uint32_t macroblocks_ = 0;
@@ -271,17 +284,13 @@ bool PictureDecoder::DecodeVectorsMpeg1(MacroblockState& mb, int s) {
 bool PictureDecoder::Reconstruct(const MacroblockState& mb, int address) {
   int x, y;
   Position(address, &x, &y);
-  if (mb.macroblockIntra) {
-    if (!blocks_.DecodeIntraBlocks(r_, mb.dctType && !IsField(), &samples_)) return false;
-    return Store(samples_, x, y);
-  }
+  const BlockDecoder::Targets targets = Targets(x, y, mb.dctType && !IsField());
+  if (mb.macroblockIntra) return blocks_.DecodeIntraBlocks(r_, targets);
   blocks_.ResetDcPredictors();
   const MacroblockState effective = mpeg1_ ? FullPelToHalfPel(mb, pic_.mpeg1Vectors) : mb;
-  if (!prediction_.Form(effective, x, y, &samples_)) return false;
-  if (mb.codedBlockPattern &&
-      !blocks_.DecodeNonIntraBlocks(r_, mb.codedBlockPattern, mb.dctType && !IsField(), &samples_))
-    return false;
-  return Store(samples_, x, y);
+  if (!prediction_.Form(effective, x, y)) return false;
+  return mb.codedBlockPattern == 0 ||
+         blocks_.DecodeNonIntraBlocks(r_, mb.codedBlockPattern, targets);
 }
 
 bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
@@ -311,7 +320,7 @@ bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
   for (int i = 0; i < count; ++i) {
     int x, y;
     Position(firstAddress + i, &x, &y);
-    if (!prediction_.Form(effective, x, y, &samples_) || !Store(samples_, x, y)) return false;
+    if (!prediction_.Form(effective, x, y)) return false;
   }
   CountQuantiser(uint32_t(count));
   return true;

@@ -294,33 +294,29 @@ const CoefficientEntry kTableOne[] = {
 };
 #undef TESBA_LONG_COEFFICIENT_CODES
 
-// Codes whose first 7 bits are not all zero are found by their first 10 bits;
-// the others (up to 16 bits) by the 9 bits after those 7 zeros.
-struct CoefficientTable {
-  CoefficientCode shortCodes[1 << 10] = {};
-  CoefficientCode longCodes[1 << 9] = {};
-  template <size_t N>
-  explicit CoefficientTable(const CoefficientEntry (&entries)[N]) {
-    for (const CoefficientEntry& e : entries) {
-      const int n = CodeLength(e.bits);
-      const uint32_t v = CodeValue(e.bits);
-      const CoefficientCode code = {e.run, e.level, uint8_t(n)};
-      if (n <= 10 && (v << (10 - n)) >= 8) {
-        for (uint32_t i = 0; i < (1u << (10 - n)); ++i) shortCodes[(v << (10 - n)) + i] = code;
-      } else {
-        const int rest = n - 7;  // bits after the 7 zeros
-        for (uint32_t i = 0; i < (1u << (9 - rest)); ++i)
-          longCodes[((v & ((1u << rest) - 1)) << (9 - rest)) + i] = code;
-      }
+CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t count) {
+  CoefficientTable t;
+  for (auto& c : t.shortCodes) c = {kRunInvalid, 0, 0};
+  for (auto& c : t.longCodes) c = {kRunInvalid, 0, 0};
+  for (size_t k = 0; k < count; ++k) {
+    const CoefficientEntry& e = entries[k];
+    const int n = CodeLength(e.bits);
+    const uint32_t v = CodeValue(e.bits);
+    const CoefficientCode code = {e.run, e.level, uint8_t(n)};
+    if (n <= 10 && (v << (10 - n)) >= 8) {
+      for (uint32_t i = 0; i < (1u << (10 - n)); ++i) t.shortCodes[(v << (10 - n)) + i] = code;
+    } else {
+      const int rest = n - 7;  // bits after the 7 zeros
+      for (uint32_t i = 0; i < (1u << (9 - rest)); ++i)
+        t.longCodes[((v & ((1u << rest) - 1)) << (9 - rest)) + i] = code;
     }
   }
-  const CoefficientCode& Lookup(uint32_t peek16) const {
-    return peek16 >= (1u << 9) ? shortCodes[peek16 >> 6] : longCodes[peek16 & 511];
-  }
-};
+  return t;
+}
 
-const CoefficientTable kCoefficients[2] = {CoefficientTable(kTableZero),
-                                           CoefficientTable(kTableOne)};
+const CoefficientTable kCoefficients[2] = {
+    BuildCoefficientTable(kTableZero, sizeof kTableZero / sizeof kTableZero[0]),
+    BuildCoefficientTable(kTableOne, sizeof kTableOne / sizeof kTableOne[0])};
 
 }  // namespace
 
@@ -368,6 +364,4 @@ int DecodeDcDifferential(CVideoBitReader& r, bool luma) {
   return (v >> (size - 1)) ? v : v - ((1 << size) - 1);
 }
 
-const CoefficientCode& LookupCoefficient(uint32_t peek16, int table) {
-  return kCoefficients[table & 1].Lookup(peek16);
-}
+const CoefficientTable& CoefficientTables(int table) { return kCoefficients[table & 1]; }

@@ -43,9 +43,23 @@ struct CoefficientCode {
 };
 constexpr uint8_t kRunEndOfBlock = 64;
 constexpr uint8_t kRunEscape = 65;
+constexpr uint8_t kRunInvalid = 66;  // a code the table does not have (length 0)
 
-// Tables B.14 (table 0) and B.15 (table 1): looked up from a 16-bit peek.
-const CoefficientCode& LookupCoefficient(uint32_t peek16, int table);
+// A DCT coefficient table: codes whose first 7 bits are not all zero are found
+// by their first 10 bits, the others (up to 16 bits) by the 9 bits after
+// those 7 zeros.
+struct CoefficientTable {
+  CoefficientCode shortCodes[1 << 10];
+  CoefficientCode longCodes[1 << 9];
+  const CoefficientCode& Lookup(uint32_t peek16) const {
+    return peek16 >= (1u << 9) ? shortCodes[peek16 >> 6] : longCodes[peek16 & 511];
+  }
+};
+// Tables B.14 (table 0) and B.15 (table 1).
+const CoefficientTable& CoefficientTables(int table);
+inline const CoefficientCode& LookupCoefficient(uint32_t peek16, int table) {
+  return CoefficientTables(table).Lookup(peek16);
+}
 
 // Scan orders: scan index -> raster position (zigzag, alternate).
 extern const uint8_t kScan[2][64];

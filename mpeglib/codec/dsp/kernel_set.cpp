@@ -27,9 +27,17 @@ const KernelTable<decltype(DspKernels::addResidual)> kAddResidual = {AddResidual
 const KernelTable<decltype(DspKernels::storeBlock8)> kStoreBlock8 = {StoreBlock8Plain,
                                                                      TESBA_SSE2(StoreBlock8Sse2)};
 
+const KernelTable<decltype(DspKernels::putPrediction)> kPutPrediction = {
+    PutPredictionPlain, TESBA_SSE2(PutPredictionSse2)};
+const KernelTable<decltype(DspKernels::averagePrediction)> kAveragePrediction = {
+    AveragePredictionPlain, TESBA_SSE2(AveragePredictionSse2)};
+const KernelTable<decltype(DspKernels::addBlock8)> kAddBlock8 = {AddBlock8Plain,
+                                                                 TESBA_SSE2(AddBlock8Sse2)};
+
 DspKernels Gather(KernelSet set) {
-  return {kInverseDct.For(set), kFetchBlock8.For(set), kAverage.For(set), kAddResidual.For(set),
-          kStoreBlock8.For(set)};
+  return {kInverseDct.For(set),        kFetchBlock8.For(set), kAverage.For(set),
+          kAddResidual.For(set),       kStoreBlock8.For(set), kPutPrediction.For(set),
+          kAveragePrediction.For(set), kAddBlock8.For(set)};
 }
 
 const DspKernels kPlain = Gather(KernelSet::kPlain);

@@ -29,6 +29,15 @@ struct DspKernels {
   void (*addResidual)(int16_t* dst, const int16_t* residual, int n);
   // Stores rows x 8 values, clamped to 0..255.
   void (*storeBlock8)(const int16_t* src, int srcStride, uint8_t* dst, int dstStride, int rows);
+  // Prediction of a block `width` (8 or 16) x `rows` into samples: reads
+  // (width + hx) x (rows + hy) samples of src as fetchBlock8 does.
+  void (*putPrediction)(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                        uint8_t* dst, int dstStride);
+  // The same prediction averaged into dst: (dst + p + 1) >> 1.
+  void (*averagePrediction)(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                            uint8_t* dst, int dstStride);
+  // 8x8 samples (dstStride apart) plus a residual block (raster), clamped to 0..255.
+  void (*addBlock8)(const int16_t* residual, uint8_t* dst, int dstStride);
 };
 
 const DspKernels& PlainKernels();

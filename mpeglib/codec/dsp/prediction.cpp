@@ -152,3 +152,46 @@ int PlaceFieldBlock(MacroblockBuffer* mb, const int16_t* block, int k) {
   }
   return 1;
 }
+
+namespace {
+
+struct Plane {
+  uint8_t* base;
+  int stride, width, height;
+};
+
+Plane View(const CPictureBuffer& p, int component, PictureLines v) {
+  uint8_t* base = component == 0 ? p.y : (component == 1 ? p.cb : p.cr);
+  const int w = int(component ? p.width / 2 : p.width);
+  const int h = int(component ? p.height / 2 : p.height);
+  if (v.field) return {base + (v.parity & 1) * w, 2 * w, w, h / 2};
+  return {base, w, w, h};
+}
+
+void PredictPlane(const DspKernels& k, const Plane& src, const Plane& dst, int vx, int vy, int px,
+                  int py, int width, int lines, int dstX, int dstY, bool average) {
+  int hx = vx & 1, hy = vy & 1;
+  if (src.width - width - hx < 0) hx = 0;
+  if (src.height - lines - hy < 0) hy = 0;
+  const int sx = std::clamp(px + (vx >> 1), 0, std::max(0, src.width - width - hx));
+  const int sy = std::clamp(py + (vy >> 1), 0, std::max(0, src.height - lines - hy));
+  (average ? k.averagePrediction : k.putPrediction)(
+      src.base + sy * src.stride + sx, src.stride, hx, hy, width, lines,
+      dst.base + dstY * dst.stride + dstX, dst.stride);
+}
+
+}  // namespace
+
+int PredictInto(const CPictureBuffer& ref, PictureLines source, int vx, int vy, int x, int line,
+                int lines, CPictureBuffer& dst, PictureLines target, int targetLine, bool average) {
+  if (!Is420(ref) || !Is420(dst) || ref.width < dst.width / 2) return 0;
+  const Plane luma = View(dst, 0, target);
+  if (x < 0 || targetLine < 0 || x + 16 > luma.width || targetLine + lines > luma.height) return 0;
+  const DspKernels& k = ActiveKernels();
+  PredictPlane(k, View(ref, 0, source), luma, vx, vy, x, line, 16, lines, x, targetLine, average);
+  const int cvx = HalveTowardZero(vx), cvy = HalveTowardZero(vy);
+  for (int c = 1; c <= 2; ++c)
+    PredictPlane(k, View(ref, c, source), View(dst, c, target), cvx, cvy, x / 2, line / 2, 8,
+                 lines / 2, x / 2, targetLine / 2, average);
+  return 1;
+}

@@ -27,6 +27,20 @@ int PredictFrame16x16(const CPictureBuffer& ref, int vx, int vy, int x, int y,
 int PredictFieldLines(const CPictureBuffer& ref, int select, int vx, int vyField, int x,
                       int fieldLine, int lines, MacroblockBuffer* out, int firstRow, int step);
 
+// Lines of a picture: the whole frame, or the field of one parity.
+struct PictureLines {
+  bool field;
+  int parity;
+};
+// Prediction written straight into a picture: `lines` luma lines (16 samples
+// from column x) and lines / 2 chroma lines, read from the lines `source` of
+// ref from line `line` moved by the vector (vy in half-lines of that view),
+// written to the lines `target` of dst from `targetLine`; averaged with what
+// dst holds when `average`. 0 when a picture is not 4:2:0 or the target lies
+// outside dst.
+int PredictInto(const CPictureBuffer& ref, PictureLines source, int vx, int vy, int x, int line,
+                int lines, CPictureBuffer& dst, PictureLines target, int targetLine, bool average);
+
 // Stores the macroblock at (x, y), clamped to 0..255; parts outside the
 // picture are not written. 0 when the area lies wholly outside.
 int StoreMacroblockFrame(CPictureBuffer& picture, int x, int y, const MacroblockBuffer& mb);

@@ -28,3 +28,31 @@ void StoreBlock8Plain(const int16_t* src, int srcStride, uint8_t* dst, int dstSt
   for (int r = 0; r < rows; ++r, src += srcStride, dst += dstStride)
     for (int i = 0; i < 8; ++i) dst[i] = uint8_t(std::clamp<int>(src[i], 0, 255));
 }
+
+namespace {
+// One interpolated sample.
+inline int Interpolate(const uint8_t* src, int srcStride, int hx, int hy, int i) {
+  const uint8_t* below = src + (hy ? srcStride : 0);
+  const int a = src[i], b = src[i + hx], c = below[i], d = below[i + hx];
+  if (hx && hy) return (a + b + c + d + 2) >> 2;
+  return (a + (hx ? b : c) + 1) >> 1;
+}
+}  // namespace
+
+void PutPredictionPlain(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                        uint8_t* dst, int dstStride) {
+  for (int r = 0; r < rows; ++r, src += srcStride, dst += dstStride)
+    for (int i = 0; i < width; ++i) dst[i] = uint8_t(Interpolate(src, srcStride, hx, hy, i));
+}
+
+void AveragePredictionPlain(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                            uint8_t* dst, int dstStride) {
+  for (int r = 0; r < rows; ++r, src += srcStride, dst += dstStride)
+    for (int i = 0; i < width; ++i)
+      dst[i] = uint8_t((dst[i] + Interpolate(src, srcStride, hx, hy, i) + 1) >> 1);
+}
+
+void AddBlock8Plain(const int16_t* residual, uint8_t* dst, int dstStride) {
+  for (int r = 0; r < 8; ++r, residual += 8, dst += dstStride)
+    for (int i = 0; i < 8; ++i) dst[i] = uint8_t(std::clamp(dst[i] + residual[i], 0, 255));
+}
