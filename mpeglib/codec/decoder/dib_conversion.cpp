@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/codec/dsp/kernel_set.h"
 
 namespace {
 constexpr UINT kMovableZeroed = 0x42;
@@ -57,26 +58,12 @@ HGLOBAL CreateDib24(uint16_t width, uint16_t height, uint8_t bitCount, uint16_t*
 }
 
 void ConvertPictureToDibRows(const CPictureBuffer& p, uint32_t width, uint32_t height,
-                             uint8_t* pixels, const uint8_t* clip) {
+                             uint8_t* pixels, const uint8_t*) {
+  const DspKernels& k = ActiveKernels();
   const uint32_t rowBytes = DibRowBytes24(width), stride = p.width, cstride = p.width / 2;
-  const uint8_t* c = clip + 256;
-  for (uint32_t j = 0; j < height / 2; ++j) {
-    for (uint32_t half = 0; half < 2; ++half) {
-      const uint32_t y = 2 * j + half;
-      const uint8_t* luma = p.y + y * stride;
-      uint8_t* out = pixels + (height - 1 - y) * rowBytes;
-      for (uint32_t x = 0; x < width; ++x) {
-        const int cb = p.cb[j * cstride + x / 2] - 128, cr = p.cr[j * cstride + x / 2] - 128;
-        const int dB = 2 * cb - ((29 * cb + 64) >> 7);
-        const int dG = ((9 * cr - 11 * cb + 16) >> 5) - cr;
-        const int dR = cr + ((13 * cr + 16) >> 5);
-        const int l = luma[x];
-        out[3 * x] = c[l + dB];
-        out[3 * x + 1] = c[l + dG];
-        out[3 * x + 2] = c[l + dR];
-      }
-    }
-  }
+  for (uint32_t y = 0; y < height / 2 * 2; ++y)
+    k.convertRowToBgr(p.y + y * stride, p.cb + (y / 2) * cstride, p.cr + (y / 2) * cstride,
+                      int(width), pixels + (height - 1 - y) * rowBytes);
 }
 
 int PictureToDib24(const CPictureBuffer* picture, HGLOBAL dib, const uint8_t* clipTable) {

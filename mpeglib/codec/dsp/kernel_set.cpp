@@ -1,6 +1,7 @@
 #include "mpeglib/codec/dsp/kernel_set.h"
 
 #include "mpeglib/access/kernel_set.h"
+#include "mpeglib/codec/dsp/colour_kernels.h"
 #include "mpeglib/codec/dsp/idct.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"
 
@@ -34,10 +35,13 @@ const KernelTable<decltype(DspKernels::averagePrediction)> kAveragePrediction = 
 const KernelTable<decltype(DspKernels::addBlock8)> kAddBlock8 = {AddBlock8Plain,
                                                                  TESBA_SSE2(AddBlock8Sse2)};
 
+const KernelTable<decltype(DspKernels::convertRowToBgr)> kConvertRowToBgr = {
+    ConvertRowToBgrPlain, TESBA_SSE2(ConvertRowToBgrSse2)};
+
 DspKernels Gather(KernelSet set) {
   return {kInverseDct.For(set),        kFetchBlock8.For(set), kAverage.For(set),
           kAddResidual.For(set),       kStoreBlock8.For(set), kPutPrediction.For(set),
-          kAveragePrediction.For(set), kAddBlock8.For(set)};
+          kAveragePrediction.For(set), kAddBlock8.For(set),   kConvertRowToBgr.For(set)};
 }
 
 const DspKernels kPlain = Gather(KernelSet::kPlain);

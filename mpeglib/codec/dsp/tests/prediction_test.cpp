@@ -196,6 +196,29 @@ TEST(SampleKernels, FormsAgree) {
     plain.storeBlock8(x, 8, s1, 8, 8);
     sse2->storeBlock8(x2, 8, s2, 8, 8);
     ASSERT_TRUE(std::equal(s1, s1 + 64, s2)) << "store " << trial;
+
+    // Predictions into samples, put and averaged, 8 and 16 wide.
+    const int width = (rng() & 1) ? 16 : 8;
+    uint8_t d1[16 * 17], d2[16 * 17];
+    for (int i = 0; i < 16 * 17; ++i) d1[i] = d2[i] = uint8_t(rng());
+    plain.putPrediction(plane.data() + 5, stride, hx, hy, width, rows / (stride / 64), d1, 17);
+    sse2->putPrediction(plane.data() + 5, stride, hx, hy, width, rows / (stride / 64), d2, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "put " << trial;
+    plain.averagePrediction(plane.data() + 9, stride, hy, hx, width, rows / (stride / 64), d1, 17);
+    sse2->averagePrediction(plane.data() + 9, stride, hy, hx, width, rows / (stride / 64), d2, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "average prediction " << trial;
+    // Residuals of the transform's range onto samples.
+    int16_t residual[64];
+    for (int16_t& v : residual) v = int16_t(int(rng() % 512) - 256);
+    plain.addBlock8(residual, d1, 17);
+    sse2->addBlock8(residual, d2, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "add block " << trial;
+    // Colour conversion of rows of every length up to 40.
+    const int length = 1 + int(rng() % 40);
+    uint8_t b1[3 * 40 + 1] = {}, b2[3 * 40 + 1] = {};
+    plain.convertRowToBgr(plane.data(), plane.data() + 64, plane.data() + 128, length, b1);
+    sse2->convertRowToBgr(plane.data(), plane.data() + 64, plane.data() + 128, length, b2);
+    ASSERT_TRUE(std::equal(b1, b1 + sizeof b1, b2)) << "convert " << length;
   }
 }
 
