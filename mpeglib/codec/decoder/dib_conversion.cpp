@@ -61,9 +61,10 @@ void ConvertPictureToDibRows(const CPictureBuffer& p, uint32_t width, uint32_t h
                              uint8_t* pixels, const uint8_t*) {
   const DspKernels& k = ActiveKernels();
   const uint32_t rowBytes = DibRowBytes24(width), stride = p.width, cstride = p.width / 2;
-  for (uint32_t y = 0; y < height / 2 * 2; ++y)
-    k.convertRowToBgr(p.y + y * stride, p.cb + (y / 2) * cstride, p.cr + (y / 2) * cstride,
-                      int(width), pixels + (height - 1 - y) * rowBytes);
+  for (uint32_t j = 0; j < height / 2; ++j)
+    k.convertRowPairToBgr(p.y + 2 * j * stride, p.y + (2 * j + 1) * stride, p.cb + j * cstride,
+                          p.cr + j * cstride, int(width), pixels + (height - 1 - 2 * j) * rowBytes,
+                          pixels + (height - 2 - 2 * j) * rowBytes);
 }
 
 int PictureToDib24(const CPictureBuffer* picture, HGLOBAL dib, const uint8_t* clipTable) {

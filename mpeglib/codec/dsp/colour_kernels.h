@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// One picture row of `width` pixels from its luma row and the chroma rows
-// (half as many samples) into 3 bytes per pixel.
-void ConvertRowToBgrPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
-                          uint8_t* out);
-void ConvertRowToBgrSse2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
-                         uint8_t* out);
+// Two picture rows of `width` pixels from their luma rows and the chroma
+// rows they share (half as many samples) into 3 bytes per pixel.
+void ConvertRowPairToBgrPlain(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
+                              const uint8_t* cr, int width, uint8_t* out0, uint8_t* out1);
+void ConvertRowPairToBgrSse2(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
+                             const uint8_t* cr, int width, uint8_t* out0, uint8_t* out1);

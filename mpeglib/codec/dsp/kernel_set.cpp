@@ -35,13 +35,13 @@ const KernelTable<decltype(DspKernels::averagePrediction)> kAveragePrediction = 
 const KernelTable<decltype(DspKernels::addBlock8)> kAddBlock8 = {AddBlock8Plain,
                                                                  TESBA_SSE2(AddBlock8Sse2)};
 
-const KernelTable<decltype(DspKernels::convertRowToBgr)> kConvertRowToBgr = {
-    ConvertRowToBgrPlain, TESBA_SSE2(ConvertRowToBgrSse2)};
+const KernelTable<decltype(DspKernels::convertRowPairToBgr)> kConvertRowPairToBgr = {
+    ConvertRowPairToBgrPlain, TESBA_SSE2(ConvertRowPairToBgrSse2)};
 
 DspKernels Gather(KernelSet set) {
   return {kInverseDct.For(set),        kFetchBlock8.For(set), kAverage.For(set),
           kAddResidual.For(set),       kStoreBlock8.For(set), kPutPrediction.For(set),
-          kAveragePrediction.For(set), kAddBlock8.For(set),   kConvertRowToBgr.For(set)};
+          kAveragePrediction.For(set), kAddBlock8.For(set),   kConvertRowPairToBgr.For(set)};
 }
 
 const DspKernels kPlain = Gather(KernelSet::kPlain);

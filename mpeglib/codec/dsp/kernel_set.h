@@ -38,9 +38,9 @@ struct DspKernels {
                             uint8_t* dst, int dstStride);
   // 8x8 samples (dstStride apart) plus a residual block (raster), clamped to 0..255.
   void (*addBlock8)(const int16_t* residual, uint8_t* dst, int dstStride);
-  // One row of 4:2:0 samples as 24-bit B, G, R pixels (colour_kernels.h).
-  void (*convertRowToBgr)(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
-                          uint8_t* out);
+  // Two rows of 4:2:0 samples as 24-bit B, G, R pixels (colour_kernels.h).
+  void (*convertRowPairToBgr)(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
+                              const uint8_t* cr, int width, uint8_t* out0, uint8_t* out1);
 };
 
 const DspKernels& PlainKernels();

@@ -213,11 +213,13 @@ TEST(SampleKernels, FormsAgree) {
     plain.addBlock8(residual, d1, 17);
     sse2->addBlock8(residual, d2, 17);
     ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "add block " << trial;
-    // Colour conversion of rows of every length up to 40.
+    // Colour conversion of row pairs of every length up to 40.
     const int length = 1 + int(rng() % 40);
-    uint8_t b1[3 * 40 + 1] = {}, b2[3 * 40 + 1] = {};
-    plain.convertRowToBgr(plane.data(), plane.data() + 64, plane.data() + 128, length, b1);
-    sse2->convertRowToBgr(plane.data(), plane.data() + 64, plane.data() + 128, length, b2);
+    uint8_t b1[2 * (3 * 40 + 1)] = {}, b2[2 * (3 * 40 + 1)] = {};
+    plain.convertRowPairToBgr(plane.data(), plane.data() + 200, plane.data() + 64,
+                              plane.data() + 128, length, b1, b1 + 121);
+    sse2->convertRowPairToBgr(plane.data(), plane.data() + 200, plane.data() + 64,
+                              plane.data() + 128, length, b2, b2 + 121);
     ASSERT_TRUE(std::equal(b1, b1 + sizeof b1, b2)) << "convert " << length;
   }
 }
