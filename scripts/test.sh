@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything and runs every test.
 # TESBA_SANITIZE=1 builds with the address and undefined-behaviour sanitizers.
+# TESBA_FUZZ=1 also runs short fuzzing runs of the parsers first (CI does).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install.sh"
@@ -15,9 +16,9 @@ else
 fi
 cmake -S "$here" -B "$build" "${flags[@]}"
 cmake --build "$build" -j"$jobs"
-# Short fuzzing runs of the parsers (clang's libFuzzer); the full log is kept
-# in the build folder and shown when a run finds something.
-if [ -f "$here/scripts/fuzz.sh" ]; then
+# Short fuzzing runs of the parsers (clang's libFuzzer), when asked for; the
+# full log is kept in the build folder and shown when a run finds something.
+if [ "${TESBA_FUZZ:-0}" = 1 ]; then
   if ! bash "$here/scripts/fuzz.sh" >"$build/fuzz.log" 2>&1; then
     tail -n 150 "$build/fuzz.log"; exit 1
   fi

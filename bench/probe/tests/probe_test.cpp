@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "mpeglib/streams/tests/fixture_expectations.h"
+#include "tests/support/fixture_expectations.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 
 #include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/access/tests/ps_builder.h"
-#include "mpeglib/access/tests/test_stream.h"
+#include "tests/support/ps_builder.h"
+#include "tests/support/test_stream.h"
 
 namespace {
 

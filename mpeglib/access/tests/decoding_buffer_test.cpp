@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/access/tests/test_stream.h"
+#include "tests/support/test_stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/tests/expected_values.h"
+#include "tests/support/expected_values.h"
 
 namespace {
 

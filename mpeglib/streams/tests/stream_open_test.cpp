@@ -10,12 +10,12 @@
 
 #include "bench/probe/probe_report.h"
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/tests/ps_builder.h"
+#include "tests/support/ps_builder.h"
 #include "mpeglib/streams/stream_handles.h"
 #include "mpeglib/access/reading_buffer_api.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/system_header.h"
-#include "mpeglib/streams/tests/fixture_expectations.h"
+#include "tests/support/fixture_expectations.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include "libs/streamdlls/bitbuffer/bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 
 using namespace stream_test;
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "libs/streamdlls/hentra/hentra.h"
 
 using namespace stream_test;

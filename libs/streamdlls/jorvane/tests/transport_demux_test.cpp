@@ -1,7 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
 

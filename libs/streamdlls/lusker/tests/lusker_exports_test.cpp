@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeglib/access/tests/test_stream.h"
+#include "tests/support/test_stream.h"
 
 namespace {
 

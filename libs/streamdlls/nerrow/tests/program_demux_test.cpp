@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
 
 using namespace stream_test;

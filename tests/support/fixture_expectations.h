@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeglib/streams/tests/expected_values.h"
+#include "tests/support/expected_values.h"
 
 namespace expected {
 
