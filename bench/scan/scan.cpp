@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/reading_buffer_api.h"
 #include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
@@ -26,7 +27,7 @@ namespace {
 struct Options {
   std::string path;
   uint32_t kind = 0;
-  uint16_t id = 0xE0;
+  uint16_t id = kStreamIdVideoFirst;
   std::string walk = "both";
   bool pes = false;
   bool quiet = false;
@@ -48,8 +49,6 @@ struct Packet {
   uint64_t pts, dts;
   uint64_t payload;
 };
-
-bool PackBased(uint32_t kind) { return kind == 0 || kind == 3 || kind == 5; }
 
 // Opens the file and makes its descriptor; the data end at the length the
 // stream-file trailer gives when the file has one.
@@ -75,7 +74,8 @@ HGLOBAL OpenStream(const Options& o, HANDLE* file) {
 }
 
 bool Wanted(uint32_t code) {
-  return code == 0xB3 || code == 0xB5 || code == 0xB7 || code == 0xB8 || code == 0x00;
+  return code == kStartCodeSequenceHeader || code == kStartCodeExtension ||
+         code == kStartCodeSequenceEnd || code == kStartCodeGroup || code == kStartCodePicture;
 }
 
 // One walk over the stream's video start codes; false when it cannot start.
@@ -84,7 +84,7 @@ bool Walk(HGLOBAL descriptor, const Options& o, bool demux, std::vector<Code>* c
   const auto t0 = std::chrono::steady_clock::now();
   DecodingBuffer* b = CreateDecodingBuffer(descriptor, o.window);
   if (!b) return false;
-  if (PackBased(o.kind)) {
+  if (IsPackBasedKind(o.kind)) {
     if (!SearchFirstPacket(b, o.id, 16)) {
       *error = GetDecodingBufferError(b);
       DeleteDecodingBuffer(b);
@@ -94,7 +94,7 @@ bool Walk(HGLOBAL descriptor, const Options& o, bool demux, std::vector<Code>* c
   }
   for (;;) {
     const uint32_t code = GetNextStreamCode(b);
-    if (code > 0xFF) break;
+    if (code > 0xFF) break;  // the end of the data or a failed search
     if (!Wanted(code)) continue;
     uint32_t high, low;
     uint16_t offset;
@@ -133,89 +133,99 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
+bool KnownKind(uint32_t kind) {
+  return kind == kStreamMpeg1System || kind == kStreamMpeg1Video || kind == kStreamVideoCd ||
+         kind == kStreamMpeg2Program || kind == kStreamMpeg2Video;
+}
 
-int main(int argc, char** argv) {
-  Options o;
+// The command line; false when it does not follow the usage.
+bool ParseOptions(int argc, char** argv, Options* o) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--walk=", 0) == 0) {
-      o.walk = a.substr(7);
+      o->walk = a.substr(7);
     } else if (a == "--pes") {
-      o.pes = true;
+      o->pes = true;
     } else if (a == "--quiet") {
-      o.quiet = true;
+      o->quiet = true;
     } else if (a.rfind("--window=", 0) == 0) {
-      o.window = static_cast<uint32_t>(std::strtoul(a.c_str() + 9, nullptr, 10));
+      o->window = static_cast<uint32_t>(std::strtoul(a.c_str() + 9, nullptr, 10));
     } else if (a.rfind("--", 0) == 0) {
-      return Usage();
+      return false;
     } else {
       positional.push_back(a);
     }
   }
-  if (positional.size() < 2 || (o.walk != "plain" && o.walk != "demux" && o.walk != "both"))
-    return Usage();
-  o.path = positional[0];
-  o.kind = static_cast<uint32_t>(std::strtoul(positional[1].c_str(), nullptr, 0));
+  if (positional.size() < 2 || (o->walk != "plain" && o->walk != "demux" && o->walk != "both"))
+    return false;
+  o->path = positional[0];
+  o->kind = static_cast<uint32_t>(std::strtoul(positional[1].c_str(), nullptr, 0));
   if (positional.size() > 2)
-    o.id = static_cast<uint16_t>(std::strtoul(positional[2].c_str(), nullptr, 16));
-  if (o.kind != 0 && o.kind != 1 && o.kind != 3 && o.kind != 5 && o.kind != 6) return Usage();
-  if (!PackBased(o.kind) && o.walk != "plain") o.walk = "plain";
+    o->id = static_cast<uint16_t>(std::strtoul(positional[2].c_str(), nullptr, 16));
+  if (!KnownKind(o->kind)) return false;
+  if (!IsPackBasedKind(o->kind)) o->walk = "plain";
+  return true;
+}
 
-  HANDLE file = 0;
-  const HGLOBAL descriptor = OpenStream(o, &file);
-  if (!descriptor) {
-    std::fprintf(stderr, "scan: cannot open %s\n", o.path.c_str());
-    return 1;
-  }
-
-  // PES packets first, so that pictures can be given the PTS of their packet.
-  std::vector<Packet> packets;
+// The bytes of the stream: the payload of its packets, or the whole data of an
+// elementary stream.
+uint64_t StreamBytes(HGLOBAL descriptor, const Options& o, const std::vector<Packet>& packets) {
   uint64_t bytes = 0;
-  if (PackBased(o.kind)) {
-    packets = Packets(descriptor, o);
+  if (IsPackBasedKind(o.kind)) {
     for (const Packet& p : packets) bytes += p.payload;
   } else {
     auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
     bytes = d->dataLength;
     GlobalUnlock(descriptor);
   }
-  if (o.pes && !o.quiet)
-    for (const Packet& p : packets)
-      std::printf("pes position=%llu pts=%s dts=%s\n", (unsigned long long)p.position,
-                  Stamp(p.flag >= 1, p.pts).c_str(), Stamp(p.flag == 2, p.dts).c_str());
+  return bytes;
+}
 
+void PrintPackets(const std::vector<Packet>& packets) {
+  for (const Packet& p : packets)
+    std::printf("pes position=%llu pts=%s dts=%s\n", (unsigned long long)p.position,
+                Stamp(p.flag >= 1, p.pts).c_str(), Stamp(p.flag == 2, p.dts).c_str());
+}
+
+struct Walks {
   std::vector<Code> plain, demux;
   double plainSeconds = 0, demuxSeconds = 0;
-  uint16_t error = 0;
-  int status = 0;
-  if (o.walk != "demux" && !Walk(descriptor, o, false, &plain, &plainSeconds, &error)) {
-    std::fprintf(stderr, "scan: no stream %X in %s (error %u)\n", o.id, o.path.c_str(), error);
-    status = 1;
-  }
-  if (status == 0 && o.walk != "plain" &&
-      !Walk(descriptor, o, true, &demux, &demuxSeconds, &error)) {
-    std::fprintf(stderr, "scan: no stream %X in %s (error %u)\n", o.id, o.path.c_str(), error);
-    status = 1;
-  }
-  if (status == 0 && o.walk == "both" && !(plain == demux)) {
-    std::fprintf(stderr, "scan: the two walks differ (%zu and %zu codes)\n", plain.size(),
-                 demux.size());
-    status = 1;
-  }
-  const std::vector<Code>& codes = o.walk == "plain" ? plain : demux;
 
-  // The PTS of a packet belongs to the first picture that starts in it.
+  const std::vector<Code>& Chosen(const Options& o) const {
+    return o.walk == "plain" ? plain : demux;
+  }
+  double ChosenSeconds(const Options& o) const {
+    return o.walk == "plain" ? plainSeconds : demuxSeconds;
+  }
+};
+
+// The walks the options ask for; with both, they must find the same codes.
+bool RunWalks(HGLOBAL descriptor, const Options& o, Walks* w) {
+  uint16_t error = 0;
+  if ((o.walk != "demux" && !Walk(descriptor, o, false, &w->plain, &w->plainSeconds, &error)) ||
+      (o.walk != "plain" && !Walk(descriptor, o, true, &w->demux, &w->demuxSeconds, &error))) {
+    std::fprintf(stderr, "scan: no stream %X in %s (error %u)\n", o.id, o.path.c_str(), error);
+    return false;
+  }
+  if (o.walk == "both" && !(w->plain == w->demux)) {
+    std::fprintf(stderr, "scan: the two walks differ (%zu and %zu codes)\n", w->plain.size(),
+                 w->demux.size());
+    return false;
+  }
+  return true;
+}
+
+// One line per code; with --pes a picture gets the PTS of the packet it
+// starts in, when it is the first picture there.
+void PrintCodes(const std::vector<Code>& codes, const std::vector<Packet>& packets,
+                const Options& o) {
   std::map<uint64_t, size_t> packetIndex;
   for (size_t k = 0; k < packets.size(); ++k) packetIndex[packets[k].position] = k;
   std::vector<bool> used(packets.size(), false);
-  uint64_t pictures = 0;
   for (const Code& c : codes) {
-    if (c.code == 0) ++pictures;
-    if (o.quiet) continue;
     std::string stamp;
-    if (c.code == 0 && o.pes) {
+    if (c.code == kStartCodePicture && o.pes) {
       auto it = packetIndex.find(c.position);
       bool has = false;
       uint64_t pts = 0;
@@ -229,11 +239,40 @@ int main(int argc, char** argv) {
     std::printf("code=%02X position=%llu offset=%u%s\n", c.code, (unsigned long long)c.position,
                 c.offset, stamp.c_str());
   }
+}
+
+void PrintSummary(const Walks& w, const Options& o, uint64_t bytes) {
+  const std::vector<Code>& codes = w.Chosen(o);
+  uint64_t pictures = 0;
+  for (const Code& c : codes)
+    if (c.code == kStartCodePicture) ++pictures;
   if (o.walk == "both")
-    std::printf("walk=plain seconds=%.6f\nwalk=demux seconds=%.6f\n", plainSeconds, demuxSeconds);
+    std::printf("walk=plain seconds=%.6f\nwalk=demux seconds=%.6f\n", w.plainSeconds,
+                w.demuxSeconds);
   std::printf("codes=%zu pictures=%llu bytes=%llu seconds=%.6f\n", codes.size(),
-              (unsigned long long)pictures, (unsigned long long)bytes,
-              o.walk == "plain" ? plainSeconds : demuxSeconds);
+              (unsigned long long)pictures, (unsigned long long)bytes, w.ChosenSeconds(o));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, &o)) return Usage();
+  HANDLE file = 0;
+  const HGLOBAL descriptor = OpenStream(o, &file);
+  if (!descriptor) {
+    std::fprintf(stderr, "scan: cannot open %s\n", o.path.c_str());
+    return 1;
+  }
+  // PES packets first, so that pictures can be given the PTS of their packet.
+  std::vector<Packet> packets;
+  if (IsPackBasedKind(o.kind)) packets = Packets(descriptor, o);
+  const uint64_t bytes = StreamBytes(descriptor, o, packets);
+  if (o.pes && !o.quiet) PrintPackets(packets);
+  Walks walks;
+  const int status = RunWalks(descriptor, o, &walks) ? 0 : 1;
+  if (!o.quiet) PrintCodes(walks.Chosen(o), packets, o);
+  PrintSummary(walks, o, bytes);
   GlobalFree(descriptor);
   CloseHandle(file);
   return status;
