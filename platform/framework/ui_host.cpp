@@ -74,6 +74,8 @@ static std::string ExistingFolderOf(const char* path) {
 BOOL AfxDefaultFreeDiskSpace(const char* path, ULONGLONG* freeBytes) {
   if (freeBytes == nullptr) return FALSE;
   *freeBytes = 0;
+  // A CD-ROM (any read-only mount) has no room for an output: space unknown.
+  if (GetDriveTypeA(ExistingFolderOf(path).c_str()) == DRIVE_CDROM) return FALSE;
   HMODULE lib = LoadLibraryA(WENDAL_LIBRARY_NAME);
   if (lib == 0) return FALSE;
   auto proc = reinterpret_cast<GetFreeDiskSpaceExProc>(GetProcAddress(lib, "GetFreeDiskSpaceEx"));

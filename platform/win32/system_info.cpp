@@ -1,5 +1,6 @@
 // Drive kinds and the system version.
 #include <sys/utsname.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 
 #include <cstdio>
@@ -11,8 +12,12 @@
 using namespace tesba_win32;
 
 UINT GetDriveTypeA(LPCSTR path) {
+  const std::string at = NearestExistingPath(path);
   struct statfs fs;
-  if (statfs(NearestExistingPath(path).c_str(), &fs) != 0) return DRIVE_NO_ROOT_DIR;
+  if (statfs(at.c_str(), &fs) != 0) return DRIVE_NO_ROOT_DIR;
+  // Nothing can be written to a read-only mount, as on a CD-ROM.
+  struct statvfs vfs;
+  if (statvfs(at.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) return DRIVE_CDROM;
   switch (static_cast<unsigned long>(fs.f_type)) {
     case 0x9660:      // ISO 9660
     case 0x15013346:  // UDF

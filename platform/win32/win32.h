@@ -226,7 +226,8 @@ WIN32API BOOL GetDiskFreeSpaceExA(LPCSTR path, ULONGLONG* freeToCaller, ULONGLON
                                   ULONGLONG* totalFree);
 
 // The kind of drive holding path (its nearest existing folder when path does
-// not exist yet): DRIVE_CDROM for ISO 9660 and UDF file systems.
+// not exist yet): DRIVE_CDROM for ISO 9660 and UDF file systems and for any
+// read-only mount.
 #define DRIVE_UNKNOWN 0
 #define DRIVE_NO_ROOT_DIR 1
 #define DRIVE_REMOVABLE 2

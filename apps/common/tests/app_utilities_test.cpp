@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/read_only_mount.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,16 @@ TEST_F(AppUtilities, RealFreeSpaceComesFromTheLibraryForAFileNotYetWritten) {
   std::string path = (dir / "not" / "yet" / "out.mpg").string();
   ASSERT_EQ(GetFreeDiskSpace64(path.c_str(), &bytes), 1);
   EXPECT_GT(bytes, 0u);
+}
+
+TEST_F(AppUtilities, FreeSpaceOfAReadOnlyMountIsUnknown) {
+  const int result = test_support::RunOnReadOnlyMount([](const std::string& folder) {
+    ULONGLONG bytes = 1;
+    const int known = GetFreeDiskSpace64((folder + "/out.mpg").c_str(), &bytes);
+    return known * 2 + (bytes != 0 ? 1 : 0);
+  });
+  if (result == test_support::kNoReadOnlyMount) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, 0) << "2, 3: the space was reported; 1: the bytes were not cleared";
 }
 
 }  // namespace
