@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "mpeglib/access/tests/ps_builder.h"
-#include "mpeglib/access/tests/test_stream.h"
+#include "tests/support/ps_builder.h"
+#include "tests/support/test_stream.h"
 
 namespace {
 

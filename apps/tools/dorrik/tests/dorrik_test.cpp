@@ -12,7 +12,7 @@
 #include "apps/tools/dorrik/dorrik_app.h"
 #include "apps/tools/dorrik/dorrik_dlg.h"
 #include "apps/tools/dorrik/dorrik_resources.h"
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
 #include "platform/framework/ui_test_driver.h"
