@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 
 namespace mux_test {
 
