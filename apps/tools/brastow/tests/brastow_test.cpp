@@ -11,7 +11,7 @@
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_dlg.h"
 #include "apps/tools/common/tests/tool_test_support.h"
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "platform/framework/ui_test_driver.h"
 
 namespace fs = std::filesystem;
