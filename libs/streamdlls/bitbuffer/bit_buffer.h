@@ -46,7 +46,10 @@ class BitBuffer {
     }
     return GetBits(16);
   }
-  uint32_t GetDWord() { return (GetWord() << 16) | GetWord(); }
+  uint32_t GetDWord() {
+    const uint32_t high = GetWord();  // read first: the two reads are sequenced here
+    return (high << 16) | GetWord();
+  }
 
   void PutBits(uint32_t value, int n);
   void PutByte(uint32_t value) {

@@ -26,6 +26,18 @@ TEST(BitBufferTest, BitsRoundTripAcrossByteBoundaries) {
   EXPECT_EQ(b.GetReadableBits(), 0);
 }
 
+TEST(BitBufferTest, DoubleWordsReadHighHalfFirstAtAnyBitOffset) {
+  for (int offset = 0; offset < 8; ++offset) {
+    MemoryBitBuffer b(16);
+    if (offset > 0) b.PutBits(0, offset);
+    b.PutDWord(0x12345678);
+    b.PutDWord(0x9ABCDEF0);
+    if (offset > 0) b.GetBits(offset);
+    EXPECT_EQ(b.GetDWord(), 0x12345678u) << "offset " << offset;
+    EXPECT_EQ(b.GetDWord(), 0x9ABCDEF0u) << "offset " << offset;
+  }
+}
+
 TEST(BitBufferTest, ReadableBytesCountOnlyWholeBytes) {
   struct Case {
     int readBits, writeBits, bytes;
