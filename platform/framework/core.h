@@ -131,7 +131,7 @@ class AFX_API CPalette : public CGdiObject {
 
 #define CLR_INVALID 0xFFFFFFFFu
 
-// GDI palette handles outside the class (the Win32 calls the Parts make).
+// GDI palette handles outside the class, as the plain Win32 palette calls.
 AFX_API HPALETTE CreatePalette(const LOGPALETTE* logical);
 AFX_API UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 AFX_API UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count,
