@@ -28,6 +28,11 @@ LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+fs::path FolderOf(const std::string& out) {
+  const fs::path p(out);
+  return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
 // Total size of the files a conversion wrote for out: out itself, or the
 // files named by its base and a suffix.
 uint64_t OutputBytes(const std::string& out) {
@@ -35,15 +40,24 @@ uint64_t OutputBytes(const std::string& out) {
   std::string stem = p.filename().string();
   const size_t dot = stem.find_last_of('.');
   if (dot != std::string::npos) stem.resize(dot);
-  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   uint64_t total = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(FolderOf(out), ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() &&
+    if (entry.is_regular_file(ec) &&
         (name == p.filename().string() || name.rfind(stem + ".", 0) == 0))
-      total += entry.file_size();
+      total += entry.file_size(ec);
   }
   return total;
+}
+
+// Reasons the run cannot start, or an empty text.
+std::string CheckPaths(const char* in, const char* out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(in, ec)) return std::string("no input file ") + in;
+  if (!fs::is_directory(FolderOf(out), ec))
+    return "the output folder " + FolderOf(out).string() + " does not exist";
+  return "";
 }
 
 }  // namespace
@@ -58,6 +72,11 @@ int main(int argc, char** argv) {
   const char* in = argv[2];
   const char* out = argv[3];
   const bool withProgress = argc > 4 && std::strcmp(argv[4], "--progress") == 0;
+  const std::string problem = CheckPaths(in, out);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "convert_bench: %s\n", problem.c_str());
+    return 1;
+  }
   HWND hwnd = withProgress ? CreateWindowHandle(ProgressProc, nullptr) : 0;
   const UINT msg = RegisterWindowMessageA("ConvertBench");
 
