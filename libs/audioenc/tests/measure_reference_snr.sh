@@ -12,6 +12,6 @@ for rate in 44100 48000; do
   for kbps in 192 128; do
     twolame -m s -P 1 -b $kbps "$tmp/in.wav" "$tmp/ref.mp2" >/dev/null 2>&1
     ffmpeg -hide_banner -loglevel error -y -i "$tmp/ref.mp2" -f s16le -ac 2 "$tmp/ref.raw"
-    echo "rate=$rate kbps=$kbps snr=$("$bin/selvane_signal_tool" snr $rate 8 "$tmp/ref.raw" 481)"
+    echo "rate=$rate kbps=$kbps snr=$("$bin/selvane_signal_tool" snr broadband $rate 8 "$tmp/ref.raw" 481)"
   done
 done
