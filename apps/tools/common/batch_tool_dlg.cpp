@@ -241,16 +241,42 @@ BOOL CBatchToolDlg::AcceptsFileName(const CString&) { return TRUE; }
 void CBatchToolDlg::OnOK() {
   const int count = m_fileList->GetCount();
   if (count <= 0) return;
-
-  GetDlgItem(IDC_INSERT)->EnableWindow(FALSE);
-  EnableListButtons(FALSE);
-  EnableModeControls(FALSE);
   CWnd* exitButton = GetDlgItem(IDCANCEL);
   CString exitText;
   exitButton->GetWindowText(exitText);
+  BeginBatch();
+  CString title;
+  GetWindowText(title);
+  const int mode = std::max(m_modeList->GetCurSel(), 0);
+  const DWORD startTick = GetTickCount();
+  BatchOutcome outcome;
+  CString folder, destination;
+  if (!SourcesHaveTheirType(count, mode, outcome) ||
+      !ChooseDestination(mode, folder, destination)) {
+    m_runFlag = 1;
+  } else {
+    if (!HasRoomForBatch(destination))
+      outcome.diskFull = true;
+    else
+      ConvertFiles(count, mode, folder, outcome);
+    m_runFlag = 1;
+    SetWindowText(title);
+    if (outcome.diskFull)
+      OfferOtherFolder(exitButton, exitText);
+    else
+      ShowSummary(outcome, startTick);
+  }
+  EndBatch(exitButton, exitText, outcome.result);
+}
+
+// The dialog while a batch runs: list and mode locked, Exit becomes Cancel.
+void CBatchToolDlg::BeginBatch() {
+  GetDlgItem(IDC_INSERT)->EnableWindow(FALSE);
+  EnableListButtons(FALSE);
+  EnableModeControls(FALSE);
   CString cancelText;
   cancelText.LoadString(IDS_CANCEL);
-  exitButton->SetWindowText(cancelText);
+  GetDlgItem(IDCANCEL)->SetWindowText(cancelText);
   ResetBars();
   m_fileList->SetSel(-1, FALSE);
   AfxPumpMessages();
@@ -258,114 +284,111 @@ void CBatchToolDlg::OnOK() {
   m_lastPercent = 0;
   m_accumulated = 0;
   m_converted = 0;
-  CString title;
-  GetWindowText(title);
-  const int mode = std::max(m_modeList->GetCurSel(), 0);
-  const DWORD startTick = GetTickCount();
-  BOOL batchResult = TRUE;
-  bool diskFull = false;
-  bool summaryFailed = false;
-  bool cancelTaken = false;
+}
 
-  do {
-    if (m_config.typeCheck) {
-      for (int i = 0; i < count; ++i) {
-        CString path;
-        m_fileList->GetText(i, path);
-        if (!CheckSourceType(path, mode)) {
-          m_fileList->SetSel(i, TRUE);
-          batchResult = FALSE;
-        }
-      }
-      if (!batchResult) {
-        ShowMessage(CString(AfxFindString(IDS_TYPE_CHECK_FAILED)), IDS_INVALID_FILES,
-                    MB_ICONEXCLAMATION, IDS_TYPE_CHECK_FAILED);
-        m_runFlag = 1;
-        break;
-      }
+// With the type check on, every source must suit the mode; the ones that do
+// not are selected and the batch fails.
+bool CBatchToolDlg::SourcesHaveTheirType(int count, int mode, BatchOutcome& outcome) {
+  if (!m_config.typeCheck) return true;
+  for (int i = 0; i < count; ++i) {
+    CString path;
+    m_fileList->GetText(i, path);
+    if (!CheckSourceType(path, mode)) {
+      m_fileList->SetSel(i, TRUE);
+      outcome.result = FALSE;
     }
+  }
+  if (outcome.result) return true;
+  ShowMessage(CString(AfxFindString(IDS_TYPE_CHECK_FAILED)), IDS_INVALID_FILES, MB_ICONEXCLAMATION,
+              IDS_TYPE_CHECK_FAILED);
+  return false;
+}
 
-    CPathDialog chooser(this, AfxGetApp()->GetProfileString("Options", "Destination", ""));
-    if (chooser.DoModal() != IDOK) {
-      m_runFlag = 1;
-      break;
+// The destination folder, chosen by the user; false when the chooser was cancelled.
+bool CBatchToolDlg::ChooseDestination(int mode, CString& folder, CString& destination) {
+  CPathDialog chooser(this, AfxGetApp()->GetProfileString("Options", "Destination", ""));
+  if (chooser.DoModal() != IDOK) return false;
+  SaveSettings(mode);
+  folder = chooser.GetFolder();
+  destination = chooser.GetPathName();
+  return true;
+}
+
+// Converts the files in list order until the batch is done, cancelled, failed
+// or out of room.
+void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
+                                 BatchOutcome& outcome) {
+  int total = 0;
+  bool stopped = false;
+  for (int i = 0;
+       i < count && !outcome.cancelTaken && !stopped && outcome.result && total / count < 100;
+       ++i) {
+    CString path;
+    m_fileList->GetText(i, path);
+    if (!m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
+    if (!AcceptsFileName(path)) {
+      ReportSkippedFile();
+      if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
+      total += 100;
+      continue;
     }
-    SaveSettings(mode);
-    const CString folder = chooser.GetFolder();
-
-    if (!HasRoomForBatch(chooser.GetPathName())) {
-      diskFull = true;
-    } else {
-      int total = 0;
-      bool stopped = false;
-      for (int i = 0; i < count && !cancelTaken && !stopped && batchResult && total / count < 100;
-           ++i) {
-        CString path;
-        m_fileList->GetText(i, path);
-        if (!m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
-        if (!AcceptsFileName(path)) {
-          ReportSkippedFile();
-          if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
-          total += 100;
-          continue;
-        }
-        const CString base = OutputBaseName(folder, path);
-        if (!HasRoomForFile(base, path)) {
-          total += 100;
-          diskFull = true;
-          continue;
-        }
-        const FileResult r = ConvertFile(path, base, mode);
-        const bool ran = r == FileResult::Failed || r == FileResult::Converted;
-        if (ran) {
-          ++m_converted;
-          batchResult = r == FileResult::Converted;
-        }
-        if (r == FileResult::SkippedEndingBatch) batchResult = FALSE;
-        if (r == FileResult::SkippedFailingSummary) summaryFailed = true;
-        if (r == FileResult::NoRoom) diskFull = stopped = true;
-        if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
-        total += 100;
-        if (m_runFlag == 1) {
-          if (ran) --m_converted;
-          DeleteCurrentOutput();
-          cancelTaken = true;
-        }
-        AfxPumpMessages();
-      }
+    const CString base = OutputBaseName(folder, path);
+    if (!HasRoomForFile(base, path)) {
+      total += 100;
+      outcome.diskFull = true;
+      continue;
     }
-
-    m_runFlag = 1;
-    SetWindowText(title);
-    if (diskFull) {
-      CString question(AfxFindString(IDS_DISC_FULL));
-      if (ShowMessage(question, 0, MB_YESNO, IDS_DISC_FULL) == IDYES) {
-        exitButton->SetWindowText(exitText);
-        OnOK();
-        exitButton->GetWindowText(exitText);
-      }
-      break;
+    const FileResult r = ConvertFile(path, base, mode);
+    const bool ran = r == FileResult::Failed || r == FileResult::Converted;
+    if (ran) {
+      ++m_converted;
+      outcome.result = r == FileResult::Converted;
     }
+    if (r == FileResult::SkippedEndingBatch) outcome.result = FALSE;
+    if (r == FileResult::SkippedFailingSummary) outcome.summaryFailed = true;
+    if (r == FileResult::NoRoom) outcome.diskFull = stopped = true;
+    if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
+    total += 100;
+    if (m_runFlag == 1) {
+      if (ran) --m_converted;
+      DeleteCurrentOutput();
+      outcome.cancelTaken = true;
+    }
+    AfxPumpMessages();
+  }
+}
 
-    char converted[16], seconds[16];
-    wsprintfA(converted, "%d", m_converted);
-    wsprintfA(seconds, "%u", (unsigned)((GetTickCount() - startTick) / 1000));
-    CString summary;
-    AfxFormatString2(summary, IDS_SUMMARY, converted, seconds);
-    if (cancelTaken)
-      ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
-    else if (batchResult && !summaryFailed)
-      ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
-    else
-      ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
-  } while (false);
+void CBatchToolDlg::ShowSummary(const BatchOutcome& outcome, DWORD startTick) {
+  char converted[16], seconds[16];
+  wsprintfA(converted, "%d", m_converted);
+  wsprintfA(seconds, "%u", (unsigned)((GetTickCount() - startTick) / 1000));
+  CString summary;
+  AfxFormatString2(summary, IDS_SUMMARY, converted, seconds);
+  if (outcome.cancelTaken)
+    ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
+  else if (outcome.result && !outcome.summaryFailed)
+    ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
+  else
+    ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
+}
 
+// Out of room: Yes runs the batch again into another folder.
+void CBatchToolDlg::OfferOtherFolder(CWnd* exitButton, CString& exitText) {
+  CString question(AfxFindString(IDS_DISC_FULL));
+  if (ShowMessage(question, 0, MB_YESNO, IDS_DISC_FULL) != IDYES) return;
+  exitButton->SetWindowText(exitText);
+  OnOK();
+  exitButton->GetWindowText(exitText);
+}
+
+// The dialog after a batch: Exit back, the list and mode unlocked.
+void CBatchToolDlg::EndBatch(CWnd* exitButton, const CString& exitText, BOOL result) {
   exitButton->SetWindowText(exitText);
   GetDlgItem(IDC_INSERT)->EnableWindow(TRUE);
   EnableListButtons(TRUE);
   EnableModeControls(TRUE);
   ResetBars();
-  if (m_config.removeFailedFiles && !batchResult) OnRemove();
+  if (m_config.removeFailedFiles && !result) OnRemove();
   if (m_fileList->GetCount() == 0) EnableListButtons(FALSE);
   m_fileList->SetSel(-1, FALSE);
   AfxPumpMessages();

@@ -101,4 +101,21 @@ class CBatchToolDlg : public CDialog {
   int m_lastPercent = 0;
   int m_accumulated = 0;
   int m_converted = 0;
+
+ private:
+  // How a batch went, for its summary and its end.
+  struct BatchOutcome {
+    BOOL result = TRUE;
+    bool diskFull = false;
+    bool summaryFailed = false;
+    bool cancelTaken = false;
+  };
+  // Steps of OnOK.
+  void BeginBatch();
+  bool SourcesHaveTheirType(int count, int mode, BatchOutcome& outcome);
+  bool ChooseDestination(int mode, CString& folder, CString& destination);
+  void ConvertFiles(int count, int mode, const CString& folder, BatchOutcome& outcome);
+  void ShowSummary(const BatchOutcome& outcome, DWORD startTick);
+  void OfferOtherFolder(CWnd* exitButton, CString& exitText);
+  void EndBatch(CWnd* exitButton, const CString& exitText, BOOL result);
 };
