@@ -1,4 +1,4 @@
-// Pictures drawn by apps/tools/draw_pictures.py.
+// Pictures drawn by scripts/draw_pictures.py.
 #pragma once
 
 inline const char* const kDorrikIcon[] = {

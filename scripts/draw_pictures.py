@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the tools' icons and their shared logo as XPM arrays (*_pictures.h)."""
+"""Draws the tools' icons and their shared logo as XPM arrays (apps/tools/*/*_pictures.h)."""
 import math
 import os
+import subprocess
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "apps", "tools")
 KEYS = ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/"
 
 
@@ -156,9 +157,11 @@ def logo(text, width, height, scale):
 
 def write(path, parts):
     with open(path, "w") as f:
-        f.write("// Pictures drawn by apps/tools/draw_pictures.py.\n#pragma once\n\n")
+        f.write("// Pictures drawn by scripts/draw_pictures.py.\n#pragma once\n\n")
         for name, pixels in parts:
             f.write(xpm(name, pixels) + "\n")
+    # In the tree's own layout.
+    subprocess.run(["clang-format", "-i", path], check=True)
 
 
 image, mask = logo("TESBA", 96, 28, 3)
