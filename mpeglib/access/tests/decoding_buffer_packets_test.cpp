@@ -91,8 +91,10 @@ TEST(PacketLayer, PacketsOfEveryStreamAreWalkedWithTheirTimeStamps) {
 
 using CodeList = std::vector<std::tuple<uint32_t, uint64_t, uint16_t>>;
 
-// Video start codes of stream 0xE0 through the stream functions.
-CodeList VideoCodes(const TestStream& s, uint32_t window, bool demux, uint32_t* pictures) {
+// Video start codes of stream 0xE0 through the stream functions; without
+// `all`, only those the index needs.
+CodeList VideoCodes(const TestStream& s, uint32_t window, bool demux, uint32_t* pictures,
+                    bool all = false) {
   CodeList codes;
   auto b = Open(s, window);
   if (!b || !b->FindFirstPacket(0xE0, 16)) return codes;
@@ -108,12 +110,71 @@ CodeList VideoCodes(const TestStream& s, uint32_t window, bool demux, uint32_t* 
     }
     if (code == 0) ++*pictures;
     // The demultiplexing search reports only the codes the index needs.
-    if (code == 0xB3 || code == 0xB5 || code == 0xB7 || code == 0xB8 || code == 0x00) {
+    if (all || code == 0xB3 || code == 0xB5 || code == 0xB7 || code == 0xB8 || code == 0x00) {
       const StreamCodePosition p = b->RememberedCodePosition();
       codes.emplace_back(code, p.position, p.offset);
     }
   }
   return codes;
+}
+
+// The plain search's codes less the slices and user data.
+CodeList IndexCodes(const CodeList& every) {
+  CodeList out;
+  for (const auto& c : every)
+    if (!IsSliceStartCode(std::get<0>(c)) && std::get<0>(c) != kStartCodeUserData) out.push_back(c);
+  return out;
+}
+
+// Video with user data after the sequence header and the picture header, and
+// slices, in two packets with an audio packet between them.
+std::vector<uint8_t> MakeStreamWithUserData(bool mpeg2) {
+  PsBuilder ps(mpeg2);
+  ps.Pack();
+  const std::vector<uint8_t> v1 = {0x00, 0x00, 0x01, 0xB3, 0x0B, 0x00, 0x90, 0x13, 0xFF, 0xFF,
+                                   0xE0, 0x18, 0x00, 0x00, 0x01, 0xB2, 'u',  's',  'e',  'r',
+                                   0x00, 0x00, 0x01, 0xB8, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00,
+                                   0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8, 0x00, 0x00, 0x01, 0xB2};
+  const std::vector<uint8_t> v2 = {'d',  'a',  't',  'a',  0x00, 0x00, 0x01, 0x01, 0x12, 0x34,
+                                   0x00, 0x00, 0x01, 0x02, 0x56, 0x00, 0x00, 0x01, 0xAF, 0x78,
+                                   0x00, 0x00, 0x01, 0x00, 0x00, 0x4F, 0xFF, 0xF8, 0x00, 0x00,
+                                   0x01, 0x01, 0x9A, 0x00, 0x00, 0x01, 0xB7};
+  ps.Pes(0xE0, v1, 90000, 86400);
+  ps.Pes(0xC0, std::vector<uint8_t>(50, 0xFF), 90000);
+  ps.Pack();
+  ps.Pes(0xE0, v2, 93600);
+  ps.Put({0x00, 0x00, 0x01, 0xB9});
+  return ps.bytes;
+}
+
+TEST(PacketLayer, DemultiplexingSearchPassesOverSliceAndUserDataCodes) {
+  uint32_t slices = 0, userData = 0;
+  auto check = [&](const std::string& path, uint32_t kind) {
+    TestStream s(path, kind);
+    uint32_t pictures = 0;
+    const CodeList every = VideoCodes(s, 10000, false, &pictures, true);
+    for (uint32_t window : {10000u, 257u, 16u}) {
+      const CodeList demux = VideoCodes(s, window, true, &pictures, true);
+      ASSERT_FALSE(demux.empty());
+      EXPECT_EQ(demux, IndexCodes(every)) << "window " << window;
+    }
+    for (const auto& code : every) {
+      slices += IsSliceStartCode(std::get<0>(code)) ? 1 : 0;
+      userData += std::get<0>(code) == kStartCodeUserData ? 1 : 0;
+    }
+  };
+  for (const PackFixture& f : kPackFixtures) {
+    SCOPED_TRACE(f.name);
+    check(Fixture(f.name), f.kind);
+  }
+  for (bool mpeg2 : {false, true}) {
+    SCOPED_TRACE(mpeg2 ? "built mpeg2" : "built mpeg1");
+    TempFile built(MakeStreamWithUserData(mpeg2));
+    check(built.path, mpeg2 ? kStreamMpeg2Program : kStreamMpeg1System);
+  }
+  // Both kinds were there to be passed over.
+  EXPECT_GT(slices, 0u);
+  EXPECT_GT(userData, 0u);
 }
 
 TEST(PacketLayer, PayloadSearchAndDemultiplexingWindowAgree) {

@@ -390,6 +390,34 @@ TEST(DecodingBuffer, NearestGopByTimeCode) {
   }
 }
 
+TEST(DecodingBuffer, NearestGopAboveFourGigabytes) {
+  // The GOP stream lies beyond 4 GB, so every position passes in two halves.
+  std::vector<uint8_t> bytes;
+  const std::vector<uint64_t> gops = MakeGopStream(&bytes, 200, 3000);
+  const uint64_t base = (uint64_t(5) << 30) + 7;
+  SparseFile file("sparse_gops.m1v", bytes, base);
+  ASSERT_TRUE(file.ok());
+  TestStream s(file.path(), kStreamMpeg1Video);
+  std::unique_ptr<DecodingBuffer> b(CreateDecodingBuffer(s.descriptor(), 10000));
+  ASSERT_TRUE(b);
+  const uint64_t first = base + gops.front(), last = base + gops.back();
+  for (uint32_t target : {5u, 600u, 1000u, 2000u, 2387u, 5000u}) {
+    ASSERT_EQ(GetNearestGOP(b.get(), target, 25.0f, 12, 0, uint32_t(first >> 32), uint32_t(first),
+                            199 * 12, uint32_t(last >> 32), uint32_t(last)),
+              1)
+        << target;
+    uint32_t high = 0, low = 0;
+    GiveCurrentPacketPos(b.get(), &high, &low);
+    const uint64_t found = (uint64_t(high) << 32 | low) - base;
+    size_t k = 0;
+    while (k < gops.size() && gops[k] != found) ++k;
+    ASSERT_LT(k, gops.size()) << target;
+    const uint32_t frame = std::min<uint32_t>(target, 199 * 12);
+    EXPECT_LE(k * 12, frame) << target;
+    EXPECT_LT(frame - k * 12, 12u) << target;
+  }
+}
+
 TEST(DecodingBuffer, NearestGopWithDropFrameTimeCodes) {
   // 400 GOPs of 12 pictures at 29.97 frame/s, time codes with the drop flag.
   std::vector<uint8_t> bytes;

@@ -131,6 +131,31 @@ TEST(VideoFormat, SequenceHeaderFields) {
   EXPECT_EQ(r.matrices.nonIntra[63], 16);
 }
 
+TEST(VideoFormat, LoadedIntraMatrixKeepsTheHighBitOfItsFirstEntry) {
+  // The first entry straddles the header's 32-bit word: its top bit is the
+  // word's last bit.
+  for (uint32_t first : {0x85u, 0x80u, 0xFFu, 0x7Fu, 0x08u}) {
+    Bits b;
+    b.Code(0xB3).Put(176, 12).Put(144, 12).Put(1, 4).Put(3, 4);
+    b.Put(1500, 18).Put(1, 1).Put(10, 10).Put(0, 1).Put(1, 1);
+    b.Put(first, 8);
+    for (int i = 1; i < 64; ++i) b.Put(16 + i, 8);
+    b.Put(1, 1);  // a non-intra matrix follows
+    for (int i = 0; i < 64; ++i) b.Put(200 - i, 8);
+    b.Code(0xB8).Put(0, 32);
+    int ok;
+    const VideoFormatRecord r = ParseVideo(b.bytes, &ok);
+    ASSERT_EQ(ok, 1) << first;
+    EXPECT_EQ(r.loadIntraQuantiserMatrix, 1);
+    EXPECT_EQ(r.intraQuantiserMatrix[0], first);
+    EXPECT_EQ(r.intraQuantiserMatrix[1], 17);
+    EXPECT_EQ(r.intraQuantiserMatrix[63], 79);
+    EXPECT_EQ(r.loadNonIntraQuantiserMatrix, 1);
+    EXPECT_EQ(r.nonIntraQuantiserMatrix[0], 200);
+    EXPECT_EQ(r.nonIntraQuantiserMatrix[63], 137);
+  }
+}
+
 TEST(VideoFormat, ExtensionsAtSequenceLevel) {
   {  // sequence + display extension with a colour description
     Bits b = SequenceHeader(3);
