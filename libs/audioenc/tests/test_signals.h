@@ -57,54 +57,43 @@ inline Pcm Broadband(int rate, double seconds, int channels = 2) {
   return p;
 }
 
-inline Pcm Sine(int rate, double seconds, double hz, double dbfs, int channels = 2) {
+// The same signal in every channel: value(t) in -1 .. 1 at each time t in seconds.
+template <class Value>
+inline Pcm SameInEveryChannel(int rate, double seconds, int channels, Value value) {
   Pcm p;
   p.rate = rate;
   p.channels = channels;
   const size_t n = static_cast<size_t>(rate * seconds);
   p.samples.resize(n * channels);
-  const double amp = std::pow(10.0, dbfs / 20.0);
   for (size_t i = 0; i < n; ++i) {
-    const int16_t v = ToPcm(amp * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+    const int16_t v = ToPcm(value(static_cast<double>(i) / rate));
     for (int c = 0; c < channels; ++c) p.samples[i * channels + c] = v;
   }
   return p;
 }
 
+inline Pcm Sine(int rate, double seconds, double hz, double dbfs, int channels = 2) {
+  const double amp = std::pow(10.0, dbfs / 20.0);
+  return SameInEveryChannel(rate, seconds, channels,
+                            [=](double t) { return amp * std::sin(2.0 * M_PI * hz * t); });
+}
+
 // Sparse tonal material: two steady tones, 1 kHz at -12 dBFS and 9 kHz (in
-// sub-band 13 at 44.1 kHz) at -18 dBFS, the same in both channels.
+// sub-band 13 at 44.1 kHz) at -18 dBFS.
 inline Pcm TwoTone(int rate, double seconds, int channels = 2) {
-  Pcm p;
-  p.rate = rate;
-  p.channels = channels;
-  const size_t n = static_cast<size_t>(rate * seconds);
-  p.samples.resize(n * channels);
   const double a = std::pow(10.0, -12.0 / 20.0), b = std::pow(10.0, -18.0 / 20.0);
-  for (size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const int16_t v =
-        ToPcm(a * std::sin(2.0 * M_PI * 1000.0 * t) + b * std::sin(2.0 * M_PI * 9000.0 * t));
-    for (int c = 0; c < channels; ++c) p.samples[i * channels + c] = v;
-  }
-  return p;
+  return SameInEveryChannel(rate, seconds, channels, [=](double t) {
+    return a * std::sin(2.0 * M_PI * 1000.0 * t) + b * std::sin(2.0 * M_PI * 9000.0 * t);
+  });
 }
 
 // One tone at -12 dBFS gliding exponentially from 100 Hz to 16 kHz.
 inline Pcm Sweep(int rate, double seconds, int channels = 2) {
-  Pcm p;
-  p.rate = rate;
-  p.channels = channels;
-  const size_t n = static_cast<size_t>(rate * seconds);
-  p.samples.resize(n * channels);
   const double amp = std::pow(10.0, -12.0 / 20.0);
   const double f0 = 100.0, k = std::log(16000.0 / f0) / seconds;
-  for (size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double phase = 2.0 * M_PI * f0 * (std::exp(k * t) - 1.0) / k;
-    const int16_t v = ToPcm(amp * std::sin(phase));
-    for (int c = 0; c < channels; ++c) p.samples[i * channels + c] = v;
-  }
-  return p;
+  return SameInEveryChannel(rate, seconds, channels, [=](double t) {
+    return amp * std::sin(2.0 * M_PI * f0 * (std::exp(k * t) - 1.0) / k);
+  });
 }
 
 inline bool WriteWav(const std::string& path, const Pcm& p) {
