@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "libs/streamdlls/bitbuffer/tests/stream_test_support.h"
+#include "tests/support/stream_test_support.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/tests/index_test_support.h"
 #include "mpeglib/streams/audio_writer.h"
