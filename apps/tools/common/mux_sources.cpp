@@ -9,31 +9,15 @@
 #include "mpeglib/streams/video_stream.h"
 #include "platform/framework/app.h"
 
-// The elementary-stream writers come from the MPEG library; while one is not
-// in the tree, creating an extraction target of its kind fails and says why
-// in the debug output.
-#if __has_include("mpeglib/streams/audio_writer.h")
-#define TOOLS_HAVE_AUDIO_WRITER 1
 #include "mpeglib/streams/audio_writer.h"
 #include "mpeglib/streams/output_file.h"
-#endif
-#if __has_include("mpeglib/streams/video_writer.h")
-#define TOOLS_HAVE_VIDEO_WRITER 1
-#include "mpeglib/streams/video_writer.h"
-#endif
 
 namespace {
 
-#ifdef TOOLS_HAVE_AUDIO_WRITER
 constexpr int (*kCloseAudioWriter)(HGLOBAL) = CloseAudioOutput;
-#else
-constexpr int (*kCloseAudioWriter)(HGLOBAL) = nullptr;
-#endif
-#ifdef TOOLS_HAVE_VIDEO_WRITER
-constexpr int (*kCloseVideoWriter)(HGLOBAL) = CloseVideoOutput;
-#else
+// The video elementary-stream writer is not built yet: a video extraction
+// target cannot be created, so no video output is ever open.
 constexpr int (*kCloseVideoWriter)(HGLOBAL) = nullptr;
-#endif
 
 // Closes a scratch adaptor's descriptor and stream after a failed open.
 template <class Adaptor>
@@ -88,11 +72,7 @@ BOOL CStreamAdaptor::CloseWith(int (*closeWriter)(HGLOBAL), int (*closeReader)(H
     stream = 0;
   }
   if (descriptor == 0) return TRUE;
-#ifdef TOOLS_HAVE_AUDIO_WRITER
   if (!(writing ? CloseOutputFile(descriptor) : CloseRead(descriptor))) return FALSE;
-#else
-  if (writing || !CloseRead(descriptor)) return FALSE;
-#endif
   descriptor = 0;
   if (deleteFile) DeleteFileA(descriptorCopy.path);
   return TRUE;
@@ -104,7 +84,6 @@ BOOL CStreamAdaptor::CreateFile(const char* path, uint32_t kind) {
   std::strcpy(descriptorCopy.path, path);
   descriptorCopy.streamKind = kind;
   descriptorCopy.openMode = kOpenWrite;
-#ifdef TOOLS_HAVE_AUDIO_WRITER
   // The library takes the template as a descriptor block.
   HGLOBAL model = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof descriptorCopy);
   if (model == 0) return FALSE;
@@ -115,10 +94,6 @@ BOOL CStreamAdaptor::CreateFile(const char* path, uint32_t kind) {
   }
   GlobalFree(model);
   return descriptor != 0;
-#else
-  OutputDebugStringA("Stream adaptors: the elementary-stream writers are not built\n");
-  return FALSE;
-#endif
 }
 
 // ---- audio -----------------------------------------------------------------
@@ -151,9 +126,7 @@ BOOL CAudioSource::Close(bool deleteFile) {
 
 BOOL CAudioSource::CreateOutput(const char* path, const AudioFormatRecord& sourceFormat) {
   if (!CreateFile(path, kStreamMpeg1Audio)) return FALSE;
-#ifdef TOOLS_HAVE_AUDIO_WRITER
   stream = CreateAudioOutput(descriptor, &sourceFormat);
-#endif
   if (stream == 0) {
     Close(true);  // the file just created
     return FALSE;
@@ -163,11 +136,7 @@ BOOL CAudioSource::CreateOutput(const char* path, const AudioFormatRecord& sourc
 }
 
 BOOL CAudioSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) {
-#ifdef TOOLS_HAVE_AUDIO_WRITER
   return CopyAudioFrames(source, stream, &first, &last, 0, 0, 0) && FinishAudioOutput(stream);
-#else
-  return FALSE;
-#endif
 }
 
 // ---- video -----------------------------------------------------------------
@@ -208,28 +177,11 @@ BOOL CVideoSource::Close(bool deleteFile) {
 
 BOOL CVideoSource::CreateOutput(const char* path, const VideoFormatRecord& sourceFormat,
                                 int sequenceHeaderMode, int vobCompatible) {
-#ifdef TOOLS_HAVE_VIDEO_WRITER
-  if (!CreateFile(path, kStreamMpeg2Video)) return FALSE;
-  const int mode = sequenceHeaderMode == 0 || sequenceHeaderMode == 2 ? sequenceHeaderMode : 1;
-  stream = CreateVideoOutput(descriptor, &sourceFormat, mode, vobCompatible);
-#else
   OutputDebugStringA("Stream adaptors: the video elementary-stream writer is not built\n");
-#endif
-  if (stream == 0) {
-    Close(true);  // the file just created
-    return FALSE;
-  }
-  format = sourceFormat;
-  return TRUE;
+  return FALSE;
 }
 
-BOOL CVideoSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) {
-#ifdef TOOLS_HAVE_VIDEO_WRITER
-  return CopyPictureRange(source, stream, &first, &last, -1, 0, 0) && FinishVideoOutput(stream);
-#else
-  return FALSE;
-#endif
-}
+BOOL CVideoSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) { return FALSE; }
 
 // ---- multiplexed output ----------------------------------------------------
 
