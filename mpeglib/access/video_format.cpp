@@ -27,6 +27,18 @@ struct ZigzagDefault {
 };
 constexpr ZigzagDefault kDefaultIntraZigzag;
 
+// profile_and_level_indication: values without the escape bit, or the escaped
+// ones the standard defines (ISO/IEC 13818-2 Table 8-7: 4:2:2 profile at High
+// and Main level, multi-view profile at High, High-1440, Main and Low level).
+bool IsKnownProfileAndLevel(uint8_t v) {
+  constexpr uint8_t kEscapeBit = 0x80;
+  constexpr uint8_t kEscaped[] = {0x82, 0x85, 0x8A, 0x8B, 0x8D, 0x8E};
+  if ((v & kEscapeBit) == 0) return true;
+  for (uint8_t e : kEscaped)
+    if (v == e) return true;
+  return false;
+}
+
 // Reads n (<= 32) bits, most significant first.
 bool ReadBits(DecodingBuffer* b, uint32_t n, uint32_t* out) {
   uint32_t v = 0;
@@ -279,8 +291,8 @@ bool IsVideoFormatValid(const VideoFormatRecord* r) {
   if (r->aspectRatioInformation < 1 || r->aspectRatioInformation > 14) return false;
   if (r->bitRateValue == 0 || r->vbvBufferSizeValue == 0) return false;
   if (r->mpeg2) {
-    if (r->constrainedParametersFlag != 0 || r->profileAndLevelIndication >= 128 ||
-        r->chromaFormat == 0)
+    if (r->constrainedParametersFlag != 0 ||
+        !IsKnownProfileAndLevel(r->profileAndLevelIndication) || r->chromaFormat == 0)
       return false;
     if (r->extensionFlags & kVideoExtDisplay) {
       if (r->videoFormat >= 6) return false;

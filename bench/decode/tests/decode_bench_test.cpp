@@ -215,12 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodeBenchErrors, FourTwoTwoPictureFailsWithItsCode) {
   TempDir dir;
-  int status;
-  const std::string out = RunCommand("'" + Bench() + "' '" + Fixture("decoder/m2v_422.m2v") +
-                                         "' --yuv '" + dir.File("x.yuv") + "'",
-                                     &status);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(out.find("error=1029"), std::string::npos) << out;
+  for (const char* name : {"decoder/m2v_422.m2v", "decoder/m2v_422_profile.m2v"}) {
+    int status;
+    const std::string out = RunCommand(
+        "'" + Bench() + "' '" + Fixture(name) + "' --yuv '" + dir.File("x.yuv") + "'", &status);
+    EXPECT_NE(status, 0) << name;
+    EXPECT_NE(out.find("error=1029"), std::string::npos) << name << ": " << out;
+  }
 }
 
 }  // namespace

@@ -295,6 +295,23 @@ VideoFormatRecord Record(uint32_t bitRate, bool mpeg2) {
   return r;
 }
 
+// profile_and_level_indication: any value without the escape bit; with it,
+// the 4:2:2 and multi-view profiles' values only.
+TEST(VideoFormat, ProfileAndLevelValues) {
+  const struct {
+    uint8_t value;
+    bool valid;
+  } cases[] = {{0x48, true},  {0x14, true},  {0x7F, true},  {0x82, true},  {0x85, true},
+               {0x8A, true},  {0x8B, true},  {0x8D, true},  {0x8E, true},  {0x80, false},
+               {0x81, false}, {0x86, false}, {0x8F, false}, {0xC5, false}, {0xFF, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.value));
+    VideoFormatRecord r = Record(10000, true);
+    r.profileAndLevelIndication = c.value;
+    EXPECT_EQ(IsVideoFormatValid(&r), c.valid);
+  }
+}
+
 TEST(VideoFormat, Compatibility) {
   struct Case {
     const char* what;

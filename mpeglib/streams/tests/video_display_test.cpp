@@ -133,9 +133,9 @@ TEST(DisplayDecoding, TheSamePictureTwiceIsNotDecodedAgain) {
   EXPECT_NE(VideoDecodePicture(s.stream(), 4, 0), 0u);
 }
 
-TEST(DisplayDecoding, FourTwoTwoStreamOpensAndNavigatesButPicturesFail) {
-  const std::string types = ProbeTypes(Fixture("decoder/m2v_422.m2v"));
-  OpenStream s("decoder/m2v_422.m2v");
+void ExpectFourTwoTwoStreamOpensAndNavigates(const char* name) {
+  const std::string types = ProbeTypes(Fixture(name));
+  OpenStream s(name);
   ASSERT_NE(s.stream(), 0u);
   uint32_t info[4];
   ASSERT_EQ(VideoGetInfo(s.stream(), info, 0), 1);
@@ -147,6 +147,15 @@ TEST(DisplayDecoding, FourTwoTwoStreamOpensAndNavigatesButPicturesFail) {
   for (int32_t n = 0; n < int32_t(info[2]); ++n) {
     EXPECT_EQ(VideoDecodePicture(s.stream(), n, 0), 0u);
     EXPECT_EQ(LibraryLastError, kErrorChromaFormat);
+  }
+}
+
+// 4:2:2 streams in High profile and in the 4:2:2 profile (whose profile byte
+// has the escape bit set).
+TEST(DisplayDecoding, FourTwoTwoStreamOpensAndNavigatesButPicturesFail) {
+  for (const char* name : {"decoder/m2v_422.m2v", "decoder/m2v_422_profile.m2v"}) {
+    SCOPED_TRACE(name);
+    ExpectFourTwoTwoStreamOpensAndNavigates(name);
   }
 }
 
