@@ -7,7 +7,7 @@
 
 #include "platform/framework/afx_file.h"
 
-class AFX_API CArchiveException : public CException {
+class TESBA_VISIBLE CArchiveException : public CException {
   DECLARE_DYNAMIC(CArchiveException)
  public:
   enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
@@ -18,11 +18,11 @@ class AFX_API CArchiveException : public CException {
   CString m_strFileName;
 };
 
-[[noreturn]] AFX_API void AfxThrowArchiveException(int cause, const char* fileName = nullptr);
+[[noreturn]] TESBA_VISIBLE void AfxThrowArchiveException(int cause, const char* fileName = nullptr);
 
 class CDocument;
 
-class AFX_API CArchive {
+class TESBA_VISIBLE CArchive {
  public:
   enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
 
@@ -69,5 +69,5 @@ class AFX_API CArchive {
 
 // Strings: a length byte (below 255), else 0xFF and a 16-bit length (below
 // 0xFFFE), else 0xFF, 0xFFFF and a 32-bit length; then the bytes.
-AFX_API CArchive& operator<<(CArchive& ar, const CString& s);
-AFX_API CArchive& operator>>(CArchive& ar, CString& s);
+TESBA_VISIBLE CArchive& operator<<(CArchive& ar, const CString& s);
+TESBA_VISIBLE CArchive& operator>>(CArchive& ar, CString& s);

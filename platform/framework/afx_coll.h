@@ -7,7 +7,7 @@
 #include "platform/framework/afx_defs.h"
 #include "platform/framework/core.h"
 
-class AFX_API CPtrArray : public CObject {
+class TESBA_VISIBLE CPtrArray : public CObject {
   DECLARE_DYNAMIC(CPtrArray)
  public:
   INT_PTR GetSize() const { return (INT_PTR)m_items.size(); }
@@ -32,7 +32,7 @@ class AFX_API CPtrArray : public CObject {
   std::vector<void*> m_items;
 };
 
-class AFX_API CPtrList : public CObject {
+class TESBA_VISIBLE CPtrList : public CObject {
   DECLARE_DYNAMIC(CPtrList)
  public:
   explicit CPtrList(INT_PTR blockSize = 10) {}

@@ -5,7 +5,7 @@
 #include "platform/framework/afx_string.h"
 #include "platform/framework/core.h"
 
-class AFX_API CFileException : public CException {
+class TESBA_VISIBLE CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
  public:
   enum {
@@ -35,10 +35,10 @@ class AFX_API CFileException : public CException {
   CString m_strFileName;
 };
 
-[[noreturn]] AFX_API void AfxThrowFileException(int cause, LONG osError = -1,
-                                                const char* fileName = nullptr);
+[[noreturn]] TESBA_VISIBLE void AfxThrowFileException(int cause, LONG osError = -1,
+                                                      const char* fileName = nullptr);
 
-class AFX_API CFile : public CObject {
+class TESBA_VISIBLE CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
  public:
   enum OpenFlags : UINT {
@@ -88,7 +88,7 @@ class AFX_API CFile : public CObject {
 
 // A file in memory that grows by growBytes, or (attached) a fixed buffer of
 // the caller's when growBytes is 0: writing past it raises CMemoryException.
-class AFX_API CMemFile : public CFile {
+class TESBA_VISIBLE CMemFile : public CFile {
   DECLARE_DYNAMIC(CMemFile)
  public:
   explicit CMemFile(UINT growBytes = 1024);

@@ -16,13 +16,13 @@
 #define HID_BASE_RESOURCE 0x00020000u
 
 // Asks the host to show help; FALSE (after saying so) when there is none.
-AFX_API BOOL WinHelp(HWND owner, const char* file, UINT command, uintptr_t data);
+TESBA_VISIBLE BOOL WinHelp(HWND owner, const char* file, UINT command, uintptr_t data);
 
 typedef uint32_t HDROP;
 // The n-th dropped file into buffer (size with the terminator); n 0xFFFFFFFF: the count.
-AFX_API UINT DragQueryFile(HDROP drop, UINT n, char* buffer, UINT size);
-AFX_API void DragFinish(HDROP drop);
-AFX_API HDROP AfxMakeDrop(const std::vector<std::string>& paths);
+TESBA_VISIBLE UINT DragQueryFile(HDROP drop, UINT n, char* buffer, UINT size);
+TESBA_VISIBLE void DragFinish(HDROP drop);
+TESBA_VISIBLE HDROP AfxMakeDrop(const std::vector<std::string>& paths);
 
 #define _MAX_DRIVE 3
 #define _MAX_DIR MAX_PATH
@@ -30,6 +30,6 @@ AFX_API HDROP AfxMakeDrop(const std::vector<std::string>& paths);
 #define _MAX_EXT MAX_PATH
 // Splits a path into drive (always empty here), folder (with its final '/'),
 // name and extension (with its '.'); each out may be nullptr.
-AFX_API void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
+TESBA_VISIBLE void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
 
-AFX_API CWnd* AfxGetMainWnd();
+TESBA_VISIBLE CWnd* AfxGetMainWnd();

@@ -6,7 +6,7 @@
 
 #include "platform/framework/core.h"
 
-class AFX_API CString {
+class TESBA_VISIBLE CString {
  public:
   CString() = default;
   CString(const char* s) : m_s(s != nullptr ? s : "") {}
@@ -82,7 +82,7 @@ class AFX_API CString {
 };
 
 // Text of string table entry `id` with %1 (and %2) replaced.
-AFX_API void AfxFormatString1(CString& out, UINT id, const char* s1);
-AFX_API void AfxFormatString2(CString& out, UINT id, const char* s1, const char* s2);
+TESBA_VISIBLE void AfxFormatString1(CString& out, UINT id, const char* s1);
+TESBA_VISIBLE void AfxFormatString2(CString& out, UINT id, const char* s1, const char* s2);
 // The same on a given text.
-AFX_API CString AfxFormatStrings(const char* text, const char* const* inserts, int count);
+TESBA_VISIBLE CString AfxFormatStrings(const char* text, const char* const* inserts, int count);

@@ -178,6 +178,6 @@ BOOL AfxSaveWindowImage(CWnd* wnd, const char* path) {
 
 // The font library keeps its caches for the life of the process; the leak
 // checker of sanitizer builds is told so.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+TESBA_EXPORT __attribute__((used)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }

@@ -10,7 +10,7 @@
 class CDocTemplate;
 class CDocument;
 
-class AFX_API CWinApp : public CCmdTarget {
+class TESBA_VISIBLE CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
  public:
   // `moduleName` names the program ("Galvorn"): its settings file is
@@ -86,27 +86,27 @@ class AFX_API CWinApp : public CCmdTarget {
   UINT m_nMaxRecent = 0;
 };
 
-AFX_API CWinApp* AfxGetApp();
+TESBA_VISIBLE CWinApp* AfxGetApp();
 // Runs the application object: InitInstance, then (when it returns TRUE) the
 // message loop, then ExitInstance; returns the exit code.
-AFX_API int AfxWinMain(int argc, char** argv);
+TESBA_VISIBLE int AfxWinMain(int argc, char** argv);
 // Makes sure the toolkit is up and its pump installed (AfxWinMain does it).
-AFX_API void AfxInitToolkit();
+TESBA_VISIBLE void AfxInitToolkit();
 
-AFX_API int AfxMessageBox(const char* text, UINT type = MB_OK, UINT stringId = 0);
-AFX_API int AfxMessageBox(UINT stringId, UINT type = MB_OK);
+TESBA_VISIBLE int AfxMessageBox(const char* text, UINT type = MB_OK, UINT stringId = 0);
+TESBA_VISIBLE int AfxMessageBox(UINT stringId, UINT type = MB_OK);
 
 // Drains the queue: PeekMessage with removal, TranslateMessage, DispatchMessage
 // until it is empty. A WM_QUIT met is posted again and ends the drain.
-AFX_API void AfxPumpMessages();
+TESBA_VISIBLE void AfxPumpMessages();
 // The framework loops' step before dispatching: PreTranslateMessage of the
 // target window and its parents, then of the application; TRUE when taken.
-AFX_API BOOL AfxPreTranslateMessage(MSG* msg);
+TESBA_VISIBLE BOOL AfxPreTranslateMessage(MSG* msg);
 
-class AFX_API CWaitCursor {
+class TESBA_VISIBLE CWaitCursor {
  public:
   CWaitCursor();
   ~CWaitCursor();
   void Restore();
 };
-AFX_API BOOL AfxIsWaitCursor();
+TESBA_VISIBLE BOOL AfxIsWaitCursor();

@@ -3,7 +3,7 @@
 
 #include "platform/framework/window.h"
 
-class AFX_API CCmdUI {
+class TESBA_VISIBLE CCmdUI {
  public:
   virtual ~CCmdUI() = default;
   UINT m_nID = 0;
@@ -29,4 +29,4 @@ class AFX_API CCmdUI {
 };
 
 // TRUE when command id may run in target: no update handler disables it.
-AFX_API BOOL AfxCommandEnabled(CCmdTarget* target, UINT id, BOOL autoMenuEnable);
+TESBA_VISIBLE BOOL AfxCommandEnabled(CCmdTarget* target, UINT id, BOOL autoMenuEnable);

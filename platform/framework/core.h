@@ -7,12 +7,10 @@
 #include "platform/framework/gdi_types.h"
 #include "platform/win32/win32.h"
 
-#define AFX_API __attribute__((visibility("default")))
-
 class CObject;
 
 // Run-time class record: a name, the size of an object and the base class.
-struct AFX_API CRuntimeClass {
+struct TESBA_VISIBLE CRuntimeClass {
   const char* m_lpszClassName;
   int m_nObjectSize;
   const CRuntimeClass* m_pBaseClass;
@@ -44,7 +42,7 @@ struct AFX_API CRuntimeClass {
                                            &name::CreateObject};                          \
   const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }
 
-class AFX_API CObject {
+class TESBA_VISIBLE CObject {
  public:
   static const CRuntimeClass classCObject;
 
@@ -60,7 +58,7 @@ class AFX_API CObject {
 
 // Exceptions are thrown as pointers and released with Delete():
 //   try { ... } catch (CMemoryException* e) { e->Delete(); }
-class AFX_API CException : public CObject {
+class TESBA_VISIBLE CException : public CObject {
   DECLARE_DYNAMIC(CException)
  public:
   explicit CException(BOOL autoDelete = TRUE);
@@ -73,29 +71,29 @@ class AFX_API CException : public CObject {
   BOOL m_bAutoDelete;
 };
 
-class AFX_API CMemoryException : public CException {
+class TESBA_VISIBLE CMemoryException : public CException {
   DECLARE_DYNAMIC(CMemoryException)
  public:
   explicit CMemoryException(BOOL autoDelete = TRUE);
   BOOL GetErrorMessage(char* buffer, UINT maxChars, UINT* helpContext = nullptr) const override;
 };
 
-[[noreturn]] AFX_API void AfxThrowMemoryException();
+[[noreturn]] TESBA_VISIBLE void AfxThrowMemoryException();
 
 // An operation the user abandoned: whoever catches it has nothing to report.
-class AFX_API CUserException : public CException {
+class TESBA_VISIBLE CUserException : public CException {
   DECLARE_DYNAMIC(CUserException)
  public:
   explicit CUserException(BOOL autoDelete = TRUE) : CException(autoDelete) {}
 };
 
-[[noreturn]] AFX_API void AfxThrowUserException();
+[[noreturn]] TESBA_VISIBLE void AfxThrowUserException();
 
 // A place in a collection (or a list of names), opaque to the caller.
 typedef void* POSITION;
 
 // Base of pens, brushes, fonts, bitmaps and palettes: owns one GDI handle.
-class AFX_API CGdiObject : public CObject {
+class TESBA_VISIBLE CGdiObject : public CObject {
   DECLARE_DYNAMIC(CGdiObject)
  public:
   CGdiObject() = default;
@@ -113,7 +111,7 @@ class AFX_API CGdiObject : public CObject {
 };
 
 // A logical palette: a table of colour entries.
-class AFX_API CPalette : public CGdiObject {
+class TESBA_VISIBLE CPalette : public CGdiObject {
   DECLARE_DYNCREATE(CPalette)
  public:
   CPalette() = default;
@@ -132,15 +130,16 @@ class AFX_API CPalette : public CGdiObject {
 #define CLR_INVALID 0xFFFFFFFFu
 
 // GDI palette handles outside the class, as the plain Win32 palette calls.
-AFX_API HPALETTE CreatePalette(const LOGPALETTE* logical);
-AFX_API UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-AFX_API UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count,
-                               const PALETTEENTRY* entries);
-AFX_API BOOL DeleteObject(HGDIOBJ object);
+TESBA_VISIBLE HPALETTE CreatePalette(const LOGPALETTE* logical);
+TESBA_VISIBLE UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count,
+                                     PALETTEENTRY* entries);
+TESBA_VISIBLE UINT SetPaletteEntries(HPALETTE palette, UINT start, UINT count,
+                                     const PALETTEENTRY* entries);
+TESBA_VISIBLE BOOL DeleteObject(HGDIOBJ object);
 
 // GDI handles of every kind live in one table; each object knows how to go.
-struct AFX_API GdiHandleObject {
+struct TESBA_VISIBLE GdiHandleObject {
   virtual ~GdiHandleObject();
 };
-AFX_API HGDIOBJ RegisterGdiObject(GdiHandleObject* object);  // takes ownership
-AFX_API GdiHandleObject* LookupGdiObject(HGDIOBJ handle);
+TESBA_VISIBLE HGDIOBJ RegisterGdiObject(GdiHandleObject* object);  // takes ownership
+TESBA_VISIBLE GdiHandleObject* LookupGdiObject(HGDIOBJ handle);

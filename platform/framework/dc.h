@@ -39,7 +39,7 @@ struct DRAWITEMSTRUCT {
   uintptr_t itemData;
 };
 
-class AFX_API CBitmap : public CGdiObject {
+class TESBA_VISIBLE CBitmap : public CGdiObject {
   DECLARE_DYNAMIC(CBitmap)
  public:
   BOOL LoadBitmap(UINT id);  // FALSE when the program has no such bitmap
@@ -48,7 +48,7 @@ class AFX_API CBitmap : public CGdiObject {
   operator HBITMAP() const { return m_hObject; }
 };
 
-class AFX_API CBrush : public CGdiObject {
+class TESBA_VISIBLE CBrush : public CGdiObject {
   DECLARE_DYNAMIC(CBrush)
  public:
   CBrush() = default;
@@ -57,7 +57,7 @@ class AFX_API CBrush : public CGdiObject {
   COLORREF GetColour() const;
 };
 
-class AFX_API CPen : public CGdiObject {
+class TESBA_VISIBLE CPen : public CGdiObject {
   DECLARE_DYNAMIC(CPen)
  public:
   CPen() = default;
@@ -66,7 +66,7 @@ class AFX_API CPen : public CGdiObject {
   operator HPEN() const { return m_hObject; }
 };
 
-class AFX_API CFont : public CGdiObject {
+class TESBA_VISIBLE CFont : public CGdiObject {
   DECLARE_DYNAMIC(CFont)
  public:
   BOOL CreateFontIndirect(const LOGFONT* font);
@@ -97,7 +97,7 @@ class AFX_API CFont : public CGdiObject {
 #define DEVICE_DEFAULT_FONT 14
 #define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
-AFX_API HGDIOBJ GetStockObject(int index);
+TESBA_VISIBLE HGDIOBJ GetStockObject(int index);
 
 #define PS_SOLID 0
 #define PS_DASH 1
@@ -143,7 +143,7 @@ AFX_API HGDIOBJ GetStockObject(int index);
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
 
-class AFX_API CDC : public CObject {
+class TESBA_VISIBLE CDC : public CObject {
   DECLARE_DYNAMIC(CDC)
  public:
   CDC();
@@ -212,7 +212,7 @@ struct PAINTSTRUCT {
   RECT rcPaint;
 };
 
-class AFX_API CPaintDC : public CDC {
+class TESBA_VISIBLE CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
   ~CPaintDC() override;
@@ -222,19 +222,19 @@ class AFX_API CPaintDC : public CDC {
   CWnd* m_wnd;
 };
 
-class AFX_API CClientDC : public CDC {
+class TESBA_VISIBLE CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* wnd);
   ~CClientDC() override;
 };
 
-AFX_API COLORREF GetSysColor(int index);
+TESBA_VISIBLE COLORREF GetSysColor(int index);
 
 // Draws a rectangle of a DIB (bits with the header and colour table of info;
 // ySrc counts from the bottom row of a bottom-up picture) into the context's
 // rectangle, nearest neighbour: destination column x takes source column
 // xSrc + trunc(x * srcWidth / width), rows likewise. rop: SRCCOPY, SRCAND,
 // SRCPAINT or SRCINVERT. Returns the rows drawn, 0 on failure.
-AFX_API int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc,
-                          int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                          UINT usage, DWORD rop);
+TESBA_VISIBLE int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSrc, int ySrc,
+                                int srcWidth, int srcHeight, const void* bits,
+                                const BITMAPINFO* info, UINT usage, DWORD rop);

@@ -34,11 +34,11 @@ struct OPENFILENAME {
 #define FNERR_BUFFERTOOSMALL 0x3003u
 // The system's dialogs on a caller's request: FALSE when cancelled or when
 // the path does not fit lpstrFile (CommDlgExtendedError tells them apart).
-AFX_API BOOL GetOpenFileName(OPENFILENAME* ofn);
-AFX_API BOOL GetSaveFileName(OPENFILENAME* ofn);
-AFX_API DWORD CommDlgExtendedError();
+TESBA_VISIBLE BOOL GetOpenFileName(OPENFILENAME* ofn);
+TESBA_VISIBLE BOOL GetSaveFileName(OPENFILENAME* ofn);
+TESBA_VISIBLE DWORD CommDlgExtendedError();
 
-class AFX_API CFileDialog : public CDialog {
+class TESBA_VISIBLE CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
  public:
   // `filter` is in the framework's form: "Name|*.a;*.b|Name2|*.c||".

@@ -17,9 +17,9 @@ struct CHOOSEFONT {
 };
 
 // FALSE when the user cancelled: the font and colour given stay as they were.
-AFX_API BOOL ChooseFont(CHOOSEFONT* choose);
+TESBA_VISIBLE BOOL ChooseFont(CHOOSEFONT* choose);
 
-class AFX_API CFontDialog : public CDialog {
+class TESBA_VISIBLE CFontDialog : public CDialog {
   DECLARE_DYNAMIC(CFontDialog)
  public:
   explicit CFontDialog(const LOGFONT* initial = nullptr, DWORD flags = CF_EFFECTS | CF_SCREENFONTS,

@@ -21,4 +21,4 @@
 #define AFX_IDS_FILE_NEW_TITLE 0xF150
 
 // The text of a framework string: the program's own entry, else the built-in one.
-AFX_API CString AfxFrameworkString(UINT id);
+TESBA_VISIBLE CString AfxFrameworkString(UINT id);

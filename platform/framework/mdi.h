@@ -47,7 +47,7 @@ struct CREATESTRUCT {
 
 // ---- documents ---------------------------------------------------------------
 
-class AFX_API CDocument : public CCmdTarget {
+class TESBA_VISIBLE CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
  public:
   CDocument();
@@ -107,7 +107,7 @@ class AFX_API CDocument : public CCmdTarget {
 
 // ---- views -----------------------------------------------------------------------
 
-class AFX_API CView : public CWnd {
+class TESBA_VISIBLE CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
   ~CView() override;
@@ -131,7 +131,7 @@ class AFX_API CView : public CWnd {
 
 // ---- templates -----------------------------------------------------------------
 
-class AFX_API CDocTemplate : public CCmdTarget {
+class TESBA_VISIBLE CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)
  public:
   enum DocStringIndex {
@@ -182,7 +182,7 @@ class AFX_API CDocTemplate : public CCmdTarget {
   int m_nUntitledCount = 0;
 };
 
-class AFX_API CMultiDocTemplate : public CDocTemplate {
+class TESBA_VISIBLE CMultiDocTemplate : public CDocTemplate {
   DECLARE_DYNAMIC(CMultiDocTemplate)
  public:
   using CDocTemplate::CDocTemplate;
@@ -190,7 +190,7 @@ class AFX_API CMultiDocTemplate : public CDocTemplate {
 
 // ---- frames ---------------------------------------------------------------------
 
-class AFX_API CFrameWnd : public CWnd {
+class TESBA_VISIBLE CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
   CFrameWnd();
@@ -241,7 +241,7 @@ class AFX_API CFrameWnd : public CWnd {
   friend class CView;
 };
 
-class AFX_API CMDIChildWnd : public CFrameWnd {
+class TESBA_VISIBLE CMDIChildWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIChildWnd)
  public:
   BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
@@ -263,7 +263,7 @@ class AFX_API CMDIChildWnd : public CFrameWnd {
   CMDIFrameWnd* m_pMDIFrame = nullptr;
 };
 
-class AFX_API CMDIFrameWnd : public CFrameWnd {
+class TESBA_VISIBLE CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)
  public:
   BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,

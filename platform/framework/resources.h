@@ -110,13 +110,13 @@ constexpr int AfxCount(const T (&)[N]) {
   return N;
 }
 
-AFX_API void AfxSetResourceTable(const ResourceTable* table);
-AFX_API const ResourceTable* AfxGetResourceTable();
+TESBA_VISIBLE void AfxSetResourceTable(const ResourceTable* table);
+TESBA_VISIBLE const ResourceTable* AfxGetResourceTable();
 // nullptr when the program has no such resource.
-AFX_API const char* AfxFindString(UINT id);
-AFX_API const DlgTemplate* AfxFindDialog(UINT id);
-AFX_API const PictureRes* AfxFindIcon(UINT id);
-AFX_API const PictureRes* AfxFindBitmap(UINT id);
-AFX_API const MenuRes* AfxFindMenu(UINT id);
-AFX_API const AccelTableRes* AfxFindAccelerators(UINT id);
-AFX_API const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id);
+TESBA_VISIBLE const char* AfxFindString(UINT id);
+TESBA_VISIBLE const DlgTemplate* AfxFindDialog(UINT id);
+TESBA_VISIBLE const PictureRes* AfxFindIcon(UINT id);
+TESBA_VISIBLE const PictureRes* AfxFindBitmap(UINT id);
+TESBA_VISIBLE const MenuRes* AfxFindMenu(UINT id);
+TESBA_VISIBLE const AccelTableRes* AfxFindAccelerators(UINT id);
+TESBA_VISIBLE const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id);

@@ -43,7 +43,7 @@ struct ScreenFacts {
   int height = 1024;
 };
 
-class AFX_API UiHost {
+class TESBA_VISIBLE UiHost {
  public:
   virtual ~UiHost();
   // Shows a message box; returns IDOK, IDYES, IDNO ... `stringId` names the
@@ -79,9 +79,9 @@ class AFX_API UiHost {
 };
 
 // The installed host (the toolkit host unless one was installed).
-AFX_API UiHost* AfxGetUiHost();
+TESBA_VISIBLE UiHost* AfxGetUiHost();
 // Installs a host (nullptr: back to the toolkit host); the caller keeps ownership.
-AFX_API void AfxSetUiHost(UiHost* host);
+TESBA_VISIBLE void AfxSetUiHost(UiHost* host);
 
 // The toolkit-backed host's behaviour, callable by other hosts.
-AFX_API BOOL AfxDefaultFreeDiskSpace(const char* path, ULONGLONG* freeBytes);
+TESBA_VISIBLE BOOL AfxDefaultFreeDiskSpace(const char* path, ULONGLONG* freeBytes);

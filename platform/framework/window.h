@@ -132,13 +132,14 @@ struct AFX_MSGMAP {
   ,
 
 // The entry of map (or its bases) for a message other than WM_COMMAND.
-AFX_API const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT msg);
+TESBA_VISIBLE const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT msg);
 // The entry for command id with notification code (CN_COMMAND, CN_UPDATE_COMMAND_UI ...).
-AFX_API const AFX_MSGMAP_ENTRY* AfxFindCommandEntry(const AFX_MSGMAP* map, UINT code, UINT id);
+TESBA_VISIBLE const AFX_MSGMAP_ENTRY* AfxFindCommandEntry(const AFX_MSGMAP* map, UINT code,
+                                                          UINT id);
 
 // ---- command targets and windows ---------------------------------------------
 
-class AFX_API CCmdTarget : public CObject {
+class TESBA_VISIBLE CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -154,7 +155,7 @@ class AFX_API CCmdTarget : public CObject {
 
 // A menu as data: items with their state; popups hold a menu of their own.
 // The toolkit shows it as it is each time it opens.
-class AFX_API CMenu : public CObject {
+class TESBA_VISIBLE CMenu : public CObject {
  public:
   struct Item {
     UINT flags;  // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
@@ -189,7 +190,7 @@ class AFX_API CMenu : public CObject {
   std::vector<Item> m_items;
 };
 
-class AFX_API CWnd : public CCmdTarget {
+class TESBA_VISIBLE CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
  public:
   CWnd();
@@ -285,7 +286,7 @@ class AFX_API CWnd : public CCmdTarget {
 
 // ---- dialogs -------------------------------------------------------------------
 
-class AFX_API CDialog : public CWnd {
+class TESBA_VISIBLE CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
  public:
   explicit CDialog(UINT templateId = 0, CWnd* parent = nullptr);
@@ -322,24 +323,24 @@ class AFX_API CDialog : public CWnd {
 };
 
 // Runs the modal loop of a dialog until EndDialog: the program's own loop.
-AFX_API void AfxRunModalLoop(CDialog* dialog);
+TESBA_VISIBLE void AfxRunModalLoop(CDialog* dialog);
 
 // ---- controls -----------------------------------------------------------------
 
-class AFX_API CButton : public CWnd {
+class TESBA_VISIBLE CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
  public:
   int GetCheck() const;
   void SetCheck(int check);
 };
 
-class AFX_API CStatic : public CWnd {
+class TESBA_VISIBLE CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
  public:
   HICON SetIcon(HICON icon);
 };
 
-class AFX_API CListBox : public CWnd {
+class TESBA_VISIBLE CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
  public:
   int AddString(const char* text);
@@ -356,7 +357,7 @@ class AFX_API CListBox : public CWnd {
   int SetCurSel(int index);
 };
 
-class AFX_API CComboBox : public CWnd {
+class TESBA_VISIBLE CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
  public:
   int AddString(const char* text);
@@ -367,7 +368,7 @@ class AFX_API CComboBox : public CWnd {
   void ResetContent();
 };
 
-class AFX_API CProgressCtrl : public CWnd {
+class TESBA_VISIBLE CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
  public:
   void SetRange(short lower, short upper);
@@ -381,15 +382,15 @@ class AFX_API CProgressCtrl : public CWnd {
 struct AccelTableRes;
 // The state of a modifier key (VK_CONTROL, VK_SHIFT, VK_MENU) when the key
 // message being handled was made: negative when down.
-AFX_API SHORT GetKeyState(int vk);
+TESBA_VISIBLE SHORT GetKeyState(int vk);
 // Sends the command of the table's entry that matches a key message to wnd; 1 when one did.
-AFX_API int TranslateAccelerator(HWND wnd, const AccelTableRes* table, MSG* msg);
+TESBA_VISIBLE int TranslateAccelerator(HWND wnd, const AccelTableRes* table, MSG* msg);
 
 // ---- system facts -----------------------------------------------------------
 
-AFX_API int GetSystemMetrics(int index);
-AFX_API BOOL MessageBeep(UINT type);
-AFX_API BOOL DestroyIcon(HICON icon);
-AFX_API HICON AfxLoadIcon(UINT id);
+TESBA_VISIBLE int GetSystemMetrics(int index);
+TESBA_VISIBLE BOOL MessageBeep(UINT type);
+TESBA_VISIBLE BOOL DestroyIcon(HICON icon);
+TESBA_VISIBLE HICON AfxLoadIcon(UINT id);
 // Saves a window as it looks now to a PNG file (for people to look at).
-AFX_API BOOL AfxSaveWindowImage(CWnd* wnd, const char* path);
+TESBA_VISIBLE BOOL AfxSaveWindowImage(CWnd* wnd, const char* path);

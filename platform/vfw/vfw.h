@@ -8,8 +8,6 @@
 #include "platform/framework/gdi_types.h"
 #include "platform/win32/win32.h"
 
-#define VFW_API __attribute__((visibility("default")))
-
 typedef LONG HRESULT;
 typedef DWORD FOURCC;
 typedef uint32_t ULONG;
@@ -149,28 +147,28 @@ typedef struct AviFileObject* PAVIFILE;
 typedef struct AviStreamObject* PAVISTREAM;
 typedef struct AviGetFrameObject* PGETFRAME;
 
-VFW_API void AVIFileInit();
-VFW_API void AVIFileExit();
+TESBA_VISIBLE void AVIFileInit();
+TESBA_VISIBLE void AVIFileExit();
 // Opens an AVI file for reading (mode OF_READ, with OF_SHARE_* accepted); handler is ignored.
-VFW_API HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR path, UINT mode, void* handler);
-VFW_API ULONG AVIFileAddRef(PAVIFILE file);
-VFW_API ULONG AVIFileRelease(PAVIFILE file);  // the references left
-VFW_API HRESULT AVIFileInfo(PAVIFILE file, AVIFILEINFO* info, LONG size);
+TESBA_VISIBLE HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR path, UINT mode, void* handler);
+TESBA_VISIBLE ULONG AVIFileAddRef(PAVIFILE file);
+TESBA_VISIBLE ULONG AVIFileRelease(PAVIFILE file);  // the references left
+TESBA_VISIBLE HRESULT AVIFileInfo(PAVIFILE file, AVIFILEINFO* info, LONG size);
 // The stream number n of the file (type 0), or the n-th stream of a type.
-VFW_API HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, DWORD type, LONG n);
+TESBA_VISIBLE HRESULT AVIFileGetStream(PAVIFILE file, PAVISTREAM* stream, DWORD type, LONG n);
 
-VFW_API ULONG AVIStreamAddRef(PAVISTREAM stream);
-VFW_API ULONG AVIStreamRelease(PAVISTREAM stream);
-VFW_API HRESULT AVIStreamInfo(PAVISTREAM stream, AVISTREAMINFO* info, LONG size);
-VFW_API LONG AVIStreamStart(PAVISTREAM stream);
-VFW_API LONG AVIStreamLength(PAVISTREAM stream);  // -1 for a bad stream
+TESBA_VISIBLE ULONG AVIStreamAddRef(PAVISTREAM stream);
+TESBA_VISIBLE ULONG AVIStreamRelease(PAVISTREAM stream);
+TESBA_VISIBLE HRESULT AVIStreamInfo(PAVISTREAM stream, AVISTREAMINFO* info, LONG size);
+TESBA_VISIBLE LONG AVIStreamStart(PAVISTREAM stream);
+TESBA_VISIBLE LONG AVIStreamLength(PAVISTREAM stream);  // -1 for a bad stream
 // Copies the stream format ('strf') into format (at most *size bytes) and
 // sets *size to the whole format's size; format nullptr asks for the size.
-VFW_API HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG pos, LPVOID format, LONG* size);
+TESBA_VISIBLE HRESULT AVIStreamReadFormat(PAVISTREAM stream, LONG pos, LPVOID format, LONG* size);
 // Reads samples (audio: blocks of dwSampleSize bytes across chunks; video:
 // one chunk) from start. buffer nullptr asks for the bytes needed.
-VFW_API HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer,
-                              LONG bufferSize, LONG* bytesRead, LONG* samplesRead);
+TESBA_VISIBLE HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffer,
+                                    LONG bufferSize, LONG* bytesRead, LONG* samplesRead);
 
 // Decompressed pictures of a video stream as packed bottom-up DIBs (header,
 // colour table, rows padded to 4 bytes). wanted: nullptr or the value
@@ -178,10 +176,10 @@ VFW_API HRESULT AVIStreamRead(PAVISTREAM stream, LONG start, LONG samples, LPVOI
 // format, which must be the default one. Fails for compressed video, bit
 // fields and 1- or 4-bit pictures.
 #define AVIGETFRAMEF_BESTDISPLAYFMT ((LPBITMAPINFOHEADER)(uintptr_t)1)
-VFW_API PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, LPBITMAPINFOHEADER wanted);
+TESBA_VISIBLE PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, LPBITMAPINFOHEADER wanted);
 // The packed DIB of picture pos, valid until the next call on the same object.
-VFW_API LPVOID AVIStreamGetFrame(PGETFRAME frames, LONG pos);
-VFW_API HRESULT AVIStreamGetFrameClose(PGETFRAME frames);
+TESBA_VISIBLE LPVOID AVIStreamGetFrame(PGETFRAME frames, LONG pos);
+TESBA_VISIBLE HRESULT AVIStreamGetFrameClose(PGETFRAME frames);
 
 // DrawDib: draws packed DIBs through StretchDIBits, nearest neighbour.
 typedef struct DrawDibObject* HDRAWDIB;
@@ -190,13 +188,13 @@ typedef struct DrawDibObject* HDRAWDIB;
 #define DDF_SAME_HDC 0x0004u
 #define DDF_SAME_DRAW 0x0008u
 
-VFW_API HDRAWDIB DrawDibOpen();
-VFW_API BOOL DrawDibClose(HDRAWDIB dd);
+TESBA_VISIBLE HDRAWDIB DrawDibOpen();
+TESBA_VISIBLE BOOL DrawDibClose(HDRAWDIB dd);
 // Draws source rectangle (xSrc, ySrc from the picture's top-left corner) of
 // the DIB into the destination rectangle. A destination size of -1 takes the
 // source size; a source size of -1 takes the picture's size.
-VFW_API BOOL DrawDibDraw(HDRAWDIB dd, HDC dc, int xDst, int yDst, int dxDst, int dyDst,
-                         const BITMAPINFOHEADER* header, LPCVOID bits, int xSrc, int ySrc,
-                         int dxSrc, int dySrc, UINT flags);
+TESBA_VISIBLE BOOL DrawDibDraw(HDRAWDIB dd, HDC dc, int xDst, int yDst, int dxDst, int dyDst,
+                               const BITMAPINFOHEADER* header, LPCVOID bits, int xSrc, int ySrc,
+                               int dxSrc, int dySrc, UINT flags);
 // The display has 32 bits a pixel: nothing to realise.
-VFW_API UINT DrawDibRealize(HDRAWDIB dd, HDC dc, BOOL background);
+TESBA_VISIBLE UINT DrawDibRealize(HDRAWDIB dd, HDC dc, BOOL background);

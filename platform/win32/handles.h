@@ -15,8 +15,8 @@ enum HandleKind : uint32_t {
   kHandleOther = 100,  // first kind free for later users
 };
 
-WIN32API DWORD RegisterObjectHandle(void* object, uint32_t kind);
+TESBA_VISIBLE DWORD RegisterObjectHandle(void* object, uint32_t kind);
 // The object, or nullptr for 0, a stale handle or a handle of another kind
 // (kHandleAny matches every kind).
-WIN32API void* LookupObjectHandle(DWORD handle, uint32_t kind);
-WIN32API BOOL ReleaseObjectHandle(DWORD handle);
+TESBA_VISIBLE void* LookupObjectHandle(DWORD handle, uint32_t kind);
+TESBA_VISIBLE BOOL ReleaseObjectHandle(DWORD handle);

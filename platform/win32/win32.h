@@ -6,14 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(TESBA_WIN32_BUILD)
-#define WIN32API __attribute__((visibility("default")))
-#else
-#define WIN32API __attribute__((visibility("default")))
-#endif
-
-// Marks a function that a shared library of the suite exports under its plain name.
-#define TESBA_EXPORT extern "C" __attribute__((visibility("default")))
+#include "platform/export.h"
 
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
@@ -77,11 +70,11 @@ struct RECT {
   LONG bottom;
 };
 
-WIN32API BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-WIN32API BOOL SetRectEmpty(RECT* rect);
-WIN32API BOOL IsRectEmpty(const RECT* rect);
+TESBA_VISIBLE BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+TESBA_VISIBLE BOOL SetRectEmpty(RECT* rect);
+TESBA_VISIBLE BOOL IsRectEmpty(const RECT* rect);
 // FALSE (and an empty out) when the rectangles do not overlap.
-WIN32API BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
+TESBA_VISIBLE BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
 
 // ---- last error ------------------------------------------------------------
 #define ERROR_SUCCESS 0
@@ -108,8 +101,8 @@ WIN32API BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
 #define ERROR_MOD_NOT_FOUND 126
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 
-WIN32API DWORD GetLastError();
-WIN32API void SetLastError(DWORD code);
+TESBA_VISIBLE DWORD GetLastError();
+TESBA_VISIBLE void SetLastError(DWORD code);
 
 // Text of a last-error code. Only FORMAT_MESSAGE_FROM_SYSTEM into the
 // caller's buffer (FORMAT_MESSAGE_ALLOCATE_BUFFER is refused); source and
@@ -120,8 +113,8 @@ WIN32API void SetLastError(DWORD code);
 #define LANG_NEUTRAL 0x00
 #define SUBLANG_DEFAULT 0x01
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
-WIN32API DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
-                              LPSTR buffer, DWORD size, void* arguments);
+TESBA_VISIBLE DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                                   LPSTR buffer, DWORD size, void* arguments);
 
 // ---- movable global and local memory -------------------------------------
 #define GMEM_FIXED 0x0000
@@ -140,19 +133,19 @@ WIN32API DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWOR
 
 // Blocks keep a lock count; GlobalUnlock returns TRUE while the block stays
 // locked and FALSE (last error 0) when the count reaches 0.
-WIN32API HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
-WIN32API HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags);
-WIN32API LPVOID GlobalLock(HGLOBAL mem);
-WIN32API BOOL GlobalUnlock(HGLOBAL mem);
-WIN32API HGLOBAL GlobalFree(HGLOBAL mem);  // NULL on success, the handle on failure
-WIN32API size_t GlobalSize(HGLOBAL mem);
-WIN32API UINT GlobalFlags(HGLOBAL mem);
-WIN32API HLOCAL LocalAlloc(UINT flags, size_t bytes);
-WIN32API HLOCAL LocalReAlloc(HLOCAL mem, size_t bytes, UINT flags);
-WIN32API LPVOID LocalLock(HLOCAL mem);
-WIN32API BOOL LocalUnlock(HLOCAL mem);
-WIN32API HLOCAL LocalFree(HLOCAL mem);
-WIN32API size_t LocalSize(HLOCAL mem);
+TESBA_VISIBLE HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+TESBA_VISIBLE HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags);
+TESBA_VISIBLE LPVOID GlobalLock(HGLOBAL mem);
+TESBA_VISIBLE BOOL GlobalUnlock(HGLOBAL mem);
+TESBA_VISIBLE HGLOBAL GlobalFree(HGLOBAL mem);  // NULL on success, the handle on failure
+TESBA_VISIBLE size_t GlobalSize(HGLOBAL mem);
+TESBA_VISIBLE UINT GlobalFlags(HGLOBAL mem);
+TESBA_VISIBLE HLOCAL LocalAlloc(UINT flags, size_t bytes);
+TESBA_VISIBLE HLOCAL LocalReAlloc(HLOCAL mem, size_t bytes, UINT flags);
+TESBA_VISIBLE LPVOID LocalLock(HLOCAL mem);
+TESBA_VISIBLE BOOL LocalUnlock(HLOCAL mem);
+TESBA_VISIBLE HLOCAL LocalFree(HLOCAL mem);
+TESBA_VISIBLE size_t LocalSize(HLOCAL mem);
 
 // ---- files ---------------------------------------------------------------
 #define GENERIC_READ 0x80000000u
@@ -188,42 +181,43 @@ typedef struct _OVERLAPPED {
   HANDLE hEvent;
 } OVERLAPPED, *LPOVERLAPPED;
 
-WIN32API HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD creation,
-                            DWORD flags, HANDLE templ);
+TESBA_VISIBLE HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security,
+                                 DWORD creation, DWORD flags, HANDLE templ);
 // With an OVERLAPPED the read starts at its position (one positioned read).
-WIN32API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
-WIN32API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-                        LPVOID overlapped);
+TESBA_VISIBLE BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
+                            LPVOID overlapped);
+TESBA_VISIBLE BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                             LPVOID overlapped);
 // Returns the low 32 bits of the new position and stores the high 32 bits in
 // *high when given. 0xFFFFFFFF with GetLastError() == 0 is a valid position.
-WIN32API DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method);
-WIN32API BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos,
-                               DWORD method);
-WIN32API BOOL SetEndOfFile(HANDLE file);
-WIN32API DWORD GetFileSize(HANDLE file, LPDWORD high);
-WIN32API BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
-WIN32API BOOL FlushFileBuffers(HANDLE file);
-WIN32API BOOL CloseHandle(HANDLE h);
-WIN32API BOOL DeleteFileA(LPCSTR name);
-WIN32API BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
-WIN32API BOOL MoveFileA(LPCSTR from, LPCSTR to);
-WIN32API DWORD GetFileAttributesA(LPCSTR name);
-WIN32API BOOL CreateDirectoryA(LPCSTR name, LPVOID security);
-WIN32API BOOL RemoveDirectoryA(LPCSTR name);
-WIN32API DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
-WIN32API BOOL SetCurrentDirectoryA(LPCSTR name);
-WIN32API DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
+TESBA_VISIBLE DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method);
+TESBA_VISIBLE BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos,
+                                    DWORD method);
+TESBA_VISIBLE BOOL SetEndOfFile(HANDLE file);
+TESBA_VISIBLE DWORD GetFileSize(HANDLE file, LPDWORD high);
+TESBA_VISIBLE BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+TESBA_VISIBLE BOOL FlushFileBuffers(HANDLE file);
+TESBA_VISIBLE BOOL CloseHandle(HANDLE h);
+TESBA_VISIBLE BOOL DeleteFileA(LPCSTR name);
+TESBA_VISIBLE BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+TESBA_VISIBLE BOOL MoveFileA(LPCSTR from, LPCSTR to);
+TESBA_VISIBLE DWORD GetFileAttributesA(LPCSTR name);
+TESBA_VISIBLE BOOL CreateDirectoryA(LPCSTR name, LPVOID security);
+TESBA_VISIBLE BOOL RemoveDirectoryA(LPCSTR name);
+TESBA_VISIBLE DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+TESBA_VISIBLE BOOL SetCurrentDirectoryA(LPCSTR name);
+TESBA_VISIBLE DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
 // The POSIX descriptor behind a file handle, or -1 (for our own fast paths).
-WIN32API int FileHandleDescriptor(HANDLE file);
+TESBA_VISIBLE int FileHandleDescriptor(HANDLE file);
 
 // Temporary files: GetTempPathA is $TMPDIR or /tmp/ (with a trailing '/');
 // GetTempFileNameA creates <dir>/<prefix><hex>.TMP atomically.
-WIN32API DWORD GetTempPathA(DWORD size, LPSTR buffer);
-WIN32API UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR out);
+TESBA_VISIBLE DWORD GetTempPathA(DWORD size, LPSTR buffer);
+TESBA_VISIBLE UINT GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR out);
 
 // Free disk space of the file system holding path.
-WIN32API BOOL GetDiskFreeSpaceExA(LPCSTR path, ULONGLONG* freeToCaller, ULONGLONG* total,
-                                  ULONGLONG* totalFree);
+TESBA_VISIBLE BOOL GetDiskFreeSpaceExA(LPCSTR path, ULONGLONG* freeToCaller, ULONGLONG* total,
+                                       ULONGLONG* totalFree);
 
 // The kind of drive holding path (its nearest existing folder when path does
 // not exist yet): DRIVE_CDROM for ISO 9660 and UDF file systems and for any
@@ -235,7 +229,7 @@ WIN32API BOOL GetDiskFreeSpaceExA(LPCSTR path, ULONGLONG* freeToCaller, ULONGLON
 #define DRIVE_REMOTE 4
 #define DRIVE_CDROM 5
 #define DRIVE_RAMDISK 6
-WIN32API UINT GetDriveTypeA(LPCSTR path);
+TESBA_VISIBLE UINT GetDriveTypeA(LPCSTR path);
 
 // The system version, reported as an NT-family platform.
 #define VER_PLATFORM_WIN32s 0
@@ -249,29 +243,31 @@ struct OSVERSIONINFOA {
   DWORD dwPlatformId;
   CHAR szCSDVersion[128];
 };
-WIN32API BOOL GetVersionExA(OSVERSIONINFOA* info);
+TESBA_VISIBLE BOOL GetVersionExA(OSVERSIONINFOA* info);
 
 // ---- strings -------------------------------------------------------------
-WIN32API LPSTR lstrcpyA(LPSTR to, LPCSTR from);
-WIN32API LPSTR lstrcpynA(LPSTR to, LPCSTR from, int max);
-WIN32API LPSTR lstrcatA(LPSTR to, LPCSTR from);
-WIN32API int lstrlenA(LPCSTR s);
-WIN32API int lstrcmpiA(LPCSTR a, LPCSTR b);
-WIN32API int wsprintfA(LPSTR out, LPCSTR format, ...);
+TESBA_VISIBLE LPSTR lstrcpyA(LPSTR to, LPCSTR from);
+TESBA_VISIBLE LPSTR lstrcpynA(LPSTR to, LPCSTR from, int max);
+TESBA_VISIBLE LPSTR lstrcatA(LPSTR to, LPCSTR from);
+TESBA_VISIBLE int lstrlenA(LPCSTR s);
+TESBA_VISIBLE int lstrcmpiA(LPCSTR a, LPCSTR b);
+TESBA_VISIBLE int wsprintfA(LPSTR out, LPCSTR format, ...);
 
 // ---- the Windows folder, INI files and the registry file ------------------
 // The Windows folder: $TESBA_WINDIR, else ${XDG_CONFIG_HOME:-$HOME/.config}/tesba.
-WIN32API UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+TESBA_VISIBLE UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 // A file name without a folder is looked for in the Windows folder; names are
 // matched case-insensitively there. Sections and keys are case-insensitive.
-WIN32API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
-                                        DWORD size, LPCSTR file);
-WIN32API UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
-WIN32API BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+TESBA_VISIBLE DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
+                                             DWORD size, LPCSTR file);
+TESBA_VISIBLE UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
+TESBA_VISIBLE BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
+                                              LPCSTR file);
 // win.ini in the Windows folder.
-WIN32API DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, DWORD size);
-WIN32API UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def);
-WIN32API BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
+TESBA_VISIBLE DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
+                                      DWORD size);
+TESBA_VISIBLE UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def);
+TESBA_VISIBLE BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 
 #define HKEY_CLASSES_ROOT ((HKEY)0x80000000u)
 #define HKEY_CURRENT_USER ((HKEY)0x80000001u)
@@ -287,48 +283,50 @@ WIN32API BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
 #define REG_CREATED_NEW_KEY 1
 #define REG_OPENED_EXISTING_KEY 2
 typedef LONG LSTATUS;
-WIN32API LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options,
-                                 DWORD sam, LPVOID security, HKEY* result, LPDWORD disposition);
-WIN32API LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD sam, HKEY* result);
-WIN32API LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, BYTE* data,
-                                  LPDWORD size);
-WIN32API LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
-                                DWORD size);
-WIN32API LSTATUS RegCloseKey(HKEY key);
+TESBA_VISIBLE LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR cls,
+                                      DWORD options, DWORD sam, LPVOID security, HKEY* result,
+                                      LPDWORD disposition);
+TESBA_VISIBLE LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, DWORD sam,
+                                    HKEY* result);
+TESBA_VISIBLE LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type,
+                                       BYTE* data, LPDWORD size);
+TESBA_VISIBLE LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
+                                     const BYTE* data, DWORD size);
+TESBA_VISIBLE LSTATUS RegCloseKey(HKEY key);
 
 // ---- counters --------------------------------------------------------------
-WIN32API DWORD GetTickCount();
-WIN32API DWORD timeGetTime();
-WIN32API BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
-WIN32API BOOL QueryPerformanceFrequency(LARGE_INTEGER* freq);
+TESBA_VISIBLE DWORD GetTickCount();
+TESBA_VISIBLE DWORD timeGetTime();
+TESBA_VISIBLE BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+TESBA_VISIBLE BOOL QueryPerformanceFrequency(LARGE_INTEGER* freq);
 
 // ---- debug output ----------------------------------------------------------
 // Written to stderr when $TESBA_DEBUG is set, and always to the installed sink.
-WIN32API void OutputDebugStringA(LPCSTR text);
+TESBA_VISIBLE void OutputDebugStringA(LPCSTR text);
 typedef void (*DebugSink)(const char* text);
-WIN32API void SetDebugSink(DebugSink sink);
+TESBA_VISIBLE void SetDebugSink(DebugSink sink);
 
 // ---- CPU test ----------------------------------------------------------------
 // True when the packed-integer kernels may run: SSE2 on x86-64, unless
 // $TESBA_NO_MMX=1 forces the plain ones.
-WIN32API BOOL CpuHasMmx();
+TESBA_VISIBLE BOOL CpuHasMmx();
 
 // ---- modules and programs ---------------------------------------------------
 typedef void (*FARPROC)();
 // A bare name ("libwendal.so") is looked for beside the running program first.
-WIN32API HMODULE LoadLibraryA(LPCSTR name);
-WIN32API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
-WIN32API BOOL FreeLibrary(HMODULE module);
-WIN32API DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+TESBA_VISIBLE HMODULE LoadLibraryA(LPCSTR name);
+TESBA_VISIBLE FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+TESBA_VISIBLE BOOL FreeLibrary(HMODULE module);
+TESBA_VISIBLE DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // Starts a program; returns a value above 31 on success.
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
-WIN32API UINT WinExec(LPCSTR commandLine, UINT show);
+TESBA_VISIBLE UINT WinExec(LPCSTR commandLine, UINT show);
 // Starts the executable whose name matches `name` case-insensitively in
 // `folder`, with no arguments and that folder as its current directory.
 // TRUE when it started.
-WIN32API BOOL StartProgramInFolder(LPCSTR folder, LPCSTR name);
+TESBA_VISIBLE BOOL StartProgramInFolder(LPCSTR folder, LPCSTR name);
 
 // ---- windows and messages --------------------------------------------------
 #define WM_NULL 0x0000
@@ -368,20 +366,20 @@ struct MSG {
 
 // Creates a window handle served by `proc`; `user` is kept for the owner
 // (GetWindowUserData). The framework builds its windows on this.
-WIN32API HWND CreateWindowHandle(WNDPROC proc, void* user);
-WIN32API BOOL DestroyWindow(HWND wnd);
-WIN32API BOOL IsWindow(HWND wnd);
-WIN32API void* GetWindowUserData(HWND wnd);
-WIN32API LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-WIN32API BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-WIN32API void PostQuitMessage(int exitCode);
-WIN32API BOOL PeekMessageA(MSG* msg, HWND wnd, UINT first, UINT last, UINT remove);
+TESBA_VISIBLE HWND CreateWindowHandle(WNDPROC proc, void* user);
+TESBA_VISIBLE BOOL DestroyWindow(HWND wnd);
+TESBA_VISIBLE BOOL IsWindow(HWND wnd);
+TESBA_VISIBLE void* GetWindowUserData(HWND wnd);
+TESBA_VISIBLE LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+TESBA_VISIBLE BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+TESBA_VISIBLE void PostQuitMessage(int exitCode);
+TESBA_VISIBLE BOOL PeekMessageA(MSG* msg, HWND wnd, UINT first, UINT last, UINT remove);
 // Blocks until a message arrives; FALSE for WM_QUIT.
-WIN32API BOOL GetMessageA(MSG* msg, HWND wnd, UINT first, UINT last);
-WIN32API BOOL TranslateMessage(const MSG* msg);
-WIN32API LRESULT DispatchMessageA(const MSG* msg);
+TESBA_VISIBLE BOOL GetMessageA(MSG* msg, HWND wnd, UINT first, UINT last);
+TESBA_VISIBLE BOOL TranslateMessage(const MSG* msg);
+TESBA_VISIBLE LRESULT DispatchMessageA(const MSG* msg);
 // The same name gives the same id (0xC000 and above) within the process.
-WIN32API UINT RegisterWindowMessageA(LPCSTR name);
+TESBA_VISIBLE UINT RegisterWindowMessageA(LPCSTR name);
 
 // Message boxes go to the installed handler (the framework installs one that
 // asks its host); without one the text goes to stderr and the answer is
@@ -407,14 +405,14 @@ WIN32API UINT RegisterWindowMessageA(LPCSTR name);
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
-WIN32API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+TESBA_VISIBLE int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 typedef int (*MessageBoxHandler)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-WIN32API void SetMessageBoxHandler(MessageBoxHandler handler);
+TESBA_VISIBLE void SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The user-interface toolkit's hook: PeekMessage/GetMessage call it to let the
 // toolkit process its own pending events (wait = block until something arrives).
 typedef void (*ToolkitPump)(bool wait);
-WIN32API void SetToolkitPump(ToolkitPump pump);
+TESBA_VISIBLE void SetToolkitPump(ToolkitPump pump);
 
 #define SendMessage SendMessageA
 #define PostMessage PostMessageA

@@ -50,7 +50,7 @@ ROSTAM_INDEX Register(CStreamIndex* x) {
 
 }  // namespace
 
-ROSTAM_API ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int n, const char* dir, int hint) {
+TESBA_EXPORT ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int n, const char* dir, int hint) {
   try {
     return Register(new (std::nothrow) CStreamIndex(stream, uint32_t(kind), uint32_t(n), dir,
                                                     hint > 0 ? uint32_t(hint) : 0));
@@ -59,7 +59,7 @@ ROSTAM_API ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int n, const char*
   }
 }
 
-ROSTAM_API void DeleteIndex(ROSTAM_INDEX h) {
+TESBA_EXPORT void DeleteIndex(ROSTAM_INDEX h) {
   CStreamIndex* x = X(h);
   if (!x) return;
   FreeExportTable(h);
@@ -67,7 +67,7 @@ ROSTAM_API void DeleteIndex(ROSTAM_INDEX h) {
   delete x;
 }
 
-ROSTAM_API ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX h, const char* path) {
+TESBA_EXPORT ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX h, const char* path) {
   return With<ROSTAM_INDEX>(h, 0, [&](CStreamIndex* x) -> ROSTAM_INDEX {
     CStreamIndex* copy = path ? CStreamIndex::CreateCopy(x, path) : nullptr;
     if (!copy) x->SetError(kErrorIndexTempFile);
@@ -75,23 +75,23 @@ ROSTAM_API ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX h, const char* path) {
   });
 }
 
-ROSTAM_API void DeleteIndexCopy(ROSTAM_INDEX h) { DeleteIndex(h); }
+TESBA_EXPORT void DeleteIndexCopy(ROSTAM_INDEX h) { DeleteIndex(h); }
 
-ROSTAM_API int GetInfo(ROSTAM_INDEX h) {
+TESBA_EXPORT int GetInfo(ROSTAM_INDEX h) {
   return With(h, 0, [](CStreamIndex* x) { return x->GetInfoScanOnly(); });
 }
 
-ROSTAM_API int CreateFullIndexInfo(ROSTAM_INDEX h) {
+TESBA_EXPORT int CreateFullIndexInfo(ROSTAM_INDEX h) {
   return With(h, 0, [](CStreamIndex* x) { return x->CreateFullIndexInfo(); });
 }
 
-ROSTAM_API int GetIndexPosition(ROSTAM_INDEX h, int picture, uint32_t* record) {
+TESBA_EXPORT int GetIndexPosition(ROSTAM_INDEX h, int picture, uint32_t* record) {
   return With(h, 0, [&](CStreamIndex* x) {
     return picture >= 0 && record ? x->GetIndexPosition(uint32_t(picture), record) : 0;
   });
 }
 
-ROSTAM_API int GetPictIndex(ROSTAM_INDEX h, uint32_t record, PictIndexRecord* out) {
+TESBA_EXPORT int GetPictIndex(ROSTAM_INDEX h, uint32_t record, PictIndexRecord* out) {
   return With(h, 0, [&](CStreamIndex* x) {
     if (x->GetKind() != kIndexVideo || record >= x->GetCount() || !out) return 0;
     *out = *x->Pict(record);
@@ -99,42 +99,42 @@ ROSTAM_API int GetPictIndex(ROSTAM_INDEX h, uint32_t record, PictIndexRecord* ou
   });
 }
 
-ROSTAM_API int GetSoundIndex(ROSTAM_INDEX h, int frame, SoundIndexRecord* out) {
+TESBA_EXPORT int GetSoundIndex(ROSTAM_INDEX h, int frame, SoundIndexRecord* out) {
   return With(h, 0, [&](CStreamIndex* x) {
     return frame >= 0 && out ? x->GetSoundIndex(uint32_t(frame), out) : 0;
   });
 }
 
-ROSTAM_API int SavePictIndex(ROSTAM_INDEX h, const void* record) {
+TESBA_EXPORT int SavePictIndex(ROSTAM_INDEX h, const void* record) {
   return With(h, 0, [&](CStreamIndex* x) { return record ? x->AppendRecord(record) : 0; });
 }
 
-ROSTAM_API void* GetIndex(ROSTAM_INDEX h, uint32_t record) {
+TESBA_EXPORT void* GetIndex(ROSTAM_INDEX h, uint32_t record) {
   return With<void*>(h, nullptr, [&](CStreamIndex* x) { return x->GetIndex(record); });
 }
 
-ROSTAM_API void* GetNextIndex(ROSTAM_INDEX h) {
+TESBA_EXPORT void* GetNextIndex(ROSTAM_INDEX h) {
   return With<void*>(h, nullptr, [](CStreamIndex* x) { return x->GetNextIndex(); });
 }
 
-ROSTAM_API int ReleaseIndex(ROSTAM_INDEX h) { return X(h) ? 1 : 0; }
+TESBA_EXPORT int ReleaseIndex(ROSTAM_INDEX h) { return X(h) ? 1 : 0; }
 
-ROSTAM_API int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX h) {
+TESBA_EXPORT int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX h) {
   return With(h, 0, [](CStreamIndex* x) { return x->WriteBufferIndexInStreamIndexFile(); });
 }
 
-ROSTAM_API int WriteStreamIndexInIndexFile(ROSTAM_INDEX h) {
+TESBA_EXPORT int WriteStreamIndexInIndexFile(ROSTAM_INDEX h) {
   return With(h, 0, [](CStreamIndex* x) { return WriteAnnexSection(x); });
 }
 
-ROSTAM_API int UpdateIndexSeqHeader(ROSTAM_INDEX h, int high, int low, int offset, int) {
+TESBA_EXPORT int UpdateIndexSeqHeader(ROSTAM_INDEX h, int high, int low, int offset, int) {
   return With(h, 0, [&](CStreamIndex* x) {
     return x->InsertSeqHeader(uint8_t(high), uint32_t(low), uint16_t(offset));
   });
 }
 
-ROSTAM_API int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoFormatRecord* out,
-                                  int entry) {
+TESBA_EXPORT int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoFormatRecord* out,
+                                    int entry) {
   return With(h, 0, [&](CStreamIndex* x) {
     return out && entry >= 0 ? x->ReadSequenceHeader(descriptor, out, uint32_t(entry)) : 0;
   });
@@ -142,7 +142,7 @@ ROSTAM_API int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoForma
 
 // The index's table in 8-byte entries: a block of its own per handle, made
 // again at each call and freed with the index.
-ROSTAM_API void* GetSeqHeaderTable(ROSTAM_INDEX h) {
+TESBA_EXPORT void* GetSeqHeaderTable(ROSTAM_INDEX h) {
   return With<void*>(h, nullptr, [&](CStreamIndex* x) -> void* {
     auto* t = static_cast<uint8_t*>(x->GetSeqHeaderTable());
     if (!t) return nullptr;
@@ -169,13 +169,13 @@ ROSTAM_API void* GetSeqHeaderTable(ROSTAM_INDEX h) {
   });
 }
 
-ROSTAM_API void ReleaseSeqHeaderTable(ROSTAM_INDEX h) {
+TESBA_EXPORT void ReleaseSeqHeaderTable(ROSTAM_INDEX h) {
   if (!X(h)) return;
   auto it = ExportTables().find(h);
   if (it != ExportTables().end()) GlobalUnlock(it->second);
 }
 
-ROSTAM_API uint16_t GetIndexError(ROSTAM_INDEX h) {
+TESBA_EXPORT uint16_t GetIndexError(ROSTAM_INDEX h) {
   CStreamIndex* x = X(h);
   return x ? x->GetError() : uint16_t(kErrorBadIndex);
 }

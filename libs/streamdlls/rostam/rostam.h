@@ -16,8 +16,6 @@
 
 typedef uint32_t ROSTAM_INDEX;
 
-#define ROSTAM_API extern "C" __attribute__((visibility("default")))
-
 #pragma pack(push, 1)
 // An entry of the table GetSeqHeaderTable hands out (after a u32 count).
 struct RostamSeqEntry {
@@ -29,31 +27,32 @@ struct RostamSeqEntry {
 #pragma pack(pop)
 static_assert(sizeof(RostamSeqEntry) == 8);
 
-ROSTAM_API ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int streamNumber,
-                                    const char* directory, int hint);
-ROSTAM_API void DeleteIndex(ROSTAM_INDEX index);
+TESBA_EXPORT ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int streamNumber,
+                                      const char* directory, int hint);
+TESBA_EXPORT void DeleteIndex(ROSTAM_INDEX index);
 // 0 (null handle or failure)
-ROSTAM_API ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX index, const char* secondSourcePath);
-ROSTAM_API void DeleteIndexCopy(ROSTAM_INDEX index);
-ROSTAM_API int GetInfo(ROSTAM_INDEX index);
-ROSTAM_API int CreateFullIndexInfo(ROSTAM_INDEX index);
-ROSTAM_API int GetIndexPosition(ROSTAM_INDEX index, int picture, uint32_t* record);
-ROSTAM_API int GetPictIndex(ROSTAM_INDEX index, uint32_t record, PictIndexRecord* out);
-ROSTAM_API int GetSoundIndex(ROSTAM_INDEX index, int frame, SoundIndexRecord* out);
-ROSTAM_API int SavePictIndex(ROSTAM_INDEX index, const void* record);
+TESBA_EXPORT ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX index, const char* secondSourcePath);
+TESBA_EXPORT void DeleteIndexCopy(ROSTAM_INDEX index);
+TESBA_EXPORT int GetInfo(ROSTAM_INDEX index);
+TESBA_EXPORT int CreateFullIndexInfo(ROSTAM_INDEX index);
+TESBA_EXPORT int GetIndexPosition(ROSTAM_INDEX index, int picture, uint32_t* record);
+TESBA_EXPORT int GetPictIndex(ROSTAM_INDEX index, uint32_t record, PictIndexRecord* out);
+TESBA_EXPORT int GetSoundIndex(ROSTAM_INDEX index, int frame, SoundIndexRecord* out);
+TESBA_EXPORT int SavePictIndex(ROSTAM_INDEX index, const void* record);
 // NULL
-ROSTAM_API void* GetIndex(ROSTAM_INDEX index, uint32_t record);
+TESBA_EXPORT void* GetIndex(ROSTAM_INDEX index, uint32_t record);
 // NULL
-ROSTAM_API void* GetNextIndex(ROSTAM_INDEX index);
-ROSTAM_API int ReleaseIndex(ROSTAM_INDEX index);
-ROSTAM_API int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX index);
-ROSTAM_API int WriteStreamIndexInIndexFile(ROSTAM_INDEX index);
-ROSTAM_API int UpdateIndexSeqHeader(ROSTAM_INDEX index, int high, int low, int offset, int ignored);
-ROSTAM_API int ReadSequenceHeader(ROSTAM_INDEX index, HGLOBAL descriptor, VideoFormatRecord* out,
-                                  int entry);
+TESBA_EXPORT void* GetNextIndex(ROSTAM_INDEX index);
+TESBA_EXPORT int ReleaseIndex(ROSTAM_INDEX index);
+TESBA_EXPORT int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX index);
+TESBA_EXPORT int WriteStreamIndexInIndexFile(ROSTAM_INDEX index);
+TESBA_EXPORT int UpdateIndexSeqHeader(ROSTAM_INDEX index, int high, int low, int offset,
+                                      int ignored);
+TESBA_EXPORT int ReadSequenceHeader(ROSTAM_INDEX index, HGLOBAL descriptor, VideoFormatRecord* out,
+                                    int entry);
 // NULL; the table locked: a u32 count, then RostamSeqEntry entries.
-ROSTAM_API void* GetSeqHeaderTable(ROSTAM_INDEX index);
+TESBA_EXPORT void* GetSeqHeaderTable(ROSTAM_INDEX index);
 // nothing
-ROSTAM_API void ReleaseSeqHeaderTable(ROSTAM_INDEX index);
+TESBA_EXPORT void ReleaseSeqHeaderTable(ROSTAM_INDEX index);
 // 2560
-ROSTAM_API uint16_t GetIndexError(ROSTAM_INDEX index);
+TESBA_EXPORT uint16_t GetIndexError(ROSTAM_INDEX index);
