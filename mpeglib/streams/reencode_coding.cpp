@@ -79,8 +79,8 @@ int32_t TargetWithCarry(uint32_t pictureType, int32_t target, int32_t* carry, in
   return int32_t(std::min<int64_t>({t, vbvBytes, INT32_MAX}));
 }
 
-QuantiserSteering::QuantiserSteering(uint32_t pictureType, int q, int32_t target,
-                                     bool firstOfRange, bool mpeg2, int64_t vbvBytes)
+QuantiserSteering::QuantiserSteering(uint32_t pictureType, int q, int32_t target, bool firstOfRange,
+                                     bool mpeg2, int64_t vbvBytes)
     : type_(pictureType),
       q_(q),
       target_(target),

@@ -33,8 +33,7 @@ struct ReencodeTargets {
 };
 // The targets that share totalBytes among the pictures in the weights 4 (I),
 // 2 (P), 1 (B); all -1 when there is no picture.
-ReencodeTargets ShareBudget(uint64_t totalBytes, uint32_t countI, uint32_t countP,
-                            uint32_t countB);
+ReencodeTargets ShareBudget(uint64_t totalBytes, uint32_t countI, uint32_t countP, uint32_t countB);
 // Two pictures' worth of a constant rate: truncate(bit_rate_value x 100 /
 // picture rate + 0.5) bytes.
 int32_t TwoPictureBytes(uint32_t bitRateValue, float pictureRate);

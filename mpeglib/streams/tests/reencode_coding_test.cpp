@@ -18,12 +18,11 @@ struct QuantiserCase {
 
 TEST(ReencodeCoding, QuantisersFromTheMeanQuantiser) {
   const QuantiserCase cases[] = {
-      {20, 8, 14, 14},  // (80 - 5) / 6 + 2
-      {0, 2, 2, 2},     // -5 / 6 truncates toward zero
-      {1, 2, 2, 2},
-      {2, 2, 2, 2},     // 3 / 6 = 0
-      {8, 6, 6, 6},     // 27 / 6 = 4
-      {31, 8, 21, 21},  // the largest quantiser_scale_code
+      {20, 8, 14, 14},                  // (80 - 5) / 6 + 2
+      {0, 2, 2, 2},                     // -5 / 6 truncates toward zero
+      {1, 2, 2, 2},      {2, 2, 2, 2},  // 3 / 6 = 0
+      {8, 6, 6, 6},                     // 27 / 6 = 4
+      {31, 8, 21, 21},                  // the largest quantiser_scale_code
       {255, 8, 31, 171},
   };
   for (const QuantiserCase& c : cases) {
@@ -82,7 +81,7 @@ TEST(ReencodeCoding, TargetsSpendTheCarryDownToTheirFloor) {
       {kPictureP, 2000, -300, 1 << 20, 1700, 0},
       {kPictureP, 2000, -1000, 1 << 20, 1600, -600},  // four fifths at least
       {kPictureB, 1000, 500, 1 << 20, 1500, 0},
-      {kPictureB, 1000, 500, 1200, 1200, 0},  // at most the VBV buffer
+      {kPictureB, 1000, 500, 1200, 1200, 0},     // at most the VBV buffer
       {kPictureP, -1, -700, 1 << 20, -1, -700},  // no target: nothing spent
   };
   for (const CarryCase& c : cases) {
