@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/access/video_format.h"
 
 namespace {
 
@@ -26,12 +25,6 @@ int CutQuantiser(uint8_t meanQuantiser, uint32_t pictureType) {
   int q = QuantiserOfMean(meanQuantiser);
   if (pictureType != kPictureB) q = std::min(q, kCutAnchorQuantiserLimit);
   return std::clamp(q, 1, kMaxQuantiser);
-}
-
-uint16_t HalfBufferVbvDelay(uint32_t vbvBufferSizeValue, uint32_t bitRateValue) {
-  if (bitRateValue == 0 || bitRateValue == kVariableBitRate) return kVbvDelayUnknown;
-  const uint64_t ticks = 8 * (uint64_t(vbvBufferSizeValue) * 230400 / bitRateValue);
-  return uint16_t(std::min<uint64_t>(ticks, kVbvDelayUnknown - 1));
 }
 
 int32_t& ReencodeTargets::Of(uint32_t pictureType) {

@@ -10,21 +10,12 @@
 
 #include "mpeglib/codec/dsp/picture_buffer.h"
 
-// vbv_delay of a variable-rate or DVD output picture.
-constexpr uint16_t kVbvDelayUnknown = 0xFFFF;
-
 // (4m - 5) / 6 + 2, the division truncated toward zero: the quantiser_scale_code
 // that keeps roughly the quality of a picture decoded with mean code m.
 int QuantiserOfMean(uint8_t meanQuantiser);
 // A picture re-encoded at a cut point: that quantiser, at most 8 for I and P
 // pictures, within 1..31.
 int CutQuantiser(uint8_t meanQuantiser, uint32_t pictureType);
-
-// Half the VBV buffer's fill time in 90 kHz ticks,
-// 8 x truncate(vbv_buffer_size_value x 230400 / bit_rate_value), kept below
-// 0xFFFF so that it never reads as the variable-rate mark; kVbvDelayUnknown
-// for a variable or zero rate.
-uint16_t HalfBufferVbvDelay(uint32_t vbvBufferSizeValue, uint32_t bitRateValue);
 
 // Byte targets of the pictures of a re-encode range, by coding type.
 struct ReencodeTargets {

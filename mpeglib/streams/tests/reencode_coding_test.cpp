@@ -1,5 +1,5 @@
 // The coding decisions of re-encoded pictures: quantisers from the decoder's
-// mean quantiser, vbv_delay, byte budgets with their carry, and the steering of
+// mean quantiser, byte budgets with their carry, and the steering of
 // a picture's quantiser over repeated encodings.
 #include <gtest/gtest.h>
 
@@ -40,15 +40,6 @@ TEST(ReencodeCoding, RangeQuantiserFollowsTheFactorWithinTheTypeLimits) {
   EXPECT_EQ(RangeQuantiser(4, 75, kPictureB), 6);
   EXPECT_EQ(RangeQuantiser(2, 75, kPictureB), 3);
   EXPECT_EQ(RangeQuantiser(1, 20, kPictureI), 1);  // never 0
-}
-
-TEST(ReencodeCoding, HalfBufferVbvDelayStaysBelowTheVariableMark) {
-  // 112 x 16384 bits at 15000 x 400 bit/s: 0.306 s, half of it 13762 ticks.
-  EXPECT_EQ(HalfBufferVbvDelay(112, 15000), 8 * (112 * 230400 / 15000));
-  // A small rate would overflow 16 bits and reach picture_coding_type.
-  EXPECT_EQ(HalfBufferVbvDelay(112, 100), 0xFFFE);
-  EXPECT_EQ(HalfBufferVbvDelay(112, kVariableBitRate), kVbvDelayUnknown);
-  EXPECT_EQ(HalfBufferVbvDelay(112, 0), kVbvDelayUnknown);
 }
 
 TEST(ReencodeCoding, BudgetSharesBytesFourTwoOne) {

@@ -21,7 +21,7 @@ using reencode_test::TestOutput;
 using stream_test::ReadAll;
 using stream_test::TempDir;
 
-constexpr uint32_t kUnknown = 0xFFFF;
+constexpr uint32_t kUnknown = kVbvDelayUnspecified;
 
 struct Coded {
   uint32_t type, temporalReference, vbvDelay;
