@@ -1,7 +1,8 @@
 // The reading buffer: a window over a stream file that moves forward as it is
 // read (keeping the last 20 consumed bytes), with bit/byte/word reads, start
 // code and sync word searches, the packet layer of the pack-based kinds
-// (0, 3, 5: reads follow the payload of one stream from packet to packet),
+// (0, 3, 5: reads follow the payload of one stream from packet to packet,
+// an AC-3 sub-stream of private stream 1 too),
 // GOP and packet searches, saved positions, the demultiplexing window for
 // video start codes and the searches by time.
 #pragma once
@@ -192,6 +193,11 @@ class DecodingBuffer : public CBitstreamBuffer {
   // with the code a scan returns (end of data, or search failed).
   bool NextPayloadRun(uint32_t* end, uint32_t* stop);
   uint32_t PayloadAudioSync();
+  // The next AC-3 sync word (either byte order) of a followed sub-stream.
+  uint32_t PayloadAc3Sync();
+  // A private stream 1 packet of an AC-3 sub-stream: its 16-bit id, and its
+  // sub-stream header taken into the packet header.
+  void FollowSubStream();
   uint32_t PayloadStartCode();
   uint32_t DemuxStartCode();
   int RefillDemux();

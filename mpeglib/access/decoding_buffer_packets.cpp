@@ -60,9 +60,23 @@ int DecodingBuffer::ReadPacketHeader() {
   }
   m_headerLength = h.headerLength;
   m_havePacket = true;
+  FollowSubStream();
   // Behind the header, or at the window's end when its stuffing runs past it.
   m_readIndex += std::min(m_headerLength, m_validBytes - m_readIndex);
   return 1;
+}
+
+void DecodingBuffer::FollowSubStream() {
+  // The read index is still on the start code; the sub-stream id is the
+  // first payload byte, and its header bytes belong to the packet header.
+  if (m_streamId != kStreamIdPrivate1) return;
+  const uint32_t total = uint32_t(m_packetLength) + ps::kPacketPrefixSize;
+  if (m_headerLength + kAc3SubStreamHeaderBytes > total) return;
+  if (!EnsureWindow(m_headerLength + 1)) return;
+  const uint8_t sub = m_data[m_readIndex + m_headerLength];
+  if (!IsAc3SubStream(sub)) return;
+  m_streamId = uint16_t(kStreamIdPrivate1 << 8 | sub);
+  m_headerLength += kAc3SubStreamHeaderBytes;
 }
 
 int DecodingBuffer::SkipPacketAtReadIndex() {
@@ -86,7 +100,7 @@ int DecodingBuffer::NextPacketOfStream(uint16_t id) {
       m_packetStart = static_cast<int32_t>(m_readIndex);
       m_packetPosition = ReadPosition();
       m_entryOffset = 0;
-      if (code != id) {
+      if (code != PacketCodeOf(id)) {
         // Other streams are passed by their length; their headers do not matter.
         if (!SkipPacketAtReadIndex()) {
           if (!m_endFlag) return SetError(kErrorRefill);
@@ -103,6 +117,7 @@ int DecodingBuffer::NextPacketOfStream(uint16_t id) {
         }
         return 0;
       }
+      if (m_streamId != id) continue;  // another sub-stream of private stream 1
       break;
     }
   }
@@ -149,7 +164,7 @@ uint32_t DecodingBuffer::ScanPacketCode(bool verify, bool remember) {
 
 int DecodingBuffer::GoToNextPTSPacket() {
   const uint16_t id = m_streamId;
-  if (!m_havePacket || !IsPacketStreamId(id)) return SetError(kErrorEndOfData);
+  if (!m_havePacket || !IsPacketStreamId(PacketCodeOf(id))) return SetError(kErrorEndOfData);
   do {
     if (!NextPacketOfStream(id)) return 0;
   } while (m_timeStampFlag == 0);
@@ -182,7 +197,7 @@ int DecodingBuffer::SeekTo(uint64_t position, uint16_t offset) {
     return 1;
   }
   if (!PackBased()) return SetError(kErrorKindNotReadable);
-  if (!ReadPacketHeader() || !IsPacketStreamId(m_streamId)) {
+  if (!ReadPacketHeader() || !IsPacketStreamId(PacketCodeOf(m_streamId))) {
     m_havePacket = false;
     return SetError(kErrorSeekPacket);
   }
@@ -220,6 +235,7 @@ uint32_t DecodingBuffer::NextStreamCode() {
     case kStreamVideoCd:
     case kStreamMpeg2Program:
       if (IsAudioStreamId(m_streamId)) return PayloadAudioSync();
+      if (IsAc3SubStreamId(m_streamId)) return PayloadAc3Sync();
       if (IsVideoStreamId(m_streamId)) return m_demux ? DemuxStartCode() : PayloadStartCode();
       SetError(kErrorSearchFailed);
       return kCodeSearchFailed;
@@ -273,6 +289,29 @@ uint32_t DecodingBuffer::PayloadAudioSync() {
         continue;
       }
       ++m_readIndex;
+    }
+  }
+}
+
+uint32_t DecodingBuffer::PayloadAc3Sync() {
+  ByteAlign();
+  int previous = -1;  // the byte before, while it may begin a sync word
+  StreamCodePosition first;
+  for (;;) {
+    uint32_t end, stop;
+    if (!NextPayloadRun(&end, &stop)) return stop;
+    const int64_t begin = PayloadBegin();
+    for (; m_readIndex < end; ++m_readIndex) {
+      const uint8_t b = m_data[m_readIndex];
+      const uint32_t word = previous < 0 ? 0 : (uint32_t(previous) << 8 | b);
+      if (word == kAc3SyncWord || word == kAc3SyncWordSwapped) {
+        m_rememberedPosition = first.position;
+        m_rememberedOffset = first.offset;
+        ++m_readIndex;
+        return word;
+      }
+      previous = b == (kAc3SyncWord >> 8) || b == (kAc3SyncWordSwapped >> 8) ? b : -1;
+      if (previous >= 0) first = {m_packetPosition, static_cast<uint16_t>(m_readIndex - begin)};
     }
   }
 }

@@ -111,7 +111,7 @@ int DecodingBuffer::CopyStreamData(StreamCodePosition from, uint32_t count, uint
 }
 
 int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
-  if (maxOthers == 0 || !IsAudioOrVideoStreamId(id)) return 0;
+  if (maxOthers == 0 || !(IsVideoStreamId(id) || IsAnyAudioStreamId(id))) return 0;
   if (m_readIndex != 0) {
     m_filePosition = ReadPosition();
     m_validBytes = m_readIndex = m_bitOffset = 0;
@@ -129,9 +129,16 @@ int DecodingBuffer::FindFirstPacket(uint16_t id, uint32_t maxOthers) {
     if (code == kCodeEndOfData || code == kCodeSearchFailed) return 0;
     m_packetStart = static_cast<int32_t>(m_readIndex);
     m_packetPosition = ReadPosition();
-    if (code == id) return SeekTo(m_packetPosition, 0) ? 1 : SetError(kErrorSeekPacket);
+    if (code == PacketCodeOf(id)) {
+      if (!SeekTo(m_packetPosition, 0)) return SetError(kErrorSeekPacket);
+      if (m_streamId == id) return 1;
+      // Another sub-stream of private stream 1.
+      if (IsAc3SubStreamId(m_streamId) && IsAnyAudioStreamId(id) && ++others >= maxOthers) return 0;
+      if (!AdvanceTo(PayloadEnd())) return SetError(kErrorSeekPacket);
+      continue;
+    }
     if ((IsVideoStreamId(id) && IsVideoStreamId(code)) ||
-        (IsAudioStreamId(id) && IsAudioStreamId(code))) {
+        (IsAnyAudioStreamId(id) && IsAnyAudioStreamId(code))) {
       if (++others >= maxOthers) return 0;
     }
     if (!SkipPacketAtReadIndex()) return SetError(kErrorSeekPacket);
@@ -175,7 +182,7 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
       if (packet >= before) break;
       m_packetStart = static_cast<int32_t>(m_readIndex);
       m_packetPosition = packet;
-      if (code != id) {
+      if (code != PacketCodeOf(id)) {
         if (!SkipPacketAtReadIndex()) break;
         continue;
       }
@@ -184,6 +191,10 @@ int DecodingBuffer::FindPreviousTimeStampPacket(uint64_t position, uint16_t id) 
         if (m_endFlag && int64_t(m_validBytes) < int64_t(m_packetStart) + need) break;  // cut
         FreeSearchNodes(head);
         return SetError(kErrorPesHeader);
+      }
+      if (m_streamId != id) {  // another sub-stream of private stream 1
+        if (!AdvanceTo(PayloadEnd())) break;
+        continue;
       }
       SearchNode* node = NewNode(packet, head, m_timeStampFlag, 0xFFFF);
       if (!node) {
@@ -215,7 +226,7 @@ int DecodingBuffer::SearchPreviousTimeStampPacket(uint64_t position, uint8_t lev
 }
 
 int DecodingBuffer::SearchLastPacketOfStream(uint16_t id, uint8_t level) {
-  if (!IsAudioOrVideoStreamId(id)) return SetError(kErrorBadIndex);
+  if (!IsVideoStreamId(id) && !IsAnyAudioStreamId(id)) return SetError(kErrorBadIndex);
   FreeTimeStampList();
   const int result = SearchPreviousTimeStampPacket(m_dataLength, level, id);
   FreeTimeStampList();

@@ -87,7 +87,7 @@ int ReadAC3StreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
   DecodingBuffer* b = OpenStreamBuffer(
-      block->descriptor, AudioStreamId(block->streamNumber % kMaxAudioStreams), false, &created);
+      block->descriptor, Ac3SubStreamId(block->streamNumber % kMaxAc3SubStreams), false, &created);
   if (b == nullptr) {
     if (!created) LibraryLastError = kErrorBufferRead;
     return 0;
@@ -96,10 +96,12 @@ int ReadAC3StreamFormat(AudioStreamBlock* block) {
   for (;;) {
     const uint32_t code = b->NextStreamCode();
     if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
-    if (code == 0x0B77 || code == 0x770B) {
+    if (code == kAc3SyncWord || code == kAc3SyncWordSwapped) {
+      // The elementary search stops on the sync word, the payload search behind it.
+      const StreamCodePosition at = b->RememberedCodePosition();
       block->format.audioKind = kAudioKindAc3;
       block->format.layer = 0;
-      result = ReadAC3Format(b, &block->format, 1);
+      result = b->SeekTo(at.position, at.offset) && ReadAC3Format(b, &block->format, 1);
       break;
     }
   }

@@ -57,6 +57,18 @@ uint32_t SyncSelector(const AudioStreamBlock* block) {
   return Ac3(block) ? kSelectAc3Sync : kSelectMpegAudioSync;
 }
 
+// A stream-code search result that is a sync word of the block's stream.
+bool IsSync(const AudioStreamBlock* block, uint32_t code) {
+  if (Ac3(block)) return code == kAc3SyncWord || code == kAc3SyncWordSwapped;
+  return code == kMpegAudioSync;
+}
+
+// The last byte of a sound record: the padding bit of an MPEG audio frame,
+// the low bit of frmsizecod of an AC-3 frame.
+uint8_t RecordFlag(const AudioStreamBlock* block, const AudioFormatRecord& f) {
+  return uint8_t(Ac3(block) ? f.frmsizecodLowBit : f.paddingLength != 0);
+}
+
 }  // namespace
 
 // Elementary files: the matching frame nearest the nominal byte position p,
@@ -90,8 +102,7 @@ static int NearestFrame(DecodingBuffer& b, const AudioStreamBlock* block, double
     if (whole && (!found || std::fabs(double(q) - p) < best)) {
       found = true;
       best = std::fabs(double(q) - p);
-      *out = SoundIndexRecord{uint32_t(q), 0, uint8_t(q >> 32),
-                              uint8_t(Ac3(block) ? f.frmsizecodLowBit : f.paddingLength != 0)};
+      *out = SoundIndexRecord{uint32_t(q), 0, uint8_t(q >> 32), RecordFlag(block, f)};
     }
     if (!b.SeekToFilePosition(q + 1)) break;
   }
@@ -119,10 +130,10 @@ int CStreamIndex::SoundIndexFromAc3Rate(AudioStreamBlock* block, uint32_t n,
 int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out) {
   if (n >= block->frameCount) return SetError(kErrorBadIndex);
   const AudioFormatRecord& f = block->format;
-  if (f.samplingRate == 0 || Ac3(block)) return SetError(kErrorFramePosition);
+  if (f.samplingRate == 0) return SetError(kErrorFramePosition);
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
-  const uint16_t id = AudioStreamId(block->streamNumber & 31);
+  const uint16_t id = AudioBlockStreamId(*block);
   const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
   const uint64_t target = uint64_t(double(n) * frameTicks);
   if (!b.FindFirstPacket(id, kNoPacketLimit)) return SetError(kErrorFramePosition);
@@ -144,7 +155,7 @@ int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIn
   uint32_t skip = uint32_t(std::floor((double(target) - placed) / frameTicks + 0.5));
   for (;;) {
     const uint32_t code = b.NextStreamCode();
-    if (code != kMpegAudioSync) return SetError(kErrorFramePosition);
+    if (!IsSync(block, code)) return SetError(kErrorFramePosition);
     const StreamCodePosition q = b.RememberedCodePosition();
     AudioFormatRecord h{};
     if (!b.SeekTo(q.position, q.offset)) return SetError(kErrorFramePosition);
@@ -154,7 +165,7 @@ int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIn
     }
     if (skip == 0) {
       *out = SoundIndexRecord{uint32_t(q.position), q.offset, uint8_t(q.position >> 32),
-                              uint8_t(h.paddingLength != 0)};
+                              RecordFlag(block, h)};
       return 1;
     }
     --skip;
@@ -219,10 +230,10 @@ int CStreamIndex::AudioDurationFromLength(AudioStreamBlock* block) {
 int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
   const AudioFormatRecord& f = block->format;
   block->frameCount = 0;
-  if (f.samplingRate == 0 || Ac3(block)) return SetError(kErrorAudioPackets);
+  if (f.samplingRate == 0) return SetError(kErrorAudioPackets);
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
-  const uint16_t id = AudioStreamId(block->streamNumber & 31);
+  const uint16_t id = AudioBlockStreamId(*block);
   uint32_t bound = 32;
   {
     BlockLock<StreamSourceDescriptor> d(block->descriptor);
@@ -243,7 +254,7 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
   uint32_t tail = 0;
   for (;;) {
     const uint32_t code = b.NextStreamCode();
-    if (code != kMpegAudioSync) break;
+    if (!IsSync(block, code)) break;
     const StreamCodePosition q = b.RememberedCodePosition();
     AudioFormatRecord h{};
     if (!b.SeekTo(q.position, q.offset)) break;

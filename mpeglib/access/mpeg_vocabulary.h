@@ -88,6 +88,30 @@ constexpr bool IsPrivateStreamId(uint32_t id) {
 constexpr bool IsPacketStreamId(uint32_t id) {
   return id >= kStreamIdProgramStreamMap && id <= 0xFF;
 }
+// AC-3 stream n of a pack stream travels in private stream 1 packets whose
+// payload starts with sub-stream id 0x80 + n and three more header bytes
+// (frame count, first access unit pointer). The reading buffer follows it
+// under the 16-bit id 0xBD80 + n; plain stream ids stay below 0x100.
+constexpr uint8_t kSubStreamAc3First = 0x80;
+constexpr uint8_t kSubStreamAc3Last = 0x87;
+constexpr uint32_t kMaxAc3SubStreams = 8;
+constexpr uint32_t kAc3SubStreamHeaderBytes = 4;
+constexpr uint16_t Ac3SubStreamId(uint32_t n) {
+  return uint16_t(kStreamIdPrivate1 << 8 | (kSubStreamAc3First + n));
+}
+constexpr bool IsAc3SubStream(uint32_t sub) {
+  return sub >= kSubStreamAc3First && sub <= kSubStreamAc3Last;
+}
+constexpr bool IsAc3SubStreamId(uint32_t id) {
+  return id >> 8 == kStreamIdPrivate1 && IsAc3SubStream(id & 0xFF);
+}
+// The packet start code a followed id is carried under.
+constexpr uint32_t PacketCodeOf(uint32_t id) { return id > 0xFF ? id >> 8 : id; }
+// An MPEG audio stream id or an AC-3 sub-stream id.
+constexpr bool IsAnyAudioStreamId(uint32_t id) {
+  return IsAudioStreamId(id) || IsAc3SubStreamId(id);
+}
+
 // MPEG-2 packets whose PES_packet_length is followed directly by data, with
 // no flags, header length or time stamps (13818-1 2.4.3.6).
 constexpr bool HasNoPesHeaderFields(uint32_t id) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
 #include "platform/win32/win32.h"
 
@@ -24,9 +25,15 @@ struct AudioStreamBlock {
   uint32_t zero84;      // 84
   uint32_t reserved88;
   uint16_t frameLength;  // 92: N of the format (0 for AC-3)
-  uint8_t streamNumber;  // 94: stream id 0xC0 + n in pack-based files
+  uint8_t streamNumber;  // 94: stream id 0xC0 + n (AC-3: sub-stream 0x80 + n) in pack-based files
   uint8_t reserved95;
 };
+
+// The id a reading buffer follows for the block's stream in pack-based files.
+inline uint16_t AudioBlockStreamId(const AudioStreamBlock& b) {
+  return b.format.audioKind == kAudioKindAc3 ? Ac3SubStreamId(b.streamNumber % kMaxAc3SubStreams)
+                                             : AudioStreamId(b.streamNumber % kMaxAudioStreams);
+}
 static_assert(sizeof(AudioStreamBlock) == 96);
 static_assert(offsetof(AudioStreamBlock, format) == 0);
 static_assert(offsetof(AudioStreamBlock, dataLength) == 56);

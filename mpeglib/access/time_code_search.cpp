@@ -113,7 +113,7 @@ int DecodingBuffer::GetNearestPTSPosition(uint16_t id, uint64_t target, uint64_t
                                           uint64_t endPosition, uint8_t level) {
   if (!PackBased()) return SetError(kErrorBufferRead);
   const bool video = IsVideoStreamId(id);
-  const bool audio = IsAudioStreamId(id);
+  const bool audio = IsAnyAudioStreamId(id);
   if (!video && !audio) return SetError(kErrorStreamIdNotAudioVideo);
   if (target <= kPtsTolerance) return SeekTo(startPosition, 0);
   const uint64_t span = static_cast<uint32_t>(endPts - ptsBase);

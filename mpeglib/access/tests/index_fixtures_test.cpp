@@ -116,25 +116,51 @@ TEST_P(AudioReference, FramesEqualIndependentTools) {
   }
   ASSERT_NE(source.get(), 0u);
   const bool ac3 = codec[0] == "ac3";
+  const bool multiplexed = Multiplexed(source.Kind());
   uint32_t number = n;
-  if (Multiplexed(source.Kind())) {
-    if (codec[0] != "mp2" && codec[0] != "mp1")
-      GTEST_SKIP() << codec[0] << " in multiplexed files is not indexed yet";
-    number = uint32_t(std::stoul(codec[1], nullptr, 16)) - 0x1C0;
+  uint32_t stream = 0;  // the id the payload walker follows
+  if (multiplexed) {
+    const uint32_t id = uint32_t(std::stoul(codec[1], nullptr, 16));
+    if (codec[0] == "pcm_dvd") {
+      // LPCM (sub-stream 0xA0 + n) has no audio stream handle: neither as
+      // MPEG audio nor as AC-3, whose sub-streams are 0x80 + n.
+      Audio mpeg(source.get(), id - 0xA0, 0);
+      EXPECT_EQ(mpeg.get(), 0u);
+      EXPECT_EQ(LibraryLastError, 1028);
+      Audio asAc3(source.get(), id - 0xA0, 1);
+      EXPECT_EQ(asAc3.get(), 0u);
+      EXPECT_EQ(LibraryLastError, 263);
+      return;
+    }
+    ASSERT_TRUE(ac3 || codec[0] == "mp2" || codec[0] == "mp1") << codec[0];
+    number = ac3 ? id - 0x80 : id - 0x1C0;
+    stream = ac3 ? 0xBD00 + id : id - 0x100;
   }
   Audio audio(source.get(), number, ac3 ? 1 : 0);
   ASSERT_NE(audio.get(), 0u) << LibraryLastError;
   uint32_t info[4];
   ASSERT_EQ(AudioGetInfo(audio.get(), info), 1);
   EXPECT_EQ(info[2], std::stoul(Ref(key + ".frames")));
-  const std::string list = Ref(key + ".list");
+  // Elementary files: file offsets of scan.py's walk. Multiplexed files:
+  // offsets in the stream's payload, as scan.py walks the elementary stream
+  // that ffmpeg extracts.
+  const std::string list = Ref(key + (multiplexed ? ".eslist" : ".list"));
   if (list.empty()) return;
   const auto frames = Pairs(list);
   ASSERT_EQ(frames.size(), info[2]);
+  const std::vector<uint8_t> file =
+      multiplexed ? ReadFile(FixturePath(name)) : std::vector<uint8_t>{};
+  const size_t total = multiplexed ? videopayload::Payload(file, 0, 0, SIZE_MAX, stream).size() : 0;
   for (uint32_t k = 0; k < frames.size(); ++k) {
     SoundIndexRecord r{};
     ASSERT_EQ(GetSoundIndex(audio.Index(), k, &r), 1) << "frame " << k;
-    EXPECT_EQ(SoundPosition(r), frames[k].first) << "frame " << k;
+    if (!multiplexed) {
+      EXPECT_EQ(SoundPosition(r), frames[k].first) << "frame " << k;
+      continue;
+    }
+    const size_t rest =
+        videopayload::Payload(file, SoundPosition(r), r.packetOffset, SIZE_MAX, stream).size();
+    EXPECT_EQ(total - rest, frames[k].first) << "frame " << k;
   }
   SoundIndexRecord r{};
   EXPECT_EQ(GetSoundIndex(audio.Index(), info[2], &r), 0);

@@ -1,6 +1,6 @@
-// Test helper: the payload of video stream 0xE0 of a pack stream, read by a
-// plain walk over packs and packets (independent of the library), and the
-// picture start codes in it.
+// Test helper: the payload of one stream of a pack stream (video 0xE0 unless
+// told), read by a plain walk over packs and packets (independent of the
+// library), and the picture start codes in it.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +20,13 @@ inline size_t PayloadStart(const std::vector<uint8_t>& f, size_t i, size_t end) 
   return p;
 }
 
-// The payload bytes of the 0xE0 packets from a packet position and payload
-// offset on, at most want bytes (all with the defaults).
+// The payload bytes of the packets of one stream from a packet position and
+// payload offset on, at most want bytes (all of video 0xE0 with the defaults).
+// A stream above 0xFF is sub-stream (stream & 0xFF) of private stream 1, whose
+// payload starts behind its 4 sub-stream header bytes.
 inline std::vector<uint8_t> Payload(const std::vector<uint8_t>& f, size_t from = 0,
-                                    uint32_t offset = 0, size_t want = SIZE_MAX) {
+                                    uint32_t offset = 0, size_t want = SIZE_MAX,
+                                    uint32_t stream = 0xE0) {
   std::vector<uint8_t> out;
   size_t i = from;
   while (out.size() < want && i + 6 <= f.size()) {
@@ -36,9 +39,14 @@ inline std::vector<uint8_t> Payload(const std::vector<uint8_t>& f, size_t from =
       continue;
     }
     const size_t end = std::min(f.size(), i + 6 + (size_t(f[i + 4]) << 8 | f[i + 5]));
-    if (f[i + 3] == 0xE0) {
-      for (size_t p = PayloadStart(f, i, end) + offset; p < end && out.size() < want; ++p)
-        out.push_back(f[p]);
+    size_t start = PayloadStart(f, i, end);
+    bool ours = f[i + 3] == stream;
+    if (stream > 0xFF && f[i + 3] == 0xBD && start < end && f[start] == (stream & 0xFF)) {
+      ours = true;
+      start += 4;
+    }
+    if (ours) {
+      for (size_t p = start + offset; p < end && out.size() < want; ++p) out.push_back(f[p]);
       offset = 0;
     }
     i = end;
