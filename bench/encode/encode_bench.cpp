@@ -1,8 +1,12 @@
 // Codes a 4:2:0 YUV4MPEG2 file with the video encoder core into an MPEG-2 (or
 // MPEG-1) video elementary stream, in a fixed pattern: GOPs of N pictures, M B
-// pictures between anchors, a constant quantiser or a byte target per picture.
+// pictures between anchors, a constant quantiser or byte targets per picture.
 //   encode_bench IN.y4m OUT [--mpeg1] [--q N] [--gop N] [--bframes M]
 //                [--target-bytes B] [--recon OUT.yuv] [--plain]
+// --target-bytes B asks for a mean picture size of B bytes: each picture gets a
+// quantiser and a byte target by its type, as the encoder program's rate
+// control shares out a GOP's budget (picture_budget.h), and a line
+// "picture=N type=T target=B bytes=A" reports what the core made of it.
 // --recon writes the encoder's own reconstructed pictures in display order;
 // --plain forces the plain kernels. Last line: pictures=P bytes=B seconds=S.
 #include <csignal>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/encode/picture_budget.h"
 #include "bench/encode/y4m_reader.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
@@ -195,12 +200,10 @@ void WriteRecon(Output& recon, const CPictureBuffer& p, int w, int h) {
   for (int y = 0; y < h / 2; ++y) recon.Write(p.cr + y * pw / 2, w / 2);
 }
 
-enum class Type { kI, kP, kB };
-
-Type TypeOf(int n, const Options& o) {
+PictureType TypeOf(int n, const Options& o) {
   const int inGop = n % o.gop;
-  if (inGop == 0) return Type::kI;
-  return inGop % (o.bframes + 1) == 0 ? Type::kP : Type::kB;
+  if (inGop == 0) return PictureType::kI;
+  return inGop % (o.bframes + 1) == 0 ? PictureType::kP : PictureType::kB;
 }
 
 class Encoder {
@@ -223,14 +226,18 @@ class Encoder {
         4096);
     if (!AllocateEncoderWorkBuffers(m_pw, m_ph, &m_buffers)) Fail("out of memory");
     m_rate = static_cast<float>(static_cast<double>(h.rateNum) / h.rateDen);
+    if (o.target > 0) {
+      m_budget = std::make_unique<PictureBudget>(o.target, o.gop, o.bframes,
+                                                 static_cast<int>(macroblocks), m_rate);
+    }
   }
   ~Encoder() { FreeEncoderWorkBuffers(&m_buffers); }
 
   // Takes picture n (display order); last marks the final picture.
   void Add(Picture p, int n, bool last) {
-    Type t = TypeOf(n, m_o);
-    if (last && t == Type::kB) t = Type::kP;
-    if (t == Type::kB) {
+    PictureType t = TypeOf(n, m_o);
+    if (last && t == PictureType::kB) t = PictureType::kP;
+    if (t == PictureType::kB) {
       m_pendingB.push_back({std::move(p), n});
       return;
     }
@@ -246,38 +253,66 @@ class Encoder {
   };
 
   void Begin() { InitBitWriter(m_area.data(), static_cast<uint32_t>(m_area.size())); }
-  void Emit() {
+  int64_t Emit() {
     FlushBits();
     if (ProcessBitWriter().Overflowed()) Fail("picture too large for the output area");
     const int64_t n = GetBitstreamBytes();
     m_out.Write(m_area.data(), static_cast<size_t>(n));
     m_bytes += n;
+    return n;
   }
   void Check(int bytes, int n) {
     if (bytes <= 0) Fail("picture " + std::to_string(n) + " could not be coded");
     ++m_pictures;
   }
+  // Codes one picture with `code` (q, target) -> bytes and writes it out.
+  // With a budget the picture gets its type's quantiser and target, and is
+  // coded once more from a copy of its source when its size misses the
+  // target by more than half or a third (the encoder program's re-quantising).
+  template <class Code>
+  void CodePicture(CPictureBuffer& p, PictureType t, int n, Code code) {
+    if (!m_budget) {
+      Check(code(m_o.q, 0), n);
+      Emit();
+      return;
+    }
+    PictureTarget target = m_budget->Next(t);
+    FlushBits();
+    const int32_t start = GetBitstreamBytes();
+    if (!m_backup) m_backup = NewPicture();
+    m_backup->CopyFrom(p);
+    int bytes = code(target.q, target.bytes);
+    if (bytes > 0 && m_budget->Requantise(bytes, target.bytes, &target.q)) {
+      FlushBits();
+      TruncateBitstream(static_cast<uint32_t>(GetBitstreamBytes() - start));  // drop the picture
+      p.CopyFrom(*m_backup);
+      bytes = code(target.q, target.bytes);
+    }
+    Check(bytes, n);
+    m_budget->Coded(t, Emit(), target.q);
+    printf("picture=%d type=%c q=%d target=%d bytes=%d\n", n, "IPB"[static_cast<int>(t)], target.q,
+           target.bytes, bytes);
+  }
 
-  void CodeAnchor(Picture p, int n, Type t) {
+  void CodeAnchor(Picture p, int n, PictureType t) {
     const int gopFirst = m_pendingB.empty() ? n : m_pendingB.front().n;
     Begin();
-    if (t == Type::kI) {
+    if (t == PictureType::kI) {
       WriteSequenceHeader(&m_format, m_format);
       WriteSequenceExtension(m_format);
       WriteGopHeader(&m_format, gopFirst, m_rate);
       m_gopFirst = gopFirst;
     }
-    if (t == Type::kP && !m_backward) Fail("a P picture without a reference");
+    if (t == PictureType::kP && !m_backward) Fail("a P picture without a reference");
     PictureCodingRecord r = m_record;
     r.temporalReference = static_cast<uint32_t>(n - m_gopFirst);
     int32_t firstField = 0;
-    const int bytes =
-        t == Type::kI ? EncodePictureI(p.get(), m_format, r, &m_format, m_o.q,
-                                       static_cast<int32_t>(m_o.target), &m_buffers, &firstField)
-                      : EncodePictureP(p.get(), m_backward.get(), m_format, r, &m_format, m_o.q,
-                                       static_cast<int32_t>(m_o.target), &m_buffers, &firstField);
-    Check(bytes, n);
-    Emit();
+    CodePicture(*p, t, n, [&](int q, int32_t target) {
+      return t == PictureType::kI ? EncodePictureI(p.get(), m_format, r, &m_format, q, target,
+                                                   &m_buffers, &firstField)
+                                  : EncodePictureP(p.get(), m_backward.get(), m_format, r,
+                                                   &m_format, q, target, &m_buffers, &firstField);
+    });
     // The B pictures displayed before this anchor, coded after it.
     PictureEncodeOptions options;
     options.rebuildB = m_recon.file != nullptr;
@@ -285,11 +320,10 @@ class Encoder {
       PictureCodingRecord br = m_record;
       br.temporalReference = static_cast<uint32_t>(b.n - m_gopFirst);
       Begin();
-      Check(
-          EncodePictureB(b.picture.get(), m_backward.get(), p.get(), m_format, br, &m_format, m_o.q,
-                         static_cast<int32_t>(m_o.target), &m_buffers, &firstField, options),
-          b.n);
-      Emit();
+      CodePicture(*b.picture, PictureType::kB, b.n, [&](int q, int32_t target) {
+        return EncodePictureB(b.picture.get(), m_backward.get(), p.get(), m_format, br, &m_format,
+                              q, target, &m_buffers, &firstField, options);
+      });
       WriteRecon(m_recon, *b.picture, m_h.width, m_h.height);
     }
     m_pendingB.clear();
@@ -321,6 +355,8 @@ class Encoder {
   std::vector<uint8_t> m_area;
   EncoderWorkBuffers m_buffers;
   Picture m_backward;
+  std::unique_ptr<PictureBudget> m_budget;
+  Picture m_backup;  // the source of the picture being coded, for re-coding
   std::deque<Pending> m_pendingB;
   int m_gopFirst = 0;
   int m_pictures = 0;

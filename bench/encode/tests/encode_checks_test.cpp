@@ -125,6 +125,7 @@ std::map<std::string, std::string> StreamFacts(const std::string& stream) {
 
 struct Encoded {
   std::string stream, recon, decoded;
+  std::string out;  // what the bench printed
   int pictures = 0;
   long bytes = 0;
 };
@@ -139,6 +140,7 @@ Encoded Encode(const std::string& sourcePath, const std::string& args, bool plai
   const ShellResult r = Shell(std::string(plain ? "TESBA_NO_MMX=1 " : "") + Bench() + " " +
                               sourcePath + " " + e.stream + " --recon " + e.recon + " " + args);
   EXPECT_EQ(r.status, 0) << r.out;
+  e.out = r.out;
   long long bytes = 0;
   double seconds = 0;
   const size_t last = r.out.rfind("pictures=");
@@ -298,8 +300,10 @@ TEST_F(EncodeChecks, ReEncodesIndependentIntraStreams) {
   }
 }
 
-// Byte targets: the stream decodes cleanly; the miss per picture type is
-// reported; a target too small to plan with falls back to the trial quantiser.
+// Byte targets: the stream decodes cleanly; each picture gets a target by its
+// type (I above P above B at the start) and the stream comes near the asked
+// mean size (or below it, where the pictures cannot use it); the miss per picture type is reported;
+// a target too small to plan with falls back to the trial quantiser.
 TEST_F(EncodeChecks, ByteTargets) {
   for (const char* source : {"moving_cif.y4m", "cut_cif.y4m"}) {
     for (int target : {4000, 12000}) {
@@ -312,18 +316,33 @@ TEST_F(EncodeChecks, ByteTargets) {
         Y4mHeader h;
         const auto sources = SourcePictures(Source(source), &h);
         ExpectNoDrift(e, sources, h.width, h.height);
-        const ShellResult sizes = Shell(
-            "ffprobe -v error -show_entries frame=pict_type,pkt_size -of "
-            "csv=p=0 " +
-            e.stream);
         std::map<char, std::vector<double>> misses;
-        std::istringstream lines(sizes.out);
+        std::map<char, int> firstTarget;
+        std::istringstream lines(e.out);
         std::string line;
+        int reported = 0;
         while (std::getline(lines, line)) {
-          const size_t comma = line.find(',');
-          if (comma == std::string::npos) continue;
-          const long size = atol(line.substr(0, comma).c_str());
-          misses[line[comma + 1]].push_back(100.0 * (size - target) / target);
+          int n = 0, q = 0, wanted = 0, bytes = 0;
+          char type = 0;
+          if (sscanf(line.c_str(), "picture=%d type=%c q=%d target=%d bytes=%d", &n, &type, &q,
+                     &wanted, &bytes) != 5) {
+            continue;
+          }
+          ++reported;
+          EXPECT_GE(q, 1);
+          EXPECT_LE(q, 31);
+          firstTarget.emplace(type, wanted);
+          misses[type].push_back(100.0 * (bytes - wanted) / wanted);
+        }
+        EXPECT_EQ(reported, e.pictures);
+        EXPECT_GT(firstTarget['I'], firstTarget['P']);
+        EXPECT_GT(firstTarget['P'], firstTarget['B']);
+        // Still pictures cannot use large targets even at quantiser 1; the
+        // moving pattern can.
+        const double meanBytes = static_cast<double>(e.bytes) / e.pictures;
+        EXPECT_LE(meanBytes, 1.25 * target);
+        if (std::string(source) == "moving_cif.y4m") {
+          EXPECT_GE(meanBytes, 0.75 * target);
         }
         for (const auto& [type, m] : misses) {
           double mean = 0, worst = 0;

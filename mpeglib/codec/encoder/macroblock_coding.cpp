@@ -101,9 +101,9 @@ struct Steering {
   float gain = 0;
   int q0 = 0;
   int q = 0;
-  int64_t actual = 0;      // bits written so far, from budget entry 0
+  int64_t actual = 0;      // budget entry 0 plus the bits written so far
   int64_t deviations = 0;  // running sum
-  int entry = 0;           // next budget entry
+  int entry = 0;           // budget entry last compared with (entry j + 1 before macroblock j)
 };
 
 struct Predictors {
@@ -187,7 +187,7 @@ int RunPass(Picture& pic, PassMode mode, int q, Steering* steer) {
       MacroblockState& s = plan ? work : state;
       // Quantisers of this macroblock.
       if (steer && steer->active && !plan) {
-        const int64_t d = steer->actual - budget[steer->entry++];
+        const int64_t d = steer->actual - budget[++steer->entry];
         steer->q = StepQuantiser(steer->gain, 0.0f, static_cast<int32_t>(d),
                                  static_cast<int32_t>(steer->deviations), steer->q0, steer->q);
         steer->deviations += d;
