@@ -1,7 +1,8 @@
 #!/bin/bash
 # Quality at equal size against ffmpeg's MPEG-2 encoder: MPEG-2, IBBP, GOP 12.
-# For each source, ours at q 4, 8, 16 and with a mean picture size of w h / 25 bytes (shared out by picture type); ffmpeg at the
-# -q:v values around our size, its PSNR interpolated in log bytes at our size.
+# For each source, ours at q 4, 8, 16 and with a mean picture size of
+# w h / 25 bytes (shared out by picture type); ffmpeg at the -q:v values
+# around our size, its PSNR interpolated in log bytes at our size.
 # Mean luma PSNR against the source, from yuv_psnr.
 #   compare_quality.sh BIN_DIR [WORK_DIR]
 set -euo pipefail
