@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/framework/app.h"
+#include "platform/framework/app_registry.h"
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_host.h"
 
@@ -74,16 +75,27 @@ int CWinApp::Run() {
 }
 
 UINT CWinApp::GetProfileInt(const char* section, const char* key, int def) {
+  if (!m_pszRegistryKey.IsEmpty()) {
+    UINT value = (UINT)def;
+    AfxRegistryGetInt(this, section, key, value);
+    return value;
+  }
   return GetPrivateProfileIntA(section, key, def, m_pszProfileName);
 }
 
 BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) {
+  if (!m_pszRegistryKey.IsEmpty()) return AfxRegistryWriteInt(this, section, key, value);
   char text[16];
   wsprintfA(text, "%d", value);
   return WritePrivateProfileStringA(section, key, text, m_pszProfileName);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* key, const char* def) {
+  if (!m_pszRegistryKey.IsEmpty()) {
+    CString value(def != nullptr ? def : "");
+    AfxRegistryGetString(this, section, key, value);
+    return value;
+  }
   std::string buffer(MAX_PATH, '\0');
   DWORD n = GetPrivateProfileStringA(section, key, def != nullptr ? def : "", buffer.data(),
                                      (DWORD)buffer.size(), m_pszProfileName);
@@ -92,6 +104,8 @@ CString CWinApp::GetProfileString(const char* section, const char* key, const ch
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* key, const char* value) {
+  if (!m_pszRegistryKey.IsEmpty())
+    return key != nullptr && AfxRegistryWriteString(this, section, key, value);
   return WritePrivateProfileStringA(section, key, value, m_pszProfileName);
 }
 

@@ -32,7 +32,8 @@ class TESBA_VISIBLE CWinApp : public CCmdTarget {
   // Binary values: hexadecimal digits and a checksum byte, as one string.
   BOOL GetProfileBinary(const char* section, const char* key, BYTE** data, UINT* bytes);
   BOOL WriteProfileBinary(const char* section, const char* key, const BYTE* data, UINT bytes);
-  // Settings go to the registry file under Software\key\<application>.
+  // From now on settings go to the registry file, a key per section under
+  // HKEY_CURRENT_USER\Software\key\<m_pszAppName>.
   void SetRegistryKey(const char* key);
 
   // Documents: templates (owned), File New, Open, the recent-file list.

@@ -5,6 +5,7 @@
 
 #include "platform/framework/afx_shell.h"
 #include "platform/framework/app.h"
+#include "platform/framework/app_registry.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/mdi.h"
 #include "platform/framework/ui_host.h"
@@ -158,6 +159,7 @@ void CWinApp::SetRegistryKey(const char* key) {
 
 BOOL CWinApp::WriteProfileBinary(const char* section, const char* key, const BYTE* data,
                                  UINT bytes) {
+  if (!m_pszRegistryKey.IsEmpty()) return AfxRegistryWriteBinary(this, section, key, data, bytes);
   std::string text;
   BYTE sum = 0;
   char hex[3];
@@ -174,6 +176,14 @@ BOOL CWinApp::WriteProfileBinary(const char* section, const char* key, const BYT
 BOOL CWinApp::GetProfileBinary(const char* section, const char* key, BYTE** data, UINT* bytes) {
   *data = nullptr;
   *bytes = 0;
+  if (!m_pszRegistryKey.IsEmpty()) {
+    std::vector<BYTE> value;
+    if (!AfxRegistryGetBinary(this, section, key, value)) return FALSE;
+    *bytes = (UINT)value.size();
+    *data = new BYTE[value.empty() ? 1 : value.size()];
+    std::memcpy(*data, value.data(), value.size());
+    return TRUE;
+  }
   CString text = GetProfileString(section, key);
   int n = text.GetLength();
   if (n < 2 || n % 2 != 0) return FALSE;

@@ -189,6 +189,13 @@ UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* ent
   return ::SetPaletteEntries(m_hObject, start, count, entries);
 }
 
+void CPalette::AnimatePalette(UINT start, UINT count, const PALETTEENTRY* entries) {
+  PaletteObject* p = LookupPalette(m_hObject);
+  if (p == nullptr || entries == nullptr) return;
+  for (UINT i = 0; i < count && start + (size_t)i < p->entries.size(); ++i)
+    if (p->entries[start + i].peFlags & PC_RESERVED) p->entries[start + i] = entries[i];
+}
+
 BOOL CPalette::ResizePalette(UINT entries) {
   PaletteObject* p = LookupPalette(m_hObject);
   if (p == nullptr) return FALSE;

@@ -123,6 +123,9 @@ class TESBA_VISIBLE CPalette : public CGdiObject {
   UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
   UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
   BOOL ResizePalette(UINT entries);
+  // Replaces the entries from start that the palette holds as PC_RESERVED;
+  // the others keep their colour.
+  void AnimatePalette(UINT start, UINT count, const PALETTEENTRY* entries);
   // Index of the entry nearest to colour (squared RGB distance); CLR_INVALID when empty.
   UINT GetNearestPaletteIndex(COLORREF colour) const;
 };

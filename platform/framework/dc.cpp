@@ -139,6 +139,7 @@ CDC::CDC() : m_impl(new DcImpl) {
 }
 
 CDC::~CDC() {
+  AfxSelectBitmap(m_impl, 0);
   if (m_hDC != 0) ReleaseObjectHandle(m_hDC);
   delete m_impl;
 }
@@ -153,6 +154,7 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
 }
 
 BOOL CDC::DeleteDC() {
+  AfxSelectBitmap(m_impl, 0);
   m_impl->target = nullptr;
   m_selected = nullptr;
   return TRUE;
@@ -162,8 +164,8 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   CBitmap* old = m_selected;
   QImage* img = bitmap != nullptr ? AfxBitmapImage(bitmap->m_hObject) : nullptr;
   if (bitmap != nullptr && img == nullptr) return nullptr;
+  AfxSelectBitmap(m_impl, bitmap != nullptr ? bitmap->m_hObject : 0);
   m_selected = bitmap;
-  m_impl->target = img != nullptr ? img : &m_impl->ownImage;
   return old;
 }
 
@@ -234,6 +236,12 @@ int CDC::GetDeviceCaps(int index) const {
       return s.width;
     case VERTRES:
       return s.height;
+    case BITSPIXEL:
+      return 32;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return -1;
     default:
       return 0;
   }

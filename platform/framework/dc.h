@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/framework/core.h"
+#include "platform/framework/dib_section.h"
 #include "platform/framework/gdi_types.h"
 
 typedef uint32_t HDC;
@@ -153,7 +154,11 @@ class TESBA_VISIBLE CDC : public CObject {
   static CDC* FromHandle(HDC dc);
 
   BOOL CreateCompatibleDC(CDC* dc);
+  // A context of the screen ("DISPLAY"): a reference for compatible ones.
+  BOOL CreateDC(const char* driver, const char* device, const char* output, const void* init);
   BOOL DeleteDC();
+  CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+  UINT RealizePalette();                   // 0: the screen has no palette to realise
   CBitmap* SelectObject(CBitmap* bitmap);  // the previous one (may be nullptr)
 
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
@@ -182,7 +187,7 @@ class TESBA_VISIBLE CDC : public CObject {
   CFont* SelectObject(CFont* font);
   CPen* SelectObject(CPen* pen);
   CBrush* SelectObject(CBrush* brush);
-  HGDIOBJ SelectObject(HGDIOBJ object);  // a font, pen or brush handle; the previous one
+  HGDIOBJ SelectObject(HGDIOBJ object);  // a font, pen, brush or bitmap handle; the previous one
   HGDIOBJ SelectStockObject(int index);
 
   // Lines with the selected pen: the end point is not drawn.

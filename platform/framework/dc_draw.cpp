@@ -69,6 +69,9 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
     old = m_impl->pen, m_impl->pen = object;
   } else if (dynamic_cast<BrushObject*>(o) != nullptr) {
     old = m_impl->brush, m_impl->brush = object;
+  } else if (dynamic_cast<BitmapObject*>(o) != nullptr) {
+    old = AfxSelectBitmap(m_impl, object);
+    m_selected = nullptr;
   }
   return old;
 }
@@ -100,6 +103,10 @@ CPen* CDC::SelectObject(CPen* pen) {
 }
 CBrush* CDC::SelectObject(CBrush* brush) {
   return Wrapper<CBrush>(brush != nullptr ? SelectObject(brush->m_hObject) : 0);
+}
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
+  return Wrapper<CPalette>(
+      ::SelectPalette(m_hDC, palette != nullptr ? palette->m_hObject : 0, forceBackground));
 }
 
 POINT CDC::MoveTo(int x, int y) {

@@ -72,9 +72,15 @@ struct DcImpl {
   HPEN pen = 0;      // 0: the black pen
   HBRUSH brush = 0;  // 0: the white brush
   QPoint current;
-  QRect clip;       // a paint's update bounds; null: none
-  QImage ownImage;  // memory contexts without a bitmap: 1x1, as the system's
+  QRect clip;            // a paint's update bounds; null: none
+  QImage ownImage;       // memory contexts without a bitmap: 1x1, as the system's
+  HBITMAP bitmap = 0;    // the bitmap selected, 0: none
+  HPALETTE palette = 0;  // the palette selected, 0: the default one
 };
+
+// Makes bitmap (0: none) the context's picture, returning the previous
+// one; a DIB section leaving or joining a context meets its bits.
+HBITMAP AfxSelectBitmap(DcImpl* impl, HBITMAP bitmap);
 
 // Pixels per dialog unit.
 // At 96 dots per inch; the screen's dots per inch scale them (x1.25 at 120).

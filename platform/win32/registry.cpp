@@ -265,6 +265,18 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const 
   return ERROR_SUCCESS;
 }
 
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
+  const std::string path = KeyPath(key);
+  if (path.empty()) return ERROR_INVALID_HANDLE;
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  IniFile ini;
+  const std::string file = RegistryPath();
+  if (!ini.Load(file)) return ERROR_ACCESS_DENIED;
+  if (!ini.Remove(path, ValueName(name))) return ERROR_FILE_NOT_FOUND;
+  if (!ini.Save(file)) return static_cast<LSTATUS>(GetLastError());
+  return ERROR_SUCCESS;
+}
+
 LSTATUS RegCloseKey(HKEY key) {
   if (key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) {
     return ERROR_SUCCESS;

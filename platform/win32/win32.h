@@ -292,6 +292,8 @@ TESBA_VISIBLE LSTATUS RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, 
                                        BYTE* data, LPDWORD size);
 TESBA_VISIBLE LSTATUS RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type,
                                      const BYTE* data, DWORD size);
+// ERROR_FILE_NOT_FOUND when the key holds no such value.
+TESBA_VISIBLE LSTATUS RegDeleteValueA(HKEY key, LPCSTR name);
 TESBA_VISIBLE LSTATUS RegCloseKey(HKEY key);
 
 // ---- counters --------------------------------------------------------------

@@ -88,6 +88,7 @@ const ResourceTable kResources = {
     kMenus,   AfxCount(kMenus),   kAccels,  AfxCount(kAccels)};
 
 std::vector<std::string> g_log;  // commands run, activations seen
+const char* g_registryKey;       // the key the program's settings go under, if any
 RECT g_lastClip;                 // what the picture view's last paint covered
 
 // ---- the program ----------------------------------------------------------------
@@ -184,6 +185,7 @@ class CTestApp : public CWinApp {
  public:
   CTestApp() : CWinApp("MdiTest") {}
   BOOL InitInstance() override {
+    if (g_registryKey != nullptr) SetRegistryKey(g_registryKey);
     LoadStdProfileSettings(5);
     AddDocTemplate(new CMultiDocTemplate(IDR_TEXTTYPE, RUNTIME_CLASS(CTextDoc),
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTextView)));
@@ -218,6 +220,7 @@ class MdiProgram : public ::testing::Test {
     AfxSetResourceTable(&kResources);
     AfxInitToolkit();
     g_log.clear();
+    g_registryKey = nullptr;
     app_ = std::make_unique<CTestApp>();
     ASSERT_TRUE(app_->InitInstance());
     frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
@@ -399,6 +402,52 @@ TEST_F(MdiProgram, RecentFilesKeepTheirOrderOverARestart) {
   UiDriver::MenuCommand(frame_, ID_FILE_MRU_FILE1);
   ASSERT_NE(ActiveText(), nullptr);
   EXPECT_EQ(ActiveText()->GetPathName(), paths[5].c_str());
+}
+
+// With a registry key the settings live in the registry file, a key per
+// section, names compared without case; binary values keep their length.
+TEST_F(MdiProgram, SettingsInTheRegistryFile) {
+  ScriptedHost host;
+  app_.reset();
+  g_registryKey = "TESBA VIROZIDUDE";
+  app_ = std::make_unique<CTestApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  std::string a = File("a.txt", "a"), b = File("b.txt", "b");
+  app_->OpenDocumentFile(a.c_str());
+  app_->OpenDocumentFile(b.c_str());
+  EXPECT_TRUE(app_->WriteProfileString("Compress", "FileOutV", "/out/v.m2v"));
+  EXPECT_TRUE(app_->WriteProfileInt("FrameRect", "RectLeft", -20));
+  const BYTE blob[] = {0, 1, 0xFF, 0};
+  for (UINT n : {0u, 1u, 4u})
+    EXPECT_TRUE(app_->WriteProfileBinary("Bin", ("B" + std::to_string(n)).c_str(), blob, n));
+  app_.reset();
+  app_ = std::make_unique<CTestApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  std::vector<std::string> recent;
+  for (const CString& p : app_->RecentFiles()) recent.push_back(p.str());
+  EXPECT_EQ(recent, (std::vector<std::string>{b, a}));
+  EXPECT_EQ(app_->GetProfileString("COMPRESS", "fileoutv").str(), "/out/v.m2v");
+  EXPECT_EQ(app_->GetProfileString("COMPRESS", "FileOutA", "none").str(), "none");
+  EXPECT_EQ((int)app_->GetProfileInt("framerect", "RECTLEFT", 0), -20);
+  EXPECT_EQ(app_->GetProfileInt("FrameRect", "RectTop", 7), 7u);
+  for (UINT n : {0u, 1u, 4u}) {
+    BYTE* data = nullptr;
+    UINT bytes = 99;
+    ASSERT_TRUE(app_->GetProfileBinary("BIN", ("b" + std::to_string(n)).c_str(), &data, &bytes));
+    EXPECT_EQ(bytes, n);
+    EXPECT_EQ(std::memcmp(data, blob, n), 0);
+    delete[] data;
+  }
+  // One registry file holds them; no settings file of the program's own.
+  std::ifstream registry(dir_ + "/registry.ini");
+  std::string text((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\TESBA VIROZIDUDE\\MdiTest\\Recent File List]"),
+            std::string::npos);
+  EXPECT_NE(access((dir_ + "/registry.ini").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir_ + "/MdiTest.ini").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir_ + "/MdiTest").c_str(), F_OK), -1);
 }
 
 TEST_F(MdiProgram, WindowPictures) {

@@ -1,0 +1,81 @@
+// Rows and pixels of uncompressed DIBs (8, 16, 24 and 32 bits), read and
+// written as 0xAARRGGBB values. Private to the framework's .cpp files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/framework/gdi_types.h"
+
+struct DibLayout {
+  int width = 0;
+  int height = 0;  // rows, positive
+  bool bottomUp = true;
+  int bitCount = 0;
+  size_t rowBytes = 0;  // padded to 4 bytes
+
+  // Takes an uncompressed 8, 16, 24 or 32-bit header; false for any other.
+  bool From(const BITMAPINFOHEADER& h) {
+    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
+      return false;
+    if (h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32)
+      return false;
+    width = h.biWidth;
+    height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    bottomUp = h.biHeight > 0;
+    bitCount = h.biBitCount;
+    rowBytes = ((size_t)width * (size_t)bitCount / 8 + 3) & ~(size_t)3;
+    return true;
+  }
+  size_t ImageBytes() const { return rowBytes * (size_t)height; }
+  // The offset of a row counted from the top of the picture.
+  size_t RowOffset(int topDownRow) const {
+    return rowBytes * (size_t)(bottomUp ? height - 1 - topDownRow : topDownRow);
+  }
+  // Colours an 8-bit header's table holds (biClrUsed, or 256 when 0).
+  static unsigned TableSize(const BITMAPINFOHEADER& h) {
+    if (h.biBitCount != 8) return 0;
+    return h.biClrUsed != 0 && h.biClrUsed < 256 ? h.biClrUsed : 256;
+  }
+};
+
+inline uint32_t DibRgb(int r, int g, int b) {
+  return 0xFF000000u | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
+}
+inline uint32_t DibRgb(const RGBQUAD& q) { return DibRgb(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+
+// A pixel of a row; 8 bits through colours, 16 bits 5-5-5 widened as (v << 3) | (v >> 2).
+inline uint32_t DibReadPixel(const uint8_t* row, int x, int bitCount, const uint32_t* colours) {
+  switch (bitCount) {
+    case 8:
+      return colours[row[x]];
+    case 16: {
+      unsigned v = row[2 * x] | row[2 * x + 1] << 8;
+      auto widen = [](unsigned c) { return (int)((c << 3) | (c >> 2)); };
+      return DibRgb(widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31));
+    }
+    case 24:
+      return DibRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default:
+      return DibRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+  }
+}
+
+// Writes a pixel of 16, 24 or 32 bits (8 bits: the caller writes the index).
+inline void DibWritePixel(uint8_t* row, int x, int bitCount, uint32_t rgb) {
+  int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  switch (bitCount) {
+    case 16: {
+      unsigned v = (unsigned)(r >> 3) << 10 | (unsigned)(g >> 3) << 5 | (unsigned)(b >> 3);
+      row[2 * x] = (uint8_t)v, row[2 * x + 1] = (uint8_t)(v >> 8);
+      break;
+    }
+    case 24:
+      row[3 * x] = (uint8_t)b, row[3 * x + 1] = (uint8_t)g, row[3 * x + 2] = (uint8_t)r;
+      break;
+    default:
+      row[4 * x] = (uint8_t)b, row[4 * x + 1] = (uint8_t)g, row[4 * x + 2] = (uint8_t)r;
+      row[4 * x + 3] = 0;
+      break;
+  }
+}
