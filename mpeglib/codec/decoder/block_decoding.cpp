@@ -53,21 +53,21 @@ void BlockDecoder::ResetDcPredictors() {
 
 namespace {
 
-// One run and level from a 32-bit look-ahead: run kRunEndOfBlock ends the
-// block; false for a code the table does not have or an invalid escape.
+// One run and level: run kRunEndOfBlock ends the block; false for a code the
+// table does not have or an invalid escape.
 template <bool kMpeg1>
-inline bool NextCoefficient(CVideoBitReader& r, const CoefficientTable& table, int* run,
-                            int* level) {
-  const uint32_t bits = r.Peek(32);
+inline bool NextCoefficient(CBitWindow& w, const CoefficientTable& table, int* run, int* level) {
+  w.Ensure();
+  const uint32_t bits = w.Peek(32);
   const CoefficientCode& c = table.Lookup(bits >> 16);
   if (c.run < kRunEndOfBlock) {
     *run = c.run;
     *level = ((bits >> (31 - c.length)) & 1) ? -int(c.level) : int(c.level);
-    r.Skip(c.length + 1);
+    w.Skip(c.length + 1);
     return true;
   }
   if (c.run == kRunEndOfBlock) {
-    r.Skip(c.length);
+    w.Skip(c.length);
     *run = kRunEndOfBlock;
     return true;
   }
@@ -75,12 +75,12 @@ inline bool NextCoefficient(CVideoBitReader& r, const CoefficientTable& table, i
   *run = int((bits >> 20) & 63);  // after the 6-bit escape code
   if (kMpeg1) {
     // 8-bit level; 0 and 128 announce 8 more bits (11172-2 escape).
-    r.Skip(12);
-    const int first = int(r.Read(8));
+    w.Skip(12);
+    const int first = int(w.Read(8));
     if (first == 0)
-      *level = int(r.Read(8));
+      *level = int(w.Read(8));
     else if (first == 128)
-      *level = int(r.Read(8)) - 256;
+      *level = int(w.Read(8)) - 256;
     else
       *level = int8_t(first);
     return *level != 0;
@@ -88,7 +88,7 @@ inline bool NextCoefficient(CVideoBitReader& r, const CoefficientTable& table, i
   const int v = int((bits >> 8) & 0xFFF);
   if (v == 0 || v == 2048) return false;
   *level = v >= 2048 ? v - 4096 : v;
-  r.Skip(24);
+  w.Skip(24);
   return true;
 }
 
@@ -109,18 +109,27 @@ bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t*
   f[0] = int16_t(predictor << dcShift_);
   int32_t sum = f[0];
   const CoefficientTable& table = CoefficientTables(intraVlc_);
+  CBitWindow w(r);
+  bool ok = true;
   for (int i = 0;;) {
     int run, level;
-    if (!NextCoefficient<kMpeg1>(r, table, &run, &level)) return false;
+    if (!NextCoefficient<kMpeg1>(w, table, &run, &level)) {
+      ok = false;
+      break;
+    }
     if (run == kRunEndOfBlock) break;
     i += run + 1;
-    if (i > 63) return false;
+    if (i > 63) {
+      ok = false;
+      break;
+    }
     const int pos = scan_[i];
     f[pos] = Finish<kMpeg1>(level * intraWq_[pos] / 16);
     sum += f[pos];
   }
+  w.Commit(r);
   if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;  // mismatch control
-  return true;
+  return ok;
 }
 
 template <bool kMpeg1>
@@ -128,25 +137,34 @@ bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   std::memset(f, 0, 64 * sizeof(int16_t));
   int32_t sum = 0;
   int i = -1;
-  if (r.Peek(1)) {  // first coefficient: 1s is run 0, level 1
-    const int level = r.Read(2) & 1 ? -1 : 1;
+  CBitWindow w(r);
+  if (w.Peek(1)) {  // first coefficient: 1s is run 0, level 1
+    const int level = w.Read(2) & 1 ? -1 : 1;
     i = 0;
     f[0] = Finish<kMpeg1>(3 * level * nonIntraWq_[0] / 32);
     sum = f[0];
   }
   const CoefficientTable& table = CoefficientTables(0);
+  bool ok = true;
   for (;;) {
     int run, level;
-    if (!NextCoefficient<kMpeg1>(r, table, &run, &level)) return false;
+    if (!NextCoefficient<kMpeg1>(w, table, &run, &level)) {
+      ok = false;
+      break;
+    }
     if (run == kRunEndOfBlock) break;
     i += run + 1;
-    if (i > 63) return false;
+    if (i > 63) {
+      ok = false;
+      break;
+    }
     const int pos = scan_[i];
     f[pos] = Finish<kMpeg1>((2 * level + (level > 0 ? 1 : -1)) * nonIntraWq_[pos] / 32);
     sum += f[pos];
   }
+  w.Commit(r);
   if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;
-  return true;
+  return ok;
 }
 
 bool BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {

@@ -299,22 +299,23 @@ bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
     std::memset(skip.pmv, 0, sizeof skip.pmv);
     skip.motionForward = 1;
     skip.motionBackward = 0;
-    skip.dualPrime = 0;
-    skip.motionType = IsField() ? kMotionField : kMotionFrame;
-    skip.frameVectors = !IsField();
-    skip.vectorCount = 1;
     std::memset(mb_.pmv, 0, sizeof mb_.pmv);
   } else if (skip.macroblockIntra || (!skip.motionForward && !skip.motionBackward)) {
     return false;  // a skip after an intra macroblock has no prediction
   }
   skip.macroblockIntra = 0;
+  skip.vectorCount = 1;
+  skip.dualPrime = 0;
   if (IsField()) {
     // A skipped field macroblock: field prediction of the whole macroblock
     // from the fields of its own parity, with the first vectors.
     skip.motionType = kMotionField;
-    skip.vectorCount = 1;
-    skip.dualPrime = 0;
     skip.fieldSelect[0][0] = skip.fieldSelect[0][1] = uint8_t(Parity());
+  } else {
+    // In a frame picture frame prediction with the first vectors, also after
+    // a field-predicted macroblock (ISO/IEC 13818-2 7.6.6).
+    skip.motionType = kMotionFrame;
+    skip.frameVectors = 1;
   }
   const MacroblockState effective = mpeg1_ ? FullPelToHalfPel(skip, pic_.mpeg1Vectors) : skip;
   for (int i = 0; i < count; ++i) {

@@ -25,6 +25,9 @@ class CVideoBitReader {
   int LoadBytes(const uint8_t* bytes, uint32_t count);
 
   uint32_t Size() const { return size_; }
+  // The cursor in bits (never past Size() * 8), for CBitWindow.
+  uint64_t Cursor() const { return bits_; }
+  void SetCursor(uint64_t bits) { bits_ = bits < limit_ ? bits : limit_; }
   uint32_t Position() const { return uint32_t(bits_ >> 3); }
   uint8_t BitOffset() const { return uint8_t(bits_ & 7); }
   const uint8_t* Data() const { return data_; }
@@ -75,4 +78,47 @@ class CVideoBitReader {
   uint32_t size_ = 0;
   uint64_t bits_ = 0;   // cursor in bits
   uint64_t limit_ = 0;  // the cursor never passes the first bit behind the block
+};
+
+// The reader's next bits held in a register, for tight loops: Ensure keeps at
+// least 32 of them ahead, Commit moves the reader's cursor to the window's
+// (clamped as Skip clamps). Bits past the block read as 0, as in the reader.
+class CBitWindow {
+ public:
+  explicit CBitWindow(const CVideoBitReader& r)
+      : data_(r.Data()), limit_(uint64_t(r.Size()) * 8), pos_(r.Cursor()) {
+    Refill();
+  }
+  void Ensure() {
+    if (valid_ < 32) Refill();
+  }
+  // The next n (1..32) bits; valid for the bits Ensure promised.
+  uint32_t Peek(int n) const { return uint32_t(window_ >> (64 - n)); }
+  void Skip(int n) {
+    window_ <<= n;
+    valid_ -= n;
+    pos_ += uint64_t(n);
+  }
+  uint32_t Read(int n) {
+    const uint32_t v = Peek(n);
+    Skip(n);
+    return v;
+  }
+  void Commit(CVideoBitReader& r) const { r.SetCursor(pos_); }
+
+ private:
+  void Refill() {
+    // Behind the block there are zero bytes for an 8-byte load at its end.
+    const uint64_t at = pos_ < limit_ ? pos_ : limit_;
+    uint64_t v;
+    std::memcpy(&v, data_ + (at >> 3), 8);
+    window_ = pos_ < limit_ ? __builtin_bswap64(v) << (at & 7) : 0;
+    valid_ = 64 - int(at & 7);
+  }
+
+  const uint8_t* data_;
+  uint64_t limit_;
+  uint64_t pos_;
+  uint64_t window_ = 0;
+  int valid_ = 0;
 };

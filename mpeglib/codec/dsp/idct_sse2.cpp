@@ -42,8 +42,10 @@ struct PairConstants {
 };
 const PairConstants kPairs;
 
-// Lane i of out[k] = sum over u of kCos(k, u) * in[u] lane i, rounded by kShift.
-template <int kShift>
+// Lane i of out[k] = sum over u of kCos(k, u) * in[u] lane i, rounded by
+// kShift. kLowHalf: in[4..7] are zero, so their products are left out (the
+// sums are the same).
+template <int kShift, bool kLowHalf>
 void Pass(const __m128i in[8], __m128i out[8]) {
   const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
   __m128i lo[8], hi[8];
@@ -51,15 +53,20 @@ void Pass(const __m128i in[8], __m128i out[8]) {
     auto mix = [half](__m128i a, __m128i b) {
       return half == 0 ? _mm_unpacklo_epi16(a, b) : _mm_unpackhi_epi16(a, b);
     };
-    const __m128i p02 = mix(in[0], in[2]), p46 = mix(in[4], in[6]);
-    const __m128i p13 = mix(in[1], in[3]), p57 = mix(in[5], in[7]);
+    const __m128i p02 = mix(in[0], in[2]), p13 = mix(in[1], in[3]);
+    __m128i p46 = p02, p57 = p13;
+    if (!kLowHalf) {
+      p46 = mix(in[4], in[6]);
+      p57 = mix(in[5], in[7]);
+    }
     __m128i* dst = half == 0 ? lo : hi;
     for (int k = 0; k < 4; ++k) {
-      const __m128i even = _mm_add_epi32(
-          _mm_add_epi32(_mm_madd_epi16(p02, kPairs.c02[k]), _mm_madd_epi16(p46, kPairs.c46[k])),
-          round);
-      const __m128i odd =
-          _mm_add_epi32(_mm_madd_epi16(p13, kPairs.c13[k]), _mm_madd_epi16(p57, kPairs.c57[k]));
+      __m128i even = _mm_add_epi32(_mm_madd_epi16(p02, kPairs.c02[k]), round);
+      __m128i odd = _mm_madd_epi16(p13, kPairs.c13[k]);
+      if (!kLowHalf) {
+        even = _mm_add_epi32(even, _mm_madd_epi16(p46, kPairs.c46[k]));
+        odd = _mm_add_epi32(odd, _mm_madd_epi16(p57, kPairs.c57[k]));
+      }
       dst[k] = _mm_srai_epi32(_mm_add_epi32(even, odd), kShift);
       dst[7 - k] = _mm_srai_epi32(_mm_sub_epi32(even, odd), kShift);
     }
@@ -67,15 +74,34 @@ void Pass(const __m128i in[8], __m128i out[8]) {
   for (int k = 0; k < 8; ++k) out[k] = _mm_packs_epi32(lo[k], hi[k]);
 }
 
+// Whether v[4..7] are all zero.
+bool UpperHalfZero(const __m128i v[8]) {
+  const __m128i any = _mm_or_si128(_mm_or_si128(v[4], v[5]), _mm_or_si128(v[6], v[7]));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
+template <int kShift>
+void PassOf(__m128i v[8]) {
+  if (UpperHalfZero(v))
+    Pass<kShift, true>(v, v);
+  else
+    Pass<kShift, false>(v, v);
+}
+
 }  // namespace
 
 void InverseDctSse2(const int16_t* in, int16_t* out) {
   __m128i v[8];
   for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r));
-  Transpose(v);                        // v[u] = column u
-  Pass<idct_detail::kRowShift>(v, v);  // v[x] = row results at column x
-  Transpose(v);                        // v[r] = row r of the row results
-  Pass<idct_detail::kColumnShift>(v, v);
+  // Zero rows 4..7 give zero row results there.
+  const bool lowerRowsZero = UpperHalfZero(v);
+  Transpose(v);                       // v[u] = column u
+  PassOf<idct_detail::kRowShift>(v);  // v[x] = row results at column x
+  Transpose(v);                       // v[r] = row r of the row results
+  if (lowerRowsZero)
+    Pass<idct_detail::kColumnShift, true>(v, v);
+  else
+    Pass<idct_detail::kColumnShift, false>(v, v);
   const __m128i low = _mm_set1_epi16(-256), high = _mm_set1_epi16(255);
   for (int r = 0; r < 8; ++r)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r),

@@ -16,6 +16,11 @@ constexpr bool kHaveSse2 = true;
 constexpr bool kHaveSse2 = false;
 #define TESBA_SSE2(fn) nullptr
 #endif
+#if defined(__x86_64__)
+#define TESBA_AVX2(fn) fn
+#else
+#define TESBA_AVX2(fn) nullptr
+#endif
 
 // Each kernel's forms; a set without its own form takes the next narrower one.
 const KernelTable<decltype(DspKernels::inverseDct)> kInverseDct = {InverseDctPlain,
@@ -36,7 +41,8 @@ const KernelTable<decltype(DspKernels::addBlock8)> kAddBlock8 = {AddBlock8Plain,
                                                                  TESBA_SSE2(AddBlock8Sse2)};
 
 const KernelTable<decltype(DspKernels::convertRowPairToBgr)> kConvertRowPairToBgr = {
-    ConvertRowPairToBgrPlain, TESBA_SSE2(ConvertRowPairToBgrSse2)};
+    ConvertRowPairToBgrPlain, TESBA_SSE2(ConvertRowPairToBgrSse2),
+    TESBA_AVX2(ConvertRowPairToBgrAvx2)};
 
 DspKernels Gather(KernelSet set) {
   return {kInverseDct.For(set),        kFetchBlock8.For(set), kAverage.For(set),
@@ -46,6 +52,14 @@ DspKernels Gather(KernelSet set) {
 
 const DspKernels kPlain = Gather(KernelSet::kPlain);
 const DspKernels kSse2 = Gather(KernelSet::kSse2);
+const DspKernels kAvx2 = Gather(KernelSet::kAvx2);
+
+// The widest vector table the processor runs, or nullptr.
+const DspKernels* WidestVectorKernels() {
+  static const DspKernels* const widest =
+      KernelsOf(KernelSet::kAvx2) ? KernelsOf(KernelSet::kAvx2) : KernelsOf(KernelSet::kSse2);
+  return widest;
+}
 
 }  // namespace
 
@@ -57,11 +71,21 @@ void SelectKernels() {
 
 const DspKernels& PlainKernels() { return kPlain; }
 
-const DspKernels* Sse2Kernels() {
-  return (kHaveSse2 && KernelSetAvailable(KernelSet::kSse2)) ? &kSse2 : nullptr;
+const DspKernels* Sse2Kernels() { return KernelsOf(KernelSet::kSse2); }
+
+const DspKernels* KernelsOf(KernelSet set) {
+  if (!kHaveSse2 || !KernelSetAvailable(set)) return set == KernelSet::kPlain ? &kPlain : nullptr;
+  switch (set) {
+    case KernelSet::kSse2:
+      return &kSse2;
+    case KernelSet::kAvx2:
+      return &kAvx2;
+    default:
+      return &kPlain;
+  }
 }
 
 const DspKernels& ActiveKernels() {
-  const DspKernels* sse2 = MmxPresent != 0 ? Sse2Kernels() : nullptr;
-  return sse2 != nullptr ? *sse2 : kPlain;
+  const DspKernels* vector = MmxPresent != 0 ? WidestVectorKernels() : nullptr;
+  return vector != nullptr ? *vector : kPlain;
 }

@@ -1,12 +1,15 @@
 // The sample kernels of the decoder and the encoder, each in a plain form and
-// an SSE2 form that give the same results. The library's kernel-set selector
-// (mpeglib/access/kernel_set.h, which honours TESBA_NO_MMX=1) decides, through
-// `MmxPresent`, which form every call uses.
+// an SSE2 form (some also in an AVX2 form) that give the same results. The
+// library's kernel-set selector (mpeglib/access/kernel_set.h, which honours
+// TESBA_NO_MMX=1) decides, through `MmxPresent`, which form every call uses:
+// the plain set, or the widest vector set the processor runs.
 #pragma once
 
 #include <cstdint>
 
-// Non-zero selects the SSE2 kernels. Written only by the start-ups.
+#include "mpeglib/access/kernel_set.h"
+
+// Non-zero selects the vector kernels. Written only by the start-ups.
 extern uint32_t MmxPresent;
 
 // 1 when the process-wide kernel set is a vector set.
@@ -46,5 +49,8 @@ struct DspKernels {
 const DspKernels& PlainKernels();
 // The SSE2 table, or nullptr where the build has no SSE2.
 const DspKernels* Sse2Kernels();
+// The table of a kernel set (AVX2: its own forms where they exist, else the
+// SSE2 ones), or nullptr where the build or the processor lacks the set.
+const DspKernels* KernelsOf(KernelSet set);
 // The table MmxPresent selects.
 const DspKernels& ActiveKernels();

@@ -142,20 +142,33 @@ TEST(ChromaFormat, FourTwoTwoPicturesAreRefused) {
 namespace {
 
 // Field pictures: streams of the test-only writer (I/P, P/P and B/B field
-// pairs with field, 16x8 and dual-prime prediction and skipped macroblocks).
-class FieldPictures : public ::testing::TestWithParam<uint32_t> {};
+// pairs with field, 16x8 and dual-prime prediction and skipped macroblocks;
+// with frameB also a B frame picture with skipped macroblocks after
+// field-predicted ones: they take frame prediction with the first vectors).
+struct FieldStreamCase {
+  uint32_t seed;
+  bool frameB;
+};
+class FieldPictures : public ::testing::TestWithParam<FieldStreamCase> {};
 
 TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  const std::string path = ::testing::TempDir() + "fields_" + std::to_string(GetParam()) + ".m2v";
-  const std::vector<uint8_t> bytes = WriteFieldPictureStream(GetParam());
+  const auto [seed, frameB] = GetParam();
+  const std::string path =
+      ::testing::TempDir() + "fields_" + std::to_string(seed) + (frameB ? "_frame_b" : "") + ".m2v";
+  int skipsAfterFieldPrediction = 0;
+  const std::vector<uint8_t> bytes =
+      WriteFieldPictureStream(seed, frameB, &skipsAfterFieldPrediction);
+  if (frameB) {
+    EXPECT_GT(skipsAfterFieldPrediction, 0);
+  }
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   ElementaryStream s;
   ASSERT_TRUE(SplitElementaryStream(path, &s));
-  ASSERT_EQ(s.records.size(), 3u);  // three frames of two fields each
+  ASSERT_EQ(s.records.size(), frameB ? 4u : 3u);  // frames of two fields, and the B frame
   const auto reference = ReferencePictures(path, s.format.horizontalSize, s.format.verticalSize);
   const auto plain = DecodeWithKernels(s, 0);
   ASSERT_EQ(plain.size(), reference.size());
@@ -174,6 +187,15 @@ TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
   std::remove(path.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FieldPictures, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FieldPictures,
+                         ::testing::Values(FieldStreamCase{1, false}, FieldStreamCase{2, false},
+                                           FieldStreamCase{3, false}, FieldStreamCase{4, false},
+                                           FieldStreamCase{5, false}, FieldStreamCase{6, false},
+                                           FieldStreamCase{1, true}, FieldStreamCase{2, true},
+                                           FieldStreamCase{3, true}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.seed) +
+                                  (info.param.frameB ? "_frame_b" : "");
+                         });
 
 }  // namespace

@@ -159,6 +159,35 @@ class FieldWriter {
     for (int row = 0; row < kFieldRows; ++row) Slice(row);
   }
 
+  // One B frame picture (frame_pred_frame_dct 0): frame and field
+  // prediction, field and frame DCT, and skipped macroblocks after field
+  // prediction (a decoder predicts them by frame with the first vectors).
+  void FrameB(int temporalReference) {
+    type_ = 3;
+    framePicture_ = true;
+    parity_ = 0;
+    w_.StartCode(0x00);
+    w_.Put(uint32_t(temporalReference), 10);
+    w_.Put(3, 3);
+    w_.Put(0xFFFF, 16);
+    w_.Put(7, 4);
+    w_.Put(7, 4);
+    w_.Put(0, 1);
+    w_.StartCode(0xB5);
+    w_.Put(8, 4);
+    for (int i = 0; i < 4; ++i) w_.Put(kFCode, 4);
+    w_.Put(0, 2);  // 8-bit DC
+    w_.Put(3, 2);  // frame picture
+    w_.Put(1, 1);  // top field first
+    w_.Put(0, 7);  // frame_pred_frame_dct 0, ... chroma_420_type
+    w_.Put(0, 2);  // progressive_frame, composite_display_flag
+    for (int row = 0; row < kHeight / 16; ++row) Slice(row);
+    framePicture_ = false;
+  }
+
+  // Skipped macroblocks that followed a field-predicted one in a frame picture.
+  int skipsAfterFieldPrediction() const { return skipsAfterField_; }
+
   std::vector<uint8_t> Finish() {
     w_.StartCode(0xB7);
     return w_.bytes();
@@ -179,9 +208,12 @@ class FieldWriter {
       // non-intra macroblock in B fields, never where the reference is missing.
       const bool canSkip =
           !edge && type_ != 1 && !firstFrame_ && pendingSkip < 3 && (type_ == 2 || previousCoded);
-      if (canSkip && random_.Range(0, 4) == 0) {
+      // In the frame picture a field-predicted macroblock is mostly followed by a skip.
+      const bool favourSkip = framePicture_ && lastFieldMotion_;
+      if (canSkip && random_.Range(0, favourSkip ? 1 : 4) == 0) {
         ++pendingSkip;
         if (type_ == 2) ResetPredictors();
+        if (favourSkip) ++skipsAfterField_;
         continue;
       }
       Macroblock(row, pendingSkip + 1, edge);
@@ -200,16 +232,19 @@ class FieldWriter {
   void Macroblock(int row, int increment, bool edge) {
     w_.Put(kIncrement[increment]);
     if (increment > 1) dc_[0] = dc_[1] = dc_[2] = 128;
-    const bool interior = !edge && row > 0 && row < kFieldRows - 1;
+    const bool interior = !edge && row > 0 && row < (framePicture_ ? kHeight / 16 : kFieldRows) - 1;
     if (type_ == 1 || random_.Range(0, 9) == 0) return Intra();
     if (type_ == 2) return PredictedP(interior);
+    if (framePicture_) return FramePredictedB(interior);
     return PredictedB(interior);
   }
 
   void Intra() {
     lastIntra_ = true;
+    lastFieldMotion_ = false;
     ResetPredictors();
     w_.Put(type_ == 1 ? "1" : "0001 1");
+    if (framePicture_) w_.Put(uint32_t(random_.Range(0, 1)), 1);  // dct_type
     for (int b = 0; b < 6; ++b) {
       const int c = b < 4 ? 0 : b - 3;
       const int target = random_.Range(40, 220);
@@ -330,6 +365,42 @@ class FieldWriter {
     }
   }
 
+  // Vectors of direction s in a frame picture: one frame vector, or two field
+  // vectors (field select, vertical in field lines; predictors in frame units).
+  void FrameVectors(int s, const Motion& m, bool field) {
+    if (!field) {
+      int v[2] = {m.vector[0][s][0], 2 * m.vector[0][s][1]};
+      Vector(s, 0, v);
+      pmv_[1][s][0] = pmv_[0][s][0];
+      pmv_[1][s][1] = pmv_[0][s][1];
+      return;
+    }
+    for (int r = 0; r < 2; ++r) {
+      w_.Put(uint32_t(m.select[r][s]), 1);
+      int v[2] = {m.vector[r][s][0], m.vector[r][s][1]};
+      pmv_[r][s][1] >>= 1;
+      Vector(s, r, v);
+      pmv_[r][s][1] *= 2;
+    }
+  }
+
+  void FramePredictedB(bool interior) {
+    lastIntra_ = false;
+    dc_[0] = dc_[1] = dc_[2] = 128;
+    const int directions = interior ? random_.Range(1, 3) : kForward;
+    const Motion m = RandomMotion(interior, false);
+    const bool field = random_.Range(0, 2) != 0;
+    const bool coded = random_.Range(0, 1) != 0;
+    const char* types[2][3] = {{"0010", "010", "10"}, {"0011", "011", "11"}};
+    w_.Put(types[coded][directions - 1]);
+    w_.Put(field ? 1 : 2, 2);                             // frame_motion_type
+    if (coded) w_.Put(uint32_t(random_.Range(0, 1)), 1);  // dct_type
+    if (directions & kForward) FrameVectors(0, m, field);
+    if (directions & kBackward) FrameVectors(1, m, field);
+    lastFieldMotion_ = field;
+    if (coded) Pattern();
+  }
+
   void PredictedB(bool interior) {
     lastIntra_ = false;
     dc_[0] = dc_[1] = dc_[2] = 128;
@@ -352,25 +423,32 @@ class FieldWriter {
   Random random_;
   int type_ = 1, parity_ = 0;
   bool second_ = false, firstFrame_ = false, lastIntra_ = false;
+  bool framePicture_ = false, lastFieldMotion_ = false;
+  int skipsAfterField_ = 0;
   int pmv_[2][2][2] = {};
   int dc_[3] = {};
 };
 
 }  // namespace
 
-std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed) {
+std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed, bool frameB,
+                                             int* skipsAfterFieldPrediction) {
   FieldWriter w(seed);
   w.Sequence();
   // Frame 0: I top field, P bottom field predicted from the top field.
   w.SetFrame(true);
   w.Field(0, 1, 1, false);
   w.Field(0, 2, 2, true);
-  // Frame 2 (coded second): P/P from frame 0, the bottom field also from its top field.
+  // The next reference (coded second): P/P from frame 0, the bottom field
+  // also from its top field.
   w.SetFrame(false);
-  w.Field(2, 2, 1, false);
-  w.Field(2, 2, 2, true);
-  // Frame 1: B/B between them.
+  const int next = frameB ? 3 : 2;
+  w.Field(next, 2, 1, false);
+  w.Field(next, 2, 2, true);
+  // Frame 1: B/B between them, then (frameB) frame 2, a B frame picture.
   w.Field(1, 3, 1, false);
   w.Field(1, 3, 2, true);
+  if (frameB) w.FrameB(2);
+  if (skipsAfterFieldPrediction) *skipsAfterFieldPrediction = w.skipsAfterFieldPrediction();
   return w.Finish();
 }

@@ -139,11 +139,16 @@ TEST(InverseDct, FormsAgreeOnRandomAndExtremeBlocks) {
   if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form in this build";
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> full(-2048, 2047), small(-40, 40), pick(0, 7);
-  for (int trial = 0; trial < 20000; ++trial) {
+  for (int trial = 0; trial < 24000; ++trial) {
     int16_t in[64], a[64], b[64];
-    const int kind = trial % 5;
+    const int kind = trial % 6;
+    // kind 5: only a top-left corner of rows x columns (the vector form
+    // leaves zero halves out of its sums).
+    const int rows = 1 + pick(rng), columns = 1 + pick(rng);
     for (int i = 0; i < 64; ++i) {
-      if (kind == 0)
+      if (kind == 5)
+        in[i] = int16_t(i / 8 < rows && i % 8 < columns ? full(rng) : 0);
+      else if (kind == 0)
         in[i] = int16_t(full(rng));
       else if (kind == 1)
         in[i] = int16_t(pick(rng) == 0 ? full(rng) : 0);
