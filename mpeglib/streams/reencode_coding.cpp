@@ -11,7 +11,7 @@ constexpr int kMaxQuantiser = 31;
 constexpr int kCutAnchorQuantiserLimit = 8;
 constexpr int kRangeAnchorQuantiserLimit = 3;
 constexpr int kRangeBQuantiserLimit = 6;
-constexpr uint16_t kFactorUnit = 50;
+
 // A target this small is not steered.
 constexpr int32_t kSmallTarget = 256;
 
@@ -55,7 +55,7 @@ uint8_t RangeBaseQuantiser(uint8_t meanQuantiser) {
 
 int RangeQuantiser(uint8_t base, uint16_t factor, uint32_t pictureType) {
   const int limit = pictureType == kPictureB ? kRangeBQuantiserLimit : kRangeAnchorQuantiserLimit;
-  return std::clamp(int(base) * int(factor) / kFactorUnit, 1, limit);
+  return std::clamp(int(base) * int(factor) / kQuantiserFactorUnit, 1, limit);
 }
 
 int32_t TargetWithCarry(uint32_t pictureType, int32_t target, int32_t* carry, int64_t vbvBytes) {

@@ -29,6 +29,9 @@ ReencodeTargets ShareBudget(uint64_t totalBytes, uint32_t countI, uint32_t count
 // picture rate + 0.5) bytes.
 int32_t TwoPictureBytes(uint32_t bitRateValue, float pictureRate);
 
+// Quantiser factors of range pictures are in units of 1/50.
+constexpr uint16_t kQuantiserFactorUnit = 50;
+
 // Base quantiser of a range picture: QuantiserOfMean, at least 1.
 uint8_t RangeBaseQuantiser(uint8_t meanQuantiser);
 // base x factor / 50 (factor in fiftieths), at most 3 for I and P pictures

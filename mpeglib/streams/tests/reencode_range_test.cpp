@@ -1,0 +1,283 @@
+// Re-encode ranges on real streams: the caller decodes each picture it is
+// handed, draws a box on it and supplies it as a 24- or 8-bit DIB. Checked:
+// the hand-out order, completion (the number left unchanged), the coded types
+// and temporal references by an independent header reader, and ffmpeg's
+// decoding of the output (its luma planes) against what was supplied.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mpeglib/codec/decoder/dib_conversion.h"
+#include "mpeglib/streams/reencode_range.h"
+#include "mpeglib/streams/tests/reencode_test_support.h"
+
+namespace {
+
+using reencode_test::FfmpegComplaints;
+using reencode_test::PictureHeaders;
+using reencode_test::SourceVideo;
+using reencode_test::TestOutput;
+using stream_test::Bytes;
+using stream_test::ReadAll;
+using stream_test::TempDir;
+
+// A picture as rows of B, G, R bytes, top row first.
+struct Rgb {
+  uint32_t w = 0, h = 0;
+  Bytes bgr;
+  uint8_t* At(uint32_t x, uint32_t y) { return &bgr[(size_t(y) * w + x) * 3]; }
+};
+
+Rgb FromDib24(HGLOBAL dib) {
+  Rgb p;
+  const auto* base = static_cast<const uint8_t*>(GlobalLock(dib));
+  DibHeader hd;
+  std::memcpy(&hd, base, sizeof hd);
+  p.w = uint32_t(hd.biWidth);
+  p.h = uint32_t(hd.biHeight);
+  p.bgr.resize(size_t(p.w) * p.h * 3);
+  const uint32_t stride = DibRowBytes24(p.w);
+  for (uint32_t y = 0; y < p.h; ++y)
+    std::memcpy(p.At(0, y), base + sizeof hd + size_t(p.h - 1 - y) * stride, p.w * 3);
+  GlobalUnlock(dib);
+  return p;
+}
+
+// A box that moves with the picture number.
+void DrawBox(Rgb* p, int32_t n) {
+  for (uint32_t y = p->h / 4; y < p->h / 2; ++y)
+    for (uint32_t x = p->w / 5 + 3 * uint32_t(n); x < p->w / 2 + 3 * uint32_t(n) && x < p->w; ++x) {
+      uint8_t* px = p->At(x, y);
+      px[0] = 40;
+      px[1] = 200;
+      px[2] = 230;
+    }
+}
+
+HGLOBAL NewDib(uint32_t w, uint32_t h, uint16_t bits, uint32_t colours, uint8_t** pixels,
+               uint32_t* stride) {
+  *stride = bits == 24 ? DibRowBytes24(w) : (w + 3) & ~3u;
+  const size_t header = sizeof(DibHeader) + 4 * size_t(colours);
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, header + size_t(*stride) * h);
+  auto* base = static_cast<uint8_t*>(GlobalLock(dib));
+  DibHeader hd{};
+  hd.biSize = sizeof hd;
+  hd.biWidth = int32_t(w);
+  hd.biHeight = int32_t(h);
+  hd.biPlanes = 1;
+  hd.biBitCount = bits;
+  hd.biClrUsed = colours;
+  std::memcpy(base, &hd, sizeof hd);
+  *pixels = base + header;
+  return dib;
+}
+
+HGLOBAL MakeDib24(const Rgb& p) {
+  uint8_t* pixels;
+  uint32_t stride;
+  HGLOBAL dib = NewDib(p.w, p.h, 24, 0, &pixels, &stride);
+  for (uint32_t y = 0; y < p.h; ++y)
+    std::memcpy(pixels + size_t(p.h - 1 - y) * stride, &p.bgr[size_t(y) * p.w * 3], p.w * 3);
+  GlobalUnlock(dib);
+  return dib;
+}
+
+// An 8-bit DIB with a 3-3-2 palette; *p becomes the colours it shows.
+HGLOBAL MakeDib8(Rgb* p) {
+  uint8_t* pixels;
+  uint32_t stride;
+  HGLOBAL dib = NewDib(p->w, p->h, 8, 256, &pixels, &stride);
+  uint8_t* palette = pixels - 1024;
+  auto level = [](uint32_t v, uint32_t bits) { return uint8_t(v * 255 / ((1u << bits) - 1)); };
+  for (uint32_t i = 0; i < 256; ++i) {
+    palette[4 * i + 0] = level(i & 3, 2);
+    palette[4 * i + 1] = level((i >> 2) & 7, 3);
+    palette[4 * i + 2] = level(i >> 5, 3);
+  }
+  for (uint32_t y = 0; y < p->h; ++y)
+    for (uint32_t x = 0; x < p->w; ++x) {
+      uint8_t* px = p->At(x, y);
+      const uint32_t i = (uint32_t(px[2]) * 7 / 255) << 5 | (uint32_t(px[1]) * 7 / 255) << 2 |
+                         (uint32_t(px[0]) * 3 / 255);
+      pixels[size_t(p->h - 1 - y) * stride + x] = uint8_t(i);
+      for (int c = 0; c < 3; ++c) px[c] = palette[4 * i + uint32_t(c)];
+    }
+  GlobalUnlock(dib);
+  return dib;
+}
+
+// Luma of B, G, R samples, as the library codes a DIB (samples 0..255 on
+// the full range; ffmpeg's RGB of an MPEG picture uses 16..235 instead).
+Bytes Luma(const uint8_t* bgr, size_t pixels) {
+  Bytes y(pixels);
+  for (size_t i = 0; i < pixels; ++i)
+    y[i] = uint8_t((29 * bgr[3 * i] + 150 * bgr[3 * i + 1] + 76 * bgr[3 * i + 2] + 128) >> 8);
+  return y;
+}
+
+struct RangeCase {
+  const char* fixture;
+  int32_t first, last;
+  uint16_t dibBits;
+  std::vector<int32_t> handOut;
+  std::vector<uint32_t> types;  // as coded, in hand-out order
+  std::vector<uint32_t> temporalReferences;
+  bool constantRate = false;  // the first I picture carries a measured vbv_delay
+};
+
+const uint32_t I = kPictureI, P = kPictureP, B = kPictureB;
+
+class Range : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
+  const RangeCase& c = GetParam();
+  const std::string label =
+      std::string(c.fixture) + " " + std::to_string(c.first) + ".." + std::to_string(c.last);
+  TempDir dir;
+  const std::string out = dir / "out.mpg";
+  SourceVideo source(c.fixture);
+  ASSERT_NE(source.video.get(), HGLOBAL(0));
+  std::vector<int32_t> handed;
+  std::vector<Rgb> supplied(size_t(c.last - c.first + 1));
+  {
+    TestOutput o(out, source);
+    HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, c.first, c.last, -1);
+    ASSERT_NE(range, HGLOBAL(0)) << label << " error " << LibraryLastError;
+    for (;;) {
+      int32_t n = -7;
+      ASSERT_EQ(GetReencodePicture(range, &n), 1) << label << " error " << LibraryLastError;
+      if (n == -7) break;  // complete: the number is left as it was
+      ASSERT_LE(handed.size(), supplied.size()) << label;
+      handed.push_back(n);
+      HGLOBAL decoded = VideoDecodePicture(source.video.get(), n, 0);
+      ASSERT_NE(decoded, HGLOBAL(0)) << label << " picture " << n;
+      Rgb& picture = supplied[size_t(n - c.first)];
+      picture = FromDib24(decoded);
+      DrawBox(&picture, n);
+      HGLOBAL dib = c.dibBits == 8 ? MakeDib8(&picture) : MakeDib24(picture);
+      EXPECT_EQ(PutReencodePicture(range, dib), 1) << label << " error " << LibraryLastError;
+      GlobalFree(dib);
+    }
+    int32_t again = -7;
+    EXPECT_EQ(GetReencodePicture(range, &again), 1);
+    EXPECT_EQ(again, -7);
+    EXPECT_EQ(CloseReencodeRange(range), 1);
+    const VideoOutputBlock* b = o.Lock();
+    EXPECT_EQ(b->picturesWritten, supplied.size()) << label;
+    o.Unlock();
+    o.End();
+  }
+  EXPECT_EQ(handed, c.handOut) << label;
+  const auto headers = PictureHeaders(ReadAll(out));
+  ASSERT_EQ(headers.size(), c.types.size()) << label;
+  for (size_t i = 0; i < headers.size(); ++i) {
+    EXPECT_EQ(headers[i].type, c.types[i]) << label << " picture " << i;
+    EXPECT_EQ(headers[i].temporalReference, c.temporalReferences[i]) << label << " picture " << i;
+    if (!c.constantRate) {
+      EXPECT_EQ(headers[i].vbvDelay, kVbvDelayUnspecified) << label << " picture " << i;
+    } else if (i == 0) {
+      EXPECT_NE(headers[i].vbvDelay, 0u) << label;
+      EXPECT_LT(headers[i].vbvDelay, kVbvDelayUnspecified) << label;
+    } else {
+      EXPECT_EQ(headers[i].vbvDelay, 0u) << label << " picture " << i;
+    }
+  }
+  if (!reencode_test::HaveFfmpeg()) return;
+  EXPECT_EQ(FfmpegComplaints(out), "") << label;
+  const Rgb& any = supplied.front();
+  const auto decoded = reencode_test::FfmpegLuma(out, any.w, any.h);
+  ASSERT_EQ(decoded.size(), supplied.size()) << label;
+  for (size_t k = 0; k < decoded.size(); ++k)
+    EXPECT_GE(
+        reencode_test::LumaPsnr(decoded[k], Luma(supplied[k].bgr.data(), size_t(any.w) * any.h)),
+        30.0)
+        << label << " picture " << k;
+}
+
+// Display types of both fixtures: IBBPBBIBBPBI; coding order of the textured
+// one: I0 P3 B1 B2 I6 B4 B5 P9 B7 B8 I11 B10.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Range,
+    ::testing::Values(
+        // One picture: first once, coded as I, then completion.
+        RangeCase{"decoder/m1v_textured_q1.m1v", 5, 5, 24, {5}, {I}, {0}},
+        // From the first of two B pictures before an I anchor: the B pictures as
+        // I then P, the anchor in its own type (a new GOP), then coding order;
+        // B pictures whose anchor lies after last are coded as P.
+        RangeCase{"decoder/m1v_textured_q1.m1v",
+                  4,
+                  8,
+                  8,
+                  {4, 5, 6, 7, 8},
+                  {I, P, I, P, P},
+                  {0, 1, 0, 1, 2}},
+        // Ending on a B picture whose anchor lies after last.
+        RangeCase{"decoder/m1v_textured_q1.m1v",
+                  0,
+                  4,
+                  24,
+                  {0, 3, 1, 2, 4},
+                  {I, P, B, B, P},
+                  {0, 3, 1, 2, 4}},
+        // An I picture with B pictures displayed before it: the GOP header comes
+        // first, their temporal references count from it.
+        RangeCase{"decoder/m1v_textured_q1.m1v",
+                  3,
+                  8,
+                  24,
+                  {3, 6, 4, 5, 7, 8},
+                  {I, I, B, B, P, P},
+                  {0, 2, 0, 1, 3, 4}},
+        // MPEG-2, 350x250: a leading group that ends on a P anchor.
+        RangeCase{"decoder/m2v_350x250_options.m2v", 1, 3, 8, {1, 2, 3}, {I, P, P}, {0, 1, 2}},
+        // Constant rate (mpeg2enc, IBBPBPBBIBBP).
+        RangeCase{"m1v_mpeg2enc.m1v", 0, 3, 24, {0, 3, 1, 2}, {I, P, B, B}, {0, 3, 1, 2}, true}));
+
+TEST(RangeOpen, RefusesWhatItCannotCode) {
+  TempDir dir;
+  SourceVideo chroma("decoder/m2v_422.m2v");
+  TestOutput o(dir / "out.m2v", chroma);
+  EXPECT_EQ(OpenReencodeRange(chroma.video.get(), o.block, 0, 2, -1), HGLOBAL(0));
+  EXPECT_EQ(LibraryLastError, kErrorChromaFormat);
+  SourceVideo source("decoder/m1v_textured_q1.m1v");  // 12 pictures
+  struct Case {
+    HGLOBAL video;
+    int32_t first, last;
+    uint16_t code;
+  };
+  for (const Case& c :
+       {Case{source.video.get(), 3, 2, kErrorRange}, Case{source.video.get(), -1, 2, kErrorRange},
+        Case{source.video.get(), 12, 14, kErrorRange}, Case{0, 0, 2, kErrorInvalid}}) {
+    EXPECT_EQ(OpenReencodeRange(c.video, o.block, c.first, c.last, -1), HGLOBAL(0)) << c.first;
+    EXPECT_EQ(LibraryLastError, c.code) << c.first;
+  }
+}
+
+// A supplied picture must be handed out first, once, and fit the source.
+TEST(RangePut, RefusesPicturesNotAskedForOrOfAnotherSize) {
+  TempDir dir;
+  SourceVideo source("decoder/m1v_textured_q1.m1v");
+  TestOutput o(dir / "out.m1v", source);
+  HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, 0, 1, -1);
+  ASSERT_NE(range, HGLOBAL(0));
+  Rgb picture = FromDib24(VideoDecodePicture(source.video.get(), 0, 0));
+  HGLOBAL dib = MakeDib24(picture);
+  EXPECT_EQ(PutReencodePicture(range, dib), 0);  // nothing handed out yet
+  int32_t n = -1;
+  ASSERT_EQ(GetReencodePicture(range, &n), 1);
+  Rgb small = picture;
+  small.w -= 16;
+  HGLOBAL smallDib = MakeDib24(small);
+  EXPECT_EQ(PutReencodePicture(range, smallDib), 0);
+  EXPECT_EQ(LibraryLastError, kErrorInvalid);
+  EXPECT_EQ(PutReencodePicture(range, dib), 1);
+  EXPECT_EQ(PutReencodePicture(range, dib), 0);  // already supplied
+  EXPECT_EQ(PictureHeaders(ReadAll(dir / "out.m1v")).size(), 1u);
+  GlobalFree(dib);
+  GlobalFree(smallDib);
+  EXPECT_EQ(CloseReencodeRange(range), 1);
+}
+
+}  // namespace
