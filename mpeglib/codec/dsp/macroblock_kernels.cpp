@@ -86,6 +86,12 @@ void ReleaseSquaresTable() {
 }
 
 void BlocksToRaster(const int16_t* mb, int16_t* raster) {
+  ActiveMacroblockKernels().toRaster(mb, raster);
+}
+
+namespace {
+
+void ToRasterPlain(const int16_t* mb, int16_t* raster) {
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
       raster[16 * r + c] = mb[64 * (2 * (r / 8) + c / 8) + 8 * (r % 8) + c % 8];
@@ -93,7 +99,16 @@ void BlocksToRaster(const int16_t* mb, int16_t* raster) {
   }
 }
 
-namespace {
+bool NearlyEqualPlain(const int16_t* a, const int16_t* b, int n, int limit) {
+  int sum = 0, absSum = 0;
+  for (int i = 0; i < n; ++i) {
+    const int d = a[i] - b[i];
+    if (std::abs(d) > limit) return false;
+    sum += d;
+    absSum += std::abs(d);
+  }
+  return sum < 2 * n && sum > -2 * n && absSum <= 4 * n;
+}
 
 // Square of a sample through the table; samples outside its range are squared
 // directly (the table covers every difference of two pixel values).
@@ -144,8 +159,8 @@ int32_t EnergyPlain(const int16_t* mb) {
   return total;
 }
 
-const MacroblockKernels kPlain = {SadPlain,     SubtractPlain, AddPlain,
-                                  AveragePlain, ActivityPlain, EnergyPlain};
+const MacroblockKernels kPlain = {SadPlain,      SubtractPlain, AddPlain,         AveragePlain,
+                                  ActivityPlain, EnergyPlain,   NearlyEqualPlain, ToRasterPlain};
 
 }  // namespace
 

@@ -28,7 +28,8 @@ int FetchMacroblockClipped(const CPictureBuffer* picture, int x, int y, int16_t*
 int AcquireSquaresTable();
 void ReleaseSquaresTable();
 
-// Raster row r, column c <- luma block 2 (r / 8) + c / 8, row r % 8, column c % 8.
+// Raster row r, column c <- luma block 2 (r / 8) + c / 8, row r % 8, column c % 8
+// (the active form).
 void BlocksToRaster(const int16_t* macroblock, int16_t* raster);
 
 struct MacroblockKernels {
@@ -48,6 +49,11 @@ struct MacroblockKernels {
   int32_t (*activity)(const int16_t* macroblock);
   // Plain: sum of (q + 32) >> 6; packed: (sum of q + 128) >> 6.
   int32_t (*energy)(const int16_t* macroblock);
+  // True when no |a - b| exceeds limit, the sum of a - b lies strictly between
+  // -2n and 2n and the sum of |a - b| is at most 4n (any n >= 0; n = 0 fails).
+  bool (*nearlyEqual)(const int16_t* a, const int16_t* b, int n, int limit);
+  // The luma raster of BlocksToRaster.
+  void (*toRaster)(const int16_t* macroblock, int16_t* raster);
 };
 
 const MacroblockKernels& PlainMacroblockKernels();

@@ -1,6 +1,9 @@
 // The packed forms of the macroblock kernels (n a positive multiple of 8).
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
 
 namespace {
@@ -81,6 +84,40 @@ int32_t EnergySse2(const int16_t* mb) {
   return static_cast<int32_t>((total + 128) >> 6);
 }
 
+// Differences checked against the limit eight at a time (saturating, so a
+// difference beyond 16 bits still exceeds it); once every one is within the
+// limit their sums cannot overflow. A tail below eight values is done singly.
+bool NearlyEqualSse2(const int16_t* a, const int16_t* b, int n, int limit) {
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+  const __m128i bound = _mm_set1_epi16(static_cast<int16_t>(std::clamp(limit, 0, 32767)));
+  __m128i sums = zero, absSums = zero;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i d = _mm_subs_epi16(Load(a + i), Load(b + i));
+    const __m128i ad = _mm_max_epi16(d, _mm_subs_epi16(zero, d));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(ad, bound)) != 0) return false;
+    sums = _mm_add_epi32(sums, _mm_madd_epi16(d, ones));
+    absSums = _mm_add_epi32(absSums, _mm_madd_epi16(ad, ones));
+  }
+  int sum = static_cast<int32_t>(SumLanes32(sums)),
+      absSum = static_cast<int32_t>(SumLanes32(absSums));
+  for (; i < n; ++i) {
+    const int d = a[i] - b[i];
+    if (std::abs(d) > limit) return false;
+    sum += d;
+    absSum += std::abs(d);
+  }
+  return sum < 2 * n && sum > -2 * n && absSum <= 4 * n;
+}
+
+void ToRasterSse2(const int16_t* mb, int16_t* raster) {
+  for (int r = 0; r < 16; ++r) {
+    const int16_t* left = mb + 128 * (r / 8) + 8 * (r % 8);
+    Store(raster + 16 * r, Load(left));
+    Store(raster + 16 * r + 8, Load(left + 64));
+  }
+}
+
 // Eight rows of eight samples widened to 16 bits.
 inline void FetchBlock(const uint8_t* src, int stride, int16_t* dst) {
   const __m128i zero = _mm_setzero_si128();
@@ -90,8 +127,8 @@ inline void FetchBlock(const uint8_t* src, int stride, int16_t* dst) {
   }
 }
 
-const MacroblockKernels kSse2 = {SadSse2,     SubtractSse2, AddSse2,
-                                 AverageSse2, ActivitySse2, EnergySse2};
+const MacroblockKernels kSse2 = {SadSse2,      SubtractSse2, AddSse2,         AverageSse2,
+                                 ActivitySse2, EnergySse2,   NearlyEqualSse2, ToRasterSse2};
 
 }  // namespace
 

@@ -169,17 +169,7 @@ namespace {
 
 // Appends the non-zero levels of scan positions from..63 to the list.
 void ScanLevels(const int32_t* q, int from, BlockRunLevelList& list) {
-  int count = list.count, run = 0;
-  for (int k = from; k < 64; ++k) {
-    const int32_t level = q[kTransposedZigzag[k]];
-    if (level) {
-      list.pairs[count++] = {run, level};
-      run = 0;
-    } else {
-      ++run;
-    }
-  }
-  list.count = count;
+  AppendRunLevels(list, from, [&](int k) { return q[kTransposedZigzag[k]]; });
 }
 
 }  // namespace

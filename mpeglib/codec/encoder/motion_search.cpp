@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mpeglib/codec/dsp/decimated_search_kernels.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 
@@ -182,51 +183,29 @@ uint32_t SearchPattern(const Search& s, SearchPosition p, MotionVector* v) {
 
 // ---- decimated search ----
 
-uint16_t AddSaturate(uint32_t a, uint32_t b) {
-  return static_cast<uint16_t>(std::min<uint32_t>(a + b, 0xFFFF));
-}
-
-// Sums of the 4x4 squares of the current block, grid[j][i] for (4 i, 4 j).
-void DecimateBlock(const uint8_t* current, uint16_t grid[4][4]) {
-  for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) {
-      uint32_t sum = 0;
-      for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) sum += current[16 * (4 * j + r) + 4 * i + c];
-      }
-      grid[j][i] = static_cast<uint16_t>(sum);
-    }
+// The four rows of sums of the 4x4 grid whose top-left square is at (x, y).
+struct GridRows {
+  const uint16_t* row[4];
+  GridRows(const DecimatedPicture& dp, int x, int y) {
+    for (int j = 0; j < 4; ++j) row[j] = &dp.sums[dp.Index(x, y + 4 * j)];
   }
-}
-
-// Cost of the grid against decimated sums formed by `sample` (saturating).
-template <class Sample>
-uint32_t GridCost(const uint16_t grid[4][4], Sample sample) {
-  uint32_t cost = 0;
-  for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) {
-      const int d = std::abs(static_cast<int>(grid[j][i]) - static_cast<int>(sample(i, j)));
-      cost = AddSaturate(cost, static_cast<uint32_t>(d));
-    }
-  }
-  return cost;
-}
+};
 
 uint32_t SearchDecimated(const Search& s, const DecimatedPicture& dp, SearchPosition p,
                          SearchRange r, MotionVector* v) {
+  const DecimatedSearchKernels& k = ActiveDecimatedSearchKernels();
   const int maxX = ((s.W - 16) / 16) * 16, maxY = s.H - 16;
   const int x0 = std::min(std::max(p.x - r.rx, 0), maxX), x1 = std::min(p.x + r.rx, maxX);
   const int y0 = std::min(std::max(p.y - r.ry, 0), maxY), y1 = std::min(p.y + r.ry, maxY);
-  uint16_t grid[4][4];
-  DecimateBlock(s.current, grid);
+  uint16_t grid[16];
+  k.decimateBlock(s.current, grid);
   SearchPosition best = p;
   uint32_t bestCost = 0x7FFFFFFF;
   bool any = false;
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       any = true;
-      const uint32_t cost =
-          GridCost(grid, [&](int i, int j) { return dp.At(x + 4 * i, y + 4 * j); });
+      const uint32_t cost = k.sadBlock(grid, GridRows(dp, x, y).row);
       if (cost < bestCost) {
         bestCost = cost;
         best = {x, y};
@@ -241,19 +220,15 @@ uint32_t SearchDecimated(const Search& s, const DecimatedPicture& dp, SearchPosi
     const int nx = best.x + dx, ny = best.y + dy;
     uint32_t cost = 0x7FFFFFFF;
     if (nx >= 0 && nx <= maxX && ny >= 0 && ny <= maxY) {
-      const int l = std::min(best.x, nx), t = std::min(best.y, ny);
-      cost = GridCost(grid, [&](int i, int j) -> uint32_t {
-        const int X = (dx ? l : best.x) + 4 * i, Y = (dy ? t : best.y) + 4 * j;
-        const uint32_t a = dp.At(X, Y);
-        if (dx && dy) {
-          const uint32_t sum =
-              AddSaturate(AddSaturate(AddSaturate(a, dp.At(X + 1, Y)), dp.At(X, Y + 1)),
-                          AddSaturate(dp.At(X + 1, Y + 1), 2));
-          return sum >> 2;
-        }
-        const uint32_t b = dx ? dp.At(X + 1, Y) : dp.At(X, Y + 1);
-        return AddSaturate(a, b) >> 1;
-      });
+      // Interpolated between the best position and the neighbour.
+      const int X = std::min(best.x, nx), Y = std::min(best.y, ny);
+      const GridRows a(dp, X, Y);
+      if (dx && dy) {
+        cost = k.sadHalfPel4(grid, a.row, GridRows(dp, X + 1, Y).row, GridRows(dp, X, Y + 1).row,
+                             GridRows(dp, X + 1, Y + 1).row);
+      } else {
+        cost = k.sadHalfPel2(grid, a.row, GridRows(dp, X + dx * dx, Y + dy * dy).row);
+      }
     }
     if (cost < bestCost) {
       bestCost = cost;
@@ -281,8 +256,7 @@ void BuildDecimatedPicture(const CPictureBuffer& ref, DecimatedPicture* out) {
       for (int r = 0; r < 4 && y + r < H; ++r) {
         for (int c = 0; c < 4 && x + c < W; ++c) sum += ref.y[(y + r) * W + x + c];
       }
-      out->sums[static_cast<size_t>(y) * 4 * out->phaseLength + (x & 3) * out->phaseLength +
-                (x >> 2)] = static_cast<uint16_t>(sum);
+      out->sums[out->Index(x, y)] = static_cast<uint16_t>(sum);
     }
   }
 }

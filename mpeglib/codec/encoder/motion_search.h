@@ -31,9 +31,10 @@ constexpr uint32_t kGoodEnoughCost = 150;
 struct DecimatedPicture {
   int width = 0, height = 0, phaseLength = 0;
   std::vector<uint16_t> sums;
-  uint16_t At(int x, int y) const {
-    return sums[static_cast<size_t>(y) * 4 * phaseLength + (x & 3) * phaseLength + (x >> 2)];
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * 4 * phaseLength + (x & 3) * phaseLength + (x >> 2);
   }
+  uint16_t At(int x, int y) const { return sums[Index(x, y)]; }
 };
 void BuildDecimatedPicture(const CPictureBuffer& reference, DecimatedPicture* out);
 

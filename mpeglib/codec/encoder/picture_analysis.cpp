@@ -105,15 +105,7 @@ SearchRange SearchRangeOf(const PictureCodingRecord& r, int direction) {
 
 bool SamplesNearlyEqual(const int16_t* a, const int16_t* b, int n, int tolerance) {
   if (n <= 0) return false;
-  const int limit = tolerance < 6 ? 5 : 8;
-  int sum = 0, absSum = 0;
-  for (int i = 0; i < n; ++i) {
-    const int d = a[i] - b[i];
-    if (std::abs(d) > limit) return false;
-    sum += d;
-    absSum += std::abs(d);
-  }
-  return sum < 2 * n && sum > -2 * n && absSum <= 4 * n;
+  return ActiveMacroblockKernels().nearlyEqual(a, b, n, tolerance < 6 ? 5 : 8);
 }
 
 bool PreferInterCoding(int32_t activity, uint32_t sad) {

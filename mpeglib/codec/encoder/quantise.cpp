@@ -64,37 +64,22 @@ void QuantizeIntraBlock(const int16_t* c, int dcPrecision, BlockRunLevelList& li
                         const QuantTable table, int maxLevel) {
   const int dcShift = 14 - dcPrecision;
   list.pairs[0] = {0, (c[0] + (1 << (dcShift - 1))) >> dcShift};
-  int count = 1, last = 0;
-  for (int k = 1; k < 64; ++k) {
+  list.count = 1;
+  AppendRunLevels(list, 1, [&](int k) {
     const int d = 2 * c[kZigzagScan[k]];
     const int w = table[k], h = w >> 1;
-    int level = 0;
-    if (d > h) {
-      level = std::min((d + h) / w, maxLevel);
-    } else if (d < -h) {
-      level = std::max((d - h) / w, -maxLevel);
-    }
-    if (level) {
-      list.pairs[count++] = {k - 1 - last, level};
-      last = k;
-    }
-  }
-  list.count = count;
+    if (d > h) return std::min((d + h) / w, maxLevel);
+    if (d < -h) return std::max((d - h) / w, -maxLevel);
+    return 0;
+  });
 }
 
 void QuantizeNonIntraBlock(const int16_t* c, BlockRunLevelList& list, const QuantTable table,
                            int maxLevel) {
-  int count = 0, run = 0;
-  for (int k = 0; k < 64; ++k) {
-    const int level = std::clamp(2 * c[kZigzagScan[k]] / table[k], -maxLevel, maxLevel);
-    if (level) {
-      list.pairs[count++] = {run, level};
-      run = 0;
-    } else {
-      ++run;
-    }
-  }
-  list.count = count;
+  list.count = 0;
+  AppendRunLevels(list, 0, [&](int k) {
+    return std::clamp(2 * c[kZigzagScan[k]] / table[k], -maxLevel, maxLevel);
+  });
 }
 
 }  // namespace

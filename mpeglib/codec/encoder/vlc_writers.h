@@ -20,6 +20,24 @@ struct BlockRunLevelList {
   } pairs[64];
 };
 
+// Appends to a list the non-zero levels of scan positions from..63, where
+// level(k) is the level at scan position k; each run counts the zero levels
+// since the previous appended one (or since `from`).
+template <class Level>
+void AppendRunLevels(BlockRunLevelList& list, int from, Level level) {
+  int count = list.count, run = 0;
+  for (int k = from; k < 64; ++k) {
+    const int32_t v = level(k);
+    if (v) {
+      list.pairs[count++] = {run, v};
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  list.count = count;
+}
+
 // Largest level the MPEG-2 escape carries; MPEG-1 streams stop at 255.
 constexpr int kMaxLevelMpeg2 = 2047;
 constexpr int kMaxLevelMpeg1 = 255;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "mpeglib/codec/dsp/decimated_search_kernels.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 
@@ -201,6 +204,159 @@ TEST(MotionCost, CutsAndExactCosts) {
     EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 0, kNoLimit), 512u);  // |24 - 20| / 2 per sample
     EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 1, kNoLimit), 512u);  // |48 - 40| / 4
     EXPECT_EQ(k->halfPel(ref, 16, cur, 0, 1, 511), kCostCut);   // doubled sums pass the limit
+  }
+}
+
+// Alike macroblocks: each difference within the limit, the sum of differences
+// strictly inside +-2n, the sum of their sizes at most 4n.
+TEST(NearlyEqual, FormsAgreeOnTheEdgesOfEachRule) {
+  struct Case {
+    const char* what;
+    int n, limit;
+    std::function<int(int)> difference;  // a[i] - b[i] for b[i] = 100
+    bool alike;
+  } cases[] = {
+      {"identical", 384, 5, [](int) { return 0; }, true},
+      {"one sample at the limit", 384, 5, [](int i) { return i == 200 ? 5 : 0; }, true},
+      {"one sample past it", 384, 5, [](int i) { return i == 200 ? 6 : 0; }, false},
+      {"past it in the tail", 13, 5, [](int i) { return i == 12 ? -6 : 0; }, false},
+      {"limit 8 lets 8 through", 384, 8, [](int i) { return i == 3 ? -8 : 0; }, true},
+      {"sum just below 2n", 384, 5, [](int i) { return i == 0 ? 1 : 2; }, true},
+      {"sum reaching 2n", 384, 5, [](int) { return 2; }, false},
+      {"sum reaching -2n", 384, 5, [](int) { return -2; }, false},
+      {"sizes 4n with a zero sum", 384, 5, [](int i) { return i % 2 ? 4 : -4; }, true},
+      {"sizes above 4n", 384, 5, [](int i) { return i % 2 ? 5 : -5; }, false},
+      {"sizes above 4n in a short array", 11, 5, [](int i) { return i % 2 ? 5 : -5; }, false},
+      {"nothing to compare", 0, 5, [](int) { return 0; }, false},
+  };
+  for (const Case& c : cases) {
+    Samples a(std::max(c.n, 1)), b(std::max(c.n, 1), 100);
+    for (int i = 0; i < c.n; ++i) a[i] = static_cast<int16_t>(100 + c.difference(i));
+    EXPECT_EQ(Plain().nearlyEqual(a.data(), b.data(), c.n, c.limit), c.alike) << c.what;
+    EXPECT_EQ(Packed().nearlyEqual(a.data(), b.data(), c.n, c.limit), c.alike) << c.what;
+  }
+  // Differences beyond 16 bits are far from alike in both forms.
+  const Samples low = Filled(16, -32768), high = Filled(16, 32767);
+  EXPECT_FALSE(Plain().nearlyEqual(low.data(), high.data(), 16, 8));
+  EXPECT_FALSE(Packed().nearlyEqual(low.data(), high.data(), 16, 8));
+  EXPECT_FALSE(Packed().nearlyEqual(high.data(), low.data(), 16, 8));
+}
+
+TEST(NearlyEqual, FormsAgreeOnRandomMacroblocks) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> spread(0, 9);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const int n = (trial % 3 == 0) ? 384 : (trial % 3 == 1) ? 256 : 1 + trial % 37;
+    const int reach = spread(rng);  // differences in -reach..reach
+    std::uniform_int_distribution<int> d(-reach, reach);
+    const Samples b = Random(n, 0, 255, rng);
+    Samples a(n);
+    for (int i = 0; i < n; ++i) a[i] = static_cast<int16_t>(std::clamp(b[i] + d(rng), 0, 255));
+    for (int limit : {5, 8}) {
+      ASSERT_EQ(Plain().nearlyEqual(a.data(), b.data(), n, limit),
+                Packed().nearlyEqual(a.data(), b.data(), n, limit))
+          << "trial " << trial << " n " << n << " limit " << limit;
+    }
+  }
+}
+
+TEST(BlocksToRaster, FormsPlaceEachSampleAlike) {
+  Samples mb(384);
+  for (int i = 0; i < 384; ++i) mb[i] = static_cast<int16_t>(i);
+  int16_t plain[256], packed[256];
+  Plain().toRaster(mb.data(), plain);
+  Packed().toRaster(mb.data(), packed);
+  EXPECT_EQ(memcmp(plain, packed, sizeof plain), 0);
+  EXPECT_EQ(plain[16 * 9 + 3], 64 * 2 + 8 * 1 + 3);  // block 2, row 1, column 3
+  EXPECT_EQ(plain[16 * 15 + 15], 64 * 3 + 63);       // last of block 3
+  EXPECT_EQ(plain[16 * 0 + 8], 64 * 1);              // first of block 1
+  std::mt19937 rng(12);
+  const Samples r = Random(384, -32768, 32767, rng);
+  Plain().toRaster(r.data(), plain);
+  Packed().toRaster(r.data(), packed);
+  EXPECT_EQ(memcmp(plain, packed, sizeof plain), 0);
+}
+
+// Sums of a decimated reference: four rows of four values each.
+struct SumRows {
+  uint16_t values[4][4];
+  const uint16_t* row[4];
+  SumRows() {
+    for (int j = 0; j < 4; ++j) row[j] = values[j];
+  }
+};
+
+TEST(DecimatedSearchKernels, FormsAgree) {
+  const DecimatedSearchKernels& plain = PlainDecimatedSearchKernels();
+  const DecimatedSearchKernels& packed = Sse2DecimatedSearchKernels();
+  std::mt19937 rng(13);
+  // The grid of a block: known for an all-255 block, equal on random ones.
+  uint8_t block[256];
+  uint16_t grid[16], grid2[16];
+  std::fill(block, block + 256, 255);
+  plain.decimateBlock(block, grid);
+  packed.decimateBlock(block, grid2);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(grid[i], 4080);
+    EXPECT_EQ(grid2[i], 4080);
+  }
+  for (int trial = 0; trial < 500; ++trial) {
+    for (auto& v : block) v = static_cast<uint8_t>(rng());
+    plain.decimateBlock(block, grid);
+    packed.decimateBlock(block, grid2);
+    ASSERT_EQ(memcmp(grid, grid2, sizeof grid), 0) << trial;
+    // Sums near the grid, anywhere, and near the top of 16 bits, where the
+    // interpolating additions and the cost saturate.
+    SumRows s[4];
+    const int kind = trial % 3;
+    for (SumRows& rows : s) {
+      for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+          const int near = grid[4 * j + i] + static_cast<int>(rng() % 200) - 100;
+          rows.values[j][i] = static_cast<uint16_t>(kind == 0   ? std::clamp(near, 0, 4080)
+                                                    : kind == 1 ? rng() % 65536
+                                                                : 65535 - rng() % 8);
+        }
+      }
+    }
+    ASSERT_EQ(plain.sadBlock(grid, s[0].row), packed.sadBlock(grid, s[0].row)) << trial;
+    ASSERT_EQ(plain.sadHalfPel2(grid, s[0].row, s[1].row),
+              packed.sadHalfPel2(grid, s[0].row, s[1].row))
+        << trial;
+    ASSERT_EQ(plain.sadHalfPel4(grid, s[0].row, s[1].row, s[2].row, s[3].row),
+              packed.sadHalfPel4(grid, s[0].row, s[1].row, s[2].row, s[3].row))
+        << trial;
+  }
+}
+
+TEST(DecimatedSearchKernels, SaturatingEdges) {
+  uint16_t zero[16] = {};
+  SumRows top, none;
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      top.values[j][i] = 65535;
+      none.values[j][i] = 0;
+    }
+  }
+  for (const DecimatedSearchKernels* k :
+       {&PlainDecimatedSearchKernels(), &Sse2DecimatedSearchKernels()}) {
+    EXPECT_EQ(k->sadBlock(zero, none.row), 0u);
+    EXPECT_EQ(k->sadBlock(zero, top.row), 65535u);  // 16 x 65535 saturates
+    // (65535 + 65535) saturates before halving: 32767 per sum, 16 of them.
+    EXPECT_EQ(k->sadHalfPel2(zero, top.row, top.row), 65535u);
+    EXPECT_EQ(k->sadHalfPel2(zero, top.row, none.row), 65535u);
+    // One sum of 65535 with zeros: (65535 + 0 + 0 + 2) saturates, >> 2.
+    SumRows one = none;
+    one.values[0][0] = 65535;
+    for (int j = 0; j < 4; ++j) one.row[j] = one.values[j];
+    EXPECT_EQ(k->sadHalfPel4(zero, one.row, none.row, none.row, none.row), 16383u);
+    EXPECT_EQ(k->sadHalfPel4(zero, none.row, none.row, none.row, one.row), 16383u);
+    // Rounding: the empty terms give (0 + 2) >> 2 = 0, the one of 2 gives 1.
+    SumRows small = none;
+    small.values[1][2] = 2;
+    for (int j = 0; j < 4; ++j) small.row[j] = small.values[j];
+    EXPECT_EQ(k->sadHalfPel4(zero, small.row, none.row, none.row, none.row), 1u);
+    EXPECT_EQ(k->sadHalfPel2(zero, small.row, none.row), 1u);
   }
 }
 
