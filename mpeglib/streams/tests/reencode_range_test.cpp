@@ -131,6 +131,39 @@ const uint32_t I = kPictureI, P = kPictureP, B = kPictureB;
 
 class Range : public ::testing::TestWithParam<RangeCase> {};
 
+// Runs a range to completion: each picture handed out is decoded, gets a
+// box and goes back as a DIB of `bits`; the pictures supplied are kept in
+// display order, the numbers handed out in order.
+void SupplyRange(const SourceVideo& source, TestOutput& o, int32_t first, int32_t last,
+                 uint16_t bits, std::vector<int32_t>* handed, std::vector<Rgb>* supplied) {
+  const std::string label = source.name + " " + std::to_string(first) + ".." + std::to_string(last);
+  supplied->assign(size_t(last - first + 1), Rgb{});
+  HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, first, last, -1);
+  ASSERT_NE(range, HGLOBAL(0)) << label << " error " << LibraryLastError;
+  for (;;) {
+    int32_t n = -7;
+    ASSERT_EQ(GetReencodePicture(range, &n), 1) << label << " error " << LibraryLastError;
+    if (n == -7) break;  // complete: the number is left as it was
+    ASSERT_LT(handed->size(), supplied->size()) << label;
+    handed->push_back(n);
+    HGLOBAL decoded = VideoDecodePicture(source.video.get(), n, 0);
+    ASSERT_NE(decoded, HGLOBAL(0)) << label << " picture " << n;
+    Rgb& picture = (*supplied)[size_t(n - first)];
+    picture = FromDib24(decoded);
+    DrawBox(&picture, n);
+    HGLOBAL dib = bits == 8 ? MakeDib8(&picture) : MakeDib24(picture);
+    EXPECT_EQ(PutReencodePicture(range, dib), 1) << label << " error " << LibraryLastError;
+    GlobalFree(dib);
+  }
+  int32_t again = -7;
+  EXPECT_EQ(GetReencodePicture(range, &again), 1);
+  EXPECT_EQ(again, -7);
+  EXPECT_EQ(CloseReencodeRange(range), 1);
+  const VideoOutputBlock* b = o.Lock();
+  EXPECT_EQ(b->picturesWritten, supplied->size()) << label;
+  o.Unlock();
+}
+
 TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
   const RangeCase& c = GetParam();
   const std::string label =
@@ -140,33 +173,10 @@ TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
   SourceVideo source(c.fixture);
   ASSERT_NE(source.video.get(), HGLOBAL(0));
   std::vector<int32_t> handed;
-  std::vector<Rgb> supplied(size_t(c.last - c.first + 1));
+  std::vector<Rgb> supplied;
   {
     TestOutput o(out, source);
-    HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, c.first, c.last, -1);
-    ASSERT_NE(range, HGLOBAL(0)) << label << " error " << LibraryLastError;
-    for (;;) {
-      int32_t n = -7;
-      ASSERT_EQ(GetReencodePicture(range, &n), 1) << label << " error " << LibraryLastError;
-      if (n == -7) break;  // complete: the number is left as it was
-      ASSERT_LE(handed.size(), supplied.size()) << label;
-      handed.push_back(n);
-      HGLOBAL decoded = VideoDecodePicture(source.video.get(), n, 0);
-      ASSERT_NE(decoded, HGLOBAL(0)) << label << " picture " << n;
-      Rgb& picture = supplied[size_t(n - c.first)];
-      picture = FromDib24(decoded);
-      DrawBox(&picture, n);
-      HGLOBAL dib = c.dibBits == 8 ? MakeDib8(&picture) : MakeDib24(picture);
-      EXPECT_EQ(PutReencodePicture(range, dib), 1) << label << " error " << LibraryLastError;
-      GlobalFree(dib);
-    }
-    int32_t again = -7;
-    EXPECT_EQ(GetReencodePicture(range, &again), 1);
-    EXPECT_EQ(again, -7);
-    EXPECT_EQ(CloseReencodeRange(range), 1);
-    const VideoOutputBlock* b = o.Lock();
-    EXPECT_EQ(b->picturesWritten, supplied.size()) << label;
-    o.Unlock();
+    SupplyRange(source, o, c.first, c.last, c.dibBits, &handed, &supplied);
     o.End();
   }
   EXPECT_EQ(handed, c.handOut) << label;
@@ -234,6 +244,70 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"decoder/m2v_350x250_options.m2v", 1, 3, 8, {1, 2, 3}, {I, P, P}, {0, 1, 2}},
         // Constant rate (mpeg2enc, IBBPBPBBIBBP).
         RangeCase{"m1v_mpeg2enc.m1v", 0, 3, 24, {0, 3, 1, 2}, {I, P, B, B}, {0, 3, 1, 2}, true}));
+
+// With a sequence header before every GOP header: one before each I picture
+// of the range (0, 6, 11), and the output index equals the one the library
+// builds when it opens the output.
+TEST(RangeHeaders, SequenceHeaderModeAndTheReopenedIndex) {
+  TempDir dir;
+  const std::string out = dir / "out.m1v";
+  SourceVideo source("decoder/m1v_textured_q1.m1v");
+  std::vector<int32_t> handed;
+  std::vector<Rgb> supplied;
+  std::vector<PictIndexRecord> written;
+  uint32_t headersWritten = 0;
+  auto tableCount = [](HINDEX index) {
+    uint32_t count = 0;
+    if (const void* table = GetSeqHeaderTable(index)) {
+      std::memcpy(&count, table, 4);
+      ReleaseSeqHeaderTable(index);
+    }
+    return count;
+  };
+  {
+    TestOutput o(out, source);
+    o.Lock()->sequenceHeaderMode = 1;
+    o.Unlock();
+    SupplyRange(source, o, 0, 11, 24, &handed, &supplied);
+    o.End();
+    const VideoOutputBlock* b = o.Lock();
+    for (uint32_t i = 0; i < 12; ++i) {
+      PictIndexRecord r{};
+      EXPECT_EQ(GetPictIndex(b->index, i, &r), 1);
+      written.push_back(r);
+    }
+    headersWritten = tableCount(b->index);
+    o.Unlock();
+  }
+  const Bytes bytes = ReadAll(out);
+  std::vector<uint8_t> codes;  // sequence (B3), GOP (B8) and picture (00) start codes in order
+  for (size_t i = 0; i + 3 < bytes.size(); ++i)
+    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 &&
+        (bytes[i + 3] == 0xB3 || bytes[i + 3] == 0xB8 || bytes[i + 3] == 0))
+      codes.push_back(bytes[i + 3]);
+  std::string layout;
+  for (uint8_t code : codes) layout += code == 0xB3 ? 'S' : code == 0xB8 ? 'G' : 'p';
+  // Coding order I0 P3 B1 B2 I6 B4 B5 P9 B7 B8 I11 B10.
+  EXPECT_EQ(layout, "SGppppSGppppppSGpp");
+  indextest::Source reopened(out);
+  indextest::Video video(reopened.get(), 0);
+  ASSERT_NE(video.get(), HGLOBAL(0));
+  ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
+  ASSERT_EQ(video.Count(), 12u);
+  EXPECT_EQ(headersWritten, 3u);
+  EXPECT_EQ(tableCount(video.Index()), headersWritten);
+  for (const PictIndexRecord& w : written) {
+    uint32_t r;
+    PictIndexRecord again{};
+    ASSERT_TRUE(GetIndexPosition(video.Index(), w.pictureNumber, &r) &&
+                GetPictIndex(video.Index(), r, &again))
+        << w.pictureNumber;
+    EXPECT_EQ(again.pictureType, w.pictureType) << w.pictureNumber;
+    EXPECT_EQ(RecordPosition(again), RecordPosition(w)) << w.pictureNumber;
+    EXPECT_EQ(again.forwardDistance, w.forwardDistance) << w.pictureNumber;
+    EXPECT_EQ(again.backwardDistance, w.backwardDistance) << w.pictureNumber;
+  }
+}
 
 TEST(RangeOpen, RefusesWhatItCannotCode) {
   TempDir dir;
