@@ -1,11 +1,11 @@
 // The 8x8 inverse DCT of the codec: one integer algorithm, written plainly and
-// with SSE2 intrinsics, that gives the same samples in both forms and meets the
-// IEEE 1180 accuracy limits. Decoder and encoder reconstruct with it.
+// with SSE2 and AVX2 intrinsics, that gives the same samples in every form and
+// meets the IEEE 1180 accuracy limits. Decoder and encoder reconstruct with it.
 //
 // Each one-dimensional pass is the exact integer product of the input with a
 // matrix of 15-bit cosine constants, rounded once: the row pass keeps 4
 // fractional bits (saturated to 16 bits), the column pass rounds to whole
-// samples and limits them to -256..255. Sums wrap in 32 bits in both forms, so
+// samples and limits them to -256..255. Sums wrap in 32 bits in every form, so
 // the forms agree on every input.
 #pragma once
 
@@ -14,6 +14,7 @@
 // in and out: 64 coefficients / samples in raster order; out may equal in.
 void InverseDctPlain(const int16_t* in, int16_t* out);
 void InverseDctSse2(const int16_t* in, int16_t* out);
+void InverseDctAvx2(const int16_t* in, int16_t* out);
 // The form chosen by the kernel set (MmxPresent).
 void InverseDctFull(const int16_t* in, int16_t* out);
 

@@ -23,8 +23,8 @@ constexpr bool kHaveSse2 = false;
 #endif
 
 // Each kernel's forms; a set without its own form takes the next narrower one.
-const KernelTable<decltype(DspKernels::inverseDct)> kInverseDct = {InverseDctPlain,
-                                                                   TESBA_SSE2(InverseDctSse2)};
+const KernelTable<decltype(DspKernels::inverseDct)> kInverseDct = {
+    InverseDctPlain, TESBA_SSE2(InverseDctSse2), TESBA_AVX2(InverseDctAvx2)};
 const KernelTable<decltype(DspKernels::fetchBlock8)> kFetchBlock8 = {FetchBlock8Plain,
                                                                      TESBA_SSE2(FetchBlock8Sse2)};
 const KernelTable<decltype(DspKernels::average)> kAverage = {AveragePlain, TESBA_SSE2(AverageSse2)};

@@ -1,10 +1,11 @@
-// The inverse DCT against the IEEE 1180 procedure, and its two forms against
-// each other.
+// The inverse DCT against the IEEE 1180 procedure, and its vector forms
+// against the plain one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "mpeglib/codec/dsp/idct.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
@@ -23,6 +24,18 @@ class Ieee1180Random {
  private:
   uint32_t state_ = 1;
 };
+
+// The vector forms this build and processor run.
+struct Form {
+  const char* name;
+  void (*idct)(const int16_t*, int16_t*);
+};
+std::vector<Form> VectorForms() {
+  std::vector<Form> forms;
+  if (Sse2Kernels() != nullptr) forms.push_back({"sse2", InverseDctSse2});
+  if (KernelsOf(KernelSet::kAvx2) != nullptr) forms.push_back({"avx2", InverseDctAvx2});
+  return forms;
+}
 
 double Basis(int x, int u) {
   const double c = u == 0 ? std::sqrt(0.125) : 0.5;
@@ -109,9 +122,11 @@ void RunProcedure(const Ieee1180Case& c, void (*idct)(const int16_t*, int16_t*))
 }
 
 TEST_P(Ieee1180, PlainMeetsLimits) { RunProcedure(GetParam(), InverseDctPlain); }
-TEST_P(Ieee1180, Sse2MeetsLimits) {
-  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form in this build";
-  RunProcedure(GetParam(), InverseDctSse2);
+TEST_P(Ieee1180, VectorFormsMeetLimits) {
+  for (const Form& form : VectorForms()) {
+    SCOPED_TRACE(form.name);
+    RunProcedure(GetParam(), form.idct);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
@@ -119,12 +134,14 @@ INSTANTIATE_TEST_SUITE_P(Ranges, Ieee1180,
                                            Ieee1180Case{5, 5, 1}, Ieee1180Case{5, 5, -1},
                                            Ieee1180Case{300, 300, 1}, Ieee1180Case{300, 300, -1}));
 
-TEST(InverseDct, ZeroGivesZeroInBothForms) {
+TEST(InverseDct, ZeroGivesZeroInEveryForm) {
   int16_t in[64] = {}, out[64];
-  for (auto* idct : {InverseDctPlain, InverseDctSse2}) {
+  std::vector<Form> forms = VectorForms();
+  forms.push_back({"plain", InverseDctPlain});
+  for (const Form& form : forms) {
     std::fill(out, out + 64, int16_t(99));
-    idct(in, out);
-    for (int16_t v : out) EXPECT_EQ(v, 0);
+    form.idct(in, out);
+    for (int16_t v : out) EXPECT_EQ(v, 0) << form.name;
   }
 }
 
@@ -136,17 +153,19 @@ TEST(InverseDct, DcOnlyBlockIsFlat) {
 }
 
 TEST(InverseDct, FormsAgreeOnRandomAndExtremeBlocks) {
-  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form in this build";
+  const std::vector<Form> forms = VectorForms();
+  if (forms.empty()) GTEST_SKIP() << "no vector form in this build";
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> full(-2048, 2047), small(-40, 40), pick(0, 7);
-  for (int trial = 0; trial < 24000; ++trial) {
+  for (int trial = 0; trial < 28000; ++trial) {
     int16_t in[64], a[64], b[64];
-    const int kind = trial % 6;
-    // kind 5: only a top-left corner of rows x columns (the vector form
-    // leaves zero halves out of its sums).
+    const int kind = trial % 7;
+    // kinds 5 and 6: only a top-left corner of rows x columns, in 6 with the
+    // last coefficient too (as mismatch control sets it); the vector forms
+    // leave the products of zero inputs out of their sums.
     const int rows = 1 + pick(rng), columns = 1 + pick(rng);
     for (int i = 0; i < 64; ++i) {
-      if (kind == 5)
+      if (kind == 5 || kind == 6)
         in[i] = int16_t(i / 8 < rows && i % 8 < columns ? full(rng) : 0);
       else if (kind == 0)
         in[i] = int16_t(full(rng));
@@ -159,11 +178,16 @@ TEST(InverseDct, FormsAgreeOnRandomAndExtremeBlocks) {
       else
         in[i] = int16_t(pick(rng) < 4 ? 32767 : -32768);  // beyond any stream
     }
+    if (kind == 6) in[63] = int16_t((trial & 8) ? 1 : -1);
     InverseDctPlain(in, a);
-    InverseDctSse2(in, b);
-    ASSERT_TRUE(std::equal(a, a + 64, b)) << "trial " << trial;
-    InverseDctSse2(in, in);  // in place
-    ASSERT_TRUE(std::equal(a, a + 64, in)) << "in place, trial " << trial;
+    for (const Form& form : forms) {
+      form.idct(in, b);
+      ASSERT_TRUE(std::equal(a, a + 64, b)) << form.name << ", trial " << trial;
+      int16_t copy[64];
+      std::copy(in, in + 64, copy);
+      form.idct(copy, copy);  // in place
+      ASSERT_TRUE(std::equal(a, a + 64, copy)) << form.name << " in place, trial " << trial;
+    }
   }
 }
 

@@ -1,0 +1,82 @@
+// AVX2 form of the inverse DCT: the SSE2 form's exact sums with both halves of
+// the eight lanes in one 256-bit register (eight pmaddwd products per pass
+// and output pair instead of sixteen).
+#include "mpeglib/codec/dsp/idct.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "mpeglib/codec/dsp/idct_vector.h"
+
+#define TESBA_AVX2 __attribute__((target("avx2")))
+#define TESBA_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
+
+namespace {
+using idct_vector::ZeroPairs;
+
+const idct_vector::PairWords kWords;
+
+// Lanes 0..3 of a and b interleaved in the low half, lanes 4..7 in the high.
+TESBA_AVX2_INLINE __m256i Mix(__m128i a, __m128i b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(a, b)),
+                                 _mm_unpackhi_epi16(a, b), 1);
+}
+
+TESBA_AVX2_INLINE __m256i Products(__m256i pairs, int32_t word) {
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(word));
+}
+
+// As the SSE2 pass: lane i of v[k] = sum over u of kCos(k, u) * v[u] lane i,
+// rounded by kShift, leaving out the products of the zero pairs kZero names.
+template <int kShift, int kZero>
+TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
+  const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
+  const __m256i p02 = Mix(v[0], v[2]), p13 = Mix(v[1], v[3]);
+  const __m256i p46 = Mix(v[4], v[6]), p57 = Mix(v[5], v[7]);
+  for (int k = 0; k < 4; ++k) {
+    __m256i even = _mm256_add_epi32(Products(p02, kWords.c02[k]), round);
+    __m256i odd = Products(p13, kWords.c13[k]);
+    if (!(kZero & 1)) even = _mm256_add_epi32(even, Products(p46, kWords.c46[k]));
+    if (!(kZero & 2)) odd = _mm256_add_epi32(odd, Products(p57, kWords.c57[k]));
+    const __m256i first = _mm256_srai_epi32(_mm256_add_epi32(even, odd), kShift);
+    const __m256i last = _mm256_srai_epi32(_mm256_sub_epi32(even, odd), kShift);
+    // Low half: lanes 0..3 of k then of 7 - k; high half: lanes 4..7.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, last), 0xD8);
+    v[k] = _mm256_castsi256_si128(packed);
+    v[7 - k] = _mm256_extracti128_si256(packed, 1);
+  }
+}
+
+template <int kShift>
+TESBA_AVX2_INLINE void PassOf(__m128i v[8], int zero) {
+  switch (zero) {
+    case 0:
+      return Pass<kShift, 0>(v);
+    case 1:
+      return Pass<kShift, 1>(v);
+    case 2:
+      return Pass<kShift, 2>(v);
+    default:
+      return Pass<kShift, 3>(v);
+  }
+}
+
+}  // namespace
+
+TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
+  __m128i v[8];
+  for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r));
+  const int zeroRows = ZeroPairs(v);
+  idct_vector::Transpose(v);
+  PassOf<idct_detail::kRowShift>(v, ZeroPairs(v));
+  idct_vector::Transpose(v);
+  PassOf<idct_detail::kColumnShift>(v, zeroRows);
+  const __m128i low = _mm_set1_epi16(-256), high = _mm_set1_epi16(255);
+  for (int r = 0; r < 8; ++r)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r),
+                     _mm_min_epi16(_mm_max_epi16(v[r], low), high));
+}
+
+#else
+void InverseDctAvx2(const int16_t* in, int16_t* out) { InverseDctSse2(in, out); }
+#endif
