@@ -59,11 +59,11 @@ template <bool kMpeg1>
 inline bool NextCoefficient(CBitWindow& w, const CoefficientTable& table, int* run, int* level) {
   w.Ensure();
   const uint32_t bits = w.Peek(32);
-  const CoefficientCode& c = table.Lookup(bits >> 16);
+  const CoefficientCode& c = table.Lookup(bits);
   if (c.run < kRunEndOfBlock) {
     *run = c.run;
-    *level = ((bits >> (31 - c.length)) & 1) ? -int(c.level) : int(c.level);
-    w.Skip(c.length + 1);
+    *level = c.level;
+    w.Skip(c.length);
     return true;
   }
   if (c.run == kRunEndOfBlock) {
@@ -92,6 +92,12 @@ inline bool NextCoefficient(CBitWindow& w, const CoefficientTable& table, int* r
   return true;
 }
 
+// Clears a block with whole-register stores (a string store starts slowly).
+inline void ClearBlock(int16_t* f) {
+  constexpr int16_t kZeros[16] = {};
+  for (int i = 0; i < 64; i += 16) std::memcpy(f + i, kZeros, sizeof kZeros);
+}
+
 // MPEG-1: oddification toward zero; both: saturation to -2048..2047.
 template <bool kMpeg1>
 inline int16_t Finish(int32_t v) {
@@ -103,7 +109,7 @@ inline int16_t Finish(int32_t v) {
 
 template <bool kMpeg1>
 bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
-  std::memset(f, 0, 64 * sizeof(int16_t));
+  ClearBlock(f);
   int& predictor = dcPredictor_[component];
   predictor += DecodeDcDifferential(r, component == 0);
   f[0] = int16_t(predictor << dcShift_);
@@ -134,7 +140,7 @@ bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t*
 
 template <bool kMpeg1>
 bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
-  std::memset(f, 0, 64 * sizeof(int16_t));
+  ClearBlock(f);
   int32_t sum = 0;
   int i = -1;
   CBitWindow w(r);

@@ -294,21 +294,34 @@ const CoefficientEntry kTableOne[] = {
 };
 #undef TESBA_LONG_COEFFICIENT_CODES
 
+// Fills `count` entries from `first`.
+void Fill(CoefficientCode* first, uint32_t count, CoefficientCode code) {
+  for (uint32_t i = 0; i < count; ++i) first[i] = code;
+}
+
 CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t count) {
   CoefficientTable t;
-  for (auto& c : t.shortCodes) c = {kRunInvalid, 0, 0};
-  for (auto& c : t.longCodes) c = {kRunInvalid, 0, 0};
+  for (auto& c : t.shortCodes) c = {0, kRunInvalid, 0};
+  for (auto& c : t.longCodes) c = {0, kRunInvalid, 0};
   for (size_t k = 0; k < count; ++k) {
     const CoefficientEntry& e = entries[k];
     const int n = CodeLength(e.bits);
     const uint32_t v = CodeValue(e.bits);
-    const CoefficientCode code = {e.run, e.level, uint8_t(n)};
-    if (n <= 10 && (v << (10 - n)) >= 8) {
-      for (uint32_t i = 0; i < (1u << (10 - n)); ++i) t.shortCodes[(v << (10 - n)) + i] = code;
-    } else {
-      const int rest = n - 7;  // bits after the 7 zeros
-      for (uint32_t i = 0; i < (1u << (9 - rest)); ++i)
-        t.longCodes[((v & ((1u << rest) - 1)) << (9 - rest)) + i] = code;
+    const bool isShort = n <= 10 && (v << (10 - n)) >= 8;
+    // The code's bits as they follow the 7 zeros of a long code, and how many.
+    const int bits = isShort ? n : n - 7;
+    const uint32_t value = isShort ? v : v & ((1u << bits) - 1);
+    CoefficientCode* table = isShort ? t.shortCodes : t.longCodes;
+    const int indexBits = isShort ? 11 : 10;
+    if (e.run >= kRunEndOfBlock) {  // no sign bit
+      Fill(table + (value << (indexBits - bits)), 1u << (indexBits - bits), {0, e.run, uint8_t(n)});
+      continue;
+    }
+    for (uint32_t sign = 0; sign < 2; ++sign) {
+      const CoefficientCode code = {int16_t(sign ? -int(e.level) : int(e.level)), e.run,
+                                    uint8_t(n + 1)};
+      Fill(table + (((value << 1) | sign) << (indexBits - bits - 1)), 1u << (indexBits - bits - 1),
+           code);
     }
   }
   return t;

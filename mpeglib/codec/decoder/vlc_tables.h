@@ -35,30 +35,31 @@ int DecodeDmVector(CVideoBitReader& r);
 // dct_dc_size (Tables B.12, B.13) and dc_dct_differential.
 int DecodeDcDifferential(CVideoBitReader& r, bool luma);
 
-// One entry of a DCT coefficient table.
+// One entry of a DCT coefficient table, the sign bit after the code included.
 struct CoefficientCode {
-  uint8_t run;     // or kRunEndOfBlock, kRunEscape
-  uint8_t level;   // magnitude
-  uint8_t length;  // code length without the sign; 0 = invalid
+  int16_t level;   // signed
+  uint8_t run;     // or kRunEndOfBlock, kRunEscape, kRunInvalid
+  uint8_t length;  // code length with its sign bit (none for end of block and escape); 0 = invalid
 };
 constexpr uint8_t kRunEndOfBlock = 64;
 constexpr uint8_t kRunEscape = 65;
 constexpr uint8_t kRunInvalid = 66;  // a code the table does not have (length 0)
 
 // A DCT coefficient table: codes whose first 7 bits are not all zero are found
-// by their first 10 bits, the others (up to 16 bits) by the 9 bits after
-// those 7 zeros.
+// by their first 11 bits (up to 10 code bits and the sign), the others (up to
+// 16 bits) by the 10 bits after those 7 zeros.
 struct CoefficientTable {
-  CoefficientCode shortCodes[1 << 10];
-  CoefficientCode longCodes[1 << 9];
-  const CoefficientCode& Lookup(uint32_t peek16) const {
-    return peek16 >= (1u << 9) ? shortCodes[peek16 >> 6] : longCodes[peek16 & 511];
+  CoefficientCode shortCodes[1 << 11];
+  CoefficientCode longCodes[1 << 10];
+  // The entry of the code at the top of a 32-bit look-ahead.
+  const CoefficientCode& Lookup(uint32_t peek32) const {
+    return peek32 >= (1u << 25) ? shortCodes[peek32 >> 21] : longCodes[(peek32 >> 15) & 1023];
   }
 };
 // Tables B.14 (table 0) and B.15 (table 1).
 const CoefficientTable& CoefficientTables(int table);
-inline const CoefficientCode& LookupCoefficient(uint32_t peek16, int table) {
-  return CoefficientTables(table).Lookup(peek16);
+inline const CoefficientCode& LookupCoefficient(uint32_t peek32, int table) {
+  return CoefficientTables(table).Lookup(peek32);
 }
 
 // Scan orders: scan index -> raster position (zigzag, alternate).

@@ -12,8 +12,6 @@
 #define TESBA_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
 
 namespace {
-using idct_vector::ZeroPairs;
-
 const idct_vector::PairWords kWords;
 
 // Lanes 0..3 of a and b interleaved in the low half, lanes 4..7 in the high.
@@ -27,17 +25,18 @@ TESBA_AVX2_INLINE __m256i Products(__m256i pairs, int32_t word) {
 }
 
 // As the SSE2 pass: lane i of v[k] = sum over u of kCos(k, u) * v[u] lane i,
-// rounded by kShift, leaving out the products of the zero pairs kZero names.
-template <int kShift, int kZero>
+// rounded by kShift. (Streams' coded blocks are mostly dense: leaving out
+// zero inputs as the SSE2 form does costs more here than it saves.)
+template <int kShift>
 TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
   const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
   const __m256i p02 = Mix(v[0], v[2]), p13 = Mix(v[1], v[3]);
   const __m256i p46 = Mix(v[4], v[6]), p57 = Mix(v[5], v[7]);
   for (int k = 0; k < 4; ++k) {
-    __m256i even = _mm256_add_epi32(Products(p02, kWords.c02[k]), round);
-    __m256i odd = Products(p13, kWords.c13[k]);
-    if (!(kZero & 1)) even = _mm256_add_epi32(even, Products(p46, kWords.c46[k]));
-    if (!(kZero & 2)) odd = _mm256_add_epi32(odd, Products(p57, kWords.c57[k]));
+    const __m256i even = _mm256_add_epi32(
+        _mm256_add_epi32(Products(p02, kWords.c02[k]), Products(p46, kWords.c46[k])), round);
+    const __m256i odd =
+        _mm256_add_epi32(Products(p13, kWords.c13[k]), Products(p57, kWords.c57[k]));
     const __m256i first = _mm256_srai_epi32(_mm256_add_epi32(even, odd), kShift);
     const __m256i last = _mm256_srai_epi32(_mm256_sub_epi32(even, odd), kShift);
     // Low half: lanes 0..3 of k then of 7 - k; high half: lanes 4..7.
@@ -47,30 +46,15 @@ TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
   }
 }
 
-template <int kShift>
-TESBA_AVX2_INLINE void PassOf(__m128i v[8], int zero) {
-  switch (zero) {
-    case 0:
-      return Pass<kShift, 0>(v);
-    case 1:
-      return Pass<kShift, 1>(v);
-    case 2:
-      return Pass<kShift, 2>(v);
-    default:
-      return Pass<kShift, 3>(v);
-  }
-}
-
 }  // namespace
 
 TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
   __m128i v[8];
   for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r));
-  const int zeroRows = ZeroPairs(v);
-  idct_vector::Transpose(v);
-  PassOf<idct_detail::kRowShift>(v, ZeroPairs(v));
-  idct_vector::Transpose(v);
-  PassOf<idct_detail::kColumnShift>(v, zeroRows);
+  idct_vector::Transpose(v);  // v[u] = column u
+  Pass<idct_detail::kRowShift>(v);
+  idct_vector::Transpose(v);  // v[r] = row r of the row results
+  Pass<idct_detail::kColumnShift>(v);
   const __m128i low = _mm_set1_epi16(-256), high = _mm_set1_epi16(255);
   for (int r = 0; r < 8; ++r)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r),

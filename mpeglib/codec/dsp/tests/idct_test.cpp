@@ -161,8 +161,8 @@ TEST(InverseDct, FormsAgreeOnRandomAndExtremeBlocks) {
     int16_t in[64], a[64], b[64];
     const int kind = trial % 7;
     // kinds 5 and 6: only a top-left corner of rows x columns, in 6 with the
-    // last coefficient too (as mismatch control sets it); the vector forms
-    // leave the products of zero inputs out of their sums.
+    // last coefficient too (as mismatch control sets it); the SSE2 form
+    // leaves the products of zero inputs out of its sums.
     const int rows = 1 + pick(rng), columns = 1 + pick(rng);
     for (int i = 0; i < 64; ++i) {
       if (kind == 5 || kind == 6)
