@@ -61,6 +61,16 @@ uint8_t* FlushOutputWriter(CBitWriter* writer) {
   return writer->GetData();
 }
 
+bool EnsureOutputWriterRoom(CBitWriter* writer, uint32_t n) {
+  if (!writer) return false;
+  if (n <= writer->Size()) return true;
+  const bool registered = ProcessBitWriter().Start() == writer->GetData();
+  if (registered) ResetBitstreamBuffer();
+  const bool grown = writer->Resize(n) != 0;
+  if (registered) SetBitstreamBuffer(writer->GetData(), writer->Size());
+  return grown;
+}
+
 int32_t OutputWriterBytes(const CBitWriter* writer) {
   if (!writer) return -1;
   return int32_t(ProcessBitWriter().BitstreamBytes());

@@ -100,6 +100,9 @@ void DeleteOutputWriter(CBitWriter* writer);
 void RestartOutputWriter(CBitWriter* writer);
 // Stores the pending bits; returns the area's address.
 uint8_t* FlushOutputWriter(CBitWriter* writer);
+// Makes the area hold at least n bytes (registered again when it moved);
+// false when it cannot grow.
+bool EnsureOutputWriterRoom(CBitWriter* writer, uint32_t n);
 // Bytes coded since the last restart, -1 for null.
 int32_t OutputWriterBytes(const CBitWriter* writer);
 

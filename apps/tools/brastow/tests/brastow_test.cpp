@@ -20,11 +20,9 @@ using namespace ToolTest;
 
 namespace {
 
-#if __has_include("mpeglib/streams/video_writer.h")
-constexpr bool kHaveVideoWriter = true;
-#else
+// The tools' video stream adaptor still refuses (apps/tools/common/mux_sources.cpp);
+// true once it writes through the video writer.
 constexpr bool kHaveVideoWriter = false;
-#endif
 
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
 // Video filters: 1 MPEG-1 Video, 2 System, 3 Video CD, 4 MPEG-2 Video, 5 Program.

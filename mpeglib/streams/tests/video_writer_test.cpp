@@ -1,0 +1,373 @@
+// The video elementary-stream writer on streams made by ffmpeg: each row of
+// the cut table is written through cut_bench's code and checked with ffmpeg
+// (clean decode, picture count, frame checksums of copied pictures, PSNR of
+// re-encoded ones), with the test's own header parser (temporal references,
+// GOP and sequence headers, vbv_delay, one end code, copied bytes), and
+// against the index the library builds when it reopens the output.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/cut/cut_run.h"
+#include "mpeglib/access/index_api.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/tests/index_test_support.h"
+#include "mpeglib/streams/output_file.h"
+#include "mpeglib/streams/tests/es_parse.h"
+#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/video_writer.h"
+#include "tests/support/stream_test_support.h"
+
+namespace {
+
+using stream_test::Bytes;
+using stream_test::ReadAll;
+using stream_test::TempDir;
+
+// The re-encoding of heads and tails is built separately; rows that need it
+// are skipped until it is.
+constexpr bool kReencodingBuilt = false;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+std::string ReadText(const std::string& path) {
+  const Bytes b = ReadAll(path);
+  return std::string(b.begin(), b.end());
+}
+
+std::string Cut(const std::string& name) { return stream_test::Fixture("cut/" + name); }
+
+// A value of cut/expected.txt (ffprobe's view of the fixtures).
+std::string Expected(const std::string& key) {
+  for (const std::string& line : Lines(ReadText(Cut("expected.txt"))))
+    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+  return {};
+}
+
+// Source pictures of a fixture as an elementary stream (pack-based files
+// through ffmpeg's copy).
+Bytes SourceEs(const std::string& name, const TempDir& dir) {
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".mpg")
+    return stream_test::FfmpegExtract(Cut(name), "0:v:0",
+                                      name.rfind("mpeg1", 0) == 0 ? "mpeg1video" : "mpeg2video",
+                                      dir / "source.es");
+  return ReadAll(Cut(name));
+}
+
+// The checksum field of each framemd5 line, in display order.
+std::vector<std::string> FrameMd5(const std::string& path) {
+  std::vector<std::string> sums;
+  for (const std::string& line :
+       Lines(stream_test::Capture("ffmpeg -nostdin -v error -i '" + path +
+                                  "' -map 0:v:0 -fps_mode passthrough -f framemd5 - 2>/dev/null")))
+    sums.push_back(line.substr(line.rfind(',') + 1));
+  return sums;
+}
+
+// Decoded luminance planes, in display order.
+std::vector<Bytes> LumaPlanes(const std::string& path, int width, int height) {
+  const Bytes raw = [&] {
+    const std::string out = path + ".gray";
+    stream_test::Run("ffmpeg -nostdin -v error -y -i '" + path +
+                     "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray '" + out + "'");
+    return ReadAll(out);
+  }();
+  std::vector<Bytes> planes;
+  const size_t n = size_t(width) * size_t(height);
+  for (size_t at = 0; at + n <= raw.size(); at += n)
+    planes.emplace_back(raw.begin() + long(at), raw.begin() + long(at + n));
+  return planes;
+}
+
+double Psnr(const Bytes& a, const Bytes& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+  if (sum == 0) return 99;
+  return 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
+}
+
+// The picture bytes without temporal_reference and vbv_delay.
+Bytes Masked(const Bytes& d, const es_parse::Picture& p) {
+  Bytes b(d.begin() + long(p.offset), d.begin() + long(p.offset + p.size));
+  b[4] = 0;
+  b[5] &= 0x38;
+  b[6] = 0;
+  b[7] &= 0x07;
+  return b;
+}
+
+struct Row {
+  const char* what;
+  char structure;  // 'O' open GOPs of 12, 'C' closed GOPs of 10
+  int32_t first, last;
+  uint32_t reencoded;
+};
+
+// Re-encoded pictures worked out by hand from the plan: open GOPs show
+// I0 B1 B2 P3 B4 B5 P6 B7 B8 P9 B10 B11 I12 ... and end B58 I59; closed ones
+// I0 B1 B2 P3 ... P9 I10 ... P59.
+const Row kRows[] = {
+    {"first I, last P", 'O', 12, 21, 0},
+    {"first P, last I", 'O', 15, 24, 1},                // head P15
+    {"first B before an I", 'O', 10, 21, 2},            // head B10 B11
+    {"first B before a P", 'O', 4, 9, 3},               // head B4 B5 P6
+    {"last B", 'O', 12, 20, 2},                         // tail B19 B20
+    {"last I after a P", 'O', 3, 12, 1},                // head P3
+    {"one I picture", 'O', 12, 12, 0},                  //
+    {"one P picture", 'O', 15, 15, 1},                  // head P15
+    {"one B picture", 'O', 16, 16, 1},                  // head B16
+    {"inside one B run", 'O', 16, 17, 2},               // head B16 B17
+    {"inside one GOP", 'O', 13, 20, 5},                 // head B13 B14 P15, tail B19 B20
+    {"across many GOPs", 'O', 5, 50, 4},                // head B5 P6, tail B49 B50
+    {"ending at the last picture", 'O', 30, 59, 1},     // head P30
+    {"I followed by B pictures only", 'O', 12, 14, 2},  // middle I12, tail B13 B14
+    {"B-P-B", 'O', 14, 16, 3},                          // head B14 P15, tail B16
+    {"whole stream", 'O', 0, 59, 0},
+    {"first I, last P", 'C', 10, 19, 0},
+    {"first P, last I", 'C', 13, 20, 1},    // head P13
+    {"first B before a P", 'C', 7, 19, 3},  // head B7 B8 P9
+    {"last B", 'C', 10, 18, 2},             // tail B17 B18
+    {"last I after a P", 'C', 6, 20, 1},    // head P6
+    {"one B picture", 'C', 14, 14, 1},      // head B14
+    {"inside one B run", 'C', 14, 15, 2},   // head B14 B15
+    {"inside one GOP", 'C', 11, 18, 5},     // head B11 B12 P13, tail B17 B18
+    {"across many GOPs", 'C', 5, 52, 4},    // head B5 P6, tail B51 B52
+    {"ending at the last picture", 'C', 30, 59, 0},
+    {"I followed by B pictures only", 'C', 10, 12, 2},  // middle I10, tail B11 B12
+    {"B-P-B", 'C', 12, 14, 3},                          // head B12 P13, tail B14
+};
+
+struct Fixture {
+  const char* name;
+  char structure;
+  int width, height;
+  bool dvdConformant = false;  // DVD-Video conformant: vbv_delay 0xFFFF throughout
+};
+
+const Fixture kFixtures[] = {
+    {"m1v_open.m1v", 'O', 176, 144},       {"m1v_closed.m1v", 'C', 176, 144},
+    {"m2v_open.m2v", 'O', 176, 144},       {"m2v_closed.m2v", 'C', 176, 144},
+    {"m2v_cbr.m2v", 'O', 176, 144},        {"m2v_matrices.m2v", 'O', 176, 144},
+    {"m2v_interlaced.m2v", 'O', 176, 144}, {"ps2_program.mpg", 'O', 176, 144},
+    {"mpeg1_system.mpg", 'O', 176, 144},   {"m2v_vob.m2v", 'O', 352, 288, true},
+};
+
+std::string Types(const es_parse::Stream& s) {
+  std::string t(s.pictures.size(), '?');
+  for (const auto& p : s.pictures)
+    if (p.display < t.size()) t[p.display] = " IPB"[p.type & 3];
+  return t;
+}
+
+// The output index records by picture number.
+using IndexMap = std::map<uint32_t, std::vector<int64_t>>;
+std::vector<int64_t> Fields(const PictIndexRecord& r) {
+  return {int64_t(RecordPosition(r)), r.size, r.pictureType, r.forwardDistance, r.backwardDistance};
+}
+
+IndexMap ReopenedIndex(const std::string& path) {
+  IndexMap m;
+  HGLOBAL d = OpenRead(path.c_str(), 0, 4);
+  if (!d) return m;
+  HGLOBAL v = VideoStreamOpen(d, 0);
+  uint32_t info[4] = {};
+  if (v && VideoGetInfo(v, info, 0)) {
+    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(v));
+    const HINDEX index = b->index;
+    GlobalUnlock(v);
+    for (uint32_t n = 0; n < info[2]; ++n) {
+      uint32_t r;
+      PictIndexRecord rec{};
+      if (GetIndexPosition(index, n, &r) && GetPictIndex(index, r, &rec)) m[n] = Fields(rec);
+    }
+  }
+  if (v) VideoStreamClose(v);
+  CloseRead(d);
+  return m;
+}
+
+// Writes one range with the library as cut_bench does and keeps the output
+// index's records.
+struct Written {
+  int ok = 0;
+  CutResult result;
+  IndexMap index;
+};
+
+Written WriteRange(const std::string& in, const std::string& out, int32_t first, int32_t last,
+                   int32_t gop = -1, uint32_t seqMode = 0, bool dvd = false) {
+  Written w;
+  CutArgs a;
+  a.in = in;
+  a.out = out;
+  a.first = first;
+  a.last = last;
+  a.gopDistance = gop;
+  a.seqMode = seqMode;
+  a.dvd = dvd;
+  a.keepIndex = true;
+  w.ok = RunCut(a, &w.result);
+  for (const PictIndexRecord& r : w.result.outputIndex) w.index[r.pictureNumber] = Fields(r);
+  return w;
+}
+
+// Every check of one row on one fixture.
+void CheckRow(const Fixture& f, const Row& row) {
+  SCOPED_TRACE(std::string(f.name) + ": " + row.what + " " + std::to_string(row.first) + ".." +
+               std::to_string(row.last));
+  TempDir dir;
+  const std::string out = dir / "out.m2v";
+  const Written w = WriteRange(Cut(f.name), out, row.first, row.last);
+  ASSERT_EQ(w.ok, 1) << "error " << w.result.error;
+  const uint32_t count = uint32_t(row.last - row.first + 1);
+  EXPECT_EQ(w.result.units, count);
+  EXPECT_EQ(w.result.reencoded, row.reencoded);
+  EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+
+  const Bytes source = SourceEs(f.name, dir);
+  const Bytes output = ReadAll(out);
+  const es_parse::Stream s = es_parse::Parse(source), o = es_parse::Parse(output);
+  ASSERT_EQ(o.pictures.size(), count);
+  const std::vector<std::string> sourceSums = FrameMd5(Cut(f.name)), outSums = FrameMd5(out);
+  ASSERT_EQ(outSums.size(), count);
+
+  // Pictures copied with copied references: from the first I picture of the
+  // middle to the tail.
+  const RangePlan plan = [&] {
+    HGLOBAL d = OpenRead(Cut(f.name).c_str(), 0, 4);
+    HGLOBAL v = VideoStreamOpen(d, 0);
+    uint32_t info[4] = {};
+    VideoGetInfo(v, info, 1);
+    const RangePlan p = PlanPictureRange(v, info[2], row.first, row.last);
+    VideoStreamClose(v);
+    CloseRead(d);
+    return p;
+  }();
+  const std::string types = Types(s);
+  int32_t cleanFrom = row.last + 1;
+  for (int32_t n = plan.middleStart; plan.HasMiddle() && n <= plan.middleEnd; ++n)
+    if (types[size_t(n)] == 'I') {
+      cleanFrom = n;
+      break;
+    }
+  const int32_t cleanTo = plan.HasTail() ? plan.tailStart - 1 : row.last;
+  std::vector<Bytes> sourceLuma, outLuma;
+  for (uint32_t k = 0; k < count; ++k) {
+    const int32_t n = row.first + int32_t(k);
+    if (n >= cleanFrom && n <= cleanTo) {
+      EXPECT_EQ(outSums[k], sourceSums[size_t(n)]) << "picture " << n;
+      continue;
+    }
+    if (sourceLuma.empty()) {
+      sourceLuma = LumaPlanes(Cut(f.name), f.width, f.height);
+      outLuma = LumaPlanes(out, f.width, f.height);
+      ASSERT_EQ(outLuma.size(), count);
+    }
+    EXPECT_GE(Psnr(sourceLuma[size_t(n)], outLuma[k]), 30.0) << "picture " << n;
+  }
+
+  // Headers: one GOP and one sequence header at the start, temporal
+  // references numbering display positions, one end code, last.
+  ASSERT_FALSE(o.sequences.empty());
+  EXPECT_EQ(o.sequences[0].offset, 0u);
+  ASSERT_FALSE(o.gops.empty());
+  EXPECT_EQ(o.gops[0].firstPicture, 0u);
+  EXPECT_EQ(o.gops[0].timeCodePictures, 0u);
+  std::vector<bool> seen(count, false);
+  for (const auto& p : o.pictures) {
+    ASSERT_LT(p.display, count);
+    EXPECT_FALSE(seen[p.display]) << "display " << p.display << " twice";
+    seen[p.display] = true;
+  }
+  for (size_t g = 0; g < o.gops.size(); ++g) {
+    const uint32_t next = g + 1 < o.gops.size() ? o.gops[g + 1].firstPicture : count;
+    EXPECT_LT(o.gops[g].firstPicture, next) << "GOP headers in a row";
+    EXPECT_EQ(o.pictures[o.gops[g].firstPicture].type, kPictureI);
+    if (g) {
+      EXPECT_EQ(o.gops[g].timeCodePictures,
+                o.pictures[o.gops[g].firstPicture].display -
+                    o.pictures[o.gops[g].firstPicture].temporalReference);
+    }
+  }
+  ASSERT_EQ(o.endCodes.size(), 1u);
+  EXPECT_EQ(o.endCodes[0] + 4, output.size());
+  // vbv_delay: 0xFFFF throughout for a variable rate or a DVD-conformant
+  // source; else the first picture measured (at most 0xFFFE) and 0 after it.
+  const bool variable = s.sequences[0].bitRateValue == 0x3FFFF;
+  const bool unspecified = variable || f.dvdConformant;
+  for (size_t i = 0; i < o.pictures.size(); ++i) {
+    const uint32_t v = o.pictures[i].vbvDelay;
+    if (unspecified)
+      EXPECT_EQ(v, 0xFFFFu) << i;
+    else if (i == 0)
+      EXPECT_EQ(v, std::min<uint32_t>(8 * (s.sequences[0].vbvBufferSizeValue * 230400 /
+                                           o.sequences[0].bitRateValue),
+                                      0xFFFE));
+    else
+      EXPECT_EQ(v, 0u) << i;
+  }
+  if (!variable) EXPECT_EQ(o.sequences[0].bitRateValue, s.sequences[0].bitRateValue);
+  EXPECT_EQ(o.sequences[0].vbvBufferSizeValue, s.sequences[0].vbvBufferSizeValue);
+  EXPECT_EQ(o.sequences[0].loadIntra, s.sequences[0].loadIntra);
+  EXPECT_EQ(o.sequences[0].loadNonIntra, s.sequences[0].loadNonIntra);
+
+  // Copied pictures keep their bytes apart from temporal_reference and
+  // vbv_delay.
+  std::map<uint32_t, const es_parse::Picture*> byDisplay;
+  for (const auto& p : s.pictures) byDisplay[p.display] = &p;
+  for (const auto& p : o.pictures) {
+    const int32_t n = row.first + int32_t(p.display);
+    if (!plan.HasMiddle() || n < plan.middleStart || n > plan.middleEnd) continue;
+    ASSERT_TRUE(byDisplay.count(uint32_t(n)));
+    EXPECT_EQ(Masked(output, p), Masked(source, *byDisplay[uint32_t(n)])) << "picture " << n;
+  }
+
+  EXPECT_EQ(w.index, ReopenedIndex(out));
+  EXPECT_EQ(w.index.size(), count);
+}
+
+class CutTable : public ::testing::TestWithParam<Fixture> {
+ protected:
+  // The fixture's picture types, by ffprobe, are those the rows were
+  // worked out for.
+  void SetUp() override {
+    const Fixture f = GetParam();
+    ASSERT_EQ(Expected(std::string(f.name) + ".types"),
+              f.structure == 'O' ? "IBBPBBPBBPBBIBBPBBPBBPBBIBBPBBPBBPBBIBBPBBPBBPBBIBBPBBPBBPBI"
+                                 : "IBBPBBPBBPIBBPBBPBBPIBBPBBPBBPIBBPBBPBBPIBBPBBPBBPIBBPBBPBBP");
+  }
+  void RunRows(bool reencoding) {
+    const Fixture f = GetParam();
+    for (const Row& row : kRows)
+      if (row.structure == f.structure && (row.reencoded > 0) == reencoding) CheckRow(f, row);
+  }
+};
+
+TEST_P(CutTable, CopiedRows) { RunRows(false); }
+
+TEST_P(CutTable, RowsWithReencodedPictures) {
+  if (!kReencodingBuilt) GTEST_SKIP() << "the re-encoding at cut points is not built yet";
+  RunRows(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CutTable, ::testing::ValuesIn(kFixtures), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+}  // namespace
