@@ -37,6 +37,9 @@ CBitWriter* CreateOutputWriter(uint32_t size) {
     delete writer;
     return nullptr;
   }
+  // Forget an earlier registration first: the registration frees what it
+  // replaces, and that area belongs to its own owner.
+  ResetBitstreamBuffer();
   SetBitstreamBuffer(writer->GetData(), writer->Size());
   return writer;
 }

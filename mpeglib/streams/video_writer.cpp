@@ -1,5 +1,6 @@
 #include "mpeglib/streams/video_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mpeglib/access/format_api.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kOutputIndexHint = 64;
 constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
 // The byte area holds 1.5 VBV buffers (vbv_buffer_size_value counts 2 KB).
 constexpr uint32_t kVbvUnitBytes = 2048;
+constexpr uint32_t kBytesPerMacroblock = 1400;
+constexpr uint32_t kAreaReserve = 4096;
 
 int Fail(MPEGErrorCode code) {
   LibraryLastError = code;
@@ -44,6 +47,17 @@ uint16_t LevelVbvBufferSize(const VideoFormatRecord& f) {
 
 uint32_t VbvBufferSize(const VideoFormatRecord& f) {
   return uint32_t(f.vbvBufferSizeExtension) << 10 | f.vbvBufferSizeValue;
+}
+
+// 1.5 VBV buffers of the caller's format, and never less than the largest
+// picture the encoder may code into it: 1400 bytes a macroblock and 4096.
+uint32_t OutputAreaBytes(const VideoFormatRecord& caller, const VideoFormatRecord& output) {
+  const uint32_t units = VbvBufferSize(caller) ? VbvBufferSize(caller) : VbvBufferSize(output);
+  const uint64_t vbv = uint64_t(units) * kVbvUnitBytes * 3 / 2;
+  const uint64_t macroblocks =
+      uint64_t((output.horizontalSize + 15) / 16) * ((output.verticalSize + 31) / 32 * 2);
+  const uint64_t coded = macroblocks * kBytesPerMacroblock + kAreaReserve;
+  return uint32_t(std::min<uint64_t>(std::max(vbv, coded), kMaxCodedPictureBytes));
 }
 
 void ClearLoadFlags(VideoFormatRecord* f) {
@@ -192,9 +206,7 @@ HGLOBAL CreateVideoOutput(HGLOBAL descriptor, const VideoFormatRecord* format, u
   // The source's own VBV size; the level class only fills a missing one.
   if (VbvBufferSize(b->format) == 0) b->format.vbvBufferSizeValue = LevelVbvBufferSize(b->format);
   if (!TakeStreamNumber(descriptor, &b->streamNumber)) return FailCreate(h, b, kErrorNone);
-  const uint32_t areaUnits =
-      VbvBufferSize(*format) ? VbvBufferSize(*format) : VbvBufferSize(b->format);
-  CBitWriter* writer = CreateOutputWriter(areaUnits * kVbvUnitBytes * 3 / 2);
+  CBitWriter* writer = CreateOutputWriter(OutputAreaBytes(*format, b->format));
   b->byteArea = writer ? RegisterObjectHandle(writer, kHandleByteArea) : 0;
   if (!b->byteArea) {
     DeleteOutputWriter(writer);

@@ -120,6 +120,8 @@ int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
 int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
   VideoOutputBlock* out = w_->output;
   CBitWriter* writer = OutputWriterOf(*out);
+  // A picture larger than the area makes it grow, up to the decoder's limit.
+  if (r.size > kMaxCodedPictureBytes) return Fail(kErrorFormatUnreadable);
   if (!writer || !EnsureOutputWriterRoom(writer, r.size)) return Fail(kErrorAllocation);
   const int32_t n = int32_t(r.pictureNumber);
   uint8_t* area = FlushOutputWriter(writer);

@@ -119,4 +119,20 @@ TEST(VideoOutput, EmitWritesCodedBytes) {
   EXPECT_EQ(full.b->bytesWritten, 0u);
 }
 
+// A picture larger than the byte area makes it grow; the encoder bit writer
+// follows the area and emits the whole picture.
+TEST(VideoOutput, AreaGrowsForLargePictures) {
+  TempDir dir;
+  Source s("m2v_progressive.m2v");
+  BareOutput o(dir / "out.bin", s.get());
+  ASSERT_TRUE(EnsureOutputWriterRoom(o.writer, 10000));
+  EXPECT_GE(o.writer->Size(), 10000u);
+  for (uint32_t i = 0; i < 2500; ++i) ProcessBitWriter().PutBits(i, 32);
+  ASSERT_EQ(EmitOutput(o.b), 1);
+  EXPECT_EQ(o.b->bytesWritten, 10000u);
+  const stream_test::Bytes written = ReadAll(dir / "out.bin");
+  ASSERT_EQ(written.size(), 10000u);
+  EXPECT_EQ(written[9999], 2499 & 0xFF);
+}
+
 }  // namespace

@@ -370,4 +370,332 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CutTable, ::testing::ValuesIn(kFixtures), [](
   return n;
 });
 
+// A source file with its video stream measured.
+struct VideoSource {
+  HGLOBAL file = 0, video = 0;
+  uint32_t count = 0;
+  VideoFormatRecord format{};
+  explicit VideoSource(const std::string& path) {
+    file = OpenRead(path.c_str(), 0, 4);
+    if (file) video = VideoStreamOpen(file, 0);
+    uint32_t info[4] = {};
+    if (video && VideoGetInfo(video, info, 1)) count = info[2];
+    if (video) VideoGetFormat(video, &format);
+  }
+  ~VideoSource() {
+    if (video) VideoStreamClose(video);
+    if (file) CloseRead(file);
+  }
+};
+
+// An output file with one video output in the source's format.
+struct VideoOut {
+  HGLOBAL file = 0, video = 0;
+  bool finished = false;
+  VideoOut(const std::string& path, const VideoSource& s, uint32_t mode = 0, uint32_t dvd = 0) {
+    file = CreateOutputFile(path.c_str(), s.file);
+    if (file) video = CreateVideoOutput(file, &s.format, mode, dvd);
+  }
+  ~VideoOut() { Close(); }
+  VideoOutputBlock Block() const {
+    auto* b = static_cast<VideoOutputBlock*>(GlobalLock(video));
+    const VideoOutputBlock copy = *b;
+    GlobalUnlock(video);
+    return copy;
+  }
+  int Write(const VideoSource& s, int32_t first, int32_t last, int32_t gop = -1, HWND w = 0,
+            UINT m = 0) {
+    return WritePictureRange(s.video, video, &first, &last, gop, w, m);
+  }
+  int Finish() {
+    finished = true;
+    return FinishVideoOutput(video);
+  }
+  void Close() {
+    if (video) {
+      if (!finished) FinishVideoOutput(video);
+      CloseVideoOutput(video);
+    }
+    if (file) CloseOutputFile(file);
+    video = file = 0;
+  }
+};
+
+// GOP distance, sequence-header mode and DVD mode decide where headers go;
+// pictures and their checksums stay those of the source.
+TEST(VideoWriter, HeaderPlacement) {
+  struct Case {
+    const char* fixture;
+    int32_t gop;
+    uint32_t mode, dvd;
+    size_t gops, sequences;
+    bool allUnspecified;
+  };
+  // I pictures at 0, 12, 24, 36, 48 and 59 (open GOPs, 25 Hz).
+  const Case cases[] = {
+      {"m2v_open.m2v", 0, 0, 0, 1, 1, true},   // one GOP for the range
+      {"m2v_open.m2v", -1, 0, 0, 6, 1, true},  // half a second: GOPs from 0, 10, 22, 34, 46, 58
+      {"m2v_open.m2v", 24, 0, 0, 3, 1, true},  // from 0, 22 (before I24), 46
+      {"m2v_open.m2v", -1, 1, 0, 6, 6, true},  // mode 1: a sequence header before each
+      {"m2v_open.m2v", -1, 7, 0, 6, 1, true},  // modes other than 1 act as 0
+      {"m2v_cbr.m2v", -1, 0, 1, 6, 1, false},  // DVD asked for, format not conformant
+      {"m2v_vob.m2v", -1, 0, 1, 6, 6, true},   // DVD mode: mode 1, vbv_delay 0xFFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " gop " + std::to_string(c.gop) + " mode " +
+                 std::to_string(c.mode) + " dvd " + std::to_string(c.dvd));
+    TempDir dir;
+    const std::string out = dir / "out.m2v";
+    const Written w = WriteRange(Cut(c.fixture), out, 0, 59, c.gop, c.mode, c.dvd != 0);
+    ASSERT_EQ(w.ok, 1) << w.result.error;
+    const es_parse::Stream o = es_parse::Parse(ReadAll(out));
+    EXPECT_EQ(o.gops.size(), c.gops);
+    EXPECT_EQ(o.sequences.size(), c.sequences);
+    for (const auto& g : o.gops) {
+      if (c.sequences > 1) {
+        EXPECT_TRUE(o.pictures[g.firstPicture].sequenceHeaderBefore);
+      }
+    }
+    EXPECT_EQ(o.pictures.front().vbvDelay == 0xFFFF, c.allUnspecified);
+    for (size_t i = 1; i < o.pictures.size(); ++i)
+      EXPECT_EQ(o.pictures[i].vbvDelay, c.allUnspecified ? 0xFFFFu : 0u) << i;
+    EXPECT_EQ(FrameMd5(out), FrameMd5(Cut(c.fixture)));
+    EXPECT_EQ(w.index, ReopenedIndex(out));
+  }
+}
+
+// More than 1024 pictures in one GOP: temporal_reference counts modulo 1024
+// and never reaches picture_coding_type.
+TEST(VideoWriter, TemporalReferenceWrapsInLongGops) {
+  TempDir dir;
+  const std::string out = dir / "out.m2v";
+  const std::string types = Expected("m2v_long.m2v.types");
+  ASSERT_EQ(types.size(), 1100u);
+  ASSERT_NE(types.back(), 'B');
+  const Written w = WriteRange(Cut("m2v_long.m2v"), out, 0, 1099, 0);
+  ASSERT_EQ(w.ok, 1) << w.result.error;
+  const es_parse::Stream s = es_parse::Parse(ReadAll(Cut("m2v_long.m2v")));
+  const es_parse::Stream o = es_parse::Parse(ReadAll(out));
+  ASSERT_EQ(o.pictures.size(), s.pictures.size());
+  EXPECT_EQ(o.gops.size(), 1u);
+  for (size_t i = 0; i < o.pictures.size(); ++i) {
+    EXPECT_EQ(o.pictures[i].temporalReference, s.pictures[i].display % 1024) << i;
+    EXPECT_EQ(o.pictures[i].type, s.pictures[i].type) << i;
+  }
+  EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+  EXPECT_EQ(FrameMd5(out), FrameMd5(Cut("m2v_long.m2v")));
+}
+
+// Ranges appended from two calls follow each other: counts, duration and
+// running time codes.
+TEST(VideoWriter, AppendsRanges) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_open.m2v"));
+  ASSERT_EQ(s.count, 60u);
+  {
+    VideoOut o(dir / "out.m2v", s);
+    ASSERT_NE(o.video, HGLOBAL(0));
+    ASSERT_EQ(o.Write(s, 12, 21), 1);
+    ASSERT_EQ(o.Write(s, 24, 33), 1);
+    const VideoOutputBlock b = o.Block();
+    EXPECT_EQ(b.picturesWritten, 20u);
+    EXPECT_EQ(b.durationMs, 800u);
+    ASSERT_EQ(o.Finish(), 1);
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(o.file));
+    EXPECT_EQ(d->dataLength, o.Block().bytesWritten);
+    GlobalUnlock(o.file);
+  }
+  const std::string out = dir / "out.m2v";
+  const es_parse::Stream p = es_parse::Parse(ReadAll(out));
+  ASSERT_EQ(p.gops.size(), 2u);
+  EXPECT_EQ(p.gops[1].timeCodePictures, 10u);
+  EXPECT_EQ(p.endCodes.size(), 1u);
+  const auto source = FrameMd5(Cut("m2v_open.m2v")), sums = FrameMd5(out);
+  ASSERT_EQ(sums.size(), 20u);
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(sums[size_t(k)], source[size_t(12 + k)]);
+    EXPECT_EQ(sums[size_t(10 + k)], source[size_t(24 + k)]);
+  }
+}
+
+// The output's format at creation: the caller's VBV size is kept, the level
+// class fills a missing one; matrix load flags start cleared; 16 video
+// streams at most per output file.
+TEST(VideoWriter, CreateVideoOutput) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_matrices.m2v"));
+  ASSERT_TRUE(s.format.loadIntraQuantiserMatrix);
+  struct Case {
+    uint32_t width, height, mpeg2;
+    uint8_t rateCode;
+    uint16_t vbv, expected;
+  };
+  const Case cases[] = {
+      {176, 144, 1, 3, 5, 5},     {176, 144, 1, 3, 0, 29},    {176, 144, 0, 3, 0, 23},
+      {720, 576, 1, 3, 0, 112},   {1440, 1152, 1, 3, 0, 448}, {1440, 1152, 1, 8, 0, 448},
+      {1920, 1152, 1, 8, 0, 597},
+  };
+  HGLOBAL file = CreateOutputFile((dir / "o.m2v").c_str(), s.file);
+  ASSERT_NE(file, HGLOBAL(0));
+  for (const Case& c : cases) {
+    VideoFormatRecord f = s.format;
+    f.horizontalSize = c.width;
+    f.verticalSize = c.height;
+    f.mpeg2 = c.mpeg2;
+    f.frameRateCode = c.rateCode;
+    f.vbvBufferSizeValue = c.vbv;
+    f.vbvBufferSizeExtension = 0;
+    HGLOBAL o = CreateVideoOutput(file, &f, 0, 0);
+    ASSERT_NE(o, HGLOBAL(0));
+    auto* b = static_cast<VideoOutputBlock*>(GlobalLock(o));
+    EXPECT_EQ(b->format.vbvBufferSizeValue, c.expected) << c.width << "x" << c.height;
+    EXPECT_FALSE(b->format.loadIntraQuantiserMatrix);
+    EXPECT_FALSE(b->format.loadNonIntraQuantiserMatrix);
+    // The area holds the largest picture the encoder may code.
+    const CBitWriter* area = OutputWriterOf(*b);
+    ASSERT_NE(area, nullptr);
+    EXPECT_GE(area->Size(), (c.width + 15) / 16 * ((c.height + 31) / 32 * 2) * 1400 + 4096);
+    GlobalUnlock(o);
+    EXPECT_EQ(CloseVideoOutput(o), 1);
+  }
+  CloseOutputFile(file);
+  file = CreateOutputFile((dir / "many.m2v").c_str(), s.file);
+  std::vector<HGLOBAL> outputs;
+  for (int k = 0; k < 16; ++k) outputs.push_back(CreateVideoOutput(file, &s.format, 0, 0));
+  for (HGLOBAL o : outputs) EXPECT_NE(o, HGLOBAL(0));
+  EXPECT_EQ(CreateVideoOutput(file, &s.format, 0, 0), HGLOBAL(0));
+  EXPECT_EQ(LibraryLastError, kErrorOutputFull);
+  for (HGLOBAL o : outputs) EXPECT_EQ(CloseVideoOutput(o), 1);
+  CloseOutputFile(file);
+}
+
+// Failures return 0 with their code, never success; the source stays as it
+// was.
+TEST(VideoWriter, Failures) {
+  TempDir dir;
+  const std::string in = dir / "in.m2v";
+  stream_test::WriteAll(in, ReadAll(Cut("m2v_open.m2v")));
+  const Bytes before = ReadAll(in);
+  const std::string link = dir / "link.m2v";
+  ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
+  // The output names the source, directly or through a link; an unwritable
+  // place; a range outside the source.
+  for (const std::string& out : {in, link, dir / "no/such/folder.m2v"}) {
+    const Written w = WriteRange(in, out, 0, 9);
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.result.error, unsigned(kErrorFileOpen)) << out;
+  }
+  for (auto [first, last] : {std::pair{5, 4}, std::pair{-1, 3}, std::pair{0, 60}}) {
+    const Written w = WriteRange(in, dir / "r.m2v", first, last);
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.result.error, unsigned(kErrorRange)) << first << ".." << last;
+  }
+  {
+    const Written w = WriteRange(in, "/dev/full", 0, 9);
+    EXPECT_EQ(w.ok, 0);
+    EXPECT_EQ(w.result.error, unsigned(kErrorFileRead));
+  }
+  // A full disk in the first header, the middle and the end code: headers
+  // outside the copy keep 259, the copy reports 260. The source is measured
+  // before the limit, so that only the output runs out of room.
+  const Written whole = WriteRange(in, dir / "whole.m2v", 0, 59);
+  ASSERT_EQ(whole.ok, 1);
+  const uint64_t size = whole.result.bytes;
+  VideoSource s(in);
+  ASSERT_EQ(s.count, 60u);
+  for (auto [limit, code] : {std::pair<uint64_t, unsigned>{8, kErrorFileRead},
+                             {size / 2, kErrorFileWrite},
+                             {size - 2, kErrorFileRead}}) {
+    const std::string out = dir / "limited.m2v";
+    const int child = stream_test::RunWithFileLimit(limit, [&] {
+      VideoOut o(out, s);
+      const int wrote = o.Write(s, 0, 59);
+      const int finished = wrote && o.Finish();
+      const unsigned error = LibraryLastError;
+      return finished == 0 && error == code ? 0 : 1;
+    });
+    EXPECT_EQ(child, 0) << "limit " << limit;
+    EXPECT_LE(ReadAll(out).size(), limit);
+  }
+  EXPECT_EQ(ReadAll(in), before);
+}
+
+// A range after a change of bit rate does not fit the output: 1031, and the
+// output keeps what it had.
+TEST(VideoWriter, BitRateChangeIsRefused) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_joined.m2v"));
+  ASSERT_EQ(s.count, 48u);
+  VideoOut o(dir / "out.m2v", s);
+  ASSERT_EQ(o.Write(s, 0, 9), 1);
+  const VideoOutputBlock before = o.Block();
+  EXPECT_EQ(o.Write(s, 24, 35), 0);
+  EXPECT_EQ(LibraryLastError, kErrorFormatIncompatible);
+  EXPECT_EQ(o.Block().picturesWritten, before.picturesWritten);
+  EXPECT_EQ(o.Block().bytesWritten, before.bytesWritten);
+}
+
+// 4:2:2 pictures are copied unchanged.
+TEST(VideoWriter, Copies422) {
+  TempDir dir;
+  const std::string out = dir / "out.m2v";
+  const Written w = WriteRange(Cut("m2v_422.m2v"), out, 0, 9);
+  ASSERT_EQ(w.ok, 1) << w.result.error;
+  const auto source = FrameMd5(Cut("m2v_422.m2v")), sums = FrameMd5(out);
+  ASSERT_EQ(sums.size(), 10u);
+  EXPECT_TRUE(std::equal(sums.begin(), sums.end(), source.begin()));
+}
+
+// Progress: none without a window, percents within 0..100; a cancel returns
+// 1 with the counts unchanged, nothing sent after it and only whole pictures
+// in the file.
+TEST(VideoWriter, ProgressAndCancel) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_open.m2v"));
+  const Bytes source = ReadAll(Cut("m2v_open.m2v"));
+  {
+    stream_test::ProgressWindow w;
+    VideoOut o(dir / "all.m2v", s);
+    ASSERT_EQ(o.Write(s, 0, 59, -1, w.hwnd, w.msg), 1);
+    stream_test::ExpectProgressSequence(w.percents, false);
+    EXPECT_LE(w.percents.back(), 100);
+  }
+  for (int at : {10, 50, 90}) {
+    stream_test::ProgressWindow w;
+    w.abortAt = at;
+    const std::string out = dir / "cut.m2v";
+    {
+      VideoOut o(out, s);
+      ASSERT_EQ(o.Write(s, 0, 59, -1, w.hwnd, w.msg), 1);
+      EXPECT_EQ(o.Block().picturesWritten, 0u);
+      EXPECT_GE(w.percents.back(), at);
+      for (size_t i = 0; i + 1 < w.percents.size(); ++i) EXPECT_LT(w.percents[i], at);
+    }
+    // Whole pictures: each picture written equals its source picture.
+    const Bytes written = ReadAll(out);
+    const es_parse::Stream o = es_parse::Parse(written), p = es_parse::Parse(source);
+    ASSERT_FALSE(o.pictures.empty());
+    ASSERT_LT(o.pictures.size(), p.pictures.size());
+    for (size_t i = 0; i < o.pictures.size(); ++i)
+      EXPECT_EQ(Masked(written, o.pictures[i]), Masked(source, p.pictures[i])) << at << " " << i;
+  }
+}
+
+// A range given in milliseconds writes the pictures shown in that time.
+TEST(VideoWriter, RangeByTime) {
+  TempDir dir;
+  CutArgs a;
+  a.in = Cut("m2v_open.m2v");
+  a.out = dir / "time.m2v";
+  a.first = 480;  // pictures 12..21 at 25 Hz
+  a.last = 879;
+  a.byTime = true;
+  CutResult r;
+  ASSERT_EQ(RunCut(a, &r), 1) << r.error;
+  EXPECT_EQ(r.units, 10u);
+  const Written w = WriteRange(Cut("m2v_open.m2v"), dir / "pictures.m2v", 12, 21);
+  ASSERT_EQ(w.ok, 1);
+  EXPECT_EQ(ReadAll(dir / "time.m2v"), ReadAll(dir / "pictures.m2v"));
+}
+
 }  // namespace
