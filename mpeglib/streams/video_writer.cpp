@@ -26,6 +26,9 @@ constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
 constexpr uint32_t kVbvUnitBytes = 2048;
 constexpr uint32_t kBytesPerMacroblock = 1400;
 constexpr uint32_t kAreaReserve = 4096;
+// The GOP header's last byte holds closed_gop (0x40) and broken_link.
+constexpr int32_t kGopHeaderBytes = 8;
+constexpr uint8_t kClosedGopBit = 0x40;
 
 int Fail(MPEGErrorCode code) {
   LibraryLastError = code;
@@ -125,7 +128,9 @@ int StartRange(RangeWrite* w) {
   if (!WriteOutputSequenceHeader(out)) return 0;
   w->gopDistance = GopDistance(w->gopDistance, s->format);
   w->gopStart = w->firstPicture;
-  return WriteOutputGopHeader(out, out->picturesWritten, PictureRateOf(s->format));
+  // The range's first GOP starts with the I picture of the head or the
+  // middle, whose leading B pictures are not copied: closed.
+  return WriteOutputGopHeader(out, out->picturesWritten, PictureRateOf(s->format), true);
 }
 
 // Pictures first..last of the source, both checked against its count.
@@ -183,9 +188,15 @@ int WriteOutputSequenceHeader(VideoOutputBlock* output) {
   return EmitOutput(output);
 }
 
-int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate) {
+int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate, bool closed) {
   const int enable = 1;
   WriteGopHeader(&enable, int32_t(n), pictureRate);
+  if (closed) {
+    CBitWriter* writer = OutputWriterOf(*output);
+    uint8_t* header = FlushOutputWriter(writer);
+    if (header && OutputWriterBytes(writer) >= kGopHeaderBytes)
+      header[OutputWriterBytes(writer) - 1] |= kClosedGopBit;
+  }
   return EmitOutput(output);
 }
 

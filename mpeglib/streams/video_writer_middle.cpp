@@ -111,7 +111,8 @@ int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
   if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
     return Fail(kErrorFileWrite);
   if (!WriteOutputGopHeader(out, w_->OutputNumber(w_->gopStart),
-                            PictureRateTable[w_->source->format.frameRateCode & 15]))
+                            PictureRateTable[w_->source->format.frameRateCode & 15],
+                            w_->gopStart == n))
     return Fail(kErrorFileWrite);
   firstGop_ = false;
   return 1;
@@ -163,7 +164,7 @@ int MiddleCopy::Run() {
       if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
         return Fail(kErrorFileWrite);
       if (!WriteOutputGopHeader(out, w_->OutputNumber(c0),
-                                PictureRateTable[w_->source->format.frameRateCode & 15]))
+                                PictureRateTable[w_->source->format.frameRateCode & 15], true))
         return Fail(kErrorFileWrite);
     }
     firstGop_ = false;

@@ -38,8 +38,9 @@ struct RangeWrite {
 // Enters a sequence header at the output's position in its index's table,
 // writes the output's sequence header (and extension) and emits it.
 int WriteOutputSequenceHeader(VideoOutputBlock* output);
-// Writes a GOP header for output picture n and emits it.
-int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate);
+// Writes a GOP header for output picture n and emits it; closed when none of
+// its pictures refers to a picture before it (no leading B pictures).
+int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate, bool closed);
 
 // Copies the middle of the plan. 1 (also when cancelled: abort set) or 0.
 int CopyMiddle(RangeWrite* w);

@@ -19,6 +19,7 @@ struct Gop {
   size_t offset;
   uint32_t timeCodePictures;  // the time code in pictures at the given rate
   uint32_t firstPicture;      // index of the first picture after it
+  bool closed;                // closed_gop
 };
 
 struct Picture {
@@ -67,7 +68,7 @@ inline Stream Parse(const std::vector<uint8_t>& d, double rate = 25.0) {
       inGop = 0;
       s.gops.push_back({at,
                         uint32_t((hours * 3600 + minutes * 60 + seconds) * rate + 0.5) + pictures,
-                        uint32_t(s.pictures.size())});
+                        uint32_t(s.pictures.size()), (p[3] & 0x40) != 0});
     } else if (c == 0x00 && left >= 4) {
       Picture pic{};
       pic.offset = at;

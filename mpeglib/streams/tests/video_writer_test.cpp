@@ -33,7 +33,7 @@ using stream_test::TempDir;
 
 // The re-encoding of heads and tails is built separately; rows that need it
 // are skipped until it is.
-constexpr bool kReencodingBuilt = false;
+constexpr bool kReencodingBuilt = true;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -67,6 +67,20 @@ Bytes SourceEs(const std::string& name, const TempDir& dir) {
   return ReadAll(Cut(name));
 }
 
+// What ffmpeg says while decoding a file, apart from the complaint of its
+// null muxer about its own time-stamp guesses: with a few tiny pictures in
+// coding order I, P, B its probe guesses decoding times that do not rise
+// (an ffmpeg stream cut the same way gets the same complaint once its P
+// picture is as small).
+std::string DecodeComplaints(const std::string& path) {
+  std::string kept;
+  for (const std::string& line :
+       Lines(stream_test::Capture("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1")))
+    if (line.find("non monotonically increasing dts to muxer") == std::string::npos)
+      kept += line + "\n";
+  return kept;
+}
+
 // The checksum field of each framemd5 line, in display order.
 std::vector<std::string> FrameMd5(const std::string& path) {
   std::vector<std::string> sums;
@@ -78,9 +92,10 @@ std::vector<std::string> FrameMd5(const std::string& path) {
 }
 
 // Decoded luminance planes, in display order.
-std::vector<Bytes> LumaPlanes(const std::string& path, int width, int height) {
+std::vector<Bytes> LumaPlanes(const std::string& path, int width, int height,
+                              const TempDir& scratch) {
   const Bytes raw = [&] {
-    const std::string out = path + ".gray";
+    const std::string out = scratch / "luma.gray";
     stream_test::Run("ffmpeg -nostdin -v error -y -i '" + path +
                      "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray '" + out + "'");
     return ReadAll(out);
@@ -224,6 +239,25 @@ Written WriteRange(const std::string& in, const std::string& out, int32_t first,
   return w;
 }
 
+// A source's coded pictures, checksums and decoded luminance, made once.
+struct SourceViews {
+  Bytes es;
+  std::vector<std::string> sums;
+  std::vector<Bytes> luma;
+};
+
+const SourceViews& ViewsOf(const Fixture& f) {
+  static std::map<std::string, SourceViews> made;
+  auto [it, fresh] = made.try_emplace(f.name);
+  if (fresh) {
+    static TempDir dir;
+    it->second.es = SourceEs(f.name, dir);
+    it->second.sums = FrameMd5(Cut(f.name));
+    it->second.luma = LumaPlanes(Cut(f.name), f.width, f.height, dir);
+  }
+  return it->second;
+}
+
 // Every check of one row on one fixture.
 void CheckRow(const Fixture& f, const Row& row) {
   SCOPED_TRACE(std::string(f.name) + ": " + row.what + " " + std::to_string(row.first) + ".." +
@@ -235,13 +269,15 @@ void CheckRow(const Fixture& f, const Row& row) {
   const uint32_t count = uint32_t(row.last - row.first + 1);
   EXPECT_EQ(w.result.units, count);
   EXPECT_EQ(w.result.reencoded, row.reencoded);
-  EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+  EXPECT_EQ(DecodeComplaints(out), "");
 
-  const Bytes source = SourceEs(f.name, dir);
+  const SourceViews& views = ViewsOf(f);
+  const Bytes& source = views.es;
   const Bytes output = ReadAll(out);
   const es_parse::Stream s = es_parse::Parse(source), o = es_parse::Parse(output);
   ASSERT_EQ(o.pictures.size(), count);
-  const std::vector<std::string> sourceSums = FrameMd5(Cut(f.name)), outSums = FrameMd5(out);
+  const std::vector<std::string>& sourceSums = views.sums;
+  const std::vector<std::string> outSums = FrameMd5(out);
   ASSERT_EQ(outSums.size(), count);
 
   // Pictures copied with copied references: from the first I picture of the
@@ -264,16 +300,16 @@ void CheckRow(const Fixture& f, const Row& row) {
       break;
     }
   const int32_t cleanTo = plan.HasTail() ? plan.tailStart - 1 : row.last;
-  std::vector<Bytes> sourceLuma, outLuma;
+  const std::vector<Bytes>& sourceLuma = views.luma;
+  std::vector<Bytes> outLuma;
   for (uint32_t k = 0; k < count; ++k) {
     const int32_t n = row.first + int32_t(k);
     if (n >= cleanFrom && n <= cleanTo) {
       EXPECT_EQ(outSums[k], sourceSums[size_t(n)]) << "picture " << n;
       continue;
     }
-    if (sourceLuma.empty()) {
-      sourceLuma = LumaPlanes(Cut(f.name), f.width, f.height);
-      outLuma = LumaPlanes(out, f.width, f.height);
+    if (outLuma.empty()) {
+      outLuma = LumaPlanes(out, f.width, f.height, dir);
       ASSERT_EQ(outLuma.size(), count);
     }
     EXPECT_GE(Psnr(sourceLuma[size_t(n)], outLuma[k]), 30.0) << "picture " << n;
@@ -286,6 +322,7 @@ void CheckRow(const Fixture& f, const Row& row) {
   ASSERT_FALSE(o.gops.empty());
   EXPECT_EQ(o.gops[0].firstPicture, 0u);
   EXPECT_EQ(o.gops[0].timeCodePictures, 0u);
+  EXPECT_TRUE(o.gops[0].closed);
   std::vector<bool> seen(count, false);
   for (const auto& p : o.pictures) {
     ASSERT_LT(p.display, count);
@@ -296,6 +333,8 @@ void CheckRow(const Fixture& f, const Row& row) {
     const uint32_t next = g + 1 < o.gops.size() ? o.gops[g + 1].firstPicture : count;
     EXPECT_LT(o.gops[g].firstPicture, next) << "GOP headers in a row";
     EXPECT_EQ(o.pictures[o.gops[g].firstPicture].type, kPictureI);
+    // A closed GOP is displayed from its I picture on.
+    if (o.gops[g].closed) EXPECT_EQ(o.pictures[o.gops[g].firstPicture].temporalReference, 0u);
     if (g) {
       EXPECT_EQ(o.gops[g].timeCodePictures,
                 o.pictures[o.gops[g].firstPicture].display -
@@ -482,7 +521,7 @@ TEST(VideoWriter, TemporalReferenceWrapsInLongGops) {
     EXPECT_EQ(o.pictures[i].temporalReference, s.pictures[i].display % 1024) << i;
     EXPECT_EQ(o.pictures[i].type, s.pictures[i].type) << i;
   }
-  EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+  EXPECT_EQ(DecodeComplaints(out), "");
   EXPECT_EQ(FrameMd5(out), FrameMd5(Cut("m2v_long.m2v")));
 }
 
