@@ -35,7 +35,7 @@ median() {
 
 count() {  # packets (pictures or frames) of stream 0 by ffprobe
   ffprobe -v error -select_streams 0 -count_packets -show_entries stream=nb_read_packets \
-    -of csv=p=0 "$1"
+    -of default=nk=1:nw=1 "$1" | head -1
 }
 
 N=$(count "$M2V")

@@ -737,4 +737,130 @@ TEST(VideoWriter, RangeByTime) {
   EXPECT_EQ(ReadAll(dir / "time.m2v"), ReadAll(dir / "pictures.m2v"));
 }
 
+// The output position of output picture n, from the output index.
+uint64_t OutputPosition(const Written& w, uint32_t n) {
+  const auto it = w.index.find(n);
+  return it == w.index.end() ? 0 : uint64_t(it->second[0]);
+}
+
+// A full disk inside a re-encoded head or tail: 0 with 260, never success.
+TEST(VideoWriter, FullDiskInHeadAndTail) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_open.m2v"));
+  ASSERT_EQ(s.count, 60u);
+  struct Case {
+    int32_t first, last;
+    uint32_t outputPicture;  // the re-encoded picture the disk fills in
+  };
+  const Case cases[] = {{4, 21, 0},    // the head's I picture (B4)
+                        {12, 20, 8}};  // the tail's P picture (B20)
+  for (const Case& c : cases) {
+    const Written whole = WriteRange(Cut("m2v_open.m2v"), dir / "whole.m2v", c.first, c.last);
+    ASSERT_EQ(whole.ok, 1);
+    const uint64_t limit = OutputPosition(whole, c.outputPicture) + 5;
+    ASSERT_GT(limit, 5u);
+    const std::string out = dir / "limited.m2v";
+    const int child = stream_test::RunWithFileLimit(limit, [&] {
+      VideoOut o(out, s);
+      const int wrote = o.Write(s, c.first, c.last);
+      return wrote == 0 && LibraryLastError == kErrorFileWrite ? 0 : 1;
+    });
+    EXPECT_EQ(child, 0) << c.first << ".." << c.last;
+    EXPECT_LE(ReadAll(out).size(), limit);
+  }
+}
+
+// A cancel inside the head or the tail: 1, the counts unchanged, nothing
+// sent after it, and the pictures written form a stream that decodes.
+TEST(VideoWriter, CancelInHeadAndTail) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_open.m2v"));
+  struct Case {
+    int32_t first, last;
+    int abortAt;
+  };
+  const Case cases[] = {{4, 59, 1},     // at the head's first picture (1 of 56)
+                        {4, 59, 4},     // after the head's P picture
+                        {12, 20, 85}};  // at the tail's P picture (8 of 9)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " at " +
+                 std::to_string(c.abortAt));
+    stream_test::ProgressWindow w;
+    w.abortAt = c.abortAt;
+    const std::string out = dir / "cancel.m2v";
+    {
+      VideoOut o(out, s);
+      ASSERT_EQ(o.Write(s, c.first, c.last, -1, w.hwnd, w.msg), 1);
+      EXPECT_EQ(o.Block().picturesWritten, 0u);
+      ASSERT_FALSE(w.percents.empty());
+      EXPECT_GE(w.percents.back(), c.abortAt);
+      for (size_t i = 0; i + 1 < w.percents.size(); ++i) EXPECT_LT(w.percents[i], c.abortAt);
+    }
+    const es_parse::Stream o = es_parse::Parse(ReadAll(out));
+    EXPECT_FALSE(o.pictures.empty());
+    EXPECT_EQ(DecodeComplaints(out), "");
+    EXPECT_EQ(FrameMd5(out).size(), o.pictures.size());
+  }
+}
+
+// 4:2:2 pictures cannot be re-encoded: a range that needs it fails with
+// 1029 and counts nothing.
+TEST(VideoWriter, Reencoding422IsRefused) {
+  TempDir dir;
+  VideoSource s(Cut("m2v_422.m2v"));
+  ASSERT_EQ(s.count, 24u);
+  VideoOut o(dir / "out.m2v", s);
+  EXPECT_EQ(o.Write(s, 1, 9), 0);
+  EXPECT_EQ(LibraryLastError, kErrorChromaFormat);
+  EXPECT_EQ(o.Block().picturesWritten, 0u);
+}
+
+// Audio through cut_bench's code: OUT is the exact byte slice of frames
+// A..B, positions by ffprobe.
+TEST(CutBench, AudioSlices) {
+  struct Case {
+    const char* fixture;
+    int32_t first, last;  // frames, or milliseconds with byTime
+    bool byTime;
+    int32_t firstFrame, lastFrame;
+  };
+  const Case cases[] = {
+      {"mp2_twolame_44k_stereo_pad.mp2", 3, 3, false, 3, 3},      // one frame
+      {"mp2_twolame_44k_stereo_pad.mp2", 1, 6, false, 1, 6},      // from a padded frame
+      {"mp2_twolame_44k_stereo_pad.mp2", -1, -1, false, -1, -1},  // the last frame
+      {"ac3_48k_stereo.ac3", 2, 9, false, 2, 9},
+      {"ac3_44k_5_1.ac3", 0, 4, false, 0, 4},
+      {"ac3_48k_stereo.ac3", 160, 416, true, 5, 13},  // 32 ms a frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.first));
+    TempDir dir;
+    const std::string in = stream_test::Fixture(c.fixture);
+    std::vector<std::pair<uint64_t, uint64_t>> packets;  // position, size
+    for (const std::string& line : Lines(stream_test::Capture(
+             "ffprobe -v error -show_entries packet=pos,size -of csv=p=0 '" + in + "'"))) {
+      const size_t comma = line.find(',');
+      packets.emplace_back(std::stoull(line.substr(comma + 1)), std::stoull(line.substr(0, comma)));
+    }
+    ASSERT_GT(packets.size(), 10u);
+    const int32_t lastFrame = int32_t(packets.size()) - 1;
+    CutArgs a;
+    a.in = in;
+    a.out = dir / "out.bin";
+    a.video = false;
+    a.first = c.first < 0 ? lastFrame : c.first;
+    a.last = c.last < 0 ? lastFrame : c.last;
+    a.byTime = c.byTime;
+    CutResult r;
+    ASSERT_EQ(RunCut(a, &r), 1) << r.error;
+    const int32_t from = c.firstFrame < 0 ? lastFrame : c.firstFrame;
+    const int32_t to = c.lastFrame < 0 ? lastFrame : c.lastFrame;
+    EXPECT_EQ(r.units, uint32_t(to - from + 1));
+    const Bytes file = ReadAll(in);
+    const uint64_t begin = packets[size_t(from)].first;
+    const uint64_t end = packets[size_t(to)].first + packets[size_t(to)].second;
+    EXPECT_EQ(ReadAll(a.out), Bytes(file.begin() + long(begin), file.begin() + long(end)));
+  }
+}
+
 }  // namespace
