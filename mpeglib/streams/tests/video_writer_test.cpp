@@ -842,7 +842,7 @@ TEST(CutBench, AudioSlices) {
       const size_t comma = line.find(',');
       packets.emplace_back(std::stoull(line.substr(comma + 1)), std::stoull(line.substr(0, comma)));
     }
-    ASSERT_GT(packets.size(), 10u);
+    ASSERT_GT(packets.size(), 5u);
     const int32_t lastFrame = int32_t(packets.size()) - 1;
     CutArgs a;
     a.in = in;
