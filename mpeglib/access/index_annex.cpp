@@ -116,10 +116,9 @@ int CStreamIndex::LoadAnnex() {
   if (!ok) return 0;
   if (!CreateTempFile() || !WriteAt(0, section.data(), uint32_t(section.size())) ||
       !ReadRangeNodes(&m_nodes) || !ReadSequenceTable()) {
-    m_nodes.clear();
+    // An annex that cannot be used is ignored: the index starts empty.
+    AbandonTempFile();
     FreeSeqTable();
-    CloseAndDelete();
-    m_loadedNode = -1;
     SetError(0);
     return 0;
   }

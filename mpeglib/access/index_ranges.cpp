@@ -421,13 +421,15 @@ int CStreamIndex::CreateFullIndexInfo() {
   BlockLock<VideoStreamBlock> block(m_stream);
   if (!block) return SetError(kErrorLock);
   if (!CreateTempFile()) return 0;
-  if (!BuildFullVideoIndex(block.get())) {
-    CloseAndDelete();
-    m_nodes.clear();
-    m_loadedNode = -1;
-    return SetError(kErrorIndexTempFile);
-  }
+  if (!BuildFullVideoIndex(block.get())) return AbandonTempFile();
   return 1;
+}
+
+int CStreamIndex::AbandonTempFile() {
+  CloseAndDelete();
+  m_nodes.clear();
+  m_loadedNode = -1;
+  return SetError(kErrorIndexTempFile);
 }
 
 int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
@@ -490,21 +492,12 @@ int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
   if (m_count == 0) return SetError(kErrorIndexTempFile);
   m_nodes.assign(1, IndexRangeNode{0, m_count - 1, 0});
   m_listOffset = 0;
-  if (!WriteRecords(0, 0, m_count)) {
-    CloseAndDelete();
-    m_nodes.clear();
-    return SetError(kErrorIndexTempFile);
-  }
+  if (!WriteRecords(0, 0, m_count)) return AbandonTempFile();
   m_listOffset = m_count * (IsVideo() ? kDiskPictRecord : kDiskSoundRecord);
   m_loadedNode = 0;
   m_currentNode = 0;
   m_listDirty = false;
-  if (!WriteRangeNodes(m_nodes)) {
-    CloseAndDelete();
-    m_nodes.clear();
-    m_loadedNode = -1;
-    return SetError(kErrorIndexTempFile);
-  }
+  if (!WriteRangeNodes(m_nodes)) return AbandonTempFile();
   return 1;
 }
 

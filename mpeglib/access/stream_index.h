@@ -180,6 +180,13 @@ class CStreamIndex : public CIndexTempFile {
 
   // ---- audio ----
   int GetSoundIndex(uint32_t n, SoundIndexRecord* out);
+  // The whole MPEG audio stream scanned frame by frame into the record array
+  // (one sound record per frame); the block takes the frame count, duration
+  // and N. A header that differs from the first frame's at level 0 is passed
+  // over when it equals it at the given level, and ends the scan otherwise.
+  // The node covers frames 0 .. last.
+  int BuildFullAudioIndex(AudioStreamBlock* block, IndexRangeNode* node, uint32_t* last,
+                          uint32_t level);
 
   // ---- timing (measurements) ----
   int ScanByKind(VideoStreamBlock* block);
@@ -194,6 +201,9 @@ class CStreamIndex : public CIndexTempFile {
   int Measure(bool full);
   void BuildAnnexPath();
   int CreateTempFile();
+  // Closes and deletes the temporary file after a failed write, forgets its
+  // ranges, and fails with the temporary-file error.
+  int AbandonTempFile();
   int LoadNode(size_t i);
   int BuildRange(uint32_t n, std::vector<PictIndexRecord>* records, std::vector<uint8_t>* flags,
                  IndexRangeNode* node);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "mpeglib/access/stream_index.h"
 #include "mpeglib/access/tests/index_test_support.h"
 #include "mpeglib/access/tests/video_payload.h"
 
@@ -165,6 +166,104 @@ TEST_P(AudioReference, FramesEqualIndependentTools) {
   SoundIndexRecord r{};
   EXPECT_EQ(GetSoundIndex(audio.Index(), info[2], &r), 0);
   EXPECT_EQ(GetIndexError(audio.Index()), 2560);
+}
+
+// The full scan of an MPEG audio stream records every frame where the
+// independent walkers find it, and where the computed positions put it.
+TEST_P(AudioReference, FullScanEqualsIndependentTools) {
+  const std::string key = GetParam();
+  const size_t dot = key.rfind(".audio.");
+  const std::string name = key.substr(0, dot);
+  const std::vector<std::string> codec = Split(Ref(key + ".codec"), ',');
+  ASSERT_EQ(codec.size(), 2u);
+  if (codec[0] != "mp2" && codec[0] != "mp1") return;  // MPEG audio only
+  if (name.rfind("damaged_", 0) == 0 || name.find("_22k_") != std::string::npos) return;
+  Source source(name);
+  ASSERT_NE(source.get(), 0u);
+  const bool multiplexed = Multiplexed(source.Kind());
+  const uint32_t id = multiplexed ? uint32_t(std::stoul(codec[1], nullptr, 16)) - 0x100 : 0;
+  Audio audio(source.get(), multiplexed ? id - 0xC0 : 0, 0);
+  ASSERT_NE(audio.get(), 0u);
+  // The measurement first: the computed positions of pack streams need it.
+  uint32_t info[4];
+  ASSERT_EQ(AudioGetInfo(audio.get(), info), 1);
+  CStreamIndex* object = IndexFromHandle(audio.Index());
+  auto* block = static_cast<AudioStreamBlock*>(GlobalLock(audio.get()));
+  IndexRangeNode node{};
+  uint32_t last = 0;
+  const int built = object->BuildFullAudioIndex(block, &node, &last, 0);
+  const uint32_t frames = block->frameCount;
+  GlobalUnlock(audio.get());
+  ASSERT_EQ(built, 1) << object->GetError();
+  EXPECT_EQ(frames, std::stoul(Ref(key + ".frames")));
+  EXPECT_EQ(frames, info[2]);
+  EXPECT_EQ(object->GetCount(), frames);
+  EXPECT_EQ(last, frames - 1);
+  EXPECT_EQ(node.first, 0u);
+  EXPECT_EQ(node.last, last);
+  const auto walk = Pairs(Ref(key + (multiplexed ? ".eslist" : ".list")));
+  ASSERT_EQ(walk.size(), frames);
+  const std::vector<uint8_t> file =
+      multiplexed ? ReadFile(FixturePath(name)) : std::vector<uint8_t>{};
+  const size_t total = multiplexed ? videopayload::Payload(file, 0, 0, SIZE_MAX, id).size() : 0;
+  for (uint32_t k = 0; k < frames; ++k) {
+    const SoundIndexRecord full = *reinterpret_cast<SoundIndexRecord*>(object->GetRecord(k));
+    const uint64_t at = multiplexed ? total - videopayload::Payload(file, SoundPosition(full),
+                                                                    full.packetOffset, SIZE_MAX, id)
+                                                  .size()
+                                    : SoundPosition(full);
+    EXPECT_EQ(at, walk[k].first) << "frame " << k;
+    SoundIndexRecord computed{};
+    ASSERT_EQ(GetSoundIndex(audio.Index(), k, &computed), 1) << "frame " << k;
+    EXPECT_EQ(std::make_tuple(SoundPosition(computed), computed.packetOffset, computed.padding),
+              std::make_tuple(SoundPosition(full), full.packetOffset, full.padding))
+        << "frame " << k;
+  }
+}
+
+// Where the full scan of an MPEG audio stream ends: at the first header that
+// is not valid or differs from the first frame's; bytes behind the last frame
+// and a stray sync inside a frame change nothing.
+TEST(FullAudioScan, EndsAtTheFirstDifferingHeader) {
+  const std::string name = "mp2_ffmpeg_48k_stereo.mp2";
+  const auto frames = Pairs(Ref(name + ".audio.0.list"));
+  ASSERT_GT(frames.size(), 8u);
+  const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+  struct Case {
+    const char* what;
+    size_t at;  // byte to change (from the end when above the size)
+    uint8_t value;
+    uint32_t frames;
+  } cases[] = {
+      {"bit rate index 15 in frame 5", size_t(frames[5].first) + 2, 0xF4, 5},
+      {"another bit rate in frame 5", size_t(frames[5].first) + 2, 0x84, 5},
+      {"layer I header in frame 3", size_t(frames[3].first) + 1, 0xFF, 3},
+      {"a stray sync inside frame 2", size_t(frames[2].first) + 100, 0xFF, uint32_t(frames.size())},
+      {"nothing changed", 0, whole[0], uint32_t(frames.size())},
+  };
+  char folder[] = "/tmp/full_audio_scan_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = whole;
+    bytes[c.at] = c.value;
+    if (c.at == size_t(frames[2].first) + 100) bytes[c.at + 1] = 0xFD;
+    const fs::path path = fs::path(folder) / "input.mp2";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    Source source(path.string());
+    ASSERT_NE(source.get(), 0u);
+    Audio audio(source.get(), 0, 0);
+    ASSERT_NE(audio.get(), 0u);
+    auto* block = static_cast<AudioStreamBlock*>(GlobalLock(audio.get()));
+    IndexRangeNode node{};
+    uint32_t last = 0;
+    EXPECT_EQ(IndexFromHandle(audio.Index())->BuildFullAudioIndex(block, &node, &last, 0), 1);
+    EXPECT_EQ(block->frameCount, c.frames);
+    EXPECT_EQ(last + 1, c.frames);
+    GlobalUnlock(audio.get());
+  }
+  fs::remove_all(folder);
 }
 
 std::vector<std::string> AudioKeys() {

@@ -2,6 +2,7 @@
 // temporary file read back by a reader of its own, copies, the
 // sequence-header table and the walk in coding order.
 #include <cstring>
+#include <fstream>
 
 #include "mpeglib/access/index_seq_table.h"
 #include "mpeglib/access/stream_index.h"
@@ -210,6 +211,48 @@ TEST_F(IndexObject, TableEntriesReadTheFormatBack) {
   ASSERT_EQ(ReadSequenceHeader(index, source.get(), &f, 0), 1);
   EXPECT_EQ(f.horizontalSize, opened.horizontalSize);
   EXPECT_EQ(std::memcmp(f.intraQuantiserMatrix, opened.intraQuantiserMatrix, 64), 0);
+}
+
+// A range scan that fails keeps what stored ranges hold: their records,
+// their sequence-header table entries, and no stored range is scanned again.
+TEST_F(IndexObject, FailedRangeScanKeepsTheStoredRanges) {
+  const fs::path path = fs::path(folder_) / "cut.m2v";
+  fs::copy_file(FixturePath("index/m2v_open_gop.m2v"), path);
+  {
+    Source source(path.string());
+    Video video(source.get(), 0);
+    ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
+    const uint32_t count = video.Count();
+    ASSERT_EQ(count, Ref("index/m2v_open_gop.m2v.types").size());
+    const HINDEX index = video.Index();
+    CStreamIndex* object = IndexFromHandle(index);
+    std::vector<PictIndexRecord> before;
+    for (uint32_t n = 0; n < 60; ++n) before.push_back(RecordOf(index, n));
+    const uint32_t scanned = object->RangesScanned(), entries = object->SeqTableCount();
+    ASSERT_GE(entries, 1u);
+    // The data behind the first ranges is wiped once they are stored, so
+    // that the scan of a later range finds no picture.
+    const std::vector<uint8_t> whole = ReadFile(path);
+    {
+      std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+      const size_t from = size_t(RecordPosition(before.back())) + before.back().size + 4096;
+      out.seekp(std::streamoff(from));
+      const std::vector<char> zeros(whole.size() - from, 0);
+      out.write(zeros.data(), std::streamsize(zeros.size()));
+    }
+    uint32_t r;
+    EXPECT_EQ(GetIndexPosition(index, count - 40, &r), 0);
+    EXPECT_NE(GetIndexError(index), 0);
+    EXPECT_EQ(object->SeqTableCount(), entries);
+    for (uint32_t n : {59u, 0u, 30u, 12u}) {
+      const PictIndexRecord again = RecordOf(index, n);
+      EXPECT_EQ(std::memcmp(&again, &before[n], sizeof again), 0) << "picture " << n;
+    }
+    VideoFormatRecord f{};
+    EXPECT_EQ(ReadSequenceHeader(index, source.get(), &f, 0), 1);
+    EXPECT_EQ(object->RangesScanned(), scanned);
+  }
+  fs::remove(path);
 }
 
 }  // namespace
