@@ -34,7 +34,25 @@ inline const Pair kPairs[] = {
     // Streams inside system and program files of other multiplexers.
     {"vcd_mplex_system.mpg", "vcd_mplex_system.mpg", "mpeg1video", true},
     {"program_ffmpeg.mpg", "program_ffmpeg.mpg", "mpeg2video", false},
+    {"program_telecine.mpg", "program_telecine.mpg", "mpeg2video", false},
 };
+
+// The streams of a pair as elementary files: the fixtures themselves, or for
+// streams inside a system or program file what ffmpeg -c copy extracts
+// (written as dir/in.v and dir/in.a).
+struct PairInput {
+  std::string video, audio;  // elementary files
+  Bytes videoBytes, audioBytes;
+};
+
+inline PairInput ElementaryInputs(const Pair& pair, const TempDir& dir) {
+  const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
+  if (!std::string(pair.video).ends_with(".mpg")) return {v, a, ReadAll(v), ReadAll(a)};
+  PairInput in{dir / "in.v", dir / "in.a", {}, {}};
+  in.videoBytes = FfmpegExtract(v, "0:v:0", pair.videoFormat, in.video);
+  in.audioBytes = FfmpegExtract(a, "0:a:0", "mp2", in.audio);
+  return in;
+}
 
 // Presentation span of a multiplexed stream: from its first PTS to the end of
 // its last packet; of an elementary stream: the sum of its packet durations.
@@ -60,6 +78,15 @@ inline double ProbeDuration(const std::string& file, const char* stream, bool el
     p = nl + 1;
   }
   return stamped ? last - first : sum;
+}
+
+// The output's two streams last as long as the elementary inputs: within
+// one picture (of the coded rate; 23.976 for soft telecine) and one audio frame.
+inline void ExpectInputDurations(const std::string& out, const Pair& pair, const PairInput& in) {
+  const double period =
+      std::string(pair.video).find("telecine") != std::string::npos ? 1001.0 / 24000 : 0.04;
+  EXPECT_NEAR(ProbeDuration(out, "v:0"), ProbeDuration(in.video, "v:0", true), period);
+  EXPECT_NEAR(ProbeDuration(out, "a:0"), ProbeDuration(in.audio, "a:0", true), 1152 / 44100.0);
 }
 
 inline double FirstPts(const std::string& file, const char* stream) {

@@ -63,14 +63,10 @@ TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
     ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
     ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
     // Both elementary streams, byte for byte.
-    const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
-    const bool inFile = std::string(pair.video).ends_with(".mpg");
-    const Bytes videoIn =
-        inFile ? FfmpegExtract(v, "0:v:0", pair.videoFormat, dir / "in.v") : ReadAll(v);
-    const Bytes audioIn = inFile ? FfmpegExtract(a, "0:a:0", "mp2", dir / "in.a") : ReadAll(a);
-    ASSERT_FALSE(videoIn.empty());
-    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == videoIn);
-    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == audioIn);
+    const PairInput in = ElementaryInputs(pair, dir);
+    ASSERT_FALSE(in.videoBytes.empty());
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == in.videoBytes);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == in.audioBytes);
     // ffmpeg reads it without complaint.
     EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
     // The independent checker of the systems rules.
@@ -79,11 +75,7 @@ TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
         Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + flag + " 2>&1");
     EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
     // Durations within one picture, stamps in order.
-    const double period = std::string(pair.video) == "telecine.m2v" ? 1.0 / 23.976 : 0.04;
-    if (!inFile) {
-      EXPECT_NEAR(ProbeDuration(out, "v:0"), ProbeDuration(v, "v:0", true), period);
-      EXPECT_NEAR(ProbeDuration(out, "a:0"), ProbeDuration(a, "a:0", true), 1152 / 44100.0);
-    }
+    ExpectInputDurations(out, pair, in);
     ExpectStampOrder(out, "v:0");
     ExpectStampOrder(out, "a:0");
     if (f == Format::kVcd2) {

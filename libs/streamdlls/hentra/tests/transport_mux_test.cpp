@@ -31,18 +31,11 @@ TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
     ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
     ASSERT_EQ(Multiplex(s, out), 1);
     EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 0);
-    const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
-    const bool inFile = std::string(pair.video).ends_with(".mpg");
-    const Bytes videoIn =
-        inFile ? FfmpegExtract(v, "0:v:0", pair.videoFormat, dir / "in.v") : ReadAll(v);
-    const Bytes audioIn = inFile ? FfmpegExtract(a, "0:a:0", "mp2", dir / "in.a") : ReadAll(a);
-    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == videoIn);
-    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == audioIn);
+    const PairInput in = ElementaryInputs(pair, dir);
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == in.videoBytes);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == in.audioBytes);
     EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
-    if (!inFile) {
-      const double period = std::string(pair.video) == "telecine.m2v" ? 1.0 / 23.976 : 0.04;
-      EXPECT_NEAR(ProbeDuration(out, "v:0"), ProbeDuration(v, "v:0", true), period);
-    }
+    ExpectInputDurations(out, pair, in);
     ExpectStampOrder(out, "v:0");
     ExpectStampOrder(out, "a:0");
     // The layout as tsinfo reads it.
