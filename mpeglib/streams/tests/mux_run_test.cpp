@@ -97,19 +97,21 @@ TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
   struct Case {
     int32_t video, audio;
   } cases[] = {{0, 0}, {1000, 1500}, {700, 200}};
-  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(Name(f)) + " " + std::to_string(c.video) + "/" +
-                   std::to_string(c.audio));
-      TempDir dir;
-      BenchStreams s;
-      ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
-                1);
-      ASSERT_EQ(Multiplex(f, s, dir / "out.mpg", 0, 0, &c.video, &c.audio), 1);
-      const double delta = FirstPts(dir / "out.mpg", "a:0") - FirstPts(dir / "out.mpg", "v:0");
-      EXPECT_NEAR(delta, (c.audio - c.video) / 1000.0, 1152 / 44100.0);
-    }
-  }
+  // Elementary streams, and the streams of a system file (whose own stamps
+  // do not move them).
+  const Pair sources[] = {kPairs[0], kPairs[5]};
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd})
+    for (const Pair& pair : sources)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(f)) + " " + pair.video + " " + std::to_string(c.video) + "/" +
+                     std::to_string(c.audio));
+        TempDir dir;
+        BenchStreams s;
+        ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+        ASSERT_EQ(Multiplex(f, s, dir / "out.mpg", 0, 0, &c.video, &c.audio), 1);
+        const double delta = FirstPts(dir / "out.mpg", "a:0") - FirstPts(dir / "out.mpg", "v:0");
+        EXPECT_NEAR(delta, (c.audio - c.video) / 1000.0, 1152 / 44100.0);
+      }
 }
 
 TEST(MuxRun, LayoutOfTheFirstPacksAndTheEnd) {
