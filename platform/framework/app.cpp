@@ -38,6 +38,7 @@ void AfxInitToolkit() {
     new QApplication(argc, argv);
   }
   SetToolkitPump(&ToolkitPumpProc);
+  AfxInstallInputFilter();
   SetDebugSink(&DebugToHost);
 }
 

@@ -211,8 +211,10 @@ void CWinApp::WinHelp(uintptr_t data, UINT command) {
 void CWinApp::OnHelp() {
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
   CFrameWnd* active = frame != nullptr ? frame->GetActiveFrame() : nullptr;
+  auto* dialog = dynamic_cast<CDialog*>(m_pMainWnd);
   UINT id = active != nullptr && active->m_nIDHelp != 0 ? active->m_nIDHelp
             : frame != nullptr                          ? frame->m_nIDHelp
+            : dialog != nullptr                         ? dialog->GetTemplateId()
                                                         : 0;
   if (id == 0) {
     WinHelp(0, HELP_CONTENTS);

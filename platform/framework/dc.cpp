@@ -254,11 +254,14 @@ COLORREF CDC::GetPixel(int x, int y) const {
 }
 
 // Beginning a paint takes the update region: erased first (WM_ERASEBKGND)
-// when asked, then validated; the context's clip box is its bounds.
+// when asked, then validated; the context's clip box is its bounds. The
+// paint draws on a copy of the window's picture, of which only the update
+// region goes back: what the window drew and validated elsewhere stays.
 CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
   if (wnd == nullptr || wnd->Impl() == nullptr) return;
   WndImpl* impl = wnd->Impl();
-  m_impl->target = &impl->Backing();
+  m_impl->ownImage = impl->Backing().copy();
+  m_impl->target = &m_impl->ownImage;
   QRegion region = impl->update;
   bool erase = impl->erase;
   impl->update = QRegion();
@@ -268,15 +271,23 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
   m_ps.rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
   m_ps.fErase = erase;
   m_impl->clip = b;
+  m_impl->clipSet = true;
   if (erase && !region.isEmpty()) m_ps.fErase = !wnd->SendMessage(WM_ERASEBKGND, m_hDC, 0);
 }
 CPaintDC::~CPaintDC() {
-  if (m_wnd != nullptr && m_wnd->Impl() != nullptr) m_wnd->Impl()->painting = QRegion();
+  if (m_wnd == nullptr || m_wnd->Impl() == nullptr || m_impl->target != &m_impl->ownImage) return;
+  WndImpl* impl = m_wnd->Impl();
+  if (!impl->painting.isEmpty()) {
+    QPainter p(&impl->Backing());
+    p.setClipRegion(impl->painting);
+    p.drawImage(0, 0, m_impl->ownImage);
+  }
+  impl->painting = QRegion();
 }
 
 int CDC::GetClipBox(RECT* rect) const {
   if (rect == nullptr) return 0;
-  QRect r = !m_impl->clip.isNull()      ? m_impl->clip
+  QRect r = m_impl->clipSet             ? m_impl->clip
             : m_impl->target != nullptr ? m_impl->target->rect()
                                         : QRect();
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

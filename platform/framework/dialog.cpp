@@ -159,7 +159,10 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 void CDialog::EndDialog(int result) {
   m_result = result;
   m_ended = TRUE;
-  if (m_hWnd != 0) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wakes the modal loop
+  if (m_modeless)
+    ShowWindow(SW_HIDE);
+  else if (m_hWnd != 0)
+    ::PostMessageA(m_hWnd, WM_NULL, 0, 0);  // wakes the modal loop
 }
 
 namespace {
@@ -353,6 +356,7 @@ void CDialog::CreateDialogWindow(const DlgTemplate& t) {
   m_impl->isDialog = true;
   AttachHandle();
   dw->hwnd = m_hWnd;
+  dw->setProperty("tesbaHwnd", (uint)m_hWnd);
 }
 
 // A control's object and handle, owned by the dialog; the first control of

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <map>
@@ -54,6 +55,20 @@ class SysCommandWidget : public Base {
     e->ignore();
     AfxPostTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  // Minimise, maximise and restore from the title bar are system commands too.
+  void changeEvent(QEvent* e) override {
+    Base::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+      AfxFrameStateChanged(this, static_cast<QWindowStateChangeEvent*>(e)->oldState());
+  }
+  void moveEvent(QMoveEvent* e) override {
+    Base::moveEvent(e);
+    AfxTrackNormalRect(this);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    Base::resizeEvent(e);
+    AfxTrackNormalRect(this);
+  }
 };
 
 using MainWidget = SysCommandWidget<QMainWindow>;
@@ -78,13 +93,7 @@ class ViewWidget : public QWidget {
   }
 };
 
-HWND HwndOf(const QWidget* w) {
-  for (; w != nullptr; w = w->parentWidget()) {
-    QVariant v = w->property(kHwndProperty);
-    if (v.isValid()) return (HWND)v.toUInt();
-  }
-  return 0;
-}
+HWND HwndOf(const QWidget* w) { return AfxHwndOf(w); }
 
 bool InsideFrame(const QWidget* w) {
   for (; w != nullptr; w = w->parentWidget())
@@ -393,7 +402,7 @@ BOOL CView::CreateInFrame(CFrameWnd* frame, CCreateContext* context) {
   m_nID = AFX_IDW_PANE_FIRST;
   AttachHandle();
   w->hwnd = m_hWnd;
-  w->setProperty(kHwndProperty, (uint)m_hWnd);
+  AfxTakeMouseMessages(w, m_hWnd);
   if (context->m_pCurrentDoc != nullptr) context->m_pCurrentDoc->AddView(this);
   frame->m_views.push_back(this);
   return TRUE;
@@ -419,14 +428,9 @@ CFrameWnd* CFrameWnd::GetParentFrame() const { return dynamic_cast<CFrameWnd*>(m
 void CFrameWnd::ActivateFrame(int cmdShow) {
   QWidget* w = WndImpl::Widget(this);
   if (w == nullptr) return;
-  if (cmdShow == SW_HIDE)
-    w->hide();
-  else if (cmdShow == SW_SHOWMINIMIZED)
-    w->showMinimized();
-  else if (cmdShow == SW_SHOWMAXIMIZED)
-    w->showMaximized();
-  else
-    w->show();
+  ShowWindow(cmdShow == SW_HIDE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMAXIMIZED
+                 ? cmdShow
+                 : SW_SHOW);
   w->activateWindow();
 }
 
@@ -559,13 +563,9 @@ void CMDIChildWnd::MDIActivate() {
   if (m_pMDIFrame != nullptr) m_pMDIFrame->MDIActivate(this);
 }
 
-void CMDIChildWnd::MDIMaximize() {
-  if (QWidget* w = WndImpl::Widget(this)) w->showMaximized();
-}
+void CMDIChildWnd::MDIMaximize() { ShowWindow(SW_SHOWMAXIMIZED); }
 
-void CMDIChildWnd::MDIRestore() {
-  if (QWidget* w = WndImpl::Widget(this)) w->showNormal();
-}
+void CMDIChildWnd::MDIRestore() { ShowWindow(SW_RESTORE); }
 
 void CMDIChildWnd::ActivateFrame(int cmdShow) {
   QWidget* w = WndImpl::Widget(this);

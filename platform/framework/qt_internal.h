@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 
 #include "platform/framework/dc.h"
 #include "platform/framework/window.h"
@@ -23,6 +24,8 @@ struct WndImpl {
   QRegion update;                  // what needs painting
   bool erase = false;              // the next paint erases the update region first
   QRegion painting;                // during a paint: the region being painted
+  QRect normal;                    // frames: the rectangle when neither minimised nor maximised
+  std::unique_ptr<CDC> ownDc;      // GetDC's context
 
   static QWidget* Widget(const CWnd* wnd) {
     return wnd != nullptr && wnd->Impl() != nullptr ? wnd->Impl()->widget.data() : nullptr;
@@ -72,7 +75,8 @@ struct DcImpl {
   HPEN pen = 0;      // 0: the black pen
   HBRUSH brush = 0;  // 0: the white brush
   QPoint current;
-  QRect clip;            // a paint's update bounds; null: none
+  QRect clip;            // a paint's update bounds (with clipSet)
+  bool clipSet = false;  // GetClipBox gives clip
   QImage ownImage;       // memory contexts without a bitmap: 1x1, as the system's
   HBITMAP bitmap = 0;    // the bitmap selected, 0: none
   HPALETTE palette = 0;  // the palette selected, 0: the default one
@@ -100,3 +104,18 @@ void AfxPostTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // become current; its default processing hands the press to its widget.
 void AfxKeyMessageTaken(const MSG* msg);
 void AfxDeliverKey(LPARAM id);
+void AfxDropKey(LPARAM id);
+
+// The framework window a widget belongs to (its own, or its nearest parent's).
+HWND AfxHwndOf(const QWidget* w);
+// The widget's mouse events reach window hwnd as queued messages.
+void AfxTakeMouseMessages(QWidget* w, HWND hwnd);
+void AfxInstallInputFilter();
+// Default processing of F1 (TRUE when the key asked for help) and of WM_HELP.
+BOOL AfxHelpKey(CWnd* wnd, WPARAM vk, LPARAM keyId);
+LRESULT AfxDefaultHelp(CWnd* wnd, LPARAM info);
+// Frames: minimise, maximise or restore as the program asks; the restored
+// rectangle kept; a state change from the title bar turned into WM_SYSCOMMAND.
+void AfxApplySysCommand(CWnd* wnd, UINT command);
+void AfxTrackNormalRect(QWidget* w);
+void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old);

@@ -51,6 +51,7 @@ struct DlgTemplate {
   const DlgControl* controls;
   int count;
   BOOL minimizeBox = FALSE;
+  BOOL visible = FALSE;  // a modeless dialog shows when created
 };
 
 // Pictures are XPM texts: "w h colours 1", colour lines, then rows.

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QListWidget>
 
@@ -419,6 +420,54 @@ void UiDriver::PressKey(CWnd* target, int qtKey, bool ctrl, bool shift, bool alt
   if (alt) m |= Qt::AltModifier;
   QKeyEvent press(QEvent::KeyPress, qtKey, m);
   QApplication::sendEvent(w, &press);
+  PumpUntilIdle();
+}
+
+void UiDriver::PressHelpKey(CWnd* target) { PressKey(target, Qt::Key_F1); }
+
+void UiDriver::FrameButton(CWnd* frame, UINT command) {
+  QWidget* w = WndImpl::Widget(frame);
+  if (w == nullptr) return;
+  if (command == SC_MINIMIZE)
+    w->showMinimized();
+  else if (command == SC_MAXIMIZE)
+    w->showMaximized();
+  else
+    w->showNormal();
+  PumpUntilIdle();
+}
+
+void UiDriver::Mouse(CWnd* target, UINT message, int x, int y, UINT keys) {
+  QWidget* w = WndImpl::Widget(target);
+  if (w == nullptr) return;
+  static Qt::MouseButtons held;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      type = QEvent::MouseButtonPress;
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      type = QEvent::MouseButtonRelease;
+      break;
+    case WM_LBUTTONDBLCLK:
+      type = QEvent::MouseButtonDblClick;
+      break;
+    default:
+      break;
+  }
+  if (message != WM_MOUSEMOVE)
+    button = message >= WM_RBUTTONDOWN ? Qt::RightButton : Qt::LeftButton;
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
+  if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(button);
+  Qt::KeyboardModifiers m;
+  if (keys & MK_SHIFT) m |= Qt::ShiftModifier;
+  if (keys & MK_CONTROL) m |= Qt::ControlModifier;
+  QPointF at(x, y);
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, m);
+  QApplication::sendEvent(w, &e);
   PumpUntilIdle();
 }
 

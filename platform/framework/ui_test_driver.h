@@ -146,6 +146,14 @@ struct MenuItemState {
 std::vector<MenuItemState> PopupItems(CWnd* frame, int popupIndex);
 void PressKey(CWnd* target, int qtKey, bool ctrl = false, bool shift = false, bool alt = false);
 std::vector<CWnd*> MdiChildren(CWnd* frame);
+// F1 pressed on a window (as PressKey with the toolkit's F1 key).
+void PressHelpKey(CWnd* target);
+// A title-bar button (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE) pressed on a frame.
+void FrameButton(CWnd* frame, UINT command);
+// The mouse on a window that takes mouse messages, at a client point:
+// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+// WM_RBUTTONUP or WM_MOUSEMOVE, with MK_SHIFT and MK_CONTROL from keys.
+void Mouse(CWnd* target, UINT message, int x, int y, UINT keys = 0);
 // Drops files on a window as the desktop does (WM_DROPFILES).
 void DropFiles(CWnd* target, const std::vector<std::string>& paths);
 }  // namespace UiDriver

@@ -236,10 +236,7 @@ LRESULT CWnd::Default() {
   switch (msg) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
-      if ((wParam & 0xFFF0) == SC_MINIMIZE && WndImpl::Widget(this))
-        WndImpl::Widget(this)->showMinimized();
-      if ((wParam & 0xFFF0) == SC_RESTORE && WndImpl::Widget(this))
-        WndImpl::Widget(this)->showNormal();
+      AfxApplySysCommand(this, (UINT)wParam);
       return 0;
     case WM_CLOSE:
       if (m_impl != nullptr && m_impl->isDialog)
@@ -272,8 +269,10 @@ LRESULT CWnd::Default() {
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      AfxDeliverKey(lParam);
+      if (!AfxHelpKey(this, wParam, lParam)) AfxDeliverKey(lParam);
       return 0;
+    case WM_HELP:
+      return AfxDefaultHelp(this, lParam);
     case WM_SETICON:
       return (LRESULT)SetIcon((HICON)lParam, wParam == ICON_BIG);
     case WM_PAINT: {
@@ -369,17 +368,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
 BOOL CWnd::IsWindowEnabled() const {
   QWidget* w = WndImpl::Widget(this);
   return w != nullptr && w->isEnabled();
-}
-
-BOOL CWnd::ShowWindow(int show) {
-  QWidget* w = WndImpl::Widget(this);
-  if (w == nullptr) return FALSE;
-  BOOL wasVisible = !w->isHidden();
-  if (show == SW_HIDE)
-    w->hide();
-  else
-    w->show();
-  return wasVisible;
 }
 
 // Visible as the window's own flag says (a hidden dialog's controls keep theirs).

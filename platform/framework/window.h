@@ -10,6 +10,7 @@
 #include "platform/framework/core.h"
 #include "platform/framework/gdi_types.h"
 #include "platform/framework/resources.h"
+#include "platform/framework/window_input.h"
 
 class CWnd;
 class CDC;
@@ -217,9 +218,12 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   int GetWindowTextLength() const;
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const;
+  // SW_HIDE, SW_SHOW, SW_SHOWNORMAL or SW_RESTORE (restores), SW_SHOWMINIMIZED,
+  // SW_SHOWMAXIMIZED; the previous visibility.
   BOOL ShowWindow(int show);
   BOOL IsWindowVisible() const;
   BOOL IsIconic() const;
+  BOOL IsZoomed() const;
   UINT GetDlgCtrlID() const { return m_nID; }
   CWnd* GetParent() const { return m_pParent; }
   CWnd* GetDlgItem(int id) const;
@@ -234,6 +238,23 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(const RECT* rect, BOOL repaint = TRUE);
   void ScreenToClient(RECT* rect) const;
+  // The state and the restored rectangle, which minimising or maximising keeps.
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
+  // Moves and sizes (unless SWP_NOMOVE, SWP_NOSIZE), shows or hides; the
+  // window order is the toolkit's.
+  BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+  // Centres on alternate, else the parent, else the main window, else the
+  // screen; a top-level window stays on the screen.
+  void CenterWindow(CWnd* alternate = nullptr);
+  CWnd* SetFocus();  // the window that had the focus
+  static CWnd* GetFocus();
+  // The window's own context, the same object for the window's life; it
+  // draws into the window's picture.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
+  // Dispatches msg when it is for this dialog or one of its controls.
+  BOOL IsDialogMessage(MSG* msg);
   // The update region: what the next WM_PAINT paints (erased first when
   // erase was asked for). Drawing outside a paint and then validating it
   // keeps that drawing through later paints.
@@ -293,6 +314,9 @@ class TESBA_VISIBLE CDialog : public CWnd {
   ~CDialog() override;
 
   virtual INT_PTR DoModal();
+  // A modeless dialog: made, initialised and (when its template is visible)
+  // shown; it lives until DestroyWindow. EndDialog only hides it.
+  BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
@@ -311,6 +335,7 @@ class TESBA_VISIBLE CDialog : public CWnd {
   UINT m_templateId;
   CWnd* m_pParentWnd;
   BOOL m_ended = FALSE;
+  BOOL m_modeless = FALSE;
   int m_result = 0;
   std::vector<CWnd*> m_ownedControls;
   friend struct WndImpl;
@@ -321,6 +346,8 @@ class TESBA_VISIBLE CDialog : public CWnd {
   void CreateDialogWindow(const DlgTemplate& t);
   CWnd* AddTemplateControl(const DlgControl& c);
 };
+
+TESBA_VISIBLE BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
 // Runs the modal loop of a dialog until EndDialog: the program's own loop.
 TESBA_VISIBLE void AfxRunModalLoop(CDialog* dialog);

@@ -14,7 +14,7 @@ BOOL CMultiplexerApp::InitInstance() {
   return CToolApp::InitInstance();
 }
 
-void CMultiplexerApp::WinHelp() {
+void CMultiplexerApp::WinHelp(uintptr_t, UINT) {
   CDialog about(IDD_MULTIPLEXER_ABOUT, m_pMainWnd);
   about.DoModal();
   AfxPumpMessages();

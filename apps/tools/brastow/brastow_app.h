@@ -8,7 +8,7 @@ class CMultiplexerApp : public CToolApp {
   CMultiplexerApp();
   BOOL InitInstance() override;
   // A help request (F1) shows the About template as a plain dialog.
-  void WinHelp();
+  void WinHelp(uintptr_t data = 0, UINT command = HELP_CONTEXT_ID) override;
 
  protected:
   void StartLibraries() override;

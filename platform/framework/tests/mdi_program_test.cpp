@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <cstring>
@@ -81,7 +82,10 @@ const DlgControl kRangeControls[] = {
     {1000, CtlKind::Edit, "", 10, 10, 40, 12},
     {IDOK, CtlKind::DefPushButton, "OK", 60, 10, 40, 14},
 };
-const DlgTemplate kDialogs[] = {{310, "Range", 120, 40, kRangeControls, AfxCount(kRangeControls)}};
+const DlgTemplate kDialogs[] = {
+    {310, "Range", 120, 40, kRangeControls, AfxCount(kRangeControls)},
+    {311, "Progress", 100, 30, kRangeControls, AfxCount(kRangeControls), FALSE, TRUE},
+};
 
 const ResourceTable kResources = {
     kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs), nullptr, 0, nullptr, 0,
@@ -89,6 +93,7 @@ const ResourceTable kResources = {
 
 std::vector<std::string> g_log;  // commands run, activations seen
 const char* g_registryKey;       // the key the program's settings go under, if any
+bool g_refuseSysCommands;        // the child frames refuse every system command
 RECT g_lastClip;                 // what the picture view's last paint covered
 
 // ---- the program ----------------------------------------------------------------
@@ -151,6 +156,13 @@ END_MESSAGE_MAP()
 class CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
  public:
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    char text[32];
+    std::snprintf(text, sizeof text, "syscommand %04X", id & 0xFFF0);
+    g_log.push_back(text);
+    if (!g_refuseSysCommands) CMDIChildWnd::OnSysCommand(id, lParam);
+  }
+  DECLARE_MESSAGE_MAP()
   BOOL PreCreateWindow(CREATESTRUCT& cs) override {
     cs.cx = 320;
     cs.cy = 200;
@@ -165,6 +177,9 @@ class CChildFrame : public CMDIChildWnd {
   }
 };
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
 
 class CPictDoc : public CDocument {
   DECLARE_DYNCREATE(CPictDoc)
@@ -178,8 +193,25 @@ class CPictView : public CView {
     dc->GetClipBox(&g_lastClip);
     dc->FillSolidRect(&g_lastClip, RGB(57, 58, 62));
   }
+  void Log(const char* what, UINT flags, POINT at) {
+    g_log.push_back(std::string(what) + " " + std::to_string(flags) + " " + std::to_string(at.x) +
+                    "," + std::to_string(at.y));
+  }
+  void OnLButtonDown(UINT flags, POINT at) { Log("down", flags, at); }
+  void OnLButtonUp(UINT flags, POINT at) { Log("up", flags, at); }
+  void OnLButtonDblClk(UINT flags, POINT at) { Log("dblclk", flags, at); }
+  void OnRButtonDown(UINT flags, POINT at) { Log("rdown", flags, at); }
+  void OnMouseMove(UINT flags, POINT at) { Log("move", flags, at); }
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CPictView, CView)
+BEGIN_MESSAGE_MAP(CPictView, CView)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {
  public:
@@ -203,6 +235,12 @@ class CTestApp : public CWinApp {
     for (CDocTemplate* t : DocTemplates()) delete t;
   }
   void FileNew() { OnFileNew(); }
+  // Mouse messages come through the queue: the loops show them here first.
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message >= WM_MOUSEMOVE && msg->message <= WM_RBUTTONUP)
+      g_log.push_back("queued " + std::to_string(msg->message));
+    return FALSE;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
@@ -221,6 +259,7 @@ class MdiProgram : public ::testing::Test {
     AfxInitToolkit();
     g_log.clear();
     g_registryKey = nullptr;
+    g_refuseSysCommands = false;
     app_ = std::make_unique<CTestApp>();
     ASSERT_TRUE(app_->InitInstance());
     frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
@@ -340,6 +379,161 @@ TEST_F(MdiProgram, ActivationOrderAndPostedMinimise) {
   EXPECT_FALSE(children[0]->IsIconic());
   UiDriver::PumpUntilIdle();
   EXPECT_TRUE(children[0]->IsIconic());
+}
+
+// Title-bar buttons arrive as WM_SYSCOMMAND: a refused one changes
+// nothing; the restored rectangle survives maximising and minimising.
+TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("buttons.txt", "b").c_str());
+  CMDIChildWnd* child = frame_->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  child->SetWindowPos(nullptr, 10, 20, 300, 180, SWP_NOZORDER);
+  WINDOWPLACEMENT normal;
+  ASSERT_TRUE(child->GetWindowPlacement(&normal));
+  EXPECT_EQ(normal.showCmd, (UINT)SW_SHOWNORMAL);
+  EXPECT_EQ(normal.rcNormalPosition.left, 10);
+  EXPECT_EQ(normal.rcNormalPosition.bottom, 200);
+  struct {
+    UINT button;
+    bool zoomed, iconic;
+  } steps[] = {{SC_MAXIMIZE, true, false},
+               {SC_RESTORE, false, false},
+               {SC_MINIMIZE, false, true},
+               {SC_RESTORE, false, false}};
+  for (bool refuse : {true, false}) {
+    g_refuseSysCommands = refuse;
+    for (auto s : steps) {
+      SCOPED_TRACE(testing::Message() << (refuse ? "refused " : "") << std::hex << s.button);
+      if (refuse && s.button == SC_RESTORE) continue;
+      g_log.clear();
+      UiDriver::FrameButton(child, s.button);
+      char want[32];
+      std::snprintf(want, sizeof want, "syscommand %04X", s.button);
+      EXPECT_EQ(g_log, std::vector<std::string>{want});
+      EXPECT_EQ(child->IsZoomed(), refuse ? FALSE : (BOOL)s.zoomed);
+      EXPECT_EQ(child->IsIconic(), refuse ? FALSE : (BOOL)s.iconic);
+      WINDOWPLACEMENT now;
+      child->GetWindowPlacement(&now);
+      EXPECT_EQ(std::memcmp(&now.rcNormalPosition, &normal.rcNormalPosition, sizeof(RECT)), 0);
+    }
+  }
+  // The program's own changes are no system commands.
+  g_log.clear();
+  child->ShowWindow(SW_SHOWMAXIMIZED);
+  UiDriver::PumpUntilIdle();
+  EXPECT_TRUE(child->IsZoomed());
+  EXPECT_TRUE(g_log.empty());
+  // A placement set while maximised comes back after a restore.
+  WINDOWPLACEMENT moved = normal;
+  moved.showCmd = SW_SHOWMAXIMIZED;
+  moved.rcNormalPosition = RECT{30, 40, 250, 200};
+  ASSERT_TRUE(child->SetWindowPlacement(&moved));
+  EXPECT_TRUE(child->IsZoomed());
+  child->ShowWindow(SW_RESTORE);
+  RECT r;
+  child->GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_EQ(r.bottom - r.top, 160);
+}
+
+// Mouse input reaches a view as queued messages with key flags and client
+// coordinates: down, up, double-click, up, move.
+TEST_F(MdiProgram, MouseMessagesAreQueued) {
+  ScriptedHost host;
+  host.ExpectFileNew(1);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  g_log.clear();
+  UiDriver::Mouse(view, WM_LBUTTONDOWN, 10, 20, MK_SHIFT);
+  UiDriver::Mouse(view, WM_LBUTTONUP, 10, 20);
+  UiDriver::Mouse(view, WM_LBUTTONDBLCLK, 11, 21, MK_CONTROL);
+  UiDriver::Mouse(view, WM_LBUTTONUP, 11, 21);
+  UiDriver::Mouse(view, WM_RBUTTONDOWN, 3, 4);
+  UiDriver::Mouse(view, WM_RBUTTONUP, 3, 4);
+  UiDriver::Mouse(view, WM_MOUSEMOVE, 30, 40);
+  auto q = [](UINT m) { return "queued " + std::to_string(m); };
+  EXPECT_EQ(g_log, (std::vector<std::string>{q(WM_LBUTTONDOWN), "down 5 10,20", q(WM_LBUTTONUP),
+                                             "up 0 10,20", q(WM_LBUTTONDBLCLK), "dblclk 9 11,21",
+                                             q(WM_LBUTTONUP), "up 0 11,21", q(WM_RBUTTONDOWN),
+                                             "rdown 2 3,4", q(WM_RBUTTONUP), q(WM_MOUSEMOVE),
+                                             "move 0 30,40"}));
+}
+
+// F1 asks the focused window for help; the request climbs to the main
+// window and, with no ID_HELP handler anywhere, the application's help
+// shows the active frame's context.
+TEST_F(MdiProgram, F1RunsTheHelpCommand) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("help.txt", "h").c_str());
+  frame_->m_nIDHelp = IDR_MAINFRAME;
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  UiDriver::PressKey(view, Qt::Key_F1, false, true);  // Shift+F1: no accelerator here
+  EXPECT_TRUE(host.helpRequests.empty());
+  UiDriver::PressKey(view, Qt::Key_F1);
+  ASSERT_EQ(host.helpRequests.size(), 1u);
+  EXPECT_EQ(host.helpRequests[0].command, HELP_CONTEXT);
+  EXPECT_EQ(host.helpRequests[0].data, HID_BASE_RESOURCE + IDR_MAINFRAME);
+  // In a dialog too.
+  CDialog d(310, frame_);
+  ASSERT_TRUE(d.Create(310, frame_));
+  d.ShowWindow(SW_SHOW);
+  UiDriver::PressKey(d.GetDlgItem(1000), Qt::Key_F1);
+  EXPECT_EQ(host.helpRequests.size(), 2u);
+}
+
+// A modeless dialog lives beside the program: the program's loop hands it
+// its messages; ending it hides it; it centres on its owner.
+TEST_F(MdiProgram, ModelessDialogs) {
+  ScriptedHost host;
+  CDialog hidden, shown;
+  ASSERT_TRUE(hidden.Create(310, frame_));
+  ASSERT_TRUE(shown.Create(311, frame_));
+  EXPECT_FALSE(hidden.IsWindowVisible());
+  EXPECT_TRUE(shown.IsWindowVisible());
+  frame_->SetWindowPos(nullptr, 100, 50, 600, 400, SWP_NOZORDER);
+  shown.CenterWindow();
+  RECT f, d;
+  frame_->GetClientRect(&f);
+  RECT inner{0, 0, f.right, f.bottom};
+  frame_->GetWindowRect(&f);
+  shown.GetWindowRect(&d);
+  (void)inner;
+  EXPECT_NEAR((d.left + d.right) / 2.0, (f.left + f.right) / 2.0, 1.0);
+  EXPECT_NEAR((d.top + d.bottom) / 2.0, (f.top + f.bottom) / 2.0, 1.0);
+  // The dialog's own messages go to it; others are left to the caller.
+  shown.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  frame_->PostMessage(WM_NULL);
+  std::vector<bool> taken;
+  MSG msg;
+  while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) taken.push_back(shown.IsDialogMessage(&msg));
+  EXPECT_EQ(taken, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(shown.IsModalEnded());
+  EXPECT_FALSE(shown.IsWindowVisible());
+  EXPECT_NE(shown.GetSafeHwnd(), 0u);
+  // Focus moves to the control given it.
+  CWnd* edit = hidden.GetDlgItem(1000);
+  hidden.ShowWindow(SW_SHOW);
+  edit->SetFocus();
+  EXPECT_EQ(CWnd::GetFocus(), edit);
+}
+
+// A window's own context stays the same object and draws into its picture.
+TEST_F(MdiProgram, WindowContextLastsTheWindowsLife) {
+  ScriptedHost host;
+  host.ExpectFileNew(1);
+  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  view->UpdateWindow();
+  CDC* dc = view->GetDC();
+  ASSERT_NE(dc, nullptr);
+  RECT r{0, 0, 5, 5};
+  dc->FillSolidRect(&r, RGB(1, 2, 3));
+  EXPECT_EQ(view->ReleaseDC(dc), 1);
+  view->ValidateRect(nullptr);
+  EXPECT_EQ(view->GetDC(), dc);
+  CClientDC other(view);
+  EXPECT_EQ(other.GetPixel(2, 2), RGB(1, 2, 3));
 }
 
 TEST_F(MdiProgram, SaveQuestionOnClose) {
@@ -489,6 +683,28 @@ TEST_F(MdiProgram, PaintingTakesTheUpdateRegion) {
   EXPECT_FALSE(view->GetUpdateRect(&bounds));
 }
 
+// A view that paints its whole client area still changes only the update
+// region; a posted WM_PAINT with nothing invalid changes nothing.
+TEST_F(MdiProgram, PaintsKeepDrawingOutsideTheUpdateRegion) {
+  ScriptedHost host;
+  app_->OpenDocumentFile(File("paint.txt", "").c_str());
+  CView* view = frame_->MDIGetActive()->GetActiveView();
+  view->UpdateWindow();
+  CClientDC dc(view);
+  EXPECT_EQ(dc.GetPixel(50, 50), RGB(0, 0, 0));
+  RECT mark{40, 40, 60, 60}, invalid{0, 0, 10, 10};
+  dc.FillSolidRect(&mark, RGB(0, 255, 0));
+  dc.FillSolidRect(&invalid, RGB(0, 255, 0));
+  view->ValidateRect(nullptr);
+  view->PostMessage(WM_PAINT);
+  UiDriver::PumpUntilIdle();
+  EXPECT_EQ(dc.GetPixel(50, 50), RGB(0, 255, 0));
+  view->InvalidateRect(&invalid, FALSE);
+  view->UpdateWindow();
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(50, 50), RGB(0, 255, 0));
+}
+
 TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
   ScriptedHost host;
   std::string longName = dir_ + "/" + std::string(300, 'n') + ".mpg";
@@ -592,6 +808,90 @@ TEST(Framework, SplitPath) {
     EXPECT_STREQ(dir, c.dir) << c.path;
     EXPECT_STREQ(name, c.name) << c.path;
     EXPECT_STREQ(ext, c.ext) << c.path;
+  }
+}
+
+// A title drawn on an 8-bit picture the way the editor's titling does it
+// (bits into a DIB section, text through a memory context, bits and colour
+// table read back), then shown in a view: at both resolutions the picture
+// keeps every index the text missed, and the saved window shows both.
+TEST_F(MdiProgram, TitleOnAnEightBitPicture) {
+  const int w = 64, h = 32;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info{{40, w, h, 1, 8, BI_RGB, 0, 0, 0, 256, 256}, {}};
+  for (int i = 0; i < 256; ++i) info.colours[i] = RGBQUAD{(BYTE)i, (BYTE)(255 - i), 40, 0};
+  info.colours[200] = RGBQUAD{255, 255, 255, 0};  // the title's white
+  std::vector<BYTE> picture((size_t)w * h);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = (BYTE)(i % 7 + 10);
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(&info);
+  for (int dpi : {96, 120}) {
+    SCOPED_TRACE(dpi);
+    ScriptedHost host;
+    host.screen.dpiX = host.screen.dpiY = dpi;
+    std::vector<BYTE> bits = picture;
+    CDC display, memory;
+    ASSERT_TRUE(display.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+    void* sectionBits = nullptr;
+    HBITMAP section = CreateDIBSection(display.m_hDC, bmi, DIB_RGB_COLORS, &sectionBits, 0, 0);
+    ASSERT_NE(section, 0u);
+    memory.CreateCompatibleDC(&display);
+    ASSERT_EQ(SetDIBits(display.m_hDC, section, 0, h, bits.data(), bmi, DIB_RGB_COLORS), h);
+    HGDIOBJ old = memory.SelectObject((HGDIOBJ)section);
+    memory.SetBkMode(TRANSPARENT);
+    memory.SetTextAlign(TA_BASELINE | TA_CENTER);
+    CFont font;
+    font.CreatePointFont(120, "Arial");
+    CFont* oldFont = memory.SelectObject(&font);
+    memory.SetTextColor(RGB(255, 255, 255));
+    RECT clip{0, 0, w, h};
+    memory.ExtTextOut(w / 2, h - 8, ETO_CLIPPED, &clip, "Hi", 2);
+    memory.SelectObject(oldFont);
+    memory.SelectObject(old);
+    auto back = info;
+    ASSERT_EQ(GetDIBits(display.m_hDC, section, 0, h, bits.data(),
+                        reinterpret_cast<BITMAPINFO*>(&back), DIB_RGB_COLORS),
+              h);
+    DeleteObject(section);
+    int drawn = 0;
+    for (size_t i = 0; i < bits.size(); ++i) {
+      if (bits[i] == picture[i]) continue;
+      ++drawn;
+      ASSERT_EQ(bits[i], 200) << i;
+    }
+    EXPECT_GT(drawn, 10);
+    EXPECT_EQ(std::memcmp(back.colours, info.colours, sizeof info.colours), 0);
+
+    host.ExpectFileNew(1);
+    UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+    CView* view = frame_->MDIGetActive()->GetActiveView();
+    view->UpdateWindow();
+    CClientDC dc(view);
+    ASSERT_EQ(StretchDIBits(dc.m_hDC, 0, 0, 2 * w, 2 * h, 0, 0, w, h, bits.data(), bmi,
+                            DIB_RGB_COLORS, SRCCOPY),
+              2 * h);
+    view->ValidateRect(nullptr);
+    std::string png = dir_ + "/title_" + std::to_string(dpi) + ".png";
+    ASSERT_TRUE(UiDriver::SavePng(frame_, png));
+    QImage saved(QString::fromStdString(png));
+    ASSERT_FALSE(saved.isNull());
+    RECT vr;
+    view->GetWindowRect(&vr);
+    RECT fr;
+    frame_->GetWindowRect(&fr);
+    QPoint origin(vr.left - fr.left, vr.top - fr.top);
+    auto probe = [&](int x, int y) {
+      QRgb c = saved.pixel(origin + QPoint(x, y));
+      return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    const RGBQUAD& first = info.colours[picture[0 + (size_t)w * (h - 1)]];  // top-left
+    EXPECT_EQ(probe(0, 0), RGB(first.rgbRed, first.rgbGreen, first.rgbBlue));
+    EXPECT_EQ(probe(2 * w + 5, 5), RGB(57, 58, 62));  // the view's own background
+    bool white = false;
+    for (int y = 0; y < 2 * h && !white; ++y)
+      for (int x = 0; x < 2 * w && !white; ++x) white = probe(x, y) == RGB(255, 255, 255);
+    EXPECT_TRUE(white);
   }
 }
 

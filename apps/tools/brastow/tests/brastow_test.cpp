@@ -739,4 +739,14 @@ TEST_F(Brastow, AboutBoxAndHelpAtBothResolutions) {
   Run([&](CDialog*) { static_cast<CMultiplexerApp*>(AfxGetApp())->WinHelp(); });
 }
 
+// The F1 key on the main dialog reaches the application's help request.
+TEST_F(Brastow, F1ShowsTheAboutTemplate) {
+  host.OnDialog(IDD_MULTIPLEXER_ABOUT, [&](CDialog* a) {
+    EXPECT_EQ(Text(a, IDC_ABOUT_VERSION), "Version 2.0");
+    Click(a, IDOK);
+  });
+  Run([&](CDialog* d) { PressHelpKey(d); });
+  EXPECT_TRUE(host.helpRequests.empty());
+}
+
 }  // namespace
