@@ -51,9 +51,10 @@ class SysCommandWidget : public Base {
       if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     if (!paths.empty()) AfxSendTo(hwnd, WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
   }
+  // A greyed Close of the system menu refuses the close button.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    AfxPostTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (AfxSysCommandEnabled(hwnd, SC_CLOSE)) AfxPostTo(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   // Minimise, maximise and restore from the title bar are system commands too.
   void changeEvent(QEvent* e) override {
@@ -341,6 +342,7 @@ BOOL CFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs, CWnd* parent) {
   widget->setProperty(kHwndProperty, (uint)m_hWnd);
   widget->setProperty(kFrameProperty, true);
   m_client = client;
+  AfxDefaultSystemMenu(GetSystemMenu(FALSE));
   int cx = cs.cx != CW_USEDEFAULT && cs.cx > 0 ? cs.cx : 640;
   int cy = cs.cy != CW_USEDEFAULT && cs.cy > 0 ? cs.cy : 480;
   widget->resize(cx, cy);

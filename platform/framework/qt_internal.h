@@ -119,3 +119,7 @@ LRESULT AfxDefaultHelp(CWnd* wnd, LPARAM info);
 void AfxApplySysCommand(CWnd* wnd, UINT command);
 void AfxTrackNormalRect(QWidget* w);
 void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old);
+// A frame's system menu: restore, move, size, minimise, maximise, close.
+void AfxDefaultSystemMenu(CMenu* menu);
+// FALSE when the window's system menu holds the command greyed or disabled.
+bool AfxSysCommandEnabled(HWND wnd, UINT command);

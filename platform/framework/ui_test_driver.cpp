@@ -428,7 +428,9 @@ void UiDriver::PressHelpKey(CWnd* target) { PressKey(target, Qt::Key_F1); }
 void UiDriver::FrameButton(CWnd* frame, UINT command) {
   QWidget* w = WndImpl::Widget(frame);
   if (w == nullptr) return;
-  if (command == SC_MINIMIZE)
+  if (command == SC_CLOSE)
+    w->close();
+  else if (command == SC_MINIMIZE)
     w->showMinimized();
   else if (command == SC_MAXIMIZE)
     w->showMaximized();

@@ -148,7 +148,7 @@ void PressKey(CWnd* target, int qtKey, bool ctrl = false, bool shift = false, bo
 std::vector<CWnd*> MdiChildren(CWnd* frame);
 // F1 pressed on a window (as PressKey with the toolkit's F1 key).
 void PressHelpKey(CWnd* target);
-// A title-bar button (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE) pressed on a frame.
+// A title-bar button (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE) pressed on a frame.
 void FrameButton(CWnd* frame, UINT command);
 // The mouse on a window that takes mouse messages, at a client point:
 // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,

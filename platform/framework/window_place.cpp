@@ -124,6 +124,24 @@ void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old) {
       Qt::QueuedConnection);
 }
 
+void AfxDefaultSystemMenu(CMenu* menu) {
+  if (menu == nullptr || menu->GetMenuItemCount() > 0) return;
+  menu->AppendMenu(MF_STRING, SC_RESTORE, "&Restore");
+  menu->AppendMenu(MF_STRING, SC_MOVE, "&Move");
+  menu->AppendMenu(MF_STRING, SC_SIZE, "&Size");
+  menu->AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  menu->AppendMenu(MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  menu->AppendMenu(MF_SEPARATOR);
+  menu->AppendMenu(MF_STRING, SC_CLOSE, "&Close");
+}
+
+bool AfxSysCommandEnabled(HWND wnd, UINT command) {
+  CWnd* w = CWnd::FromHandle(wnd);
+  if (w == nullptr) return false;
+  UINT state = w->GetSystemMenu(FALSE)->GetMenuState(command, MF_BYCOMMAND);
+  return state == (UINT)-1 || !(state & (MF_GRAYED | MF_DISABLED));
+}
+
 BOOL CWnd::ShowWindow(int show) {
   QWidget* w = WndImpl::Widget(this);
   if (w == nullptr) return FALSE;

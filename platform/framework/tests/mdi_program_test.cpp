@@ -435,6 +435,16 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   child->GetWindowRect(&r);
   EXPECT_EQ(r.right - r.left, 220);
   EXPECT_EQ(r.bottom - r.top, 160);
+  // A greyed Close in the system menu refuses the close button.
+  g_log.clear();
+  child->GetSystemMenu(FALSE)->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  UiDriver::FrameButton(child, SC_CLOSE);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  child->GetSystemMenu(FALSE)->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  UiDriver::FrameButton(child, SC_CLOSE);
+  EXPECT_EQ(g_log, std::vector<std::string>{"syscommand F060"});
+  EXPECT_TRUE(UiDriver::MdiChildren(frame_).empty());
 }
 
 // Mouse input reaches a view as queued messages with key flags and client
