@@ -68,20 +68,12 @@ void PlaceAt(QWidget* w, const QRect& r) {
 
 void AfxApplySysCommand(CWnd* wnd, UINT command) {
   QWidget* w = WndImpl::Widget(wnd);
-  if (w == nullptr) return;
-  switch (command & 0xFFF0) {
-    case SC_MINIMIZE:
-      ApplyShow(w, SW_SHOWMINIMIZED);
-      break;
-    case SC_MAXIMIZE:
-      ApplyShow(w, SW_SHOWMAXIMIZED);
-      break;
-    case SC_RESTORE:
-      ApplyShow(w, SW_RESTORE);
-      break;
-    default:
-      break;
-  }
+  UINT c = command & 0xFFF0;
+  int show = c == SC_MINIMIZE   ? SW_SHOWMINIMIZED
+             : c == SC_MAXIMIZE ? SW_SHOWMAXIMIZED
+             : c == SC_RESTORE  ? SW_RESTORE
+                                : -1;
+  if (w != nullptr && show >= 0) ApplyShow(w, show);
 }
 
 void AfxTrackNormalRect(QWidget* w) {

@@ -275,6 +275,14 @@ class MdiProgram : public ::testing::Test {
     return path;
   }
   CTextDoc* ActiveText() { return dynamic_cast<CTextDoc*>(frame_->GetActiveDocument()); }
+  // File New of a picture, its view painted.
+  CView* NewPictureView(ScriptedHost& host) {
+    host.ExpectFileNew(1);
+    UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+    CView* view = frame_->MDIGetActive()->GetActiveView();
+    view->UpdateWindow();
+    return view;
+  }
 
   std::string dir_;
   std::unique_ptr<CTestApp> app_;
@@ -451,9 +459,7 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
 // coordinates: down, up, double-click, up, move.
 TEST_F(MdiProgram, MouseMessagesAreQueued) {
   ScriptedHost host;
-  host.ExpectFileNew(1);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  CView* view = frame_->MDIGetActive()->GetActiveView();
+  CView* view = NewPictureView(host);
   g_log.clear();
   UiDriver::Mouse(view, WM_LBUTTONDOWN, 10, 20, MK_SHIFT);
   UiDriver::Mouse(view, WM_LBUTTONUP, 10, 20);
@@ -531,10 +537,7 @@ TEST_F(MdiProgram, ModelessDialogs) {
 // A window's own context stays the same object and draws into its picture.
 TEST_F(MdiProgram, WindowContextLastsTheWindowsLife) {
   ScriptedHost host;
-  host.ExpectFileNew(1);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  CView* view = frame_->MDIGetActive()->GetActiveView();
-  view->UpdateWindow();
+  CView* view = NewPictureView(host);
   CDC* dc = view->GetDC();
   ASSERT_NE(dc, nullptr);
   RECT r{0, 0, 5, 5};
@@ -673,10 +676,7 @@ TEST_F(MdiProgram, WindowPictures) {
 // and draws only its update region.
 TEST_F(MdiProgram, PaintingTakesTheUpdateRegion) {
   ScriptedHost host;
-  host.ExpectFileNew(1);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  CView* view = frame_->MDIGetActive()->GetActiveView();
-  view->UpdateWindow();
+  CView* view = NewPictureView(host);
   CClientDC dc(view);
   EXPECT_EQ(dc.GetPixel(5, 5), RGB(57, 58, 62));
   RECT mark{0, 0, 20, 20}, invalid{40, 30, 60, 50}, bounds;
@@ -873,10 +873,7 @@ TEST_F(MdiProgram, TitleOnAnEightBitPicture) {
     EXPECT_GT(drawn, 10);
     EXPECT_EQ(std::memcmp(back.colours, info.colours, sizeof info.colours), 0);
 
-    host.ExpectFileNew(1);
-    UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-    CView* view = frame_->MDIGetActive()->GetActiveView();
-    view->UpdateWindow();
+    CView* view = NewPictureView(host);
     CClientDC dc(view);
     ASSERT_EQ(StretchDIBits(dc.m_hDC, 0, 0, 2 * w, 2 * h, 0, 0, w, h, bits.data(), bmi,
                             DIB_RGB_COLORS, SRCCOPY),
