@@ -181,7 +181,7 @@ BOOL CWinApp::GetProfileBinary(const char* section, const char* key, BYTE** data
     if (!AfxRegistryGetBinary(this, section, key, value)) return FALSE;
     *bytes = (UINT)value.size();
     *data = new BYTE[value.empty() ? 1 : value.size()];
-    std::memcpy(*data, value.data(), value.size());
+    if (!value.empty()) std::memcpy(*data, value.data(), value.size());
     return TRUE;
   }
   CString text = GetProfileString(section, key);

@@ -235,8 +235,11 @@ LRESULT CWnd::Default() {
   LPARAM lParam = m_currentLParam;
   switch (msg) {
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
-      AfxApplySysCommand(this, (UINT)wParam);
+      // Closing may delete this object: nothing follows it.
+      if ((wParam & 0xFFF0) == SC_CLOSE)
+        SendMessage(WM_CLOSE);
+      else
+        AfxApplySysCommand(this, (UINT)wParam);
       return 0;
     case WM_CLOSE:
       if (m_impl != nullptr && m_impl->isDialog)

@@ -110,3 +110,22 @@ TEST(Registry, SubKeysOfAnOpenKey) {
   RegCloseKey(app);
   RegCloseKey(company);
 }
+
+TEST(Registry, DeletedValuesAreGone) {
+  TempFolder folder;
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Co\\App", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  for (const char* name : {"File1", "File2"})
+    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueA(key, "FILE1"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueA(key, "File1"), ERROR_FILE_NOT_FOUND);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "File1", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExA(key, "File2", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegDeleteValueA(key, "File2"), ERROR_INVALID_HANDLE);
+}
