@@ -230,6 +230,24 @@ TEST(DibSection, ScreenIsTrueColourAndPalettesChangeNothing) {
   EXPECT_EQ(now[1].peRed, 4);
 }
 
+// The flat calls on context handles: a context made by handle draws into a
+// section selected by handle and goes with DeleteDC.
+TEST(DibSection, FlatContextCalls) {
+  DibInfo d(2, 1, 32);
+  Section s(d);
+  HDC dc = CreateCompatibleDC(0);
+  ASSERT_NE(CDC::FromHandle(dc), nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+  EXPECT_EQ(SelectObject(dc, (HGDIOBJ)s.bitmap), 0u);
+  RECT r{1, 0, 2, 1};
+  CDC::FromHandle(dc)->FillSolidRect(&r, RGB(9, 8, 7));
+  EXPECT_EQ(SelectObject(dc, 0), 0u);  // not an object: nothing changes
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(CDC::FromHandle(dc), nullptr);
+  EXPECT_EQ(s.bits[4], 7);  // leaving the context brought the drawing to the bits
+  EXPECT_FALSE(DeleteDC(dc));
+}
+
 TEST(DibSection, CompatibleBitmapBitsAreTopDownRgb32) {
   AfxInitToolkit();
   CDC dc;
