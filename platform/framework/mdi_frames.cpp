@@ -58,17 +58,18 @@ class SysCommandWidget : public Base {
   }
   // Minimise, maximise and restore from the title bar are system commands too.
   void changeEvent(QEvent* e) override {
-    Base::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange)
       AfxFrameStateChanged(this, static_cast<QWindowStateChangeEvent*>(e)->oldState());
+    Base::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) AfxFrameGeometryChanged(this);
   }
   void moveEvent(QMoveEvent* e) override {
     Base::moveEvent(e);
-    AfxTrackNormalRect(this);
+    AfxFrameGeometryChanged(this);
   }
   void resizeEvent(QResizeEvent* e) override {
     Base::resizeEvent(e);
-    AfxTrackNormalRect(this);
+    AfxFrameGeometryChanged(this);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -24,8 +25,11 @@ struct WndImpl {
   QRegion update;                  // what needs painting
   bool erase = false;              // the next paint erases the update region first
   QRegion painting;                // during a paint: the region being painted
-  QRect normal;                    // frames: the rectangle when neither minimised nor maximised
-  std::unique_ptr<CDC> ownDc;      // GetDC's context
+  QRect normal;
+  QPoint movedTo{INT_MIN, INT_MIN};  // frames: the last WM_MOVE and WM_SIZE sent
+  UINT sizeType = ~0u;
+  QSize sizedTo;               // frames: the rectangle when neither minimised nor maximised
+  std::unique_ptr<CDC> ownDc;  // GetDC's context
 
   static QWidget* Widget(const CWnd* wnd) {
     return wnd != nullptr && wnd->Impl() != nullptr ? wnd->Impl()->widget.data() : nullptr;
@@ -117,7 +121,9 @@ LRESULT AfxDefaultHelp(CWnd* wnd, LPARAM info);
 // Frames: minimise, maximise or restore as the program asks; the restored
 // rectangle kept; a state change from the title bar turned into WM_SYSCOMMAND.
 void AfxApplySysCommand(CWnd* wnd, UINT command);
-void AfxTrackNormalRect(QWidget* w);
+// Keeps the restored rectangle and tells the frame of a move or a new size
+// or state (WM_MOVE, WM_SIZE), each once.
+void AfxFrameGeometryChanged(QWidget* w);
 void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old);
 // A frame's system menu: restore, move, size, minimise, maximise, close.
 void AfxDefaultSystemMenu(CMenu* menu);

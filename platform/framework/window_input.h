@@ -17,6 +17,25 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;
 };
 
+// Frames hear of their moves and sizes: WM_MOVE with the client area's
+// origin, WM_SIZE with its size and how the window now shows.
+#define WM_MOVE 0x0003
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+#define ON_WM_MOVE()                                                                     \
+  {                                                                                      \
+    WM_MOVE, 0, 0, 0, nullptr,                                                           \
+        AFX_THUNK(self->OnMove((SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)); return 0;) \
+  }                                                                                      \
+  ,
+#define ON_WM_SIZE()                                                                     \
+  {                                                                                      \
+    WM_SIZE, 0, 0, 0, nullptr,                                                           \
+        AFX_THUNK(self->OnSize((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); return 0;) \
+  }                                                                                      \
+  ,
+
 #define SWP_NOSIZE 0x0001u
 #define SWP_NOMOVE 0x0002u
 #define SWP_NOZORDER 0x0004u

@@ -7,9 +7,11 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "platform/framework/app.h"
+#include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_host.h"
 
@@ -31,8 +33,25 @@ RECT ToRect(const QRect& r) {
   return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+void ApplyShow(QWidget* w, int show);
+void ChangeShow(QWidget* w, int show);
+
+}  // namespace
+
+// ---- moves, sizes and states ----------------------------------------------------------
+
+namespace {
+
+// Shows w as asked; the frame hears of the outcome once, at the end.
 void ApplyShow(QWidget* w, int show) {
-  ProgramState program;
+  {
+    ProgramState program;
+    ChangeShow(w, show);
+  }
+  AfxFrameGeometryChanged(w);
+}
+
+void ChangeShow(QWidget* w, int show) {
   switch (show) {
     case SW_HIDE:
       w->hide();
@@ -76,11 +95,30 @@ void AfxApplySysCommand(CWnd* wnd, UINT command) {
   if (w != nullptr && show >= 0) ApplyShow(w, show);
 }
 
-void AfxTrackNormalRect(QWidget* w) {
-  CWnd* wnd = CWnd::FromHandle(AfxHwndOf(w));
+void AfxFrameGeometryChanged(QWidget* w) {
+  HWND hwnd = AfxHwndOf(w);
+  CWnd* wnd = CWnd::FromHandle(hwnd);
   if (wnd == nullptr || wnd->Impl() == nullptr || WndImpl::Widget(wnd) != w) return;
+  WndImpl* impl = wnd->Impl();
+  // Changes the program makes are told once they are complete; a title-bar
+  // change the program has not taken yet is not told.
+  if (g_programState > 0 || w->property(kPendingProperty).toBool()) return;
   if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && w->isVisible())
-    wnd->Impl()->normal = Geometry(w);
+    impl->normal = Geometry(w);
+  // The client area: the frame's inner widget, or the whole window.
+  auto* frame = dynamic_cast<CFrameWnd*>(wnd);
+  auto* client = frame != nullptr ? static_cast<QWidget*>(frame->ClientArea()) : nullptr;
+  QPoint origin = w->isWindow() ? w->geometry().topLeft() : w->pos();
+  if (client != nullptr && !w->isWindow()) origin += client->mapTo(w, QPoint(0, 0));
+  QSize size = client != nullptr && !w->isWindow() ? client->size() : w->size();
+  UINT type = w->isMinimized() ? SIZE_MINIMIZED : w->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  if (origin != impl->movedTo) {
+    impl->movedTo = origin;
+    AfxSendTo(hwnd, WM_MOVE, 0, MAKELPARAM((WORD)(SHORT)origin.x(), (WORD)(SHORT)origin.y()));
+  }
+  if (CWnd::FromHandle(hwnd) != wnd || (type == impl->sizeType && size == impl->sizedTo)) return;
+  impl->sizeType = type, impl->sizedTo = size;
+  AfxSendTo(hwnd, WM_SIZE, type, MAKELPARAM((WORD)size.width(), (WORD)size.height()));
 }
 
 // A state change nobody in the program asked for came from a title-bar
@@ -107,10 +145,11 @@ void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old) {
       w,
       [guard, old, hwnd, command] {
         if (!guard) return;
-        guard->setProperty(kPendingProperty, false);
         ApplyShow(guard, old & Qt::WindowMinimized   ? SW_SHOWMINIMIZED
                          : old & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
                                                      : SW_SHOWNORMAL);
+        guard->setProperty(kPendingProperty, false);
+        AfxFrameGeometryChanged(guard);  // back where it was: normally nothing to tell
         AfxSendTo(hwnd, WM_SYSCOMMAND, command, 0);
       },
       Qt::QueuedConnection);
@@ -171,6 +210,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) {
     ProgramState program;
     PlaceAt(w, normal);
   }
+  AfxFrameGeometryChanged(w);
   m_impl->normal = normal;
   if (p->showCmd != SW_SHOWNORMAL && p->showCmd != SW_RESTORE) ApplyShow(w, (int)p->showCmd);
   return TRUE;
@@ -189,7 +229,7 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
   }
   if (flags & SWP_SHOWWINDOW) ApplyShow(w, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ApplyShow(w, SW_HIDE);
-  AfxTrackNormalRect(w);
+  AfxFrameGeometryChanged(w);
   return TRUE;
 }
 
@@ -221,7 +261,7 @@ void CWnd::CenterWindow(CWnd* alternate) {
   }
   ProgramState program;
   w->move(at);
-  AfxTrackNormalRect(w);
+  AfxFrameGeometryChanged(w);
 }
 
 // ---- focus -------------------------------------------------------------------------

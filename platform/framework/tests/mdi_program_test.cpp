@@ -94,6 +94,7 @@ const ResourceTable kResources = {
 std::vector<std::string> g_log;  // commands run, activations seen
 const char* g_registryKey;       // the key the program's settings go under, if any
 bool g_refuseSysCommands;        // the child frames refuse every system command
+POINT g_lastMove;                // where a child frame's client area last moved to
 RECT g_lastClip;                 // what the picture view's last paint covered
 
 // ---- the program ----------------------------------------------------------------
@@ -162,6 +163,8 @@ class CChildFrame : public CMDIChildWnd {
     g_log.push_back(text);
     if (!g_refuseSysCommands) CMDIChildWnd::OnSysCommand(id, lParam);
   }
+  void OnSize(UINT type, int, int) { g_log.push_back("size " + std::to_string(type)); }
+  void OnMove(int x, int y) { g_lastMove = POINT{x, y}; }
   DECLARE_MESSAGE_MAP()
   BOOL PreCreateWindow(CREATESTRUCT& cs) override {
     cs.cx = 320;
@@ -179,6 +182,8 @@ class CChildFrame : public CMDIChildWnd {
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
 ON_WM_SYSCOMMAND()
+ON_WM_SIZE()
+ON_WM_MOVE()
 END_MESSAGE_MAP()
 
 class CPictDoc : public CDocument {
@@ -402,13 +407,18 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   EXPECT_EQ(normal.showCmd, (UINT)SW_SHOWNORMAL);
   EXPECT_EQ(normal.rcNormalPosition.left, 10);
   EXPECT_EQ(normal.rcNormalPosition.bottom, 200);
+  // WM_MOVE tells where the client area went: inside the frame's border and title.
+  EXPECT_GE(g_lastMove.x, 10);
+  EXPECT_GT(g_lastMove.y, 20);
+  EXPECT_LT(g_lastMove.y, 80);
   struct {
     UINT button;
     bool zoomed, iconic;
-  } steps[] = {{SC_MAXIMIZE, true, false},
-               {SC_RESTORE, false, false},
-               {SC_MINIMIZE, false, true},
-               {SC_RESTORE, false, false}};
+    UINT size;  // the WM_SIZE type that follows an accepted command
+  } steps[] = {{SC_MAXIMIZE, true, false, SIZE_MAXIMIZED},
+               {SC_RESTORE, false, false, SIZE_RESTORED},
+               {SC_MINIMIZE, false, true, SIZE_MINIMIZED},
+               {SC_RESTORE, false, false, SIZE_RESTORED}};
   for (bool refuse : {true, false}) {
     g_refuseSysCommands = refuse;
     for (auto s : steps) {
@@ -418,7 +428,9 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
       UiDriver::FrameButton(child, s.button);
       char want[32];
       std::snprintf(want, sizeof want, "syscommand %04X", s.button);
-      EXPECT_EQ(g_log, std::vector<std::string>{want});
+      std::vector<std::string> told{want};
+      if (!refuse) told.push_back("size " + std::to_string(s.size));
+      EXPECT_EQ(g_log, told);
       EXPECT_EQ(child->IsZoomed(), refuse ? FALSE : (BOOL)s.zoomed);
       EXPECT_EQ(child->IsIconic(), refuse ? FALSE : (BOOL)s.iconic);
       WINDOWPLACEMENT now;
@@ -431,7 +443,7 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   child->ShowWindow(SW_SHOWMAXIMIZED);
   UiDriver::PumpUntilIdle();
   EXPECT_TRUE(child->IsZoomed());
-  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(g_log, std::vector<std::string>{"size 2"});
   // A placement set while maximised comes back after a restore.
   WINDOWPLACEMENT moved = normal;
   moved.showCmd = SW_SHOWMAXIMIZED;
