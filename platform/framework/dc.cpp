@@ -111,6 +111,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
 int CBitmap::GetBitmap(BITMAP* info) const {
   QImage* img = AfxBitmapImage(m_hObject);
   if (img == nullptr || info == nullptr) return 0;
+  if (AfxDibSectionInfo(m_hObject, info)) return (int)sizeof(BITMAP);
   *info = BITMAP{0, img->width(), img->height(), (LONG)img->bytesPerLine(), 1, 32, nullptr};
   return (int)sizeof(BITMAP);
 }

@@ -129,6 +129,14 @@ HBITMAP AfxSelectBitmap(DcImpl* impl, HBITMAP bitmap) {
   return old;
 }
 
+bool AfxDibSectionInfo(HBITMAP bitmap, BITMAP* info) {
+  DibSectionObject* s = SectionOf(bitmap);
+  if (s == nullptr) return false;
+  *info = BITMAP{0, s->layout.width,          s->layout.height, (LONG)s->layout.rowBytes,
+                 1, (WORD)s->layout.bitCount, s->bits.get()};
+  return true;
+}
+
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD) {
   if (bits != nullptr) *bits = nullptr;

@@ -89,6 +89,8 @@ struct DcImpl {
 // Makes bitmap (0: none) the context's picture, returning the previous
 // one; a DIB section leaving or joining a context meets its bits.
 HBITMAP AfxSelectBitmap(DcImpl* impl, HBITMAP bitmap);
+// A DIB section's size, row length, bit count and bits; false for other bitmaps.
+bool AfxDibSectionInfo(HBITMAP bitmap, BITMAP* info);
 
 // Pixels per dialog unit.
 // At 96 dots per inch; the screen's dots per inch scale them (x1.25 at 120).

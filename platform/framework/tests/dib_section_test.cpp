@@ -202,6 +202,15 @@ TEST(DibSection, BitsAndDrawingMeetAtAFlush) {
   EXPECT_EQ(GetBitmapBits(s.bitmap, sizeof copy, copy), (LONG)d.Bytes());
   EXPECT_EQ(copy[d.RowBytes() + 3], 3);  // top row, second pixel: blue first
   EXPECT_EQ(s.bits[d.RowBytes() + 5], 1);
+  // The bitmap describes itself as the DIB it is.
+  CBitmap wrapper;
+  wrapper.m_hObject = s.bitmap;
+  BITMAP info{};
+  EXPECT_EQ(wrapper.GetBitmap(&info), (int)sizeof info);
+  wrapper.m_hObject = 0;
+  EXPECT_EQ(info.bmBitsPixel, 24);
+  EXPECT_EQ(info.bmWidthBytes, 8);
+  EXPECT_EQ(info.bmBits, s.bits);
 }
 
 TEST(DibSection, ScreenIsTrueColourAndPalettesChangeNothing) {
