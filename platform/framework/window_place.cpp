@@ -21,6 +21,10 @@ namespace {
 // outside it came from the title bar.
 int g_programState = 0;
 const char kPendingProperty[] = "tesbaSysCommandPending";
+// A main window asking its program about a title-bar change, and whether
+// the program took it.
+QPointer<QWidget> g_titleBar;
+bool g_titleBarTaken = false;
 
 struct ProgramState {
   ProgramState() { ++g_programState; }
@@ -76,11 +80,14 @@ void ChangeShow(QWidget* w, int show) {
 // Puts a window at r (its outer rectangle): fixed-size windows stay fixed.
 void PlaceAt(QWidget* w, const QRect& r) {
   bool fixed = w->minimumSize() == w->maximumSize();
+  // A main window's rectangle includes its frame; the toolkit sizes the inside.
+  QSize frame = w->isWindow() ? w->frameGeometry().size() - w->size() : QSize(0, 0);
+  QSize inside(std::max(r.width() - frame.width(), 1), std::max(r.height() - frame.height(), 1));
   w->move(r.topLeft());
   if (fixed)
-    w->setFixedSize(std::max(r.width(), 1), std::max(r.height(), 1));
+    w->setFixedSize(inside);
   else
-    w->resize(std::max(r.width(), 1), std::max(r.height(), 1));
+    w->resize(inside);
 }
 
 }  // namespace
@@ -92,7 +99,12 @@ void AfxApplySysCommand(CWnd* wnd, UINT command) {
              : c == SC_MAXIMIZE ? SW_SHOWMAXIMIZED
              : c == SC_RESTORE  ? SW_RESTORE
                                 : -1;
-  if (w != nullptr && show >= 0) ApplyShow(w, show);
+  if (w == nullptr || show < 0) return;
+  if (w == g_titleBar) {
+    g_titleBarTaken = true;  // the title bar made the change already
+    return;
+  }
+  ApplyShow(w, show);
 }
 
 void AfxFrameGeometryChanged(QWidget* w) {
@@ -122,9 +134,11 @@ void AfxFrameGeometryChanged(QWidget* w) {
 }
 
 // A state change nobody in the program asked for came from a title-bar
-// button: the window goes back to where it was and is sent the matching
-// WM_SYSCOMMAND, whose default processing makes the change (a handler
-// that refuses it leaves the window as it was).
+// button: the window is sent the matching WM_SYSCOMMAND, whose default
+// processing makes the change; a handler that refuses it leaves the window
+// as it was. An MDI child goes back first and is asked when the queue is
+// next pumped; a main window, whose state the window system also reports
+// later, is asked at once and goes back only when refused.
 void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old) {
   if (g_programState > 0) return;
   Qt::WindowStates now = w->windowState();
@@ -139,15 +153,26 @@ void AfxFrameStateChanged(QWidget* w, Qt::WindowStates old) {
   HWND hwnd = AfxHwndOf(w);
   // One change from the toolkit may come as several state events.
   if (command == 0 || hwnd == 0 || w->property(kPendingProperty).toBool()) return;
+  int show = old & Qt::WindowMinimized   ? SW_SHOWMINIMIZED
+             : old & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
+                                         : SW_SHOWNORMAL;
   w->setProperty(kPendingProperty, true);
   QPointer<QWidget> guard(w);
+  if (w->isWindow()) {
+    g_titleBar = w;
+    g_titleBarTaken = false;
+    AfxSendTo(hwnd, WM_SYSCOMMAND, command, 0);
+    if (!guard) return;
+    guard->setProperty(kPendingProperty, false);
+    g_titleBar = nullptr;
+    if (!g_titleBarTaken) ApplyShow(guard, show);
+    return;
+  }
   QMetaObject::invokeMethod(
       w,
-      [guard, old, hwnd, command] {
+      [guard, show, hwnd, command] {
         if (!guard) return;
-        ApplyShow(guard, old & Qt::WindowMinimized   ? SW_SHOWMINIMIZED
-                         : old & Qt::WindowMaximized ? SW_SHOWMAXIMIZED
-                                                     : SW_SHOWNORMAL);
+        ApplyShow(guard, show);
         guard->setProperty(kPendingProperty, false);
         AfxFrameGeometryChanged(guard);  // back where it was: normally nothing to tell
         AfxSendTo(hwnd, WM_SYSCOMMAND, command, 0);

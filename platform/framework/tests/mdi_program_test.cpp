@@ -467,6 +467,32 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   EXPECT_TRUE(UiDriver::MdiChildren(frame_).empty());
 }
 
+// The main window keeps its restored rectangle through maximising, as a
+// program saving it at exit and restoring it at start relies on; its
+// title-bar buttons are system commands too.
+TEST_F(MdiProgram, MainWindowPlacementSurvivesMaximising) {
+  ScriptedHost host;
+  WINDOWPLACEMENT p{sizeof p, 0, SW_SHOWMAXIMIZED, {}, {}, RECT{40, 30, 540, 430}};
+  ASSERT_TRUE(frame_->SetWindowPlacement(&p));
+  UiDriver::PumpUntilIdle();
+  EXPECT_TRUE(frame_->IsZoomed());
+  WINDOWPLACEMENT now{};
+  ASSERT_TRUE(frame_->GetWindowPlacement(&now));
+  EXPECT_EQ(now.showCmd, (UINT)SW_SHOWMAXIMIZED);
+  EXPECT_EQ(std::memcmp(&now.rcNormalPosition, &p.rcNormalPosition, sizeof(RECT)), 0);
+  std::vector<WPARAM> commands;
+  host.OnMessage([&](HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_SYSCOMMAND) commands.push_back(w);
+  });
+  UiDriver::FrameButton(frame_, SC_RESTORE);
+  EXPECT_EQ(commands, std::vector<WPARAM>{SC_RESTORE});
+  EXPECT_FALSE(frame_->IsZoomed());
+  RECT r;
+  frame_->GetWindowRect(&r);
+  EXPECT_EQ(std::memcmp(&r, &p.rcNormalPosition, sizeof(RECT)), 0)
+      << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+}
+
 // Mouse input reaches a view as queued messages with key flags and client
 // coordinates: down, up, double-click, up, move.
 TEST_F(MdiProgram, MouseMessagesAreQueued) {
