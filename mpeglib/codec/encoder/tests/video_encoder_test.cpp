@@ -137,4 +137,25 @@ TEST_F(VideoEncoderTest, StartUpIsCounted) {
   EXPECT_GT(EncodePictureI(source.get(), format, record, &format, 8, 0, nullptr, nullptr), 0);
 }
 
+// A target the plan meets exactly leaves the quantiser alone: macroblock j is
+// measured against the budget after it (entry j + 1), so a picture whose
+// macroblocks each take what was planned codes like the single pass. Flat
+// grey costs 30 bits a macroblock at any quantiser (header 2, luma 4 x 5,
+// chroma 2 x 4): 16 macroblocks and 4 slice headers of 38 bits are 79 bytes.
+TEST_F(VideoEncoderTest, TargetMetByThePlanKeepsTheQuantiser) {
+  format.verticalSize = 64;
+  CPictureBuffer flat(kPictureFormat420, 64, 64);
+  memset(flat.y, 128, 64 * 64);
+  memset(flat.cb, 128, 32 * 32);
+  memset(flat.cr, 128, 32 * 32);
+  CPictureBuffer copy(kPictureFormat420, 64, 64);
+  ASSERT_EQ(copy.CopyFrom(flat), 1);
+  const int single = EncodePictureI(&flat, format, record, &format, 8, 0, nullptr, nullptr);
+  ASSERT_GT(single, 0);
+  const std::vector<uint8_t> expected(area.begin(), area.begin() + single);
+  InitBitWriter(area.data(), static_cast<uint32_t>(area.size()));
+  ASSERT_EQ(EncodePictureI(&copy, format, record, &format, 8, 79, nullptr, nullptr), single);
+  EXPECT_EQ(std::vector<uint8_t>(area.begin(), area.begin() + single), expected);
+}
+
 }  // namespace
