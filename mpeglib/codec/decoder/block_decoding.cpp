@@ -94,8 +94,9 @@ inline bool NextCoefficient(CBitWindow& w, const CoefficientTable& table, int* r
 
 // Clears a block with whole-register stores (a string store starts slowly).
 inline void ClearBlock(int16_t* f) {
-  constexpr int16_t kZeros[16] = {};
-  for (int i = 0; i < 64; i += 16) std::memcpy(f + i, kZeros, sizeof kZeros);
+  constexpr int16_t kZeros[8] = {};
+#pragma GCC unroll 8
+  for (int i = 0; i < 64; i += 8) std::memcpy(f + i, kZeros, sizeof kZeros);
 }
 
 // MPEG-1: oddification toward zero; both: saturation to -2048..2047.

@@ -32,6 +32,8 @@ TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
   const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
   const __m256i p02 = Mix(v[0], v[2]), p13 = Mix(v[1], v[3]);
   const __m256i p46 = Mix(v[4], v[6]), p57 = Mix(v[5], v[7]);
+  // Unrolled, so that the eight lines stay in registers.
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     const __m256i even = _mm256_add_epi32(
         _mm256_add_epi32(Products(p02, kWords.c02[k]), Products(p46, kWords.c46[k])), round);

@@ -17,6 +17,8 @@ template <int kShift, int kZero>
 void Pass(__m128i v[8]) {
   const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
   __m128i lo[8], hi[8];
+  // Unrolled, so that the eight lines stay in registers.
+#pragma GCC unroll 2
   for (int half = 0; half < 2; ++half) {
     auto mix = [half](__m128i a, __m128i b) {
       return half == 0 ? _mm_unpacklo_epi16(a, b) : _mm_unpackhi_epi16(a, b);
@@ -24,6 +26,7 @@ void Pass(__m128i v[8]) {
     const __m128i p02 = mix(v[0], v[2]), p13 = mix(v[1], v[3]);
     const __m128i p46 = mix(v[4], v[6]), p57 = mix(v[5], v[7]);
     __m128i* dst = half == 0 ? lo : hi;
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       __m128i even = _mm_add_epi32(_mm_madd_epi16(p02, _mm_set1_epi32(kWords.c02[k])), round);
       __m128i odd = _mm_madd_epi16(p13, _mm_set1_epi32(kWords.c13[k]));
@@ -35,6 +38,7 @@ void Pass(__m128i v[8]) {
       dst[7 - k] = _mm_srai_epi32(_mm_sub_epi32(even, odd), kShift);
     }
   }
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) v[k] = _mm_packs_epi32(lo[k], hi[k]);
 }
 

@@ -160,7 +160,8 @@ struct Plane {
   int stride, width, height;
 };
 
-Plane View(const CPictureBuffer& p, int component, PictureLines v) {
+inline __attribute__((always_inline)) Plane View(const CPictureBuffer& p, int component,
+                                                 PictureLines v) {
   uint8_t* base = component == 0 ? p.y : (component == 1 ? p.cb : p.cr);
   const int w = int(component ? p.width / 2 : p.width);
   const int h = int(component ? p.height / 2 : p.height);
@@ -168,8 +169,10 @@ Plane View(const CPictureBuffer& p, int component, PictureLines v) {
   return {base, w, w, h};
 }
 
-void PredictPlane(const DspKernels& k, const Plane& src, const Plane& dst, int vx, int vy, int px,
-                  int py, int width, int lines, int dstX, int dstY, bool average) {
+inline __attribute__((always_inline)) void PredictPlane(const DspKernels& k, const Plane& src,
+                                                        const Plane& dst, int vx, int vy, int px,
+                                                        int py, int width, int lines, int dstX,
+                                                        int dstY, bool average) {
   int hx = vx & 1, hy = vy & 1;
   if (src.width - width - hx < 0) hx = 0;
   if (src.height - lines - hy < 0) hy = 0;
