@@ -187,8 +187,7 @@ bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, const Targets& t) {
   alignas(16) int16_t coefficients[64];
   for (int b = 0; b < 6; ++b) {
     if (!DecodeIntraCoefficients(r, b < 4 ? 0 : b - 3, coefficients)) return false;
-    k_.inverseDct(coefficients, coefficients);
-    k_.storeBlock8(coefficients, 8, t.at[b], t.stride[b], 8);
+    k_.inverseDctPut(coefficients, t.at[b], t.stride[b]);
   }
   return true;
 }
@@ -198,8 +197,7 @@ bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, const Targe
   for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
     if (!DecodeNonIntraCoefficients(r, coefficients)) return false;
-    k_.inverseDct(coefficients, coefficients);
-    k_.addBlock8(coefficients, t.at[b], t.stride[b]);
+    k_.inverseDctAdd(coefficients, t.at[b], t.stride[b]);
   }
   return true;
 }

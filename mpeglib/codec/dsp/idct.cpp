@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/prediction_kernels.h"
 
 namespace idct_detail {
 const int16_t kCos[4][8] = {
@@ -51,6 +52,18 @@ void InverseDctPlain(const int16_t* in, int16_t* out) {
     Pass<idct_detail::kRowShift>(src, 1, rows + 8 * r, 1, Saturate16);
   }
   for (int c = 0; c < 8; ++c) Pass<idct_detail::kColumnShift>(rows + c, 8, out + c, 8, LimitSample);
+}
+
+void InverseDctAddPlain(const int16_t* in, uint8_t* dst, int dstStride) {
+  int16_t residual[64];
+  InverseDctPlain(in, residual);
+  AddBlock8Plain(residual, dst, dstStride);
+}
+
+void InverseDctPutPlain(const int16_t* in, uint8_t* dst, int dstStride) {
+  int16_t samples[64];
+  InverseDctPlain(in, samples);
+  StoreBlock8Plain(samples, 8, dst, dstStride, 8);
 }
 
 void InverseDctFull(const int16_t* in, int16_t* out) { ActiveKernels().inverseDct(in, out); }

@@ -15,6 +15,15 @@
 void InverseDctPlain(const int16_t* in, int16_t* out);
 void InverseDctSse2(const int16_t* in, int16_t* out);
 void InverseDctAvx2(const int16_t* in, int16_t* out);
+// The transform added onto 8x8 samples (dstStride apart), or stored as
+// samples, clamped to 0..255: the same bytes as InverseDct* followed by the
+// sample kernels AddBlock8* or StoreBlock8*.
+void InverseDctAddPlain(const int16_t* in, uint8_t* dst, int dstStride);
+void InverseDctAddSse2(const int16_t* in, uint8_t* dst, int dstStride);
+void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride);
+void InverseDctPutPlain(const int16_t* in, uint8_t* dst, int dstStride);
+void InverseDctPutSse2(const int16_t* in, uint8_t* dst, int dstStride);
+void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride);
 // The form chosen by the kernel set (MmxPresent).
 void InverseDctFull(const int16_t* in, int16_t* out);
 

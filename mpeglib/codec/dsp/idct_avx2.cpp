@@ -6,6 +6,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "mpeglib/codec/dsp/idct_vector.h"
 
 #define TESBA_AVX2 __attribute__((target("avx2")))
@@ -48,21 +50,57 @@ TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
   }
 }
 
-}  // namespace
-
-TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
-  __m128i v[8];
+// The transform's rows, before the limit to -256..255.
+TESBA_AVX2_INLINE void Transform(const int16_t* in, __m128i v[8]) {
   for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r));
   idct_vector::Transpose(v);  // v[u] = column u
   Pass<idct_detail::kRowShift>(v);
   idct_vector::Transpose(v);  // v[r] = row r of the row results
   Pass<idct_detail::kColumnShift>(v);
+}
+
+TESBA_AVX2_INLINE __m128i Load8(const uint8_t* p) {
+  int64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  return _mm_cvtepu8_epi16(_mm_cvtsi64_si128(bytes));
+}
+
+TESBA_AVX2_INLINE void Store8(uint8_t* p, __m128i v) {
+  const int64_t bytes = _mm_cvtsi128_si64(_mm_packus_epi16(v, v));
+  std::memcpy(p, &bytes, 8);
+}
+
+}  // namespace
+
+TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
+  __m128i v[8];
+  Transform(in, v);
   const __m128i low = _mm_set1_epi16(-256), high = _mm_set1_epi16(255);
   for (int r = 0; r < 8; ++r)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r),
                      _mm_min_epi16(_mm_max_epi16(v[r], low), high));
 }
 
+// Limiting the residual to -256..255 first changes no sample: the sums
+// saturate and the stores clamp to 0..255.
+TESBA_AVX2 void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+  __m128i v[8];
+  Transform(in, v);
+  for (int r = 0; r < 8; ++r, dst += dstStride) Store8(dst, _mm_adds_epi16(Load8(dst), v[r]));
+}
+
+TESBA_AVX2 void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+  __m128i v[8];
+  Transform(in, v);
+  for (int r = 0; r < 8; ++r, dst += dstStride) Store8(dst, v[r]);
+}
+
 #else
 void InverseDctAvx2(const int16_t* in, int16_t* out) { InverseDctSse2(in, out); }
+void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+  InverseDctAddSse2(in, dst, dstStride);
+}
+void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+  InverseDctPutSse2(in, dst, dstStride);
+}
 #endif

@@ -2,6 +2,8 @@
 // four 16x16-bit products at a time (pmaddwd), eight lines per pass.
 #include "mpeglib/codec/dsp/idct.h"
 
+#include "mpeglib/codec/dsp/prediction_kernels.h"
+
 #if defined(__SSE2__)
 #include "mpeglib/codec/dsp/idct_vector.h"
 
@@ -76,3 +78,16 @@ void InverseDctSse2(const int16_t* in, int16_t* out) {
 #else
 void InverseDctSse2(const int16_t* in, int16_t* out) { InverseDctPlain(in, out); }
 #endif
+
+// The transform, then the sample kernels.
+void InverseDctAddSse2(const int16_t* in, uint8_t* dst, int dstStride) {
+  alignas(16) int16_t residual[64];
+  InverseDctSse2(in, residual);
+  AddBlock8Sse2(residual, dst, dstStride);
+}
+
+void InverseDctPutSse2(const int16_t* in, uint8_t* dst, int dstStride) {
+  alignas(16) int16_t samples[64];
+  InverseDctSse2(in, samples);
+  StoreBlock8Sse2(samples, 8, dst, dstStride, 8);
+}

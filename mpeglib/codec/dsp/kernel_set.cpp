@@ -25,6 +25,10 @@ constexpr bool kHaveSse2 = false;
 // Each kernel's forms; a set without its own form takes the next narrower one.
 const KernelTable<decltype(DspKernels::inverseDct)> kInverseDct = {
     InverseDctPlain, TESBA_SSE2(InverseDctSse2), TESBA_AVX2(InverseDctAvx2)};
+const KernelTable<decltype(DspKernels::inverseDctAdd)> kInverseDctAdd = {
+    InverseDctAddPlain, TESBA_SSE2(InverseDctAddSse2), TESBA_AVX2(InverseDctAddAvx2)};
+const KernelTable<decltype(DspKernels::inverseDctPut)> kInverseDctPut = {
+    InverseDctPutPlain, TESBA_SSE2(InverseDctPutSse2), TESBA_AVX2(InverseDctPutAvx2)};
 const KernelTable<decltype(DspKernels::fetchBlock8)> kFetchBlock8 = {FetchBlock8Plain,
                                                                      TESBA_SSE2(FetchBlock8Sse2)};
 const KernelTable<decltype(DspKernels::average)> kAverage = {AveragePlain, TESBA_SSE2(AverageSse2)};
@@ -45,9 +49,17 @@ const KernelTable<decltype(DspKernels::convertRowPairToBgr)> kConvertRowPairToBg
     TESBA_AVX2(ConvertRowPairToBgrAvx2)};
 
 DspKernels Gather(KernelSet set) {
-  return {kInverseDct.For(set),        kFetchBlock8.For(set), kAverage.For(set),
-          kAddResidual.For(set),       kStoreBlock8.For(set), kPutPrediction.For(set),
-          kAveragePrediction.For(set), kAddBlock8.For(set),   kConvertRowPairToBgr.For(set)};
+  return {kInverseDct.For(set),
+          kInverseDctAdd.For(set),
+          kInverseDctPut.For(set),
+          kFetchBlock8.For(set),
+          kAverage.For(set),
+          kAddResidual.For(set),
+          kStoreBlock8.For(set),
+          kPutPrediction.For(set),
+          kAveragePrediction.For(set),
+          kAddBlock8.For(set),
+          kConvertRowPairToBgr.For(set)};
 }
 
 const DspKernels kPlain = Gather(KernelSet::kPlain);

@@ -20,6 +20,9 @@ void SelectKernels();
 struct DspKernels {
   // 8x8 inverse DCT (see idct.h); out may equal in.
   void (*inverseDct)(const int16_t* in, int16_t* out);
+  // The inverse DCT added onto 8x8 samples, or stored as samples (clamped).
+  void (*inverseDctAdd)(const int16_t* in, uint8_t* dst, int dstStride);
+  void (*inverseDctPut)(const int16_t* in, uint8_t* dst, int dstStride);
   // Prediction of an 8-sample-wide block of `rows` rows from src (whose rows
   // are srcStride apart; the sample below is one srcStride down), with
   // half-sample flags hx, hy: reads (8 + hx) x (rows + hy) samples, writes

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "mpeglib/codec/dsp/idct.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
 #include "mpeglib/codec/dsp/prediction.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"
@@ -218,6 +219,18 @@ TEST_P(VectorSets, FormsAgreeWithThePlainOnes) {
     plain.addBlock8(residual, d1, 17);
     vector->addBlock8(residual, d2, 17);
     ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "add block " << trial;
+    // The inverse DCT onto samples and as samples, with coefficients up to
+    // the extremes the transform saturates.
+    int16_t coefficients[64];
+    for (int16_t& c : coefficients)
+      c = int16_t((rng() & 3) == 0 ? int(rng() % 4096) - 2048
+                                   : (trial % 8 == 0 ? int16_t(rng()) : 0));
+    plain.inverseDctAdd(coefficients, d1 + 1, 17);
+    vector->inverseDctAdd(coefficients, d2 + 1, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "transform added " << trial;
+    plain.inverseDctPut(coefficients, d1 + 2, 17);
+    vector->inverseDctPut(coefficients, d2 + 2, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "transform put " << trial;
     // Colour conversion of row pairs of every length up to 100 (the vector
     // forms take 16 or 32 pixels at a time, the rest plainly).
     const int length = 1 + int(rng() % 100);
