@@ -3,8 +3,10 @@
 # make-big.sh): decode_bench with the vector kernels, with --plain, and with
 # --bgr /dev/null, against ffmpeg -threads 1 decoding to planes and to 24-bit
 # pictures. Prints each run's seconds (decode_bench: decoding time; ffmpeg:
-# its rtime), the ratios and the peak RSS of every run.
-# Usage: bench/decode/compare.sh [FILE] [BUILD_DIR]
+# its rtime), the ratios and the peak RSS of every run. With RUNS above 1 the
+# five runs repeat RUNS times in turn and the medians follow (on a shared
+# machine single runs vary widely).
+# Usage: bench/decode/compare.sh [FILE] [BUILD_DIR] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 file=${1:-$here/tests/fixtures/big/m2v_720x576.m2v}
@@ -28,15 +30,32 @@ measure() {
   echo "$seconds $rss"
 }
 
-read -r ff_s ff_rss < <(measure ffmpeg -nostdin -threads 1 -benchmark -i "$file" -f null -)
-read -r ours_s ours_rss < <(measure "$bench" "$file")
-read -r plain_s plain_rss < <(measure "$bench" "$file" --plain)
-read -r ffbgr_s ffbgr_rss < <(measure ffmpeg -nostdin -threads 1 -benchmark -i "$file" -pix_fmt bgr24 -f null -)
-read -r bgr_s bgr_rss < <(measure "$bench" "$file" --bgr /dev/null)
-
 ratio() { python3 -c "print(f'{$1 / $2:.3f}')"; }
-echo "ffmpeg planes:      seconds=$ff_s rss_kb=$ff_rss"
-echo "decode_bench:       seconds=$ours_s rss_kb=$ours_rss ratio=$(ratio "$ours_s" "$ff_s")"
-echo "decode_bench plain: seconds=$plain_s rss_kb=$plain_rss ratio=$(ratio "$plain_s" "$ff_s")"
-echo "ffmpeg bgr24:       seconds=$ffbgr_s rss_kb=$ffbgr_rss"
-echo "decode_bench bgr:   seconds=$bgr_s rss_kb=$bgr_rss ratio=$(ratio "$bgr_s" "$ffbgr_s")"
+median() { python3 -c "import statistics, sys; print(f'{statistics.median(float(v) for v in sys.argv[1:]):.3f}')" "$@"; }
+
+runs=${3:-1}
+declare -a ff ours plain ffbgr bgr
+for ((i = 0; i < runs; i++)); do
+  read -r ff_s ff_rss < <(measure ffmpeg -nostdin -threads 1 -benchmark -i "$file" -f null -)
+  read -r ours_s ours_rss < <(measure "$bench" "$file")
+  read -r plain_s plain_rss < <(measure "$bench" "$file" --plain)
+  read -r ffbgr_s ffbgr_rss < <(measure ffmpeg -nostdin -threads 1 -benchmark -i "$file" -pix_fmt bgr24 -f null -)
+  read -r bgr_s bgr_rss < <(measure "$bench" "$file" --bgr /dev/null)
+  ff+=("$ff_s"); ours+=("$ours_s"); plain+=("$plain_s"); ffbgr+=("$ffbgr_s"); bgr+=("$bgr_s")
+  [ "$runs" -gt 1 ] && echo "run $((i + 1)):"
+  echo "ffmpeg planes:      seconds=$ff_s rss_kb=$ff_rss"
+  echo "decode_bench:       seconds=$ours_s rss_kb=$ours_rss ratio=$(ratio "$ours_s" "$ff_s")"
+  echo "decode_bench plain: seconds=$plain_s rss_kb=$plain_rss ratio=$(ratio "$plain_s" "$ff_s")"
+  echo "ffmpeg bgr24:       seconds=$ffbgr_s rss_kb=$ffbgr_rss"
+  echo "decode_bench bgr:   seconds=$bgr_s rss_kb=$bgr_rss ratio=$(ratio "$bgr_s" "$ffbgr_s")"
+done
+if [ "$runs" -gt 1 ]; then
+  m_ff=$(median "${ff[@]}"); m_ours=$(median "${ours[@]}"); m_plain=$(median "${plain[@]}")
+  m_ffbgr=$(median "${ffbgr[@]}"); m_bgr=$(median "${bgr[@]}")
+  echo "medians of $runs runs:"
+  echo "ffmpeg planes:      seconds=$m_ff"
+  echo "decode_bench:       seconds=$m_ours ratio=$(ratio "$m_ours" "$m_ff")"
+  echo "decode_bench plain: seconds=$m_plain ratio=$(ratio "$m_plain" "$m_ff")"
+  echo "ffmpeg bgr24:       seconds=$m_ffbgr"
+  echo "decode_bench bgr:   seconds=$m_bgr ratio=$(ratio "$m_bgr" "$m_ffbgr")"
+fi
