@@ -5,6 +5,7 @@
 // decoding of the output (its luma planes) against what was supplied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -242,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 2, 0, 1, 3, 4}},
         // MPEG-2, 350x250: a leading group that ends on a P anchor.
         RangeCase{"decoder/m2v_350x250_options.m2v", 1, 3, 8, {1, 2, 3}, {I, P, P}, {0, 1, 2}},
+        // A program stream source (display IBBPBBPBBPBB...).
+        RangeCase{"cut/ps2_program.mpg", 1, 4, 24, {1, 2, 3, 4}, {I, P, P, P}, {0, 1, 2, 3}},
         // Constant rate (mpeg2enc, IBBPBPBBIBBP).
         RangeCase{"m1v_mpeg2enc.m1v", 0, 3, 24, {0, 3, 1, 2}, {I, P, B, B}, {0, 3, 1, 2}, true}));
 
@@ -307,6 +310,49 @@ TEST(RangeHeaders, SequenceHeaderModeAndTheReopenedIndex) {
     EXPECT_EQ(again.forwardDistance, w.forwardDistance) << w.pictureNumber;
     EXPECT_EQ(again.backwardDistance, w.backwardDistance) << w.pictureNumber;
   }
+}
+
+// A range over many GOPs and index ranges (1100 pictures of 48x32, a GOP
+// every 12): every picture is handed out once, and in every GOP of the output
+// the temporal references are 0..n-1 in some order.
+TEST(RangeLong, EveryPictureOnceWithTemporalReferencesPerGop) {
+  TempDir dir;
+  const std::string out = dir / "out.m2v";
+  SourceVideo source("cut/m2v_long.m2v");
+  std::vector<int32_t> handed;
+  std::vector<Rgb> supplied;
+  {
+    TestOutput o(out, source);
+    SupplyRange(source, o, 10, 1090, 8, &handed, &supplied);
+    o.End();
+  }
+  std::vector<int32_t> sorted = handed;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(sorted.size(), 1081u);
+  for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], int32_t(10 + i));
+  const Bytes bytes = ReadAll(out);
+  std::vector<std::vector<uint32_t>> gops;
+  for (size_t i = 0; i + 7 < bytes.size(); ++i) {
+    if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1) continue;
+    if (bytes[i + 3] == 0xB8) gops.emplace_back();
+    if (bytes[i + 3] == 0 && !gops.empty())
+      gops.back().push_back(uint32_t(bytes[i + 4]) << 2 | bytes[i + 5] >> 6);
+  }
+  size_t pictures = 0;
+  for (auto& gop : gops) {
+    pictures += gop.size();
+    std::sort(gop.begin(), gop.end());
+    for (size_t k = 0; k < gop.size(); ++k) EXPECT_EQ(gop[k], k) << "GOP at " << pictures;
+  }
+  EXPECT_EQ(pictures, 1081u);
+  EXPECT_GT(gops.size(), 80u);
+  if (!reencode_test::HaveFfmpeg()) return;
+  EXPECT_EQ(FfmpegComplaints(out), "");
+  const auto decoded = reencode_test::FfmpegLuma(out, 48, 32);
+  ASSERT_EQ(decoded.size(), supplied.size());
+  for (size_t k = 0; k < decoded.size(); ++k)
+    ASSERT_GE(reencode_test::LumaPsnr(decoded[k], Luma(supplied[k].bgr.data(), 48 * 32)), 30.0)
+        << "picture " << k;
 }
 
 TEST(RangeOpen, RefusesWhatItCannotCode) {
