@@ -11,13 +11,16 @@
 
 #include "mpeglib/streams/audio_writer.h"
 #include "mpeglib/streams/output_file.h"
+#include "mpeglib/streams/video_writer.h"
 
 namespace {
 
 constexpr int (*kCloseAudioWriter)(HGLOBAL) = CloseAudioOutput;
-// The video elementary-stream writer is not built yet: a video extraction
-// target cannot be created, so no video output is ever open.
-constexpr int (*kCloseVideoWriter)(HGLOBAL) = nullptr;
+constexpr int (*kCloseVideoWriter)(HGLOBAL) = CloseVideoOutput;
+
+// The writer's sequence-header mode for the job's: 0 and 2 as they are,
+// anything else 1.
+uint32_t WriterSequenceHeaderMode(int mode) { return mode == 0 || mode == 2 ? mode : 1; }
 
 // Closes a scratch adaptor's descriptor and stream after a failed open.
 template <class Adaptor>
@@ -177,11 +180,22 @@ BOOL CVideoSource::Close(bool deleteFile) {
 
 BOOL CVideoSource::CreateOutput(const char* path, const VideoFormatRecord& sourceFormat,
                                 int sequenceHeaderMode, int vobCompatible) {
-  OutputDebugStringA("Stream adaptors: the video elementary-stream writer is not built\n");
-  return FALSE;
+  if (!CreateFile(path, kStreamMpeg2Video)) return FALSE;
+  stream =
+      CreateVideoOutput(descriptor, &sourceFormat, WriterSequenceHeaderMode(sequenceHeaderMode),
+                        static_cast<uint32_t>(vobCompatible));
+  if (stream == 0) {
+    Close(true);  // the file just created
+    return FALSE;
+  }
+  format = sourceFormat;
+  return TRUE;
 }
 
-BOOL CVideoSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) { return FALSE; }
+// Extraction reports no progress; GOP headers every half second.
+BOOL CVideoSource::WriteRange(HGLOBAL source, int32_t first, int32_t last) {
+  return CopyPictureRange(source, stream, &first, &last, -1, 0, 0) && FinishVideoOutput(stream);
+}
 
 // ---- multiplexed output ----------------------------------------------------
 

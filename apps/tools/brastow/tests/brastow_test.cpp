@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,10 +20,6 @@ using namespace UiDriver;
 using namespace ToolTest;
 
 namespace {
-
-// The tools' video stream adaptor still refuses (apps/tools/common/mux_sources.cpp);
-// true once it writes through the video writer.
-constexpr bool kHaveVideoWriter = false;
 
 // Audio filters: 1 MPEG-1 Audio, 2 System, 3 Video CD, 4 Program.
 // Video filters: 1 MPEG-1 Video, 2 System, 3 Video CD, 4 MPEG-2 Video, 5 Program.
@@ -583,8 +580,8 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
 
 // Streams that must be cut or taken out of their file go through the
 // elementary-stream writers into temporary files that do not outlive the
-// run; a cut audio stream is a whole-frame prefix of its source. Video is
-// extracted once its writer exists; until then the job fails cleanly.
+// run; a cut audio stream is a whole-frame prefix of its source; a cut video
+// stream decodes cleanly and holds the pictures shown while the audio plays.
 TEST_F(Brastow, ExtractedStreams) {
   const struct {
     const char* audio;
@@ -592,30 +589,47 @@ TEST_F(Brastow, ExtractedStreams) {
     const char* video;
     int videoFilter;
     int saveFilter;
-    bool needsVideoWriter;
-    UINT done, failed;
+    bool videoCut;
+    UINT done;
   } cases[] = {
       // 456 ms more audio than video: only the audio is cut.
       {"tools/audio_1056ms.mp2", kAudioAud1, "tools/video_600ms.m2v", kVideoVid2, 1, false,
-       IDS_DONE_PROGRAM, IDS_FAILED_PROGRAM},
-      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, true, IDS_DONE_SYSTEM,
-       IDS_FAILED_SYSTEM},
-      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, true, IDS_DONE_VIDEO_CD,
-       IDS_FAILED_VIDEO_CD},
-      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, true, IDS_DONE_PROGRAM,
-       IDS_FAILED_PROGRAM},
+       IDS_DONE_PROGRAM},
+      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, true, IDS_DONE_SYSTEM},
+      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, true, IDS_DONE_VIDEO_CD},
+      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, true, IDS_DONE_PROGRAM},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video);
     host.log.clear();
     const std::string before = ToolTest::ReadAll(Fixture(c.audio));
-    const bool works = kHaveVideoWriter || !c.needsVideoWriter;
-    Multiplex(c.audio, c.audioFilter, c.video, c.videoFilter, "out.mpg", c.saveFilter,
-              works ? c.done : c.failed);
+    Multiplex(c.audio, c.audioFilter, c.video, c.videoFilter, "out.mpg", c.saveFilter, c.done);
     for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
       EXPECT_FALSE(fs::exists(Out(temp))) << temp;
     EXPECT_EQ(ToolTest::ReadAll(Fixture(c.audio)), before);
-    if (works && !c.needsVideoWriter) {
+    if (c.videoCut) {
+      const std::string out = Out("out.mpg");
+      EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out +
+                                     "' -map 0:v:0 -f rawvideo -y /dev/null 2>&1"),
+                "");
+      // Pictures shown before the audio ends, within one picture.
+      const auto probe = [](const std::string& file, const char* what) {
+        const std::string v =
+            stream_test::Capture("ffprobe -v error -select_streams " + std::string(what) + " '" +
+                                 file + "' -of csv=p=0");
+        double num = 0, den = 1;
+        std::sscanf(v.c_str(), "%lf/%lf", &num, &den);  // also a plain number
+        return num / den;
+      };
+      // Layer II: 1152 samples a frame.
+      const double audioSeconds =
+          probe(Fixture(c.audio), "a:0 -count_frames -show_entries stream=nb_read_frames") * 1152 /
+          probe(Fixture(c.audio), "a:0 -show_entries stream=sample_rate");
+      const double rate = probe(Fixture(c.video), "v:0 -show_entries stream=r_frame_rate");
+      const double pictures = probe(out, "v:0 -count_frames -show_entries stream=nb_read_frames");
+      EXPECT_GE(pictures, 1);
+      EXPECT_NEAR(pictures, audioSeconds * rate, 1.0);
+    } else {
       const auto audio = stream_test::FfmpegExtract(Out("out.mpg"), "0:a:0", "mp2", Out("a.mp2"));
       const auto source = stream_test::ReadAll(Fixture(c.audio));
       ASSERT_FALSE(audio.empty());
