@@ -61,6 +61,19 @@ uint64_t FileBytes(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+// Makes the output file from an elementary template of the source, runs
+// write on it and closes it; a failure keeps its error code.
+template <class Write>
+int IntoOutputFile(const CutArgs& args, HGLOBAL source, uint32_t kind, CutResult* result,
+                   Write write) {
+  ElementaryTemplate model(source, kind);
+  HGLOBAL file = CreateOutputFile(args.out.c_str(), model.get());
+  const int ok = file ? write(file) : 0;
+  if (!ok && !result->error) result->error = LibraryLastError;
+  if (file) CloseOutputFile(file);
+  return ok;
+}
+
 // Pictures a..b as the writer takes them from milliseconds.
 void PicturesOfTimes(const VideoFormatRecord& f, int32_t* a, int32_t* b) {
   *a = VideoMsToFrame(&f, *a);
@@ -81,25 +94,25 @@ int CutVideo(const CutArgs& args, HGLOBAL source, CutResult* result) {
     const RangePlan plan = PlanPictureRange(video, count, first, last);
     if (plan.HasHead()) result->reencoded += uint32_t(plan.headEnd - plan.headStart + 1);
     if (plan.HasTail()) result->reencoded += uint32_t(plan.tailEnd - plan.tailStart + 1);
-    ElementaryTemplate model(source, format.mpeg2 ? kStreamMpeg2Video : kStreamMpeg1Video);
-    if (HGLOBAL file = CreateOutputFile(args.out.c_str(), model.get())) {
-      if (HGLOBAL out = CreateVideoOutput(file, &format, args.seqMode, args.dvd ? 1 : 0)) {
-        ok = args.byTime
-                 ? CopyPictureRange(video, out, &args.first, &args.last, args.gopDistance, 0, 0)
-                 : WritePictureRange(video, out, &args.first, &args.last, args.gopDistance, 0, 0);
-        if (ok) ok = FinishVideoOutput(out);
-        auto* b = static_cast<VideoOutputBlock*>(GlobalLock(out));
-        result->units = b->picturesWritten;
-        PictIndexRecord r;
-        for (uint32_t i = 0; args.keepIndex && GetPictIndex(b->index, i, &r); ++i)
-          result->outputIndex.push_back(r);
-        GlobalUnlock(out);
-        result->error = LibraryLastError;
-        CloseVideoOutput(out);
-      }
-      if (!ok && !result->error) result->error = LibraryLastError;
-      CloseOutputFile(file);
-    }
+    const uint32_t kind = format.mpeg2 ? kStreamMpeg2Video : kStreamMpeg1Video;
+    ok = IntoOutputFile(args, source, kind, result, [&](HGLOBAL file) {
+      HGLOBAL out = CreateVideoOutput(file, &format, args.seqMode, args.dvd ? 1 : 0);
+      if (!out) return 0;
+      int done =
+          args.byTime
+              ? CopyPictureRange(video, out, &args.first, &args.last, args.gopDistance, 0, 0)
+              : WritePictureRange(video, out, &args.first, &args.last, args.gopDistance, 0, 0);
+      if (done) done = FinishVideoOutput(out);
+      auto* b = static_cast<VideoOutputBlock*>(GlobalLock(out));
+      result->units = b->picturesWritten;
+      PictIndexRecord r;
+      for (uint32_t i = 0; args.keepIndex && GetPictIndex(b->index, i, &r); ++i)
+        result->outputIndex.push_back(r);
+      GlobalUnlock(out);
+      result->error = LibraryLastError;
+      CloseVideoOutput(out);
+      return done;
+    });
   }
   if (!ok && !result->error) result->error = LibraryLastError;
   VideoStreamClose(video);
@@ -107,30 +120,28 @@ int CutVideo(const CutArgs& args, HGLOBAL source, CutResult* result) {
 }
 
 int CutAudio(const CutArgs& args, HGLOBAL source, CutResult* result) {
-  const uint32_t kind = KindOf(source);
-  HGLOBAL audio = AudioStreamOpen(source, args.stream, kind == kStreamAc3 ? 1 : 0);
+  const uint32_t sourceKind = KindOf(source);
+  HGLOBAL audio = AudioStreamOpen(source, args.stream, sourceKind == kStreamAc3 ? 1 : 0);
   if (!audio) return 0;
   int ok = 0;
   uint32_t info[4] = {};
   AudioFormatRecord format{};
   if (AudioGetInfo(audio, info) && AudioGetFormat(audio, &format)) {
-    const uint32_t outKind = format.audioKind == kAudioKindAc3 ? kStreamAc3 : kStreamMpeg1Audio;
-    ElementaryTemplate model(source, outKind);
-    if (HGLOBAL file = CreateOutputFile(args.out.c_str(), model.get())) {
-      if (HGLOBAL out = CreateAudioOutput(file, &format)) {
-        int32_t first = args.first, last = args.last;
-        ok = args.byTime ? CopyAudioFrames(audio, out, &first, &last, 0, 0, 0)
-                         : WriteBlockFrames(audio, out, first, last, 0, 0, 0);
-        if (ok) ok = FinishAudioOutput(out);
-        auto* b = static_cast<AudioStreamBlock*>(GlobalLock(out));
-        result->units = b->frameCount;
-        GlobalUnlock(out);
-        result->error = LibraryLastError;
-        CloseAudioOutput(out);
-      }
-      if (!ok && !result->error) result->error = LibraryLastError;
-      CloseOutputFile(file);
-    }
+    const uint32_t kind = format.audioKind == kAudioKindAc3 ? kStreamAc3 : kStreamMpeg1Audio;
+    ok = IntoOutputFile(args, source, kind, result, [&](HGLOBAL file) {
+      HGLOBAL out = CreateAudioOutput(file, &format);
+      if (!out) return 0;
+      int32_t first = args.first, last = args.last;
+      int done = args.byTime ? CopyAudioFrames(audio, out, &first, &last, 0, 0, 0)
+                             : WriteBlockFrames(audio, out, first, last, 0, 0, 0);
+      if (done) done = FinishAudioOutput(out);
+      auto* b = static_cast<AudioStreamBlock*>(GlobalLock(out));
+      result->units = b->frameCount;
+      GlobalUnlock(out);
+      result->error = LibraryLastError;
+      CloseAudioOutput(out);
+      return done;
+    });
   }
   if (!ok && !result->error) result->error = LibraryLastError;
   AudioStreamClose(audio);

@@ -334,7 +334,9 @@ void CheckRow(const Fixture& f, const Row& row) {
     EXPECT_LT(o.gops[g].firstPicture, next) << "GOP headers in a row";
     EXPECT_EQ(o.pictures[o.gops[g].firstPicture].type, kPictureI);
     // A closed GOP is displayed from its I picture on.
-    if (o.gops[g].closed) EXPECT_EQ(o.pictures[o.gops[g].firstPicture].temporalReference, 0u);
+    if (o.gops[g].closed) {
+      EXPECT_EQ(o.pictures[o.gops[g].firstPicture].temporalReference, 0u);
+    }
     if (g) {
       EXPECT_EQ(o.gops[g].timeCodePictures,
                 o.pictures[o.gops[g].firstPicture].display -
@@ -358,7 +360,9 @@ void CheckRow(const Fixture& f, const Row& row) {
     else
       EXPECT_EQ(v, 0u) << i;
   }
-  if (!variable) EXPECT_EQ(o.sequences[0].bitRateValue, s.sequences[0].bitRateValue);
+  if (!variable) {
+    EXPECT_EQ(o.sequences[0].bitRateValue, s.sequences[0].bitRateValue);
+  }
   EXPECT_EQ(o.sequences[0].vbvBufferSizeValue, s.sequences[0].vbvBufferSizeValue);
   EXPECT_EQ(o.sequences[0].loadIntra, s.sequences[0].loadIntra);
   EXPECT_EQ(o.sequences[0].loadNonIntra, s.sequences[0].loadNonIntra);
