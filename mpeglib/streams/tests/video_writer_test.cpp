@@ -161,8 +161,9 @@ const Row kRows[] = {
     {"inside one GOP", 'C', 11, 18, 5},     // head B11 B12 P13, tail B17 B18
     {"across many GOPs", 'C', 5, 52, 4},    // head B5 P6, tail B51 B52
     {"ending at the last picture", 'C', 30, 59, 0},
-    {"I followed by B pictures only", 'C', 10, 12, 2},  // middle I10, tail B11 B12
-    {"B-P-B", 'C', 12, 14, 3},                          // head B12 P13, tail B14
+    {"I followed by B pictures only", 'C', 10, 12, 2},     // middle I10, tail B11 B12
+    {"from the stream's last P picture", 'C', 59, 59, 1},  // head P59, no anchor after it
+    {"B-P-B", 'C', 12, 14, 3},                             // head B12 P13, tail B14
 };
 
 struct Fixture {
