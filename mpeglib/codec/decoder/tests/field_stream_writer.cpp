@@ -139,6 +139,34 @@ class FieldWriter {
     type_ = type;
     parity_ = structure == 2 ? 1 : 0;
     second_ = second;
+    PictureHeaders(temporalReference, type, structure);
+    for (int row = 0; row < kFieldRows; ++row) Slice(row);
+  }
+
+  // One B frame picture (frame_pred_frame_dct 0): frame and field
+  // prediction, field and frame DCT, and skipped macroblocks after field
+  // prediction (a decoder predicts them by frame with the first vectors).
+  void FrameB(int temporalReference) {
+    type_ = 3;
+    framePicture_ = true;
+    parity_ = 0;
+    PictureHeaders(temporalReference, 3, 3);
+    for (int row = 0; row < kHeight / 16; ++row) Slice(row);
+    framePicture_ = false;
+  }
+
+  // Skipped macroblocks that followed a field-predicted one in a frame picture.
+  int skipsAfterFieldPrediction() const { return skipsAfterField_; }
+
+  std::vector<uint8_t> Finish() {
+    w_.StartCode(0xB7);
+    return w_.bytes();
+  }
+
+ private:
+  // The picture header and its coding extension; structure 3 is a frame
+  // picture (top field first), 1 and 2 the top and bottom field.
+  void PictureHeaders(int temporalReference, int type, int structure) {
     w_.StartCode(0x00);
     w_.Put(uint32_t(temporalReference), 10);
     w_.Put(uint32_t(type), 3);
@@ -154,46 +182,11 @@ class FieldWriter {
     w_.Put(type == 3 ? kFCode : 15, 4);
     w_.Put(0, 2);  // 8-bit DC
     w_.Put(uint32_t(structure), 2);
-    w_.Put(0, 8);  // tff, frame_pred_frame_dct, ... chroma_420_type
-    w_.Put(0, 2);  // progressive_frame, composite_display_flag
-    for (int row = 0; row < kFieldRows; ++row) Slice(row);
+    w_.Put(structure == 3 ? 1 : 0, 1);  // top_field_first
+    w_.Put(0, 7);                       // frame_pred_frame_dct 0, ... chroma_420_type
+    w_.Put(0, 2);                       // progressive_frame, composite_display_flag
   }
 
-  // One B frame picture (frame_pred_frame_dct 0): frame and field
-  // prediction, field and frame DCT, and skipped macroblocks after field
-  // prediction (a decoder predicts them by frame with the first vectors).
-  void FrameB(int temporalReference) {
-    type_ = 3;
-    framePicture_ = true;
-    parity_ = 0;
-    w_.StartCode(0x00);
-    w_.Put(uint32_t(temporalReference), 10);
-    w_.Put(3, 3);
-    w_.Put(0xFFFF, 16);
-    w_.Put(7, 4);
-    w_.Put(7, 4);
-    w_.Put(0, 1);
-    w_.StartCode(0xB5);
-    w_.Put(8, 4);
-    for (int i = 0; i < 4; ++i) w_.Put(kFCode, 4);
-    w_.Put(0, 2);  // 8-bit DC
-    w_.Put(3, 2);  // frame picture
-    w_.Put(1, 1);  // top field first
-    w_.Put(0, 7);  // frame_pred_frame_dct 0, ... chroma_420_type
-    w_.Put(0, 2);  // progressive_frame, composite_display_flag
-    for (int row = 0; row < kHeight / 16; ++row) Slice(row);
-    framePicture_ = false;
-  }
-
-  // Skipped macroblocks that followed a field-predicted one in a frame picture.
-  int skipsAfterFieldPrediction() const { return skipsAfterField_; }
-
-  std::vector<uint8_t> Finish() {
-    w_.StartCode(0xB7);
-    return w_.bytes();
-  }
-
- private:
   void Slice(int row) {
     w_.StartCode(uint8_t(row + 1));
     w_.Put(kQuantiserCode, 5);
