@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -134,6 +135,23 @@ int CComboBox::AddString(const char* text) {
   return c->count() - 1;
 }
 
+int CComboBox::InsertString(int index, const char* text) {
+  auto* c = As<QComboBox>(this);
+  if (c == nullptr || index > c->count()) return CB_ERR;
+  if (index < 0) index = c->count();
+  QSignalBlocker block(c);
+  c->insertItem(index, QString::fromUtf8(text ? text : ""));
+  return index;
+}
+
+int CComboBox::DeleteString(UINT index) {
+  auto* c = As<QComboBox>(this);
+  if (c == nullptr || index >= (UINT)c->count()) return CB_ERR;
+  QSignalBlocker block(c);
+  c->removeItem((int)index);
+  return c->count();
+}
+
 int CComboBox::GetCount() const {
   auto* c = As<QComboBox>(this);
   return c != nullptr ? c->count() : CB_ERR;
@@ -165,6 +183,22 @@ int CComboBox::GetLBText(int index, CString& text) const {
 
 void CComboBox::ResetContent() {
   if (auto* c = As<QComboBox>(this)) c->clear();
+}
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  QWidget* host = WndImpl::Widget(parent);
+  if (host == nullptr || m_impl != nullptr) return FALSE;
+  auto* bar = new QProgressBar(host);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  WndImpl::AttachControl(this, parent, id, bar);
+  m_impl->kind = CtlKind::Progress;
+  if (parent->Impl()->children.find(id) == parent->Impl()->children.end())
+    parent->Impl()->children[id] = this;
+  bar->setVisible((style & WS_VISIBLE) != 0);
+  return TRUE;
 }
 
 void CProgressCtrl::SetRange(short lower, short upper) {

@@ -20,6 +20,9 @@ CString AfxFrameworkString(UINT id) {
       {AFX_IDP_FAILED_MEMORY_ALLOC, "Out of memory."},
       {AFX_IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
       {AFX_IDP_PARSE_INT, "Please enter an integer."},
+      {AFX_IDP_PARSE_UINT, "Please enter a positive integer."},
+      {AFX_IDP_PARSE_BYTE, "Please enter an integer between 0 and 255."},
+      {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
       {AFX_IDP_NO_HELP, "No help is available."},
       {AFX_IDS_FILE_NEW_TITLE, "New"},
   };

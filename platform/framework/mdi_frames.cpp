@@ -31,7 +31,6 @@
 
 namespace {
 
-const char kHwndProperty[] = "tesbaHwnd";
 const char kFrameProperty[] = "tesbaFrame";
 
 // Closing from the title bar is a system command the window may refuse.
@@ -340,7 +339,7 @@ BOOL CFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs, CWnd* parent) {
   AttachHandle();
   if (auto* s = dynamic_cast<ChildWidget*>(widget)) s->hwnd = m_hWnd;
   if (auto* s = dynamic_cast<MainWidget*>(widget)) s->hwnd = m_hWnd;
-  widget->setProperty(kHwndProperty, (uint)m_hWnd);
+  widget->setProperty(kAfxHwndProperty, (uint)m_hWnd);
   widget->setProperty(kFrameProperty, true);
   m_client = client;
   AfxDefaultSystemMenu(GetSystemMenu(FALSE));

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QRegion>
 #include <QPointer>
+#include <QSlider>
 #include <QWidget>
 
 #include <climits>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/framework/dc.h"
 #include "platform/framework/window.h"
@@ -36,6 +38,66 @@ struct WndImpl {
   }
   // Makes sure the backing picture covers the widget.
   QImage& Backing();
+  // Makes the controls of template t inside parent for owner (a dialog or a
+  // form view): their objects (kept in owned), handles and widgets. Their
+  // notifications go to owner.
+  static void CreateTemplateControls(CWnd* owner, QWidget* parent, const DlgTemplate& t,
+                                     std::vector<CWnd*>& owned);
+  // Gives obj a handle and the widget w as child id of parent.
+  static void AttachControl(CWnd* obj, CWnd* parent, UINT id, QWidget* w);
+};
+
+// The property naming the handle of a framework window on its widget.
+constexpr char kAfxHwndProperty[] = "tesbaHwnd";
+// The framework window a widget belongs to (its own or its nearest parent's).
+CWnd* AfxWindowOfWidget(const QWidget* w);
+
+// What a control's window procedure does with the messages of its kind
+// (EM_, TBM_ ...); FALSE when the message is not one of them.
+BOOL AfxEditProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+BOOL AfxTrackBarProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// Edit widgets of templates, telling owner of their changes and focus.
+QWidget* AfxMakeEditWidget(QWidget* parent, HWND owner, HWND self, const DlgControl& c);
+TESBA_VISIBLE QString AfxEditText(const QWidget* edit);  // "\r\n" between the lines of a multi-line edit
+TESBA_VISIBLE void AfxSetEditText(QWidget* edit, const QString& text);
+
+// Asks owner for the colours of each of its controls and itself
+// (WM_CTLCOLOR) and gives them to their widgets.
+void AfxApplyControlColours(CWnd* owner);
+
+// A track bar with the system's geometry: painted by the program when its
+// class paints, else by the toolkit's style; tells its owner WM_HSCROLL.
+class TESBA_VISIBLE TrackBarWidget : public QSlider {
+ public:
+  TrackBarWidget(QWidget* parent, HWND owner, bool autoTicks);
+  HWND hwnd = 0;
+  int selStart = 0, selEnd = 0;
+  std::vector<int> tics;  // set with SetTic, ascending
+  int ticFreq = 1;
+  bool autoTicks = false;
+
+  QRect ThumbRect() const;
+  QRect ChannelRect() const;
+  int PixelOf(int value) const;  // x of the thumb's centre at value
+  int ValueAt(int x) const;
+  int TicCount() const;           // between the ends
+  int TicValue(int index) const;  // -1 when there is no such tick
+  std::vector<int> AllTics() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void OnAction(int action);
+  void Scroll(int code);
+  void PaintDefault();
+  double Scale() const;
+  HWND owner_;
+  bool dragging_ = false;
+  int grabOffset_ = 0;  // where the thumb was taken, from its centre
 };
 
 // GDI objects held in the GDI handle table.

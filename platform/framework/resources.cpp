@@ -1,5 +1,7 @@
 #include "platform/framework/resources.h"
 
+#include <strings.h>
+
 namespace {
 const ResourceTable* g_table = nullptr;
 
@@ -30,6 +32,15 @@ const PictureRes* AfxFindIcon(UINT id) {
 
 const PictureRes* AfxFindBitmap(UINT id) {
   return g_table != nullptr ? FindById(g_table->bitmaps, g_table->bitmapCount, id) : nullptr;
+}
+
+const PictureRes* AfxFindBitmapByName(const char* name) {
+  if (g_table == nullptr || name == nullptr) return nullptr;
+  for (int i = 0; i < g_table->bitmapCount; ++i) {
+    const PictureRes& b = g_table->bitmaps[i];
+    if (b.name != nullptr && strcasecmp(b.name, name) == 0) return &b;
+  }
+  return nullptr;
 }
 
 const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id) {

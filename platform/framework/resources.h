@@ -21,6 +21,8 @@ enum class CtlKind : uint8_t {
   DropDownList,
   Progress,
   Edit,
+  MultiEdit,  // several lines, no wrapping, Return makes a new line
+  TrackBar,   // horizontal track bar (slider)
 };
 
 // Control flags.
@@ -31,6 +33,8 @@ enum : uint32_t {
   kCtlMultiSel = 0x08,  // list box with several selections
   kCtlSunken = 0x10,    // sunken border (static text)
   kCtlReadOnly = 0x20,
+  kCtlNumber = 0x40,     // edit taking digits only
+  kCtlAutoTicks = 0x80,  // track bar with a tick at every value
 };
 
 // A control of a dialog template; positions in dialog units.
@@ -58,6 +62,7 @@ struct DlgTemplate {
 struct PictureRes {
   UINT id;
   const char* const* xpm;
+  const char* name = nullptr;  // bitmaps loaded by name ("SAVEU") have one too
 };
 
 struct StringRes {
@@ -118,6 +123,8 @@ TESBA_VISIBLE const char* AfxFindString(UINT id);
 TESBA_VISIBLE const DlgTemplate* AfxFindDialog(UINT id);
 TESBA_VISIBLE const PictureRes* AfxFindIcon(UINT id);
 TESBA_VISIBLE const PictureRes* AfxFindBitmap(UINT id);
+// A bitmap by its name, compared without regard to case.
+TESBA_VISIBLE const PictureRes* AfxFindBitmapByName(const char* name);
 TESBA_VISIBLE const MenuRes* AfxFindMenu(UINT id);
 TESBA_VISIBLE const AccelTableRes* AfxFindAccelerators(UINT id);
 TESBA_VISIBLE const DlgControl* AfxFindControl(const DlgTemplate* dlg, UINT id);

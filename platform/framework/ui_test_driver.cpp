@@ -8,6 +8,10 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QListWidget>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -482,5 +486,64 @@ std::vector<CWnd*> UiDriver::MdiChildren(CWnd* frame) {
 
 void UiDriver::DropFiles(CWnd* target, const std::vector<std::string>& paths) {
   target->SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+  PumpUntilIdle();
+}
+
+// ---- forms ---------------------------------------------------------------------------
+
+void UiDriver::DragSlider(CWnd* parent, UINT id, const std::vector<int>& values) {
+  auto* slider = dynamic_cast<TrackBarWidget*>(Control(parent, id));
+  if (slider == nullptr || values.empty()) {
+    ADD_FAILURE() << "control " << id << " is not a slider";
+    return;
+  }
+  if (!slider->isEnabled()) {
+    ADD_FAILURE() << "slider " << id << " is disabled";
+    return;
+  }
+  auto send = [slider](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+    PumpUntilIdle();
+  };
+  QPoint at = slider->ThumbRect().center();
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  for (int v : values) {
+    at = QPoint(slider->PixelOf(v) + (at.x() - slider->PixelOf(slider->value())), at.y());
+    send(QEvent::MouseMove, at, Qt::LeftButton);
+  }
+  send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+std::string UiDriver::ToolTip(CWnd* parent, UINT id) {
+  QWidget* w = Control(parent, id);
+  if (w == nullptr) return "";
+  // A tip fades out late: the one of an earlier question goes at once.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "qtooltip_label") top->hide();
+  QPoint at = w->rect().center();
+  QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+  QApplication::sendEvent(w, &e);
+  return QToolTip::isVisible() ? QToolTip::text().toUtf8().toStdString() : std::string();
+}
+
+void UiDriver::TypeText(CWnd* parent, UINT id, const std::string& text) {
+  QWidget* w = Control(parent, id);
+  if (w == nullptr) return;
+  if (!w->isEnabled()) {
+    ADD_FAILURE() << "edit " << id << " is disabled";
+    return;
+  }
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(w, &in);
+  AfxSetEditText(w, QString::fromUtf8(text.c_str()));
+  PumpUntilIdle();
+}
+
+void UiDriver::LeaveControl(CWnd* parent, UINT id) {
+  QWidget* w = Control(parent, id);
+  if (w == nullptr) return;
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(w, &out);
   PumpUntilIdle();
 }

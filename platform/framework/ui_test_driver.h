@@ -156,4 +156,13 @@ void FrameButton(CWnd* frame, UINT command);
 void Mouse(CWnd* target, UINT message, int x, int y, UINT keys = 0);
 // Drops files on a window as the desktop does (WM_DROPFILES).
 void DropFiles(CWnd* target, const std::vector<std::string>& paths);
+
+// Forms: drags the thumb of slider `id` with the mouse through the values
+// given (pressed on the thumb, released at the last); the tip the pointer
+// resting on control `id` shows ("" when none); the user typing into an
+// edit (its text replaced) and leaving it.
+void DragSlider(CWnd* parent, UINT id, const std::vector<int>& values);
+std::string ToolTip(CWnd* parent, UINT id);
+void TypeText(CWnd* parent, UINT id, const std::string& text);
+void LeaveControl(CWnd* parent, UINT id);
 }  // namespace UiDriver

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,8 @@ void CWnd::DetachHandle() {
   m_impl = nullptr;
 }
 
+CWnd* AfxWindowOfWidget(const QWidget* w) { return CWnd::FromHandle(AfxHwndOf(w)); }
+
 CWnd* CWnd::FromHandle(HWND wnd) {
   HandleRecord* r = RecordOf(wnd);
   return r != nullptr ? r->owner : nullptr;
@@ -175,12 +178,22 @@ BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return m_hWnd != 0 ? ::PostMessageA(m_hWnd, msg, wParam, lParam) : FALSE;
 }
 
-static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, WPARAM wParam) {
+// WM_COMMAND entries match the notification code and control id of wParam;
+// WM_NOTIFY entries the code of the header at lParam and the id in wParam.
+static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, WPARAM wParam,
+                                         LPARAM lParam) {
+  const auto* header = msg == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
   for (; map != nullptr; map = map->baseMap != nullptr ? map->baseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->entries; e->thunk != nullptr; ++e) {
       if (e->registered != nullptr) {
         if (*e->registered != 0 && *e->registered == msg) return e;
       } else if (e->message == msg) {
+        if (msg == WM_NOTIFY) {
+          if (header != nullptr && e->code == header->code && wParam >= e->firstId &&
+              wParam <= e->lastId)
+            return e;
+          continue;
+        }
         if (msg != WM_COMMAND) return e;
         UINT id = LOWORD(wParam);
         if (e->code == HIWORD(wParam) && id >= e->firstId && id <= e->lastId) return e;
@@ -191,7 +204,7 @@ static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, WPARAM
 }
 
 const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP* map, UINT msg) {
-  return msg == WM_COMMAND ? nullptr : FindEntry(map, msg, 0);
+  return msg == WM_COMMAND || msg == WM_NOTIFY ? nullptr : FindEntry(map, msg, 0, 0);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -223,7 +236,7 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (OnCommand(wParam, lParam)) return 0;
     return Default();
   }
-  if (const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), msg, wParam))
+  if (const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), msg, wParam, lParam))
     return e->thunk(this, wParam, lParam);
   return Default();
 }
@@ -279,12 +292,9 @@ LRESULT CWnd::Default() {
     case WM_SETICON:
       return (LRESULT)SetIcon((HICON)lParam, wParam == ICON_BIG);
     case WM_PAINT: {
-      // Nobody painted: the update region is validated all the same.
-      if (m_impl != nullptr) {
-        m_impl->Backing();
-        m_impl->update = QRegion();
-        m_impl->erase = false;
-      }
+      // Nobody painted: the background is erased where asked and the update
+      // region validated all the same.
+      if (m_impl != nullptr) CPaintDC dc(this);
       return 0;
     }
     case WM_ERASEBKGND: {
@@ -298,9 +308,13 @@ LRESULT CWnd::Default() {
       p.fillRect(w->rect(), w->palette().color(QPalette::Window));
       return 1;
     }
-    default:
-      (void)lParam;
+    default: {
+      // The messages of the control's own kind.
+      LRESULT result = 0;
+      if (AfxEditProc(this, msg, wParam, lParam, &result)) return result;
+      if (AfxTrackBarProc(this, msg, wParam, lParam, &result)) return result;
       return 0;
+    }
   }
 }
 
@@ -324,8 +338,8 @@ void CWnd::SetWindowText(const char* text) {
     g->setTitle(s);
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(AfxLabelText(text));
-  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(s);
+  } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+    AfxSetEditText(w, s);
   } else if (w->isWindow() || w->inherits("QMdiSubWindow")) {
     w->setWindowTitle(s);
   }
@@ -344,8 +358,8 @@ void CWnd::GetWindowText(CString& text) const {
     s = g->title();
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     s = l->text();
-  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    s = e->text();
+  } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+    s = AfxEditText(w);
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     s = c->currentText();
   } else if (w->isWindow() || w->inherits("QMdiSubWindow")) {
@@ -519,6 +533,14 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   it->second = this;
   return TRUE;
 }
+
+CWnd* CWnd::SetFocus() {
+  CWnd* old = GetFocus();
+  if (QWidget* w = WndImpl::Widget(this)) w->setFocus(Qt::OtherFocusReason);
+  return old;
+}
+
+CWnd* CWnd::GetFocus() { return AfxWindowOfWidget(QApplication::focusWidget()); }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   CString cap =

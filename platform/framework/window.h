@@ -15,6 +15,27 @@
 class CWnd;
 class CDC;
 class CCmdTarget;
+class CDataExchange;
+// Scroll notifications name the control that sent them (sliders here).
+typedef CWnd CScrollBar;
+
+#ifndef WM_NOTIFY
+#define WM_NOTIFY 0x004E
+#endif
+// What every WM_NOTIFY's lParam starts with.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+#ifndef WM_HSCROLL
+#define WM_HSCROLL 0x0114
+#endif
+// A control about to paint asks its parent for colours: wParam the context
+// (its text colour and background colour), lParam the control's handle in
+// the low 32 bits and its CTLCOLOR_ kind above; the result is the brush of
+// its background, 0 for the system's colours.
+#define WM_CTLCOLOR 0x0019
 class CCmdUI;
 struct WndImpl;
 struct DRAWITEMSTRUCT;
@@ -274,6 +295,18 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
   BOOL DestroyWindow();
 
+  // Forms: moves values between the controls and the members DoDataExchange
+  // names; saving validates, and a refused value (after its prompt) leaves
+  // the focus on its control and gives FALSE.
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange* dx);
+  // Lets the controls of this window ask it for their tips (TTN_NEEDTEXT).
+  BOOL EnableToolTips(BOOL enable = TRUE);
+  CWnd* SetFocus();  // the window that had the focus
+  static CWnd* GetFocus();
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+
   // Default handlers reached from message maps.
   void OnSysCommand(UINT id, LPARAM lParam);
   void OnPaint();
@@ -344,7 +377,6 @@ class TESBA_VISIBLE CDialog : public CWnd {
   // Steps of CreateFromTemplate.
   void ResetForTemplate();
   void CreateDialogWindow(const DlgTemplate& t);
-  CWnd* AddTemplateControl(const DlgControl& c);
 };
 
 TESBA_VISIBLE BOOL IsDialogMessage(HWND dialog, MSG* msg);
@@ -388,6 +420,9 @@ class TESBA_VISIBLE CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
  public:
   int AddString(const char* text);
+  // At index (-1: at the end); the index, CB_ERR past the end.
+  int InsertString(int index, const char* text);
+  int DeleteString(UINT index);  // remaining count, CB_ERR for a bad index
   int GetCount() const;
   int GetCurSel() const;
   int SetCurSel(int index);  // CB_ERR and no selection for an index outside the list
@@ -398,6 +433,9 @@ class TESBA_VISIBLE CComboBox : public CWnd {
 class TESBA_VISIBLE CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
  public:
+  // Makes the bar as child `id` of parent at rect (parent's client
+  // pixels), range 0..100; shown when style has WS_VISIBLE.
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short lower, short upper);
   void GetRange(int& lower, int& upper) const;
   int SetPos(int pos);

@@ -8,7 +8,6 @@
 
 namespace {
 
-const char kHwndProperty[] = "tesbaHwnd";
 const char kFrameProperty[] = "tesbaFrame";
 const char kMouseProperty[] = "tesbaMouse";
 
@@ -84,14 +83,14 @@ void AfxInstallInputFilter() {
 
 HWND AfxHwndOf(const QWidget* w) {
   for (; w != nullptr; w = w->parentWidget()) {
-    QVariant v = w->property(kHwndProperty);
+    QVariant v = w->property(kAfxHwndProperty);
     if (v.isValid()) return (HWND)v.toUInt();
   }
   return 0;
 }
 
 void AfxTakeMouseMessages(QWidget* w, HWND hwnd) {
-  w->setProperty(kHwndProperty, (uint)hwnd);
+  w->setProperty(kAfxHwndProperty, (uint)hwnd);
   w->setProperty(kMouseProperty, true);
   w->setMouseTracking(true);
 }
