@@ -48,7 +48,8 @@ void Apply(CWnd* owner, CWnd* control, QWidget* w, UINT kind) {
   if (b != nullptr && kind != CTLCOLOR_BTN) {
     wanted.setColor(text, AfxColour(dc.Impl()->textColour));
     if (!b->hollow) wanted.setColor(back, AfxColour(b->colour));
-    if (kind == CTLCOLOR_LISTBOX) {
+    // Combo boxes, and check boxes and radio buttons, paint with the button roles.
+    if (kind == CTLCOLOR_LISTBOX || kind == CTLCOLOR_STATIC) {
       wanted.setColor(QPalette::ButtonText, AfxColour(dc.Impl()->textColour));
       if (!b->hollow) wanted.setColor(QPalette::Button, AfxColour(b->colour));
     }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -228,6 +229,32 @@ void PlaceControlWidget(QWidget* w, const DlgControl& c) {
   if (c.flags & kCtlDisabled) w->setEnabled(false);
 }
 
+// Controls of a class that handles WM_PAINT (a program's display, slider
+// ...) are painted by it through their backing picture, in place of the
+// toolkit's painting.
+class ProgramPainted : public QObject {
+ public:
+  ProgramPainted(QObject* parent, HWND hwnd) : QObject(parent), hwnd_(hwnd) {}
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    auto* widget = qobject_cast<QWidget*>(obj);
+    CWnd* w = e->type() == QEvent::Paint ? CWnd::FromHandle(hwnd_) : nullptr;
+    if (widget == nullptr || w == nullptr || w->Impl() == nullptr ||
+        AfxFindMessageEntry(w->GetMessageMap(), WM_PAINT) == nullptr)
+      return false;
+    w->Impl()->update += static_cast<QPaintEvent*>(e)->region();
+    w->Impl()->erase = true;
+    AfxSendTo(hwnd_, WM_PAINT, 0, 0);
+    QPainter p(widget);
+    p.drawImage(0, 0, w->Impl()->Backing());
+    return true;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
 }  // namespace
 
 void WndImpl::AttachControl(CWnd* obj, CWnd* parent, UINT id, QWidget* w) {
@@ -236,7 +263,15 @@ void WndImpl::AttachControl(CWnd* obj, CWnd* parent, UINT id, QWidget* w) {
   obj->m_impl = new WndImpl;
   obj->AttachHandle();
   obj->m_impl->widget = w;
-  if (w != nullptr) w->setProperty(kAfxHwndProperty, (uint)obj->m_hWnd);
+  if (w != nullptr) PaintedBy(obj, w);
+}
+
+void WndImpl::PaintedBy(CWnd* obj, QWidget* w) {
+  w->setProperty(kAfxHwndProperty, (uint)obj->m_hWnd);
+  if (QWidget* view = w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      view != nullptr && w->inherits("QAbstractScrollArea"))
+    w = view;  // scrolling controls paint in their viewport
+  w->installEventFilter(new ProgramPainted(w, obj->m_hWnd));
 }
 
 // Each control's object and handle is owned by its owner; the first control
@@ -255,7 +290,7 @@ void WndImpl::CreateTemplateControls(CWnd* owner, QWidget* parent, const DlgTemp
     QWidget* w = factory.Make(c, obj->m_hWnd);
     PlaceControlWidget(w, c);
     obj->m_impl->widget = w;
-    w->setProperty(kAfxHwndProperty, (uint)obj->m_hWnd);
+    PaintedBy(obj, w);
     if (auto* tb = dynamic_cast<TrackBarWidget*>(w)) tb->hwnd = obj->m_hWnd;
   }
   factory.LowerGroupBoxes();

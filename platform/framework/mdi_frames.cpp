@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -25,6 +24,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
+#include "platform/framework/status_bar.h"
 #include "platform/framework/ui_host.h"
 
 // ---- widgets ---------------------------------------------------------------------
@@ -447,14 +447,15 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 void CFrameWnd::RecalcLayout(BOOL) {}
 
 void CFrameWnd::SetMessageText(const char* text) {
-  if (auto* main = qobject_cast<QMainWindow*>(WndImpl::Widget(this)))
-    if (main->statusBar() != nullptr) main->statusBar()->showMessage(QString::fromUtf8(text));
+  if (auto* bar = dynamic_cast<CStatusBar*>(GetDlgItem(AFX_IDW_STATUS_BAR)))
+    bar->SetPaneText(0, text);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (m_pViewActive != nullptr && m_pViewActive->OnCmdMsg(id, code, extra, handlerInfo))
     return TRUE;
   if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (AfxStatusBarCommand(this, id, code, extra, handlerInfo)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app != nullptr && app->OnCmdMsg(id, code, extra, handlerInfo);
 }
@@ -695,6 +696,7 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (CMDIChildWnd* child = MDIGetActive())
     if (child->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  if (AfxStatusBarCommand(this, id, code, extra, handlerInfo)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app != nullptr && app->OnCmdMsg(id, code, extra, handlerInfo);
 }

@@ -45,6 +45,8 @@ struct WndImpl {
                                      std::vector<CWnd*>& owned);
   // Gives obj a handle and the widget w as child id of parent.
   static void AttachControl(CWnd* obj, CWnd* parent, UINT id, QWidget* w);
+  // Names obj on its widget w; when obj's class paints, it paints w.
+  static void PaintedBy(CWnd* obj, QWidget* w);
 };
 
 // The property naming the handle of a framework window on its widget.
@@ -58,7 +60,8 @@ BOOL AfxEditProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
 BOOL AfxTrackBarProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Edit widgets of templates, telling owner of their changes and focus.
 QWidget* AfxMakeEditWidget(QWidget* parent, HWND owner, HWND self, const DlgControl& c);
-TESBA_VISIBLE QString AfxEditText(const QWidget* edit);  // "\r\n" between the lines of a multi-line edit
+TESBA_VISIBLE QString
+AfxEditText(const QWidget* edit);  // "\r\n" between the lines of a multi-line edit
 TESBA_VISIBLE void AfxSetEditText(QWidget* edit, const QString& text);
 
 // Asks owner for the colours of each of its controls and itself

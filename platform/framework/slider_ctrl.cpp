@@ -156,20 +156,9 @@ void TrackBarWidget::mouseReleaseEvent(QMouseEvent* e) {
   Scroll(SB_THUMBPOSITION);
 }
 
-void TrackBarWidget::paintEvent(QPaintEvent* e) {
-  CWnd* w = CWnd::FromHandle(hwnd);
-  if (w == nullptr || w->Impl() == nullptr ||
-      AfxFindMessageEntry(w->GetMessageMap(), WM_PAINT) == nullptr) {
-    PaintDefault();
-    return;
-  }
-  // The program paints it.
-  w->Impl()->update += e->region();
-  w->Impl()->erase = true;
-  AfxSendTo(hwnd, WM_PAINT, 0, 0);
-  QPainter p(this);
-  p.drawImage(0, 0, w->Impl()->Backing());
-}
+// Controls whose class paints (a program's own) are painted by the
+// framework before this runs (AfxPaintsItself).
+void TrackBarWidget::paintEvent(QPaintEvent*) { PaintDefault(); }
 
 void TrackBarWidget::PaintDefault() {
   QPainter p(this);

@@ -74,6 +74,8 @@ class TESBA_VISIBLE UiHost {
   virtual BOOL HasPrinter() { return FALSE; }
   // How the program's main window first shows (SW_SHOWNORMAL, SW_SHOWMAXIMIZED ...).
   virtual int StartShowCommand() { return SW_SHOWNORMAL; }
+  // The state of a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL): 1 on, 0 off, -1 unknown.
+  virtual int KeyLockState(int vk) { return -1; }
   // Sees every message a framework window receives, before its handler.
   virtual void ObserveMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };

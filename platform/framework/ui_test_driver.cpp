@@ -1,6 +1,7 @@
 #include "platform/framework/ui_test_driver.h"
 #include "platform/framework/afx_shell.h"
 #include "platform/framework/mdi.h"
+#include "platform/framework/status_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -546,4 +547,14 @@ void UiDriver::LeaveControl(CWnd* parent, UINT id) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(w, &out);
   PumpUntilIdle();
+}
+
+std::string UiDriver::StatusText(CWnd* frame, int pane) {
+  auto* bar = dynamic_cast<CStatusBar*>(frame->GetDlgItem(AFX_IDW_STATUS_BAR));
+  if (bar == nullptr) {
+    ADD_FAILURE() << "the frame has no status bar";
+    return "";
+  }
+  bar->UpdateIndicators();
+  return bar->GetPaneText(pane).str();
 }

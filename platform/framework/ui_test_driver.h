@@ -95,6 +95,11 @@ class ScriptedHost : public UiHost {
   };
   std::vector<HelpRequest> helpRequests;
   int startShow = SW_SHOWNORMAL;
+  std::map<int, int> keyLocks;  // lock keys the host reports (others unknown)
+  int KeyLockState(int vk) override {
+    auto it = keyLocks.find(vk);
+    return it != keyLocks.end() ? it->second : -1;
+  }
 
  private:
   bool Take(Kind kind, const std::string& what, Expectation& out);
@@ -165,4 +170,6 @@ void DragSlider(CWnd* parent, UINT id, const std::vector<int>& values);
 std::string ToolTip(CWnd* parent, UINT id);
 void TypeText(CWnd* parent, UINT id, const std::string& text);
 void LeaveControl(CWnd* parent, UINT id);
+// The text of pane `pane` of the frame's status bar, its lock keys updated.
+std::string StatusText(CWnd* frame, int pane);
 }  // namespace UiDriver

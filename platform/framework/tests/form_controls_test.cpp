@@ -124,6 +124,20 @@ ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnNeedText)
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
+class CBlueEdit : public CEdit {
+ public:
+  void OnPaint() {
+    CPaintDC dc(this);
+    RECT r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(0, 0, 255));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBlueEdit, CEdit)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 class FormControls : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -364,6 +378,15 @@ TEST_F(FormControls, BitmapButtonFaces) {
   EXPECT_EQ(face(), RGB(0, 0, 255));
   CBitmapButton missing;
   EXPECT_FALSE(missing.LoadBitmaps("NONEU"));
+}
+
+// A control whose class paints shows what it painted, not the toolkit's face.
+TEST_F(FormControls, ControlsOfAPaintingClassPaintThemselves) {
+  Make();
+  CBlueEdit edit;
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_NUMBER, &dlg_));
+  QImage face = WndImpl::Widget(&edit)->grab().toImage();
+  EXPECT_EQ(RefOf(face.pixel(face.width() / 2, face.height() / 2)), RGB(0, 0, 255));
 }
 
 TEST_F(FormControls, ComboInsertAndDelete) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <cstring>
 #include <fstream>
@@ -16,11 +17,20 @@
 
 #include "platform/framework/afx_shell.h"
 #include "platform/framework/app.h"
+#include "platform/framework/bitmap_button.h"
+#include "platform/framework/control_colours.h"
+#include "platform/framework/data_exchange.h"
+#include "platform/framework/edit_ctrl.h"
+#include "platform/framework/form_view.h"
+#include "platform/framework/slider_ctrl.h"
+#include "platform/framework/status_bar.h"
+#include "platform/framework/tooltips.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/font_dialog.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/mdi.h"
+#include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_test_driver.h"
 
 namespace {
@@ -35,13 +45,79 @@ enum : UINT {
   ID_EDIT_UNDO = 303,
   ID_VIEW_MARK = 304,
   ID_EDIT_UNHANDLED = 305,
+  ID_VIEW_FORM = 306,
+  IDR_FORMTYPE = 202,
+  IDD_FORM = 320,
+  IDC_RATE = 1050,
+  IDC_RATE_UNIT = 1051,
+  IDC_RATE_SLIDER = 1052,
+  IDC_RATE_BOX = 1070,
+  IDC_MPEG1 = 1074,
+  IDC_CLOSE = 1058,
+  IDC_SAVE = 1059,
+  IDS_RATE_TIP = 61615,
+  IDS_SAVE_TIP = 61616,
 };
 
 const StringRes kStrings[] = {
     {IDR_MAINFRAME, "MDI Test"},
     {IDR_TEXTTYPE, "\nText\nText document\nText files (*.txt)\n.txt\nMdiTest.Text\nText"},
     {IDR_PICTTYPE, "\nPicture\nPicture\nPictures (*.pic)\n.pic\nMdiTest.Picture\nPicture"},
+    {IDR_FORMTYPE, "\nParameters\n\n\n\nMdiTest.Form\nForm"},
+    {ID_INDICATOR_CAPS, "MAJ"},
+    {ID_INDICATOR_NUM, "NUM"},
+    {ID_INDICATOR_SCRL, "DEF"},
+    {AFX_IDS_IDLEMESSAGE, "For Help, press F1"},
+    {IDS_RATE_TIP, "Quantscale or video bitrate"},
+    {IDS_SAVE_TIP, "Encode as..."},
 };
+
+// Faces of the bitmap buttons: up, down and disabled.
+const char* const kFaceUp[] = {"24 12 1 1",
+                               "o c #FF8000",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo",
+                               "oooooooooooooooooooooooo"};
+const char* const kFaceDown[] = {"24 12 1 1",
+                                 "g c #00C000",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg",
+                                 "gggggggggggggggggggggggg"};
+const char* const kFaceOff[] = {"24 12 1 1",
+                                "x c #808080",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx",
+                                "xxxxxxxxxxxxxxxxxxxxxxxx"};
+const PictureRes kBitmaps[] = {{401, kFaceUp, "SAVEU"},     {402, kFaceDown, "SAVED"},
+                               {403, kFaceOff, "SAVEX"},    {404, kFaceUp, "CANCELU"},
+                               {405, kFaceDown, "CANCELD"}, {406, kFaceOff, "CANCELX"}};
 
 const MenuItemRes kMainMenu[] = {
     {0, "&File", 0, 0},
@@ -63,6 +139,7 @@ const MenuItemRes kTextMenu[] = {
     {1, "&Paste", ID_EDIT_PASTE, 0},
     {1, "&Undo\tAlt+Backspace", ID_EDIT_UNDO, 0},
     {1, "&Mark", ID_VIEW_MARK, 0},
+    {1, "&Parameters", ID_VIEW_FORM, 0},
     {1, "Nothing", ID_EDIT_UNHANDLED, 0},
     {0, "&Window", 0, 0},
     {1, "&Cascade", ID_WINDOW_CASCADE, 0},
@@ -82,14 +159,24 @@ const DlgControl kRangeControls[] = {
     {1000, CtlKind::Edit, "", 10, 10, 40, 12},
     {IDOK, CtlKind::DefPushButton, "OK", 60, 10, 40, 14},
 };
+const DlgControl kFormControls[] = {
+    {IDC_RATE_BOX, CtlKind::GroupBox, "Video bitrate", 6, 4, 174, 56},
+    {IDC_RATE, CtlKind::Edit, "", 14, 16, 50, 12, kCtlNumber},
+    {IDC_RATE_UNIT, CtlKind::LText, "kbits/s", 70, 18, 40, 10},
+    {IDC_RATE_SLIDER, CtlKind::TrackBar, nullptr, 14, 34, 160, 20, kCtlAutoTicks},
+    {IDC_MPEG1, CtlKind::CheckBox, "MPEG-1", 14, 66, 60, 10},
+    {IDC_CLOSE, CtlKind::OwnerDrawButton, "Cancel", 80, 84, 40, 16},
+    {IDC_SAVE, CtlKind::OwnerDrawButton, "&Save", 130, 84, 40, 16},
+};
 const DlgTemplate kDialogs[] = {
     {310, "Range", 120, 40, kRangeControls, AfxCount(kRangeControls)},
     {311, "Progress", 100, 30, kRangeControls, AfxCount(kRangeControls), FALSE, TRUE},
+    {IDD_FORM, "", 186, 106, kFormControls, AfxCount(kFormControls)},
 };
 
 const ResourceTable kResources = {
-    kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs), nullptr, 0, nullptr, 0,
-    kMenus,   AfxCount(kMenus),   kAccels,  AfxCount(kAccels)};
+    kStrings, AfxCount(kStrings), kDialogs, AfxCount(kDialogs), nullptr, 0,
+    kBitmaps, AfxCount(kBitmaps), kMenus,   AfxCount(kMenus),   kAccels, AfxCount(kAccels)};
 
 std::vector<std::string> g_log;  // commands run, activations seen
 const char* g_registryKey;       // the key the program's settings go under, if any
@@ -143,6 +230,7 @@ class CTextView : public CView {
   void OnEditUndo() { g_log.push_back("undo"); }
   void OnViewMark() { Doc()->marked = !Doc()->marked; }
   void OnUpdateViewMark(CCmdUI* ui) { ui->SetCheck(Doc()->marked); }
+  void OnViewForm();
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CTextView, CView)
@@ -152,6 +240,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
 ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
 ON_COMMAND(ID_VIEW_MARK, OnViewMark)
 ON_UPDATE_COMMAND_UI(ID_VIEW_MARK, OnUpdateViewMark)
+ON_COMMAND(ID_VIEW_FORM, OnViewForm)
 END_MESSAGE_MAP()
 
 class CChildFrame : public CMDIChildWnd {
@@ -185,6 +274,121 @@ ON_WM_SYSCOMMAND()
 ON_WM_SIZE()
 ON_WM_MOVE()
 END_MESSAGE_MAP()
+
+// The parameters of a text document in a dark form: a rate in an edit and on
+// a slider kept in step, a check box, bitmap buttons, tips.
+class CParamForm : public CFormView {
+  DECLARE_DYNCREATE(CParamForm)
+ public:
+  CParamForm() : CFormView(IDD_FORM) {}
+  UINT rate = 9000;
+  int mpeg1 = 0;
+  CBitmapButton save, close;
+  CBrush brush{RGB(57, 58, 62)};
+  CSliderCtrl* Slider() { return static_cast<CSliderCtrl*>(GetDlgItem(IDC_RATE_SLIDER)); }
+
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_RATE, rate);
+    DDV_MinMaxUInt(dx, rate, 1, 15000);
+    DDX_Check(dx, IDC_MPEG1, mpeg1);
+  }
+  void OnInitialUpdate() override {
+    EnableToolTips(TRUE);
+    CFormView::OnInitialUpdate();
+    GetParentFrame()->RecalcLayout();
+    ResizeParentToFit(FALSE);
+    save.AutoLoad(IDC_SAVE, this);
+    close.AutoLoad(IDC_CLOSE, this);
+    Slider()->SetRange(1, 15000);
+    Slider()->SetPos((int)rate);
+  }
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    if (bar == Slider()) {
+      rate = (UINT)Slider()->GetPos();
+      UpdateData(FALSE);
+    }
+    CFormView::OnHScroll(code, pos, bar);
+  }
+  void OnRateChange() {
+    CString text;
+    GetDlgItem(IDC_RATE)->GetWindowText(text);
+    Slider()->SetPos(std::atoi(text));
+  }
+  // A refused value puts the kept one back.
+  void OnRateKillFocus() {
+    UINT kept = rate;
+    if (UpdateData(TRUE)) return;
+    rate = kept;
+    UpdateData(FALSE);
+  }
+  void OnSave() { g_log.push_back("save form"); }
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {
+    HBRUSH own = CFormView::OnCtlColor(dc, wnd, kind);
+    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) return own;
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->SetBkColor(RGB(57, 58, 62));
+    return (HBRUSH)brush.GetSafeHandle();
+  }
+  BOOL OnNeedText(UINT, NMHDR* header, LRESULT* result) {
+    auto* tip = reinterpret_cast<TOOLTIPTEXT*>(header);
+    UINT id = (UINT)::GetDlgCtrlID((HWND)header->idFrom);
+    UINT text = id == IDC_RATE ? IDS_RATE_TIP : id == IDC_SAVE ? IDS_SAVE_TIP : 0;
+    CString s;
+    if (text != 0) s.LoadString(text);
+    std::strncpy(tip->szText, s, sizeof tip->szText - 1);
+    *result = s.IsEmpty() ? 0 : 1;
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CParamForm, CFormView)
+BEGIN_MESSAGE_MAP(CParamForm, CFormView)
+ON_WM_HSCROLL()
+ON_WM_CTLCOLOR()
+ON_EN_CHANGE(IDC_RATE, OnRateChange)
+ON_EN_KILLFOCUS(IDC_RATE, OnRateKillFocus)
+ON_BN_CLICKED(IDC_SAVE, OnSave)
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnNeedText)
+END_MESSAGE_MAP()
+
+// A status bar that puts a progress bar into its first pane and moves it on
+// a registered message.
+const UINT kProgressMessage = RegisterWindowMessageA("MdiTestProgress");
+
+class CProgressStatusBar : public CStatusBar {
+ public:
+  CProgressCtrl* progress = nullptr;
+  ~CProgressStatusBar() override { delete progress; }
+  BOOL ShowProgress(const char* text, int offset) {
+    SetPaneText(0, text);
+    CClientDC dc(this);
+    SIZE extent = dc.GetTextExtent(text, (int)std::strlen(text));
+    RECT bar;
+    GetClientRect(&bar);
+    RECT at{extent.cx + offset, 5, bar.right / 2, bar.bottom - 1};
+    if (at.right - at.left <= 30) return FALSE;
+    progress = new CProgressCtrl;
+    return progress->Create(WS_CHILD | WS_VISIBLE, at, this, 1);
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg != kProgressMessage) return CStatusBar::WindowProc(msg, wParam, lParam);
+    if (progress != nullptr) progress->SetPos((int)wParam);
+    return 0;
+  }
+};
+
+class CMainFrame : public CMDIFrameWnd {
+ public:
+  CProgressStatusBar statusBar;
+  CToolBar toolBar;  // never created
+  BOOL LoadFrame(UINT id, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* parent = nullptr, CCreateContext* context = nullptr) override {
+    static const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                       ID_INDICATOR_SCRL};
+    return CMDIFrameWnd::LoadFrame(id, style, parent, context) && statusBar.Create(this) &&
+           statusBar.SetIndicators(kIndicators, AfxCount(kIndicators));
+  }
+};
 
 class CPictDoc : public CDocument {
   DECLARE_DYNCREATE(CPictDoc)
@@ -228,7 +432,10 @@ class CTestApp : public CWinApp {
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTextView)));
     AddDocTemplate(new CMultiDocTemplate(IDR_PICTTYPE, RUNTIME_CLASS(CPictDoc),
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CPictView)));
-    auto* frame = new CMDIFrameWnd;
+    formTemplate =
+        std::make_unique<CMultiDocTemplate>(IDR_FORMTYPE, RUNTIME_CLASS(CTextDoc),
+                                            RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CParamForm));
+    auto* frame = new CMainFrame;
     m_pMainWnd = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME)) return FALSE;
     frame->ActivateFrame(SW_SHOWNORMAL);
@@ -246,11 +453,18 @@ class CTestApp : public CWinApp {
       g_log.push_back("queued " + std::to_string(msg->message));
     return FALSE;
   }
+  std::unique_ptr<CMultiDocTemplate> formTemplate;  // not registered: opened by a command
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 END_MESSAGE_MAP()
+
+void CTextView::OnViewForm() {
+  auto* app = static_cast<CTestApp*>(AfxGetApp());
+  if (CFrameWnd* frame = app->formTemplate->CreateNewFrame(GetDocument(), nullptr))
+    app->formTemplate->InitialUpdateFrame(frame, GetDocument());
+}
 
 // ---- the tests -------------------------------------------------------------------
 
@@ -961,6 +1175,163 @@ TEST_F(MdiProgram, DialogUnitsAndPicturesAt96And120Dpi) {
   EXPECT_EQ(at[0].left, 18);
   EXPECT_EQ(at[1].left, 22);
   EXPECT_NEAR((double)(at[1].right - at[1].left) / (at[0].right - at[0].left), 1.25, 0.03);
+}
+
+// ---- forms and the status bar ----------------------------------------------------------
+
+class FormProgram : public MdiProgram {
+ protected:
+  // Opens a text document and its parameter form; the form's view.
+  CParamForm* OpenForm() {
+    app_->OpenDocumentFile(File("form" + std::to_string(++count_) + ".txt", "x").c_str());
+    UiDriver::MenuCommand(frame_, ID_VIEW_FORM);
+    UiDriver::PumpUntilIdle();
+    CMDIChildWnd* child = frame_->MDIGetActive();
+    return child != nullptr ? dynamic_cast<CParamForm*>(child->GetActiveView()) : nullptr;
+  }
+  static COLORREF Pixel(const QImage& image, int x, int y) {
+    QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  }
+  int count_ = 0;
+};
+
+// The form's frame fits the template; slider and edit keep in step both
+// ways; a value out of range is refused when the edit is left and the kept
+// one comes back; tips come from the form; buttons reach its map.
+TEST_F(FormProgram, FormViewWithEditSliderAndBitmapButtons) {
+  ScriptedHost host;
+  CParamForm* form = OpenForm();
+  ASSERT_NE(form, nullptr);
+  RECT client;
+  form->GetClientRect(&client);
+  EXPECT_EQ(client.right, 326);
+  EXPECT_EQ(client.bottom, 186);
+  EXPECT_EQ(UiDriver::Text(form, IDC_RATE), "9000");
+  EXPECT_EQ(form->Slider()->GetPos(), 9000);
+  UiDriver::DragSlider(form, IDC_RATE_SLIDER, {3000, 6000});
+  EXPECT_NEAR(form->rate, 6000, 15000 / 250);  // a pixel holds several values
+  EXPECT_EQ(form->rate, (UINT)form->Slider()->GetPos());
+  EXPECT_EQ(UiDriver::Text(form, IDC_RATE), std::to_string(form->rate));
+  UiDriver::TypeText(form, IDC_RATE, "1200");
+  EXPECT_EQ(form->Slider()->GetPos(), 1200);
+  UiDriver::LeaveControl(form, IDC_RATE);
+  EXPECT_EQ(form->rate, 1200u);
+  host.ExpectMessage(AFX_IDP_PARSE_INT_RANGE);
+  UiDriver::TypeText(form, IDC_RATE, "20000");
+  UiDriver::LeaveControl(form, IDC_RATE);
+  EXPECT_EQ(host.Pending(), 0u);
+  EXPECT_EQ(form->rate, 1200u);
+  EXPECT_EQ(UiDriver::Text(form, IDC_RATE), "1200");
+  EXPECT_EQ(UiDriver::ToolTip(form, IDC_RATE), "Quantscale or video bitrate");
+  EXPECT_EQ(UiDriver::ToolTip(form, IDC_SAVE), "Encode as...");
+  EXPECT_EQ(UiDriver::ToolTip(form, IDC_MPEG1), "");
+  g_log.clear();
+  UiDriver::Click(form, IDC_SAVE);
+  EXPECT_EQ(g_log, std::vector<std::string>{"save form"});
+}
+
+// The framework's range check in a modal dialog keeps it open until the
+// value fits.
+TEST_F(FormProgram, ModalDialogWithRangeCheck) {
+  struct CRangeDlg : CDialog {
+    CRangeDlg() : CDialog(310) {}
+    UINT value = 5;
+    void DoDataExchange(CDataExchange* dx) override {
+      DDX_Text(dx, 1000, value);
+      DDV_MinMaxUInt(dx, value, 1, 31);
+    }
+  } dlg;
+  ScriptedHost host;
+  host.ExpectMessage(AFX_IDP_PARSE_INT_RANGE);
+  host.OnDialog(310, [](CDialog* d) {
+    EXPECT_EQ(UiDriver::Text(d, 1000), "5");
+    UiDriver::TypeText(d, 1000, "40");
+    UiDriver::Click(d, IDOK);
+    EXPECT_FALSE(d->IsModalEnded());
+    UiDriver::TypeText(d, 1000, "12");
+    UiDriver::Click(d, IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.value, 12u);
+}
+
+// Pictures of the dark form at both resolutions: background and labels in
+// the form's colour, the edit in the system's, the buttons' faces.
+TEST_F(FormProgram, DarkFormPicturesAt96And120Dpi) {
+  for (int dpi : {96, 120}) {
+    ScriptedHost host;
+    host.screen.dpiX = host.screen.dpiY = dpi;
+    CParamForm* form = OpenForm();
+    ASSERT_NE(form, nullptr);
+    form->save.EnableWindow(FALSE);
+    UiDriver::PumpUntilIdle();
+    EXPECT_TRUE(
+        UiDriver::SavePng(form->GetParentFrame(), dir_ + "/form_" + std::to_string(dpi) + ".png"));
+    QImage shot = WndImpl::Widget(form)->grab().toImage();
+    RECT unit = UiDriver::ControlRect(form, IDC_RATE_UNIT);
+    RECT edit = UiDriver::ControlRect(form, IDC_RATE);
+    RECT save = UiDriver::ControlRect(form, IDC_SAVE);
+    RECT close = UiDriver::ControlRect(form, IDC_CLOSE);
+    EXPECT_EQ(Pixel(shot, 2, 2), RGB(57, 58, 62)) << dpi;
+    EXPECT_EQ(Pixel(shot, shot.width() - 3, shot.height() - 3), RGB(57, 58, 62)) << dpi;
+    EXPECT_EQ(Pixel(shot, unit.right - 2, unit.bottom - 2), RGB(57, 58, 62)) << dpi;
+    RECT check = UiDriver::ControlRect(form, IDC_MPEG1);
+    EXPECT_EQ(Pixel(shot, check.right - 2, check.bottom - 2), RGB(57, 58, 62)) << dpi;
+    EXPECT_EQ(Pixel(shot, edit.right - 4, (edit.top + edit.bottom) / 2), RGB(255, 255, 255)) << dpi;
+    EXPECT_EQ(Pixel(shot, (close.left + close.right) / 2, (close.top + close.bottom) / 2),
+              RGB(255, 128, 0))
+        << dpi;
+    EXPECT_EQ(Pixel(shot, (save.left + save.right) / 2, (save.top + save.bottom) / 2),
+              RGB(128, 128, 128))
+        << dpi;
+  }
+}
+
+// Panes: the message pane first, the lock keys as the host reports them;
+// a progress bar at a rectangle of the bar moves on the bar's own message.
+TEST_F(FormProgram, StatusBarPanesAndAChildProgressBar) {
+  ScriptedHost host;
+  host.keyLocks[VK_CAPITAL] = 1;
+  host.keyLocks[VK_NUMLOCK] = 0;
+  auto* main = static_cast<CMainFrame*>(frame_);
+  CStatusBar& bar = main->statusBar;
+  EXPECT_EQ(frame_->GetDlgItem(AFX_IDW_STATUS_BAR), &bar);
+  EXPECT_EQ(bar.GetDlgCtrlID(), 59393u);
+  std::vector<std::string> panes;
+  for (int i = 0; i < bar.GetCount(); ++i) panes.push_back(UiDriver::StatusText(frame_, i));
+  EXPECT_EQ(panes, (std::vector<std::string>{"For Help, press F1", "MAJ", "", ""}));
+  EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_SCRL), 3);
+  // View > Status bar hides and shows it, checked while it shows.
+  UiDriver::MenuCommand(frame_, AFX_IDW_STATUS_BAR);
+  EXPECT_FALSE(bar.IsWindowVisible());
+  UiDriver::MenuCommand(frame_, AFX_IDW_STATUS_BAR);
+  EXPECT_TRUE(bar.IsWindowVisible());
+  frame_->SetMessageText("Working");
+  EXPECT_EQ(UiDriver::StatusText(frame_, 0), "Working");
+  RECT bounds, first, last;
+  bar.GetClientRect(&bounds);
+  bar.GetItemRect(0, &first);
+  bar.GetItemRect(3, &last);
+  EXPECT_EQ(last.right, bounds.right - 2);
+  EXPECT_LT(first.right, last.left);
+
+  // Too narrow for a bar of more than 30 pixels: the text alone.
+  auto* status = static_cast<CProgressStatusBar*>(&bar);
+  main->MoveWindow(0, 0, 300, 400);
+  UiDriver::PumpUntilIdle();
+  EXPECT_FALSE(status->ShowProgress("Video encoding", 100));
+  main->MoveWindow(0, 0, 800, 400);
+  UiDriver::PumpUntilIdle();
+  ASSERT_TRUE(status->ShowProgress("Video encoding", 100));
+  RECT at = UiDriver::ControlRect(&bar, 1);
+  bar.GetClientRect(&bounds);
+  EXPECT_EQ(at.right, bounds.right / 2);
+  EXPECT_EQ(at.top, 5);
+  EXPECT_EQ(at.bottom, bounds.bottom - 1);
+  bar.SendMessage(kProgressMessage, 42);
+  EXPECT_EQ(UiDriver::Progress(&bar, 1), 42);
+  EXPECT_EQ(UiDriver::StatusText(frame_, 0), "Video encoding");
 }
 
 TEST(Framework, StartShowCommandComesFromTheHost) {
