@@ -534,14 +534,6 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return TRUE;
 }
 
-CWnd* CWnd::SetFocus() {
-  CWnd* old = GetFocus();
-  if (QWidget* w = WndImpl::Widget(this)) w->setFocus(Qt::OtherFocusReason);
-  return old;
-}
-
-CWnd* CWnd::GetFocus() { return AfxWindowOfWidget(QApplication::focusWidget()); }
-
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   CString cap =
       caption != nullptr ? CString(caption) : (AfxGetApp() ? AfxGetApp()->m_pszAppName : CString());

@@ -302,8 +302,6 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   virtual void DoDataExchange(CDataExchange* dx);
   // Lets the controls of this window ask it for their tips (TTN_NEEDTEXT).
   BOOL EnableToolTips(BOOL enable = TRUE);
-  CWnd* SetFocus();  // the window that had the focus
-  static CWnd* GetFocus();
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
 
