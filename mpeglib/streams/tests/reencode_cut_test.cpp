@@ -181,6 +181,48 @@ INSTANTIATE_TEST_SUITE_P(
         // Constant rate: 0 in every tail picture.
         TailCase{"m1v_mpeg2enc.m1v", 0, 1, 2, {{P, 2, 0}, {B, 1, 0}}}));
 
+// The re-encoded frame takes the field order and repetition of the source's
+// last picture. The decoder keeps the extension of a frame's second field, so
+// a bottom field last means the top field was first.
+TEST(Cut, PictureCodingExtensionFromTheSource) {
+  struct Case {
+    uint32_t mpeg2;
+    uint8_t progressiveSequence, structure, topFieldFirst, repeatFirstField;
+    uint8_t wantTopFieldFirst, wantRepeat;
+  };
+  const Case cases[] = {
+      {1, 0, kFramePicture, 1, 0, 1, 0}, {1, 0, kFramePicture, 0, 0, 0, 0},
+      {1, 0, kBottomField, 0, 0, 1, 0},  {1, 0, kTopField, 0, 0, 0, 0},
+      {1, 1, kFramePicture, 1, 1, 1, 1},  // progressive sequence: frame repetition kept
+      {1, 0, kFramePicture, 1, 1, 1, 0},  // interlaced: no repeated field
+  };
+  for (const Case& c : cases) {
+    VideoFormatRecord source{};
+    source.mpeg2 = c.mpeg2;
+    source.progressiveSequence = c.progressiveSequence;
+    source.pictureCodingExtension[1] = c.structure;
+    source.pictureCodingExtension[2] = c.topFieldFirst;
+    source.pictureCodingExtension[8] = c.repeatFirstField;
+    PictureCodingRecord r;
+    InitPictureCodingRecord(&r, c.mpeg2);
+    TakePictureCodingExtension(&r, source);
+    EXPECT_EQ(r.pictureStructure, kFramePicture);
+    EXPECT_EQ(r.progressiveFrame, 1);
+    EXPECT_EQ(r.framePredFrameDct, 1);
+    EXPECT_EQ(r.topFieldFirst, c.wantTopFieldFirst) << int(c.structure) << int(c.topFieldFirst);
+    EXPECT_EQ(r.repeatFirstField, c.wantRepeat) << int(c.progressiveSequence);
+  }
+  // MPEG-1: the record stays as set up.
+  VideoFormatRecord mpeg1{};
+  mpeg1.pictureCodingExtension[2] = 1;
+  mpeg1.pictureCodingExtension[8] = 1;
+  PictureCodingRecord r;
+  InitPictureCodingRecord(&r, 0);
+  TakePictureCodingExtension(&r, mpeg1);
+  EXPECT_EQ(r.topFieldFirst, 0);
+  EXPECT_EQ(r.repeatFirstField, 0);
+}
+
 // 4:2:2 pictures cannot be decoded: the head fails with 1029 and writes no
 // picture.
 TEST(Cut, FourTwoTwoSourceIsRefused) {
