@@ -12,6 +12,7 @@
 
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/streams/reencode_range.h"
+#include "mpeglib/streams/video_writer.h"
 #include "mpeglib/streams/tests/reencode_test_support.h"
 
 namespace {
@@ -135,11 +136,18 @@ class Range : public ::testing::TestWithParam<RangeCase> {};
 // Runs a range to completion: each picture handed out is decoded, gets a
 // box and goes back as a DIB of `bits`; the pictures supplied are kept in
 // display order, the numbers handed out in order.
-void SupplyRange(const SourceVideo& source, TestOutput& o, int32_t first, int32_t last,
+uint32_t PicturesWritten(HGLOBAL output) {
+  const uint32_t n = static_cast<VideoOutputBlock*>(GlobalLock(output))->picturesWritten;
+  GlobalUnlock(output);
+  return n;
+}
+
+void SupplyRange(const SourceVideo& source, HGLOBAL output, int32_t first, int32_t last,
                  uint16_t bits, std::vector<int32_t>* handed, std::vector<Rgb>* supplied) {
+  const uint32_t before = PicturesWritten(output);
   const std::string label = source.name + " " + std::to_string(first) + ".." + std::to_string(last);
   supplied->assign(size_t(last - first + 1), Rgb{});
-  HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, first, last, -1);
+  HGLOBAL range = OpenReencodeRange(source.video.get(), output, first, last, -1);
   ASSERT_NE(range, HGLOBAL(0)) << label << " error " << LibraryLastError;
   for (;;) {
     int32_t n = -7;
@@ -160,9 +168,7 @@ void SupplyRange(const SourceVideo& source, TestOutput& o, int32_t first, int32_
   EXPECT_EQ(GetReencodePicture(range, &again), 1);
   EXPECT_EQ(again, -7);
   EXPECT_EQ(CloseReencodeRange(range), 1);
-  const VideoOutputBlock* b = o.Lock();
-  EXPECT_EQ(b->picturesWritten, supplied->size()) << label;
-  o.Unlock();
+  EXPECT_EQ(PicturesWritten(output) - before, supplied->size()) << label;
 }
 
 TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
@@ -177,7 +183,7 @@ TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
   std::vector<Rgb> supplied;
   {
     TestOutput o(out, source);
-    SupplyRange(source, o, c.first, c.last, c.dibBits, &handed, &supplied);
+    SupplyRange(source, o.block, c.first, c.last, c.dibBits, &handed, &supplied);
     o.End();
   }
   EXPECT_EQ(handed, c.handOut) << label;
@@ -271,7 +277,7 @@ TEST(RangeHeaders, SequenceHeaderModeAndTheReopenedIndex) {
     TestOutput o(out, source);
     o.Lock()->sequenceHeaderMode = 1;
     o.Unlock();
-    SupplyRange(source, o, 0, 11, 24, &handed, &supplied);
+    SupplyRange(source, o.block, 0, 11, 24, &handed, &supplied);
     o.End();
     const VideoOutputBlock* b = o.Lock();
     for (uint32_t i = 0; i < 12; ++i) {
@@ -312,6 +318,28 @@ TEST(RangeHeaders, SequenceHeaderModeAndTheReopenedIndex) {
   }
 }
 
+// Temporal references of each GOP of an elementary stream, in coding order.
+std::vector<std::vector<uint32_t>> GopTemporalReferences(const Bytes& bytes) {
+  std::vector<std::vector<uint32_t>> gops;
+  for (size_t i = 0; i + 7 < bytes.size(); ++i) {
+    if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1) continue;
+    if (bytes[i + 3] == 0xB8) gops.emplace_back();
+    if (bytes[i + 3] == 0 && !gops.empty())
+      gops.back().push_back(uint32_t(bytes[i + 4]) << 2 | bytes[i + 5] >> 6);
+  }
+  return gops;
+}
+
+void ExpectWholeGops(std::vector<std::vector<uint32_t>> gops, size_t pictures) {
+  size_t seen = 0;
+  for (auto& gop : gops) {
+    seen += gop.size();
+    std::sort(gop.begin(), gop.end());
+    for (size_t k = 0; k < gop.size(); ++k) EXPECT_EQ(gop[k], k) << "GOP ending at " << seen;
+  }
+  EXPECT_EQ(seen, pictures);
+}
+
 // A range over many GOPs and index ranges (1100 pictures of 48x32, a GOP
 // every 12): every picture is handed out once, and in every GOP of the output
 // the temporal references are 0..n-1 in some order.
@@ -323,28 +351,15 @@ TEST(RangeLong, EveryPictureOnceWithTemporalReferencesPerGop) {
   std::vector<Rgb> supplied;
   {
     TestOutput o(out, source);
-    SupplyRange(source, o, 10, 1090, 8, &handed, &supplied);
+    SupplyRange(source, o.block, 10, 1090, 8, &handed, &supplied);
     o.End();
   }
   std::vector<int32_t> sorted = handed;
   std::sort(sorted.begin(), sorted.end());
   ASSERT_EQ(sorted.size(), 1081u);
   for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], int32_t(10 + i));
-  const Bytes bytes = ReadAll(out);
-  std::vector<std::vector<uint32_t>> gops;
-  for (size_t i = 0; i + 7 < bytes.size(); ++i) {
-    if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1) continue;
-    if (bytes[i + 3] == 0xB8) gops.emplace_back();
-    if (bytes[i + 3] == 0 && !gops.empty())
-      gops.back().push_back(uint32_t(bytes[i + 4]) << 2 | bytes[i + 5] >> 6);
-  }
-  size_t pictures = 0;
-  for (auto& gop : gops) {
-    pictures += gop.size();
-    std::sort(gop.begin(), gop.end());
-    for (size_t k = 0; k < gop.size(); ++k) EXPECT_EQ(gop[k], k) << "GOP at " << pictures;
-  }
-  EXPECT_EQ(pictures, 1081u);
+  const auto gops = GopTemporalReferences(ReadAll(out));
+  ExpectWholeGops(gops, 1081);
   EXPECT_GT(gops.size(), 80u);
   if (!reencode_test::HaveFfmpeg()) return;
   EXPECT_EQ(FfmpegComplaints(out), "");
@@ -353,6 +368,48 @@ TEST(RangeLong, EveryPictureOnceWithTemporalReferencesPerGop) {
   for (size_t k = 0; k < decoded.size(); ++k)
     ASSERT_GE(reencode_test::LumaPsnr(decoded[k], Luma(supplied[k].bgr.data(), 48 * 32)), 30.0)
         << "picture " << k;
+}
+
+// A movie as the editor makes one: pictures copied by the video writer, a
+// titled stretch through a re-encode range, copied pictures again, from a
+// source with its own quantiser matrices (the range codes with the default
+// ones, the copies need the source's again).
+TEST(RangeInMovie, BetweenCopiedRangesOfASourceWithItsOwnMatrices) {
+  TempDir dir;
+  const std::string out = dir / "movie.m2v";
+  SourceVideo source("cut/m2v_matrices.m2v");
+  std::vector<int32_t> handed;
+  std::vector<Rgb> supplied;
+  {
+    HGLOBAL file = CreateOutputFile(out.c_str(), source.file.get());
+    ASSERT_NE(file, HGLOBAL(0));
+    const VideoFormatRecord format = source.Block().format;
+    HGLOBAL output = CreateVideoOutput(file, &format, 0, 0);
+    ASSERT_NE(output, HGLOBAL(0));
+    const int32_t a = 0, b = 13, c = 25, d = 44;
+    EXPECT_EQ(WritePictureRange(source.video.get(), output, &a, &b, -1, 0, 0), 1)
+        << LibraryLastError;
+    SupplyRange(source, output, 14, 20, 24, &handed, &supplied);
+    EXPECT_EQ(WritePictureRange(source.video.get(), output, &c, &d, -1, 0, 0), 1)
+        << LibraryLastError;
+    EXPECT_EQ(PicturesWritten(output), 41u);
+    EXPECT_EQ(FinishVideoOutput(output), 1);
+    EXPECT_EQ(CloseVideoOutput(output), 1);
+    EXPECT_EQ(CloseOutputFile(file), 1);
+  }
+  ExpectWholeGops(GopTemporalReferences(ReadAll(out)), 41);
+  if (!reencode_test::HaveFfmpeg()) return;
+  EXPECT_EQ(FfmpegComplaints(out), "");
+  const auto decoded = reencode_test::FfmpegLuma(out, 176, 144);
+  const auto original =
+      reencode_test::FfmpegLuma(indextest::FixturePath(source.name).string(), 176, 144);
+  ASSERT_EQ(decoded.size(), 41u);
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    const Bytes want = k < 14    ? original[k]
+                       : k <= 20 ? Luma(supplied[k - 14].bgr.data(), 176 * 144)
+                                 : original[k + 4];
+    EXPECT_GE(reencode_test::LumaPsnr(decoded[k], want), 30.0) << "picture " << k;
+  }
 }
 
 TEST(RangeOpen, RefusesWhatItCannotCode) {
