@@ -89,7 +89,8 @@ class DamagedInput : public TempFolderTest {
 };
 
 TEST_F(DamagedInput, CutAtEveryGopHeader) {
-  for (const char* name : {"index/ps2_open_gop.vob", "index/m2v_closed_gop.m2v", "vcd_mplex.mpg"}) {
+  for (const char* name : {"index/ps2_open_gop.vob", "index/m2v_closed_gop.m2v", "vcd_mplex.mpg",
+                           "index/ps2_mp2_two_ac3.vob"}) {
     const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
     for (size_t at : GopHeaders(whole))
       for (size_t cut : {at, at + 3, at + 40}) {
