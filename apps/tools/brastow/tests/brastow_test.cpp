@@ -591,13 +591,16 @@ TEST_F(Brastow, ExtractedStreams) {
     int saveFilter;
     bool videoCut;
     UINT done;
+    const char* checkFlag;
   } cases[] = {
       // 456 ms more audio than video: only the audio is cut.
       {"tools/audio_1056ms.mp2", kAudioAud1, "tools/video_600ms.m2v", kVideoVid2, 1, false,
-       IDS_DONE_PROGRAM},
-      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, true, IDS_DONE_SYSTEM},
-      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, true, IDS_DONE_VIDEO_CD},
-      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, true, IDS_DONE_PROGRAM},
+       IDS_DONE_PROGRAM, ""},
+      {"mpeg1_system.mpg", kAudioSys1, "mpeg1_system.mpg", kVideoSys1, 1, true, IDS_DONE_SYSTEM,
+       ""},
+      {"vcd_mplex.mpg", kAudioVcd1, "vcd_mplex.mpg", kVideoVcd1, 3, true, IDS_DONE_VIDEO_CD,
+       " --vcd-form2"},
+      {"ps2_vob_mp2.vob", kAudioPrg2, "ps2_vob_mp2.vob", kVideoPrg2, 1, true, IDS_DONE_PROGRAM, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video);
@@ -607,6 +610,9 @@ TEST_F(Brastow, ExtractedStreams) {
     for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
       EXPECT_FALSE(fs::exists(Out(temp))) << temp;
     EXPECT_EQ(ToolTest::ReadAll(Fixture(c.audio)), before);
+    const std::string check = stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                                   Out("out.mpg") + "'" + c.checkFlag + " 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
     if (c.videoCut) {
       const std::string out = Out("out.mpg");
       EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out +
