@@ -182,6 +182,11 @@ HWND AfxHwndOf(const QWidget* w);
 // The widget's mouse events reach window hwnd as queued messages.
 void AfxTakeMouseMessages(QWidget* w, HWND hwnd);
 void AfxInstallInputFilter();
+// The window whose widget this is (exact), or else the nearest one holding it.
+CWnd* AfxWindowOfWidget(QWidget* widget, bool exact);
+// Default processing of a mouse message of a control: the control's widget
+// gets the mouse event the message stands for.
+void AfxReplayMouse(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Default processing of F1 (TRUE when the key asked for help) and of WM_HELP.
 BOOL AfxHelpKey(CWnd* wnd, WPARAM vk, LPARAM keyId);
 LRESULT AfxDefaultHelp(CWnd* wnd, LPARAM info);

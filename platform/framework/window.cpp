@@ -289,6 +289,15 @@ LRESULT CWnd::Default() {
       return 0;
     case WM_HELP:
       return AfxDefaultHelp(this, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      AfxReplayMouse(this, msg, wParam, lParam);
+      return 0;
     case WM_SETICON:
       return (LRESULT)SetIcon((HICON)lParam, wParam == ICON_BIG);
     case WM_PAINT: {

@@ -43,22 +43,41 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
   }
 }
 
+bool g_replayingMouse = false;
+
+// Whether the program handles any mouse message of the window: then all of
+// them go through the queue, so they keep their order.
+bool HandlesMouse(CWnd* wnd) {
+  for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                 WM_RBUTTONUP, WM_RBUTTONDBLCLK})
+    if (AfxFindMessageEntry(wnd->GetMessageMap(), m) != nullptr) return true;
+  return false;
+}
+
+LPARAM PointParam(QPoint at) { return MAKELPARAM((WORD)(SHORT)at.x(), (WORD)(SHORT)at.y()); }
+
 // Mouse events of windows that take them as messages are posted to the
-// window (the toolkit still sees them); a plain F1 outside frames becomes
-// WM_KEYDOWN of the window (frames queue every key themselves).
+// window (the toolkit still sees them). A control whose program handles a
+// mouse message gets that message instead of the event, which its default
+// processing hands back. A plain F1 outside frames becomes WM_KEYDOWN of
+// the window (frames queue every key themselves).
 class InputFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     auto* widget = qobject_cast<QWidget*>(obj);
     if (widget == nullptr) return false;
-    if (auto* m = dynamic_cast<QMouseEvent*>(e);
-        m != nullptr && widget->property(kMouseProperty).toBool()) {
+    if (auto* m = dynamic_cast<QMouseEvent*>(e)) {
       UINT msg = MouseMessage(e->type(), m->button());
-      QPoint at = m->position().toPoint();
-      if (msg != 0)
-        AfxPostTo(AfxHwndOf(widget), msg, MouseFlags(m->buttons(), m->modifiers()),
-                  MAKELPARAM((WORD)(SHORT)at.x(), (WORD)(SHORT)at.y()));
-      return false;
+      if (msg == 0 || g_replayingMouse) return false;
+      WPARAM flags = MouseFlags(m->buttons(), m->modifiers());
+      if (widget->property(kMouseProperty).toBool()) {
+        AfxPostTo(AfxHwndOf(widget), msg, flags, PointParam(m->position().toPoint()));
+        return false;
+      }
+      CWnd* control = AfxWindowOfWidget(widget, true);
+      if (control == nullptr || !HandlesMouse(control)) return false;
+      AfxPostTo(control->m_hWnd, msg, flags, PointParam(m->position().toPoint()));
+      return true;
     }
     if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
@@ -87,6 +106,30 @@ HWND AfxHwndOf(const QWidget* w) {
     if (v.isValid()) return (HWND)v.toUInt();
   }
   return 0;
+}
+
+void AfxReplayMouse(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  QWidget* w = WndImpl::Widget(wnd);
+  if (w == nullptr || w->property(kMouseProperty).toBool()) return;
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton button = Qt::NoButton;
+  if (msg != WM_MOUSEMOVE) {
+    int k = (int)(msg - WM_LBUTTONDOWN) % 3;  // down, up, double click
+    type = k == 0   ? QEvent::MouseButtonPress
+           : k == 1 ? QEvent::MouseButtonRelease
+                    : QEvent::MouseButtonDblClick;
+    button = msg >= WM_RBUTTONDOWN ? Qt::RightButton : Qt::LeftButton;
+  }
+  Qt::MouseButtons buttons = (wParam & MK_LBUTTON ? Qt::LeftButton : Qt::NoButton) |
+                             (wParam & MK_RBUTTON ? Qt::RightButton : Qt::NoButton) |
+                             (wParam & MK_MBUTTON ? Qt::MiddleButton : Qt::NoButton);
+  Qt::KeyboardModifiers modifiers = (wParam & MK_SHIFT ? Qt::ShiftModifier : Qt::NoModifier) |
+                                    (wParam & MK_CONTROL ? Qt::ControlModifier : Qt::NoModifier);
+  QPointF at((SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam));
+  QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, modifiers);
+  g_replayingMouse = true;
+  QApplication::sendEvent(w, &event);
+  g_replayingMouse = false;
 }
 
 void AfxTakeMouseMessages(QWidget* w, HWND hwnd) {

@@ -294,7 +294,9 @@ void CWnd::CenterWindow(CWnd* alternate) {
 namespace {
 QPointer<QWidget> g_focus;  // the last widget given the focus, for screens without activation
 
-CWnd* WindowOfWidget(QWidget* widget) {
+}  // namespace
+
+CWnd* AfxWindowOfWidget(QWidget* widget, bool exact) {
   for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
     CWnd* owner = CWnd::FromHandle(AfxHwndOf(w));
     if (owner == nullptr || owner->Impl() == nullptr) continue;
@@ -302,11 +304,10 @@ CWnd* WindowOfWidget(QWidget* widget) {
     for (auto& [id, child] : owner->Impl()->children)
       if (child != nullptr && WndImpl::Widget(child) == widget) return child;
     if (w == widget) continue;
-    return owner;
+    return exact ? nullptr : owner;
   }
   return nullptr;
 }
-}  // namespace
 
 CWnd* CWnd::SetFocus() {
   CWnd* previous = GetFocus();
@@ -319,7 +320,7 @@ CWnd* CWnd::SetFocus() {
 
 CWnd* CWnd::GetFocus() {
   QWidget* w = QApplication::focusWidget();
-  return WindowOfWidget(w != nullptr ? w : g_focus.data());
+  return AfxWindowOfWidget(w != nullptr ? w : g_focus.data(), false);
 }
 
 // ---- the window's own context ---------------------------------------------------------

@@ -728,6 +728,42 @@ TEST_F(MdiProgram, MouseMessagesAreQueued) {
                                              "move 0 30,40"}));
 }
 
+// A control whose program handles the mouse gets it as messages; what it
+// leaves to the default processing reaches the control as before.
+class CGatedButton : public CButton {
+ public:
+  bool pass = false;
+  void OnLButtonDown(UINT flags, POINT at) {
+    g_log.push_back("button down " + std::to_string(flags) + " " + std::to_string(at.x) + "," +
+                    std::to_string(at.y));
+    if (pass) Default();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CGatedButton, CButton)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(MdiProgram, ControlsHandlingTheMouseGetMessages) {
+  ScriptedHost host;
+  CDialog d;
+  ASSERT_TRUE(d.Create(311, frame_));
+  CGatedButton ok;
+  ASSERT_TRUE(ok.SubclassDlgItem(IDOK, &d));
+  g_log.clear();
+  UiDriver::Mouse(&ok, WM_LBUTTONDOWN, 5, 6);
+  UiDriver::Mouse(&ok, WM_LBUTTONUP, 5, 6);
+  EXPECT_TRUE(d.IsWindowVisible());  // the press was kept from the button: no click
+  ok.pass = true;
+  UiDriver::Mouse(&ok, WM_LBUTTONDOWN, 5, 6);
+  UiDriver::Mouse(&ok, WM_LBUTTONUP, 5, 6);
+  EXPECT_FALSE(d.IsWindowVisible());  // clicked: OK ended the dialog
+  auto q = [](UINT m) { return "queued " + std::to_string(m); };
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{q(WM_LBUTTONDOWN), "button down 1 5,6", q(WM_LBUTTONUP),
+                                      q(WM_LBUTTONDOWN), "button down 1 5,6", q(WM_LBUTTONUP)}));
+}
+
 // F1 asks the focused window for help; the request climbs to the main
 // window and, with no ID_HELP handler anywhere, the application's help
 // shows the active frame's context.
