@@ -94,9 +94,10 @@ std::vector<std::string> FrameMd5(const std::string& path) {
 // Decoded luminance planes, in display order.
 std::vector<Bytes> LumaPlanes(const std::string& path, int width, int height,
                               const TempDir& scratch) {
+  // (Its decoding is checked by DecodeComplaints; here only the pictures count.)
   const Bytes raw = [&] {
     const std::string out = scratch / "luma.gray";
-    stream_test::Run("ffmpeg -nostdin -v error -y -i '" + path +
+    stream_test::Run("ffmpeg -nostdin -v quiet -y -i '" + path +
                      "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray '" + out + "'");
     return ReadAll(out);
   }();
