@@ -408,12 +408,12 @@ int GetReencodePicture(HGLOBAL range, int32_t* picture) {
   BlockLock<VideoDecoderContext> context(s->decoderContext);
   if (!context) return Fail(kErrorInvalid);
   if (r->current < 0) {
-    if (!HandOutFirst(r.get(), *s.get())) return 0;
+    if (!HandOutFirst(r.get(), *s.get())) return Fail(kErrorIndexPosition);
   } else if (r->current < r->first || r->current > r->last || r->endMark) {
     LibraryLastError = kErrorNone;
     return 1;
   } else if (!HandOutNext(r.get(), *s.get())) {
-    return 0;
+    return Fail(kErrorIndexPosition);
   }
   r->baseQuantiser = RangeBaseQuantiser(context->meanQuantiser[kSlotCurrent]);
   r->awaitingPicture = 1;

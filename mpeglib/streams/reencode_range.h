@@ -24,7 +24,8 @@
 HGLOBAL OpenReencodeRange(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last,
                           int32_t gopDistance);
 // 1 with *picture := the next source picture to supply; 1 leaving *picture
-// unchanged when the range is complete; 0 on failure.
+// unchanged when the range is complete; 0 on failure (514 or 769 for the
+// handles, 2313 when the source's index cannot tell the next picture).
 int GetReencodePicture(HGLOBAL range, int32_t* picture);
 // Codes and writes the supplied picture (a packed 24- or 8-bit DIB of the
 // source's size) as the picture handed out last. 1, or 0 with 514, 769
