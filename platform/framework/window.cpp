@@ -413,6 +413,20 @@ CWnd* CWnd::GetDlgItem(int id) const {
   return it != m_impl->children.end() ? it->second : nullptr;
 }
 
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  text.Empty();
+  if (CWnd* c = GetDlgItem(id)) c->GetWindowText(text);
+  return text.GetLength();
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+  m_pFont = font;
+  QWidget* w = WndImpl::Widget(this);
+  LOGFONT lf{};
+  if (w != nullptr && font != nullptr && font->GetLogFont(&lf)) w->setFont(AfxFontOf(lf));
+  if (w != nullptr && redraw) w->update();
+}
+
 void CWnd::SetDlgItemText(int id, const char* text) {
   if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
 }

@@ -16,6 +16,7 @@ class CWnd;
 class CDC;
 class CCmdTarget;
 class CDataExchange;
+class CFont;
 // Scroll notifications name the control that sent them (sliders here).
 typedef CWnd CScrollBar;
 
@@ -302,6 +303,11 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   virtual void DoDataExchange(CDataExchange* dx);
   // Lets the controls of this window ask it for their tips (TTN_NEEDTEXT).
   BOOL EnableToolTips(BOOL enable = TRUE);
+  // The font the window's text shows in (the toolkit's until one is set);
+  // the caller keeps the font object.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const { return m_pFont; }
+  int GetDlgItemText(int id, CString& text) const;  // the length, 0 without such a control
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
 
@@ -329,6 +335,7 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   WPARAM m_currentWParam = 0;
   LPARAM m_currentLParam = 0;
   CMenu m_systemMenu;
+  CFont* m_pFont = nullptr;
   HICON m_icons[2] = {0, 0};
 
   static LRESULT StaticWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

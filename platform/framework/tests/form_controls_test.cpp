@@ -389,6 +389,26 @@ TEST_F(FormControls, ControlsOfAPaintingClassPaintThemselves) {
   EXPECT_EQ(RefOf(face.pixel(face.width() / 2, face.height() / 2)), RGB(0, 0, 255));
 }
 
+// A font set on a control is what its text shows in.
+TEST_F(FormControls, ControlFont) {
+  Make();
+  LOGFONT lf{};
+  lf.lfHeight = -20;
+  std::strcpy(lf.lfFaceName, "Arial");
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  CWnd* edit = dlg_.GetDlgItem(IDC_NUMBER);
+  EXPECT_EQ(edit->GetFont(), nullptr);
+  edit->SetFont(&font);
+  EXPECT_EQ(edit->GetFont(), &font);
+  EXPECT_EQ(WndImpl::Widget(edit)->font().pixelSize(), 20);
+  edit->SetWindowText("77");
+  CString text;
+  EXPECT_EQ(dlg_.GetDlgItemText(IDC_NUMBER, text), 2);
+  EXPECT_EQ(text, "77");
+  EXPECT_EQ(dlg_.GetDlgItemText(4242, text), 0);
+}
+
 TEST_F(FormControls, ComboInsertAndDelete) {
   Make();
   auto* combo = static_cast<CComboBox*>(dlg_.GetDlgItem(IDC_LIST));
