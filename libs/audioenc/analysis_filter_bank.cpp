@@ -97,44 +97,44 @@ bool FilterBank::Create(int channels) {
   Destroy();
   if (channels < 1 || channels > kMaxChannels) return false;
   for (int c = 0; c < channels; ++c) {
-    history_[c] = new (std::nothrow) float[kHistory];
-    if (history_[c] == nullptr) {
+    m_history[c] = new (std::nothrow) float[kHistory];
+    if (m_history[c] == nullptr) {
       Destroy();
       return false;
     }
-    std::memset(history_[c], 0, sizeof(float) * kHistory);
+    std::memset(m_history[c], 0, sizeof(float) * kHistory);
   }
-  channels_ = channels;
+  m_channels = channels;
   return true;
 }
 
 void FilterBank::Destroy() {
-  for (auto& h : history_) {
+  for (auto& h : m_history) {
     delete[] h;
     h = nullptr;
   }
-  channels_ = 0;
+  m_channels = 0;
 }
 
 bool FilterBank::Analyze(const float work[kMaxChannels][kMaxFrameSamples], int channels, int slots,
                          float sub[kMaxChannels][kSubbands][kMaxSlots]) {
-  if (channels != channels_) {
+  if (channels != m_channels) {
     // The bank follows the frame's channel count; the new channels start from silence.
-    float* kept[kMaxChannels] = {history_[0], history_[1]};
-    const int old = channels_;
-    for (int c = 0; c < kMaxChannels; ++c) history_[c] = nullptr;
-    channels_ = 0;
+    float* kept[kMaxChannels] = {m_history[0], m_history[1]};
+    const int old = m_channels;
+    for (int c = 0; c < kMaxChannels; ++c) m_history[c] = nullptr;
+    m_channels = 0;
     bool ok = channels >= 1 && channels <= kMaxChannels;
     for (int c = 0; ok && c < channels; ++c) {
       if (c < old) {
-        history_[c] = kept[c];
+        m_history[c] = kept[c];
         kept[c] = nullptr;
       } else {
-        history_[c] = new (std::nothrow) float[kHistory];
-        if (history_[c] == nullptr)
+        m_history[c] = new (std::nothrow) float[kHistory];
+        if (m_history[c] == nullptr)
           ok = false;
         else
-          std::memset(history_[c], 0, sizeof(float) * kHistory);
+          std::memset(m_history[c], 0, sizeof(float) * kHistory);
       }
     }
     for (auto& k : kept) delete[] k;
@@ -142,13 +142,13 @@ bool FilterBank::Analyze(const float work[kMaxChannels][kMaxFrameSamples], int c
       Destroy();
       return false;
     }
-    channels_ = channels;
+    m_channels = channels;
   }
   constexpr int kOld = 480;
   const int n = slots * 32;
   alignas(32) float buf[kOld + kMaxFrameSamples];
   for (int c = 0; c < channels; ++c) {
-    std::memcpy(buf, history_[c] + (kHistory - kOld), sizeof(float) * kOld);
+    std::memcpy(buf, m_history[c] + (kHistory - kOld), sizeof(float) * kOld);
     std::memcpy(buf + kOld, work[c], sizeof(float) * n);
     for (int t = 0; t < slots; ++t) {
       alignas(32) float acc[64];
@@ -165,7 +165,7 @@ bool FilterBank::Analyze(const float work[kMaxChannels][kMaxFrameSamples], int c
       for (int k = 0; k < kSubbands; ++k) sub[c][k][t] = s[k];
     }
     // Keep the newest 512 samples.
-    std::memcpy(history_[c], buf + kOld + n - kHistory, sizeof(float) * kHistory);
+    std::memcpy(m_history[c], buf + kOld + n - kHistory, sizeof(float) * kHistory);
   }
   return true;
 }

@@ -22,8 +22,8 @@ class FilterBank {
   // Allocates zeroed histories for the channels; false when allocation failed.
   bool Create(int channels);
   void Destroy();
-  bool Valid() const { return channels_ > 0; }
-  int Channels() const { return channels_; }
+  bool Valid() const { return m_channels > 0; }
+  int Channels() const { return m_channels; }
 
   // Analyses `slots` slots (12 or 36) of 32 new samples per channel.
   bool Analyze(const float work[kMaxChannels][kMaxFrameSamples], int channels, int slots,
@@ -31,8 +31,8 @@ class FilterBank {
 
  private:
   static constexpr int kHistory = 512;
-  float* history_[kMaxChannels] = {nullptr, nullptr};
-  int channels_ = 0;
+  float* m_history[kMaxChannels] = {nullptr, nullptr};
+  int m_channels = 0;
 };
 
 }  // namespace selvane

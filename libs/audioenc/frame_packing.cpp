@@ -35,15 +35,15 @@ int SamplingIndex(int rate) {
 
 void BitWriter::Put(uint32_t value, int bits) {
   while (bits > 0) {
-    const int byte = pos_ >> 3, room = 8 - (pos_ & 7);
+    const int byte = m_pos >> 3, room = 8 - (m_pos & 7);
     const int n = bits < room ? bits : room;
     const uint32_t chunk = (value >> (bits - n)) & ((1u << n) - 1);
-    if (byte < bytes_) {
+    if (byte < m_bytes) {
       const int shift = room - n;
       const uint8_t mask = static_cast<uint8_t>(((1u << n) - 1) << shift);
-      buf_[byte] = static_cast<uint8_t>((buf_[byte] & ~mask) | (chunk << shift));
+      m_buf[byte] = static_cast<uint8_t>((m_buf[byte] & ~mask) | (chunk << shift));
     }
-    pos_ += n;
+    m_pos += n;
     bits -= n;
   }
 }

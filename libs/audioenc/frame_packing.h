@@ -10,15 +10,15 @@ namespace selvane {
 // MSB-first bit writer over a fixed buffer; writes past the end are dropped.
 class BitWriter {
  public:
-  BitWriter(uint8_t* buf, int bytes) : buf_(buf), bytes_(bytes) {}
+  BitWriter(uint8_t* buf, int bytes) : m_buf(buf), m_bytes(bytes) {}
   void Put(uint32_t value, int bits);
-  int Position() const { return pos_; }
-  void Seek(int bit) { pos_ = bit; }
+  int Position() const { return m_pos; }
+  void Seek(int bit) { m_pos = bit; }
 
  private:
-  uint8_t* buf_;
-  int bytes_;
-  int pos_ = 0;
+  uint8_t* m_buf;
+  int m_bytes;
+  int m_pos = 0;
 };
 
 // CRC-16, generator 0x8005, over `bits` bits of buf starting at bit `from`, MSB first.

@@ -53,16 +53,16 @@ int DecimationRatio(int inRate, int outRate) {
 }
 
 void InputStage::Reset() {
-  std::memset(decim_, 0, sizeof decim_);
-  std::memset(lpIn_, 0, sizeof lpIn_);
-  std::memset(lpOut_, 0, sizeof lpOut_);
+  std::memset(m_decim, 0, sizeof m_decim);
+  std::memset(m_lpIn, 0, sizeof m_lpIn);
+  std::memset(m_lpOut, 0, sizeof m_lpOut);
 }
 
 void InputStage::Decimate(int ch, int ratio, float* data, int n) {
   const Biquad* coef = ratio == 2 ? kDecimate2 : kDecimate3;
   for (int s = 0; s < 5; ++s) {
     const Biquad& c = coef[s];
-    Section& st = decim_[ch][s];
+    Section& st = m_decim[ch][s];
     const long double b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
     float x1 = st.x1, x2 = st.x2, y1 = st.y1, y2 = st.y2;
     for (int i = 0; i < n; ++i) {
@@ -84,11 +84,11 @@ void InputStage::LowPass(int ch, const InputFormat& fmt, float* row, int n) {
   const int b = fmt.perChannelBitrate;
   const bool active = fmt.outRate < 32 && b < 32;
   float xin[20 + kMaxFrameSamples];
-  std::memcpy(xin, lpIn_[ch], sizeof lpIn_[ch]);
+  std::memcpy(xin, m_lpIn[ch], sizeof m_lpIn[ch]);
   std::memcpy(xin + 20, row, sizeof(float) * n);
   if (!active) {
-    std::memcpy(lpIn_[ch], row + n - 20, sizeof lpIn_[ch]);
-    std::memcpy(lpOut_[ch], row + n - 20, sizeof lpOut_[ch]);
+    std::memcpy(m_lpIn[ch], row + n - 20, sizeof m_lpIn[ch]);
+    std::memcpy(m_lpOut[ch], row + n - 20, sizeof m_lpOut[ch]);
     return;
   }
   const LowPassSet* set;
@@ -109,7 +109,7 @@ void InputStage::LowPass(int ch, const InputFormat& fmt, float* row, int n) {
     }
   }
   float yout[20 + kMaxFrameSamples];
-  std::memcpy(yout, lpOut_[ch], sizeof lpOut_[ch]);
+  std::memcpy(yout, m_lpOut[ch], sizeof m_lpOut[ch]);
   for (int i = 0; i < n; ++i) {
     const int p = 20 + i;
     long double acc = 0;
@@ -123,8 +123,8 @@ void InputStage::LowPass(int ch, const InputFormat& fmt, float* row, int n) {
     yout[p] = y;
   }
   std::memcpy(row, yout + 20, sizeof(float) * n);
-  std::memcpy(lpIn_[ch], xin + n, sizeof lpIn_[ch]);
-  std::memcpy(lpOut_[ch], yout + n, sizeof lpOut_[ch]);
+  std::memcpy(m_lpIn[ch], xin + n, sizeof m_lpIn[ch]);
+  std::memcpy(m_lpOut[ch], yout + n, sizeof m_lpOut[ch]);
 }
 
 void InputStage::Read(const int16_t* pcm, const InputFormat& fmt,
@@ -142,10 +142,10 @@ void InputStage::Read(const int16_t* pcm, const InputFormat& fmt,
     for (int b = 0; b < ratio; ++b) {
       const int16_t* src = pcm + b * n * inCh;
       for (int i = 0; i < n; ++i)
-        for (int c = 0; c < inCh; ++c) block_[c][i] = src[i * inCh + c] * kScale;
+        for (int c = 0; c < inCh; ++c) m_block[c][i] = src[i * inCh + c] * kScale;
       for (int c = 0; c < inCh; ++c) {
-        Decimate(c, ratio, block_[c], n);
-        for (int i = 0; i < step; ++i) work[c][b * step + i] = block_[c][i * ratio];
+        Decimate(c, ratio, m_block[c], n);
+        for (int i = 0; i < step; ++i) work[c][b * step + i] = m_block[c][i * ratio];
       }
     }
   }

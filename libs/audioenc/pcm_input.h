@@ -30,10 +30,10 @@ class InputStage {
   struct Section {
     float x1, x2, y1, y2;
   };
-  Section decim_[kMaxChannels][5] = {};
-  float lpIn_[kMaxChannels][20] = {};
-  float lpOut_[kMaxChannels][20] = {};
-  float block_[kMaxChannels][kMaxFrameSamples] = {};
+  Section m_decim[kMaxChannels][5] = {};
+  float m_lpIn[kMaxChannels][20] = {};
+  float m_lpOut[kMaxChannels][20] = {};
+  float m_block[kMaxChannels][kMaxFrameSamples] = {};
 
   void Decimate(int ch, int ratio, float* data, int n);
   void LowPass(int ch, const InputFormat& fmt, float* row, int n);

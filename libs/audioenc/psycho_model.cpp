@@ -31,7 +31,7 @@ int Trunc(long double v) { return static_cast<int>(v); }
 class QuarterDb {
  public:
   QuarterDb() {
-    for (int g = 0; g < kSize; ++g) limits_[g] = std::pow(10.0L, (g + kLow) / 40.0L);
+    for (int g = 0; g < kSize; ++g) m_limits[g] = std::pow(10.0L, (g + kLow) / 40.0L);
   }
   int Floor(long double a) const {
     if (!(a > 0)) return kLow;
@@ -44,14 +44,14 @@ class QuarterDb {
       return static_cast<int>(std::floor(40.0L * std::log10(a)));
     }
     int g = static_cast<int>(std::floor(estimate)) - kLow;
-    while (g + 1 < kSize && limits_[g + 1] <= a) ++g;
-    while (g > 0 && limits_[g] > a) --g;
+    while (g + 1 < kSize && m_limits[g + 1] <= a) ++g;
+    while (g > 0 && m_limits[g] > a) --g;
     return g + kLow;
   }
 
  private:
   static constexpr int kLow = -2000, kSize = 4000;
-  long double limits_[kSize];
+  long double m_limits[kSize];
 };
 
 const QuarterDb& Levels() {
@@ -62,60 +62,60 @@ const QuarterDb& Levels() {
 }  // namespace
 
 void PsychoModel::Init(int rate) {
-  rate_ = rate;
-  entries_ = rate == 48 ? 126 : 132;
-  const int e = entries_;
+  m_rate = rate;
+  m_entries = rate == 48 ? 126 : 132;
+  const int e = m_entries;
   const long double r = rate;
   auto freq = [r](int line) { return line * r / 1024.0L; };
 
-  amp_[0] = 0;
-  for (int c = 1; c <= kMaxLevel; ++c) amp_[c] = std::pow(10.0L, 0.0125L * c);
+  m_amp[0] = 0;
+  for (int c = 1; c <= kMaxLevel; ++c) m_amp[c] = std::pow(10.0L, 0.0125L * c);
 
-  line_[0] = 0;
-  bark_[0] = 0;
-  quiet_[0] = 0;
+  m_line[0] = 0;
+  m_bark[0] = 0;
+  m_quiet[0] = 0;
   for (int k = 1; k <= e; ++k) {
-    line_[k] = LineOfEntry(k);
-    const long double f = freq(line_[k]);
-    bark_[k] = static_cast<int>(std::lround(256.0L * BarkOf(f)));
+    m_line[k] = LineOfEntry(k);
+    const long double f = freq(m_line[k]);
+    m_bark[k] = static_cast<int>(std::lround(256.0L * BarkOf(f)));
     long double d = 3.64L * std::pow(f, -0.8L) - 6.5L * std::exp(-0.6L * (f - 3.3L) * (f - 3.3L)) +
                     0.001L * f * f * f * f;
     if (!(d <= 68.0L)) d = 68.0L;
     const long double q = 4.0L * (d + 6.0L);
-    quiet_[k] = q >= 0 ? static_cast<int>(std::lround(q)) : 0;
+    m_quiet[k] = q >= 0 ? static_cast<int>(std::lround(q)) : 0;
   }
-  bark_[e + 1] = bark_[e];
+  m_bark[e + 1] = m_bark[e];
 
   // Nearest entry of every line; halfway lines go to the lower entry.
-  const int lastLine = line_[e];
+  const int lastLine = m_line[e];
   int k = 1;
   for (int i = 0; i <= lastLine; ++i) {
-    while (k < e && line_[k + 1] - i < i - line_[k]) ++k;
-    entryOfLine_[i] = k;
+    while (k < e && m_line[k + 1] - i < i - m_line[k]) ++k;
+    m_entryOfLine[i] = k;
   }
-  entryOfLine_[0] = 1;
+  m_entryOfLine[0] = 1;
 
   // Critical bands: a boundary at every whole bark.
   int c = 0;
   for (int i = 1; i <= lastLine && c < 63; ++i) {
-    if (BarkOf(freq(i)) >= c) bandStart_[c++] = i;
+    if (BarkOf(freq(i)) >= c) m_bandStart[c++] = i;
   }
-  bandStart_[c] = lastLine;
-  bands_ = c;
-  for (int j = 0; j < bands_; ++j) {
-    const long double prod = static_cast<long double>(bandStart_[j]) * (bandStart_[j + 1] - 1);
+  m_bandStart[c] = lastLine;
+  m_bands = c;
+  for (int j = 0; j < m_bands; ++j) {
+    const long double prod = static_cast<long double>(m_bandStart[j]) * (m_bandStart[j + 1] - 1);
     int line = static_cast<int>(std::lround(std::sqrt(std::max(prod, 0.0L))));
     line = std::clamp(line, 0, lastLine);
-    bandEntry_[j] = entryOfLine_[line];
+    m_bandEntry[j] = m_entryOfLine[line];
   }
 
   for (int k2 = 1; k2 < e; ++k2)
-    down_[k2] = std::pow(10.0L, -0.0052734375L * (bark_[k2 + 1] - bark_[k2]));
-  down_[e] = 0;
-  down_[e + 1] = 0;
-  up_[0] = 0;
+    m_down[k2] = std::pow(10.0L, -0.0052734375L * (m_bark[k2 + 1] - m_bark[k2]));
+  m_down[e] = 0;
+  m_down[e + 1] = 0;
+  m_up[0] = 0;
   for (int k2 = 1; k2 <= e; ++k2)
-    up_[k2] = std::pow(10.0L, -0.001953125L * (bark_[k2] - bark_[k2 - 1]));
+    m_up[k2] = std::pow(10.0L, -0.001953125L * (m_bark[k2] - m_bark[k2 - 1]));
 
   static const Region kRegions[6][4] = {
       {{3, 62, 1}, {63, 126, 2}, {127, 254, 5}, {255, 432, 11}},
@@ -146,25 +146,25 @@ void PsychoModel::Init(int rate) {
       row = 5;
       break;
   }
-  std::memcpy(regions_, kRegions[row], sizeof regions_);
+  std::memcpy(m_regions, kRegions[row], sizeof m_regions);
 
   for (int i = 0; i < 1024; ++i)
-    window1024_[i] = (2.0 / (std::sqrt(3.0) * 1024.0)) * (1.0 - std::cos(2.0 * M_PI * i / 1023.0));
+    m_window1024[i] = (2.0 / (std::sqrt(3.0) * 1024.0)) * (1.0 - std::cos(2.0 * M_PI * i / 1023.0));
   for (int i = 0; i < 384; ++i)
-    window384_[i] = (2.0 / (std::sqrt(3.0) * 384.0)) * (1.0 - std::cos(2.0 * M_PI * i / 383.0));
-  std::memset(history_, 0, sizeof history_);
+    m_window384[i] = (2.0 / (std::sqrt(3.0) * 384.0)) * (1.0 - std::cos(2.0 * M_PI * i / 383.0));
+  std::memset(m_history, 0, sizeof m_history);
 }
 
 void PsychoModel::ModelSpectrum(int ch, double power[513], double mask[kSubbands]) {
-  const int e = entries_;
+  const int e = m_entries;
   double copy[513];
   std::memcpy(copy, power, sizeof copy);
 
   // Tonal components: local maxima 7 dB above their neighbours.
-  Component* tonal = tonal_[ch];
+  Component* tonal = m_tonal[ch];
   int nt = 0;
-  for (const Region& reg : regions_) {
-    const int end = std::min(reg.end, line_[e]);
+  for (const Region& reg : m_regions) {
+    const int end = std::min(reg.end, m_line[e]);
     for (int k = reg.start; k <= end; ++k) {
       const double p = copy[k];
       if (!(p > copy[k - 1] && p > copy[k + 1])) continue;
@@ -179,13 +179,13 @@ void PsychoModel::ModelSpectrum(int ch, double power[513], double mask[kSubbands
           456 + Levels().Floor(static_cast<long double>(copy[k - 1]) + p + copy[k + 1]), 0);
       const int lo = std::max(k - reg.d - 1, 0), hi = std::min(k + reg.d + 1, 512);
       for (int i = lo; i <= hi; ++i) power[i] = 0;
-      const int entry = entryOfLine_[k];
-      if (q > quiet_[entry] && nt < 512) tonal[nt++] = {entry, q};
+      const int entry = m_entryOfLine[k];
+      if (q > m_quiet[entry] && nt < 512) tonal[nt++] = {entry, q};
     }
   }
   // Of two tonal components within half a bark only the stronger stays.
   for (int i = 0; i < nt - 1;) {
-    if (bark_[tonal[i + 1].entry] - bark_[tonal[i].entry] <= 128) {
+    if (m_bark[tonal[i + 1].entry] - m_bark[tonal[i].entry] <= 128) {
       if (tonal[i + 1].level > tonal[i].level)
         tonal[i].level = 0;
       else
@@ -199,38 +199,38 @@ void PsychoModel::ModelSpectrum(int ch, double power[513], double mask[kSubbands
   for (int i = 0; i < nt; ++i)
     if (tonal[i].level > 0) tonal[kept++] = tonal[i];
   nt = kept;
-  tonalCount_[ch] = nt;
+  m_tonalCount[ch] = nt;
 
   long double spread[kMaxEntries + 2] = {};
-  auto add = [&](int entry, int level) { spread[entry] += amp_[std::clamp(level, 0, kMaxLevel)]; };
+  auto add = [&](int entry, int level) { spread[entry] += m_amp[std::clamp(level, 0, kMaxLevel)]; };
   for (int i = 0; i < nt; ++i) {
-    const int level = tonal[i].level - Trunc(bark_[tonal[i].entry] * 0.004296875L) - 24;
+    const int level = tonal[i].level - Trunc(m_bark[tonal[i].entry] * 0.004296875L) - 24;
     if (level > 0) add(tonal[i].entry, level);
   }
   // Non-tonal components: what is left of each critical band.
-  for (int j = 0; j < bands_; ++j) {
+  for (int j = 0; j < m_bands; ++j) {
     long double sum = 0;
-    for (int i = bandStart_[j]; i < bandStart_[j + 1]; ++i) sum += power[i];
+    for (int i = m_bandStart[j]; i < m_bandStart[j + 1]; ++i) sum += power[i];
     if (sum == 0) continue;
     const int q = 456 + Levels().Floor(sum);
-    const int entry = bandEntry_[j];
-    if (q <= quiet_[entry]) continue;
-    const int level = q - Trunc(bark_[entry] * 0.002734375L) - 8;
+    const int entry = m_bandEntry[j];
+    if (q <= m_quiet[entry]) continue;
+    const int level = q - Trunc(m_bark[entry] * 0.002734375L) - 8;
     if (level > 0) add(entry, level);
   }
 
   // Spreading upward and downward as two recursions.
   long double up[kMaxEntries + 2], down[kMaxEntries + 2];
   up[0] = 0;
-  for (int k = 1; k <= e; ++k) up[k] = up_[k] * up[k - 1] + spread[k];
+  for (int k = 1; k <= e; ++k) up[k] = m_up[k] * up[k - 1] + spread[k];
   down[e + 1] = 0;
-  for (int k = e; k >= 1; --k) down[k] = down_[k] * (down[k + 1] + spread[k]);
+  for (int k = e; k >= 1; --k) down[k] = m_down[k] * (down[k + 1] + spread[k]);
 
-  int* g = global_[ch];
+  int* g = m_global[ch];
   g[0] = 0;
   for (int k = 1; k <= e; ++k) {
     const long double t = up[k] + down[k + 1];
-    const long double q = amp_[quiet_[k]];
+    const long double q = m_amp[m_quiet[k]];
     const long double a = q * q + 0.25L * t * t;
     g[k] = a > 1.0L ? Levels().Floor(a) : 0;
   }
@@ -252,18 +252,18 @@ void PsychoModel::Analyze(const float work[kMaxChannels][kMaxFrameSamples], int 
   double power[kMaxChannels][513];
   for (int ch = 0; ch < channels; ++ch) {
     double block[1024];
-    for (int i = 0; i < 161; ++i) block[i] = history_[ch][i];
+    for (int i = 0; i < 161; ++i) block[i] = m_history[ch][i];
     if (layer == 1) {
       for (int i = 0; i < 223; ++i) block[161 + i] = work[ch][i];
-      for (int i = 0; i < 384; ++i) block[i] *= window384_[i];
+      for (int i = 0; i < 384; ++i) block[i] *= m_window384[i];
       for (int i = 384; i < 1024; ++i) block[i] = 0;
     } else {
       for (int i = 0; i < 863; ++i) block[161 + i] = work[ch][i];
-      for (int i = 0; i < 1024; ++i) block[i] *= window1024_[i];
+      for (int i = 0; i < 1024; ++i) block[i] *= m_window1024[i];
     }
-    std::memcpy(history_[ch], work[ch] + n - 161, sizeof history_[ch]);
+    std::memcpy(m_history[ch], work[ch] + n - 161, sizeof m_history[ch]);
     double re[513], im[513];
-    fft_.Transform(block, re, im);
+    m_fft.Transform(block, re, im);
     power[ch][0] = re[0] * re[0] / 2.0;
     for (int k = 1; k < 512; ++k) power[ch][k] = re[k] * re[k] + im[k] * im[k];
     power[ch][512] = re[512] * re[512];

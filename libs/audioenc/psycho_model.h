@@ -25,17 +25,17 @@ class PsychoModel {
   };
 
   // Table and per-frame views for checks.
-  int Entries() const { return entries_; }
-  int LineOf(int k) const { return line_[k]; }
-  int Bark(int k) const { return bark_[k]; }
-  int Quiet(int k) const { return quiet_[k]; }
-  int EntryOfLine(int i) const { return entryOfLine_[i]; }
-  int Bands() const { return bands_; }
-  int BandStart(int j) const { return bandStart_[j]; }
-  int GlobalThreshold(int ch, int k) const { return global_[ch][k]; }
-  int TonalCount(int ch) const { return tonalCount_[ch]; }
-  const Component* Tonal(int ch) const { return tonal_[ch]; }
-  // Runs the model on a power spectrum P[0..512] (for checks); result in global_[ch].
+  int Entries() const { return m_entries; }
+  int LineOf(int k) const { return m_line[k]; }
+  int Bark(int k) const { return m_bark[k]; }
+  int Quiet(int k) const { return m_quiet[k]; }
+  int EntryOfLine(int i) const { return m_entryOfLine[i]; }
+  int Bands() const { return m_bands; }
+  int BandStart(int j) const { return m_bandStart[j]; }
+  int GlobalThreshold(int ch, int k) const { return m_global[ch][k]; }
+  int TonalCount(int ch) const { return m_tonalCount[ch]; }
+  const Component* Tonal(int ch) const { return m_tonal[ch]; }
+  // Runs the model on a power spectrum P[0..512] (for checks); result in m_global[ch].
   void ModelSpectrum(int ch, double power[513], double mask[kSubbands]);
 
  private:
@@ -43,28 +43,28 @@ class PsychoModel {
     int start, end, d;
   };
 
-  int rate_ = 44;
-  int entries_ = 132;
-  int line_[kMaxEntries + 1] = {};
-  int bark_[kMaxEntries + 2] = {};
-  int quiet_[kMaxEntries + 1] = {};
-  long double down_[kMaxEntries + 2] = {};
-  long double up_[kMaxEntries + 1] = {};
-  int entryOfLine_[513] = {};
-  int bands_ = 0;
-  int bandStart_[64] = {};
-  int bandEntry_[64] = {};
-  Region regions_[4] = {};
-  long double amp_[kMaxLevel + 1] = {};
-  double window1024_[1024] = {};
-  double window384_[384] = {};
-  float history_[kMaxChannels][161] = {};
+  int m_rate = 44;
+  int m_entries = 132;
+  int m_line[kMaxEntries + 1] = {};
+  int m_bark[kMaxEntries + 2] = {};
+  int m_quiet[kMaxEntries + 1] = {};
+  long double m_down[kMaxEntries + 2] = {};
+  long double m_up[kMaxEntries + 1] = {};
+  int m_entryOfLine[513] = {};
+  int m_bands = 0;
+  int m_bandStart[64] = {};
+  int m_bandEntry[64] = {};
+  Region m_regions[4] = {};
+  long double m_amp[kMaxLevel + 1] = {};
+  double m_window1024[1024] = {};
+  double m_window384[384] = {};
+  float m_history[kMaxChannels][161] = {};
 
-  int global_[kMaxChannels][kMaxEntries + 1] = {};
-  Component tonal_[kMaxChannels][512] = {};
-  int tonalCount_[kMaxChannels] = {};
+  int m_global[kMaxChannels][kMaxEntries + 1] = {};
+  Component m_tonal[kMaxChannels][512] = {};
+  int m_tonalCount[kMaxChannels] = {};
 
-  RealFft1024 fft_;
+  RealFft1024 m_fft;
 };
 
 }  // namespace selvane

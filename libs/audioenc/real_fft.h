@@ -10,9 +10,9 @@ class RealFft1024 {
   void Transform(const double x[1024], double re[513], double im[513]) const;
 
  private:
-  double cos512_[256], sin512_[256];    // e^(-2 pi i k / 512)
-  double cos1024_[513], sin1024_[513];  // e^(-2 pi i k / 1024)
-  short bitrev_[512];
+  double m_cos512[256], m_sin512[256];    // e^(-2 pi i k / 512)
+  double m_cos1024[513], m_sin1024[513];  // e^(-2 pi i k / 1024)
+  short m_bitrev[512];
 };
 
 }  // namespace selvane

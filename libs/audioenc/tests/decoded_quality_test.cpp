@@ -32,13 +32,13 @@ class TempDir {
   TempDir() {
     char tmpl[] = "/tmp/selvane_test_XXXXXX";
     const char* d = mkdtemp(tmpl);
-    path_ = d ? d : "/tmp";
+    m_path = d ? d : "/tmp";
   }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 struct Decoded {

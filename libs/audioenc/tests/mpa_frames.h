@@ -59,17 +59,18 @@ inline bool ParseHeader(const uint8_t* p, MpaHeader& h) {
 
 class BitReader {
  public:
-  BitReader(const uint8_t* p, int bit) : p_(p), pos_(bit) {}
+  BitReader(const uint8_t* p, int bit) : m_p(p), m_pos(bit) {}
   int Get(int n) {
     int v = 0;
-    for (int i = 0; i < n; ++i, ++pos_) v = (v << 1) | ((p_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1);
+    for (int i = 0; i < n; ++i, ++m_pos)
+      v = (v << 1) | ((m_p[m_pos >> 3] >> (7 - (m_pos & 7))) & 1);
     return v;
   }
-  int Pos() const { return pos_; }
+  int Pos() const { return m_pos; }
 
  private:
-  const uint8_t* p_;
-  int pos_;
+  const uint8_t* m_p;
+  int m_pos;
 };
 
 struct SideInfo {

@@ -24,16 +24,16 @@ inline int16_t ToPcm(double v) {
 
 class Noise {
  public:
-  explicit Noise(uint32_t seed) : s_(seed ? seed : 1) {}
+  explicit Noise(uint32_t seed) : m_s(seed ? seed : 1) {}
   double Next() {  // uniform in [-1, 1)
-    s_ ^= s_ << 13;
-    s_ ^= s_ >> 17;
-    s_ ^= s_ << 5;
-    return static_cast<double>(s_) / 2147483648.0 - 1.0;
+    m_s ^= m_s << 13;
+    m_s ^= m_s >> 17;
+    m_s ^= m_s << 5;
+    return static_cast<double>(m_s) / 2147483648.0 - 1.0;
   }
 
  private:
-  uint32_t s_;
+  uint32_t m_s;
 };
 
 // Tones across the band plus white noise, different in the two channels.
