@@ -35,13 +35,13 @@ class BitBuffer {
 
   uint32_t GetBits(int n);
   uint32_t GetByte() {
-    if (rbit_ == 0) return store_.bytes[rd_++];
+    if (m_rbit == 0) return m_store.bytes[m_rd++];
     return GetBits(8);
   }
   uint32_t GetWord() {
-    if (rbit_ == 0) {
-      const uint8_t* p = store_.bytes + rd_;
-      rd_ += 2;
+    if (m_rbit == 0) {
+      const uint8_t* p = m_store.bytes + m_rd;
+      m_rd += 2;
       return (uint32_t(p[0]) << 8) | p[1];
     }
     return GetBits(16);
@@ -53,8 +53,8 @@ class BitBuffer {
 
   void PutBits(uint32_t value, int n);
   void PutByte(uint32_t value) {
-    if (wbit_ == 0) {
-      store_.bytes[wr_++] = uint8_t(value);
+    if (m_wbit == 0) {
+      m_store.bytes[m_wr++] = uint8_t(value);
       return;
     }
     PutBits(value & 0xFF, 8);
@@ -95,24 +95,24 @@ class BitBuffer {
   void DiscardConsumed();
   // Aligns the write cursor and writes 00 00 01 code.
   void WriteStartCode(uint32_t code);
-  uint16_t GetError() const { return valid_ ? 0 : error_; }
+  uint16_t GetError() const { return m_valid ? 0 : m_error; }
 
   // Direct access for loops that scan or fill the bytes themselves.
-  uint8_t* Data() const { return store_.bytes; }
-  uint32_t Capacity() const { return store_.capacity; }
-  uint32_t ReadIndex() const { return rd_; }
-  uint32_t WriteIndex() const { return wr_; }
-  uint32_t FreeTail() const { return store_.capacity - wr_ - (wbit_ ? 1 : 0); }
+  uint8_t* Data() const { return m_store.bytes; }
+  uint32_t Capacity() const { return m_store.capacity; }
+  uint32_t ReadIndex() const { return m_rd; }
+  uint32_t WriteIndex() const { return m_wr; }
+  uint32_t FreeTail() const { return m_store.capacity - m_wr - (m_wbit ? 1 : 0); }
   void AlignRead() {
-    if (rbit_) {
-      ++rd_;
-      rbit_ = 0;
+    if (m_rbit) {
+      ++m_rd;
+      m_rbit = 0;
     }
   }
   void AlignWrite() {
-    if (wbit_) {
-      ++wr_;
-      wbit_ = 0;
+    if (m_wbit) {
+      ++m_wr;
+      m_wbit = 0;
     }
   }
 
@@ -121,13 +121,13 @@ class BitBuffer {
   // front); false when they cannot fit.
   bool MakeRoom(uint32_t n);
 
-  ByteStore store_;
-  bool valid_;
-  uint16_t error_;
-  uint32_t rd_ = 0;
-  int rbit_ = 0;
-  uint32_t wr_ = 0;
-  int wbit_ = 0;
+  ByteStore m_store;
+  bool m_valid;
+  uint16_t m_error;
+  uint32_t m_rd = 0;
+  int m_rbit = 0;
+  uint32_t m_wr = 0;
+  int m_wbit = 0;
 };
 
 class MemoryBitBuffer : public BitBuffer {

@@ -11,36 +11,36 @@ uint64_t NowMs() {
 }  // namespace
 
 ConversionProgress::ConversionProgress(HWND hwnd, UINT msg, int64_t total, bool pump)
-    : hwnd_(hwnd), msg_(msg), total_(total), pump_(pump), lastPumpMs_(NowMs()) {}
+    : m_hwnd(hwnd), m_msg(msg), m_total(total), m_pump(pump), m_lastPumpMs(NowMs()) {}
 
 int ConversionProgress::Percent(int64_t position) const {
-  if (total_ <= 0) return 100;
-  const double p = 100.0 * double(position) / double(total_) + 0.5;
+  if (m_total <= 0) return 100;
+  const double p = 100.0 * double(position) / double(m_total) + 0.5;
   if (p >= 100.0) return 100;
   return p < 0 ? 0 : int(p);
 }
 
 void ConversionProgress::Report(int64_t position) {
   const int percent = Percent(position);
-  if (percent != last_) {
-    last_ = percent;
-    SendMessageA(hwnd_, msg_, WPARAM(percent), LPARAM(&abort_));
-    if (pump_) Pump();
+  if (percent != m_last) {
+    m_last = percent;
+    SendMessageA(m_hwnd, m_msg, WPARAM(percent), LPARAM(&m_abort));
+    if (m_pump) Pump();
   }
   // The next position worth computing a percent for.
-  if (total_ > 0 && percent < 100) {
-    int64_t next = (int64_t(percent) * 2 + 1) * total_ / 200;
+  if (m_total > 0 && percent < 100) {
+    int64_t next = (int64_t(percent) * 2 + 1) * m_total / 200;
     while (Percent(next) <= percent) ++next;
     while (next > position + 1 && Percent(next - 1) > percent) --next;
-    next_ = next;
+    m_next = next;
   } else {
-    next_ = INT64_MAX;
+    m_next = INT64_MAX;
   }
 }
 
 void ConversionProgress::PumpIfDue() {
-  steps_ = 0;
-  if (NowMs() - lastPumpMs_ >= 20) Pump();
+  m_steps = 0;
+  if (NowMs() - m_lastPumpMs >= 20) Pump();
 }
 
 void ConversionProgress::Pump() {
@@ -49,5 +49,5 @@ void ConversionProgress::Pump() {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
-  lastPumpMs_ = NowMs();
+  m_lastPumpMs = NowMs();
 }

@@ -17,15 +17,15 @@ class ConversionProgress {
   // One step at position: clears the abort flag, sends the percent when it
   // changed, pumps. True when the conversion must stop (abort or cancel).
   bool Step(int64_t position, const std::atomic<int32_t>& cancel) {
-    abort_ = 0;
-    if (hwnd_ && position >= next_) Report(position);
-    if (pump_ && ++steps_ >= kStepsPerClockCheck) PumpIfDue();
-    if (abort_ != 0 || cancel.load(std::memory_order_relaxed) != 0) stopped_ = true;
-    return stopped_;
+    m_abort = 0;
+    if (m_hwnd && position >= m_next) Report(position);
+    if (m_pump && ++m_steps >= kStepsPerClockCheck) PumpIfDue();
+    if (m_abort != 0 || cancel.load(std::memory_order_relaxed) != 0) m_stopped = true;
+    return m_stopped;
   }
   int Percent(int64_t position) const;
   // True once a step returned true.
-  bool Stopped() const { return stopped_; }
+  bool Stopped() const { return m_stopped; }
 
  private:
   static constexpr uint32_t kStepsPerClockCheck = 64;
@@ -33,14 +33,14 @@ class ConversionProgress {
   void PumpIfDue();
   void Pump();
 
-  HWND hwnd_;
-  UINT msg_;
-  int64_t total_;
-  bool pump_;
-  int last_ = -1;
-  int64_t next_ = 0;  // first position whose percent differs from last_
-  uint32_t steps_ = 0;
-  uint64_t lastPumpMs_ = 0;
-  int32_t abort_ = 0;
-  bool stopped_ = false;
+  HWND m_hwnd;
+  UINT m_msg;
+  int64_t m_total;
+  bool m_pump;
+  int m_last = -1;
+  int64_t m_next = 0;  // first position whose percent differs from m_last
+  uint32_t m_steps = 0;
+  uint64_t m_lastPumpMs = 0;
+  int32_t m_abort = 0;
+  bool m_stopped = false;
 };

@@ -28,90 +28,90 @@ bool IsBeingRead(const char* path) {
 }  // namespace
 
 FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
-    : MemoryBitBuffer(capacity), mode_(mode) {
+    : MemoryBitBuffer(capacity), m_mode(mode) {
   if (mode < kRead || mode > kReadWrite || !path || !*path || std::strlen(path) >= MAX_PATH) {
-    fileValid_ = false;
-    fileError_ = kErrorFileOpen;
+    m_fileValid = false;
+    m_fileError = kErrorFileOpen;
     return;
   }
-  name_ = path;
+  m_name = path;
   if (mode != kRead && IsBeingRead(path)) {
-    fileValid_ = false;
-    fileError_ = kErrorFileOpen;
+    m_fileValid = false;
+    m_fileError = kErrorFileOpen;
     return;
   }
   static const DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
   static const DWORD kCreation[] = {OPEN_EXISTING, CREATE_ALWAYS, OPEN_ALWAYS};
-  file_ = CreateFileA(path, kAccess[mode], FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      kCreation[mode], mode == kRead ? FILE_FLAG_SEQUENTIAL_SCAN : 0, 0);
-  if (file_ == INVALID_HANDLE_VALUE) {
-    fileValid_ = false;
-    fileError_ = kErrorFileOpen;
+  m_file = CreateFileA(path, kAccess[mode], FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       kCreation[mode], mode == kRead ? FILE_FLAG_SEQUENTIAL_SCAN : 0, 0);
+  if (m_file == INVALID_HANDLE_VALUE) {
+    m_fileValid = false;
+    m_fileError = kErrorFileOpen;
     return;
   }
   if (mode == kWrite) {
-    eof_ = true;
+    m_eof = true;
     return;
   }
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file_, &size)) {
-    fileValid_ = false;
-    fileError_ = kErrorFileOpen;
+  if (!GetFileSizeEx(m_file, &size)) {
+    m_fileValid = false;
+    m_fileError = kErrorFileOpen;
     return;
   }
-  size_ = size.QuadPart;
+  m_size = size.QuadPart;
   struct stat st;
-  if (fstat(FileHandleDescriptor(file_), &st) == 0) {
+  if (fstat(FileHandleDescriptor(m_file), &st) == 0) {
     std::lock_guard<std::mutex> lock(gReadingMutex);
-    if (gReadingFiles.insert({st.st_dev, st.st_ino}).second) readingKey_ = {st.st_dev, st.st_ino};
+    if (gReadingFiles.insert({st.st_dev, st.st_ino}).second) m_readingKey = {st.st_dev, st.st_ino};
   }
   if (GetError() == 0 && !Fill(0)) {
-    fileValid_ = false;
-    fileError_ = kErrorFileRead;
+    m_fileValid = false;
+    m_fileError = kErrorFileRead;
   }
 }
 
 FileBitBuffer::~FileBitBuffer() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    if (mode_ == kWrite) Flush();
-    CloseHandle(file_);
+  if (m_file != INVALID_HANDLE_VALUE) {
+    if (m_mode == kWrite) Flush();
+    CloseHandle(m_file);
   }
   ForgetReading();
 }
 
 void FileBitBuffer::ForgetReading() {
-  if (!readingKey_) return;
+  if (!m_readingKey) return;
   std::lock_guard<std::mutex> lock(gReadingMutex);
-  gReadingFiles.erase(*readingKey_);
-  readingKey_.reset();
+  gReadingFiles.erase(*m_readingKey);
+  m_readingKey.reset();
 }
 
 bool FileBitBuffer::Close() {
-  if (file_ == INVALID_HANDLE_VALUE) return false;
+  if (m_file == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
   if (Writable()) ok = Flush() != 0;
-  if (!CloseHandle(file_)) ok = false;
-  file_ = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(m_file)) ok = false;
+  m_file = INVALID_HANDLE_VALUE;
   ForgetReading();
   return ok;
 }
 
 bool FileBitBuffer::SeekTo(int64_t position) {
-  if (handlePos_ == position) return true;
+  if (m_handlePos == position) return true;
   LARGE_INTEGER to;
   to.QuadPart = position;
-  if (!SetFilePointerEx(file_, to, nullptr, FILE_BEGIN)) return false;
-  handlePos_ = position;
+  if (!SetFilePointerEx(m_file, to, nullptr, FILE_BEGIN)) return false;
+  m_handlePos = position;
   return true;
 }
 
 bool FileBitBuffer::WriteOut(const uint8_t* data, uint32_t n) {
   if (n == 0) return true;
-  if (!SeekTo(size_)) return false;
+  if (!SeekTo(m_size)) return false;
   DWORD written = 0;
-  const BOOL ok = WriteFile(file_, data, n, &written, nullptr);
-  handlePos_ += written;
-  size_ += written;
+  const BOOL ok = WriteFile(m_file, data, n, &written, nullptr);
+  m_handlePos += written;
+  m_size += written;
   if (!ok || written != n) {
     // Keep the file and our size in step: what was written stays.
     return false;
@@ -120,68 +120,68 @@ bool FileBitBuffer::WriteOut(const uint8_t* data, uint32_t n) {
 }
 
 bool FileBitBuffer::CutFile(int64_t size) {
-  if (!SeekTo(size) || !SetEndOfFile(file_)) return false;
-  size_ = size;
+  if (!SeekTo(size) || !SetEndOfFile(m_file)) return false;
+  m_size = size;
   return true;
 }
 
 int FileBitBuffer::Fill(uint32_t keep) {
-  if (!Readable() || file_ == INVALID_HANDLE_VALUE || keep > store_.capacity) return 0;
-  if (position_ >= size_) {
-    eof_ = true;
+  if (!Readable() || m_file == INVALID_HANDLE_VALUE || keep > m_store.capacity) return 0;
+  if (m_position >= m_size) {
+    m_eof = true;
     return 0;
   }
-  if (!SeekTo(position_)) return 0;
-  const int64_t want64 = std::min<int64_t>(store_.capacity - keep, size_ - position_);
+  if (!SeekTo(m_position)) return 0;
+  const int64_t want64 = std::min<int64_t>(m_store.capacity - keep, m_size - m_position);
   const uint32_t want = uint32_t(want64);
   uint32_t got = 0;
   while (got < want) {
     DWORD n = 0;
-    if (!ReadFile(file_, store_.bytes + keep + got, want - got, &n, nullptr)) {
-      handlePos_ = -1;
+    if (!ReadFile(m_file, m_store.bytes + keep + got, want - got, &n, nullptr)) {
+      m_handlePos = -1;
       return 0;
     }
     if (n == 0) break;
     got += n;
   }
-  handlePos_ = position_ + got;
-  if (got < want || position_ + got >= size_) eof_ = true;
-  rd_ = std::min(rd_, keep);
-  wr_ = keep + got;
-  wbit_ = 0;
-  position_ += got;
+  m_handlePos = m_position + got;
+  if (got < want || m_position + got >= m_size) m_eof = true;
+  m_rd = std::min(m_rd, keep);
+  m_wr = keep + got;
+  m_wbit = 0;
+  m_position += got;
   return got > 0 || want == 0 ? 1 : 0;
 }
 
 int FileBitBuffer::Refill() {
-  if (!Readable() || eof_) return 0;
-  if (rd_ > kKeepBehind) Compact(rd_ - kKeepBehind);
-  if (wr_ >= store_.capacity) return 1;
-  return Fill(wr_);
+  if (!Readable() || m_eof) return 0;
+  if (m_rd > kKeepBehind) Compact(m_rd - kKeepBehind);
+  if (m_wr >= m_store.capacity) return 1;
+  return Fill(m_wr);
 }
 
 int64_t FileBitBuffer::GetFilePosition() const {
-  if (mode_ == kWrite) return size_;
-  return position_ - wr_ + rd_;
+  if (m_mode == kWrite) return m_size;
+  return m_position - m_wr + m_rd;
 }
 
 int64_t FileBitBuffer::LeftInFile() const {
   const int32_t readable = GetReadableBytes();
-  return (readable > 0 ? readable : 0) + (size_ - position_);
+  return (readable > 0 ? readable : 0) + (m_size - m_position);
 }
 
 int FileBitBuffer::MoveBack(uint32_t n) {
   AlignRead();
-  if (rd_ >= n) {
-    rd_ -= n;
+  if (m_rd >= n) {
+    m_rd -= n;
     return 1;
   }
   if (!Readable()) return 0;
   const int64_t at = GetFilePosition();
   if (at < int64_t(n)) return 0;
-  position_ = at - n;
-  rd_ = wr_ = 0;
-  eof_ = false;
+  m_position = at - n;
+  m_rd = m_wr = 0;
+  m_eof = false;
   return Fill(0);
 }
 
@@ -190,81 +190,81 @@ int FileBitBuffer::SkipBytes(uint32_t n) {
     return MemoryBitBuffer::SkipBytes(n);
   AlignRead();
   const int64_t target = GetFilePosition() + n;
-  if (target > size_) return 0;
-  position_ = target;
-  rd_ = wr_ = 0;
-  eof_ = target >= size_;
-  if (!eof_) Fill(0);
+  if (target > m_size) return 0;
+  m_position = target;
+  m_rd = m_wr = 0;
+  m_eof = target >= m_size;
+  if (!m_eof) Fill(0);
   return 1;
 }
 
 int FileBitBuffer::SetReadIndex(int64_t position) {
   if (!Readable()) return MemoryBitBuffer::SetReadIndex(position);
-  if (position < 0 || position >= size_) return 0;
-  const int64_t first = position_ - wr_;
-  if (position >= first && position <= position_) {
-    rd_ = uint32_t(position - first);
-    rbit_ = 0;
+  if (position < 0 || position >= m_size) return 0;
+  const int64_t first = m_position - m_wr;
+  if (position >= first && position <= m_position) {
+    m_rd = uint32_t(position - first);
+    m_rbit = 0;
     return 1;
   }
-  position_ = position;
-  rd_ = wr_ = 0;
-  rbit_ = 0;
-  eof_ = false;
+  m_position = position;
+  m_rd = m_wr = 0;
+  m_rbit = 0;
+  m_eof = false;
   return Fill(0);
 }
 
 int FileBitBuffer::UnputBytes(uint32_t n) {
-  if (!Writable() || rbit_ || wbit_) return MemoryBitBuffer::UnputBytes(n);
-  const uint32_t buffered = wr_ - rd_;
+  if (!Writable() || m_rbit || m_wbit) return MemoryBitBuffer::UnputBytes(n);
+  const uint32_t buffered = m_wr - m_rd;
   if (n <= buffered) return MemoryBitBuffer::UnputBytes(n);
   const int64_t missing = int64_t(n) - buffered;
-  if (missing > size_) return 0;
-  if (!CutFile(size_ - missing)) return 0;
-  rd_ = wr_ = 0;
-  if (mode_ == kWrite) eof_ = true;
+  if (missing > m_size) return 0;
+  if (!CutFile(m_size - missing)) return 0;
+  m_rd = m_wr = 0;
+  if (m_mode == kWrite) m_eof = true;
   return 1;
 }
 
 int FileBitBuffer::SetWriteIndex(int64_t position) {
   if (!Writable()) return MemoryBitBuffer::SetWriteIndex(position);
   if (position < 0) return 0;
-  if (position < size_) {
+  if (position < m_size) {
     if (!CutFile(position)) return 0;
-    rd_ = wr_ = 0;
-    rbit_ = wbit_ = 0;
-    if (mode_ == kWrite) eof_ = true;
+    m_rd = m_wr = 0;
+    m_rbit = m_wbit = 0;
+    if (m_mode == kWrite) m_eof = true;
     return 1;
   }
-  return MemoryBitBuffer::SetWriteIndex(position - size_ + rd_);
+  return MemoryBitBuffer::SetWriteIndex(position - m_size + m_rd);
 }
 
 int FileBitBuffer::Flush() {
-  if (!Writable() || file_ == INVALID_HANDLE_VALUE) return 0;
+  if (!Writable() || m_file == INVALID_HANDLE_VALUE) return 0;
   AlignWrite();
-  if (wr_ > rd_ && !WriteOut(store_.bytes + rd_, wr_ - rd_)) return 0;
-  rd_ = wr_ = 0;
-  rbit_ = 0;
+  if (m_wr > m_rd && !WriteOut(m_store.bytes + m_rd, m_wr - m_rd)) return 0;
+  m_rd = m_wr = 0;
+  m_rbit = 0;
   return 1;
 }
 
 int FileBitBuffer::ReadBytes(void* dst, uint32_t n) {
-  if (mode_ != kRead) return MemoryBitBuffer::ReadBytes(dst, n);
+  if (m_mode != kRead) return MemoryBitBuffer::ReadBytes(dst, n);
   AlignRead();
   if (LeftInFile() < n) return 0;
   auto* out = static_cast<uint8_t*>(dst);
   while (n > 0) {
-    uint32_t have = wr_ - rd_;
+    uint32_t have = m_wr - m_rd;
     if (have == 0) {
       if (!Refill()) return 0;
-      have = wr_ - rd_;
+      have = m_wr - m_rd;
     }
     const uint32_t take = std::min(have, n);
     if (out) {
-      std::memcpy(out, store_.bytes + rd_, take);
+      std::memcpy(out, m_store.bytes + m_rd, take);
       out += take;
     }
-    rd_ += take;
+    m_rd += take;
     n -= take;
   }
   return 1;
@@ -273,32 +273,32 @@ int FileBitBuffer::ReadBytes(void* dst, uint32_t n) {
 int FileBitBuffer::AppendBytes(const void* src, uint32_t n) {
   if (!Writable()) return MemoryBitBuffer::AppendBytes(src, n);
   AlignWrite();
-  if (n <= store_.capacity - wr_) return MemoryBitBuffer::AppendBytes(src, n);
+  if (n <= m_store.capacity - m_wr) return MemoryBitBuffer::AppendBytes(src, n);
   if (!Flush()) return 0;
   const auto* in = static_cast<const uint8_t*>(src);
-  if (n >= store_.capacity && in) return WriteOut(in, n) ? 1 : 0;
+  if (n >= m_store.capacity && in) return WriteOut(in, n) ? 1 : 0;
   while (n > 0) {
-    if (wr_ == store_.capacity && !Flush()) return 0;
-    const uint32_t take = std::min(n, store_.capacity - wr_);
+    if (m_wr == m_store.capacity && !Flush()) return 0;
+    const uint32_t take = std::min(n, m_store.capacity - m_wr);
     if (in) {
-      std::memcpy(store_.bytes + wr_, in, take);
+      std::memcpy(m_store.bytes + m_wr, in, take);
       in += take;
     } else {
-      std::memset(store_.bytes + wr_, 0, take);
+      std::memset(m_store.bytes + m_wr, 0, take);
     }
-    wr_ += take;
+    m_wr += take;
     n -= take;
   }
   return 1;
 }
 
 int FileBitBuffer::WriteToFile(HANDLE file, uint32_t n) {
-  if (mode_ != kRead) return MemoryBitBuffer::WriteToFile(file, n);
+  if (m_mode != kRead) return MemoryBitBuffer::WriteToFile(file, n);
   AlignRead();
   if (LeftInFile() < n) return 0;
   while (n > 0) {
-    if (wr_ == rd_ && !Refill()) return 0;
-    const uint32_t take = std::min(wr_ - rd_, n);
+    if (m_wr == m_rd && !Refill()) return 0;
+    const uint32_t take = std::min(m_wr - m_rd, n);
     if (!MemoryBitBuffer::WriteToFile(file, take)) return 0;
     n -= take;
   }
@@ -309,11 +309,11 @@ int FileBitBuffer::ReadFromFile(HANDLE file, uint32_t n) {
   if (!Writable()) return MemoryBitBuffer::ReadFromFile(file, n);
   AlignWrite();
   while (n > 0) {
-    if (wr_ == store_.capacity && !Flush()) return 0;
-    const uint32_t take = std::min(n, store_.capacity - wr_);
+    if (m_wr == m_store.capacity && !Flush()) return 0;
+    const uint32_t take = std::min(n, m_store.capacity - m_wr);
     DWORD got = 0;
-    if (!ReadFile(file, store_.bytes + wr_, take, &got, nullptr)) return 0;
-    wr_ += got;
+    if (!ReadFile(file, m_store.bytes + m_wr, take, &got, nullptr)) return 0;
+    m_wr += got;
     if (got < take) break;
     n -= take;
   }
@@ -321,14 +321,14 @@ int FileBitBuffer::ReadFromFile(HANDLE file, uint32_t n) {
 }
 
 int FileBitBuffer::CopyToBuffer(BitBuffer& other, uint32_t n) {
-  if (mode_ != kRead) return MemoryBitBuffer::CopyToBuffer(other, n);
+  if (m_mode != kRead) return MemoryBitBuffer::CopyToBuffer(other, n);
   AlignRead();
   if (LeftInFile() < n) return 0;
   while (n > 0) {
-    if (wr_ == rd_ && !Refill()) return 0;
-    const uint32_t take = std::min(wr_ - rd_, n);
-    if (!other.AppendBytes(store_.bytes + rd_, take)) return 0;
-    rd_ += take;
+    if (m_wr == m_rd && !Refill()) return 0;
+    const uint32_t take = std::min(m_wr - m_rd, n);
+    if (!other.AppendBytes(m_store.bytes + m_rd, take)) return 0;
+    m_rd += take;
     n -= take;
   }
   return 1;
@@ -338,22 +338,22 @@ int FileBitBuffer::FillFromBuffer(BitBuffer& other, uint32_t n) {
   if (!Writable()) return MemoryBitBuffer::FillFromBuffer(other, n);
   AlignWrite();
   while (n > 0) {
-    if (wr_ == store_.capacity && !Flush()) return 0;
-    const uint32_t take = std::min(n, store_.capacity - wr_);
-    if (!other.ReadBytes(store_.bytes + wr_, take)) return 0;
-    wr_ += take;
+    if (m_wr == m_store.capacity && !Flush()) return 0;
+    const uint32_t take = std::min(n, m_store.capacity - m_wr);
+    if (!other.ReadBytes(m_store.bytes + m_wr, take)) return 0;
+    m_wr += take;
     n -= take;
   }
   return 1;
 }
 
 int FileBitBuffer::TransferToBuffer(BitBuffer& other, uint32_t n) {
-  if (mode_ != kRead) return 0;
+  if (m_mode != kRead) return 0;
   AlignRead();
   if (LeftInFile() < n) return 0;
   while (n > 0) {
-    if (wr_ == rd_ && !Refill()) return 0;
-    const uint32_t take = std::min(wr_ - rd_, n);
+    if (m_wr == m_rd && !Refill()) return 0;
+    const uint32_t take = std::min(m_wr - m_rd, n);
     if (!other.FillFromBuffer(*this, take)) return 0;
     n -= take;
   }
@@ -366,13 +366,13 @@ int FileBitBuffer::TransferFromBuffer(BitBuffer& other, uint32_t n) {
 }
 
 uint32_t FileBitBuffer::NextStartCode() {
-  if (mode_ != kRead) return 0;
+  if (m_mode != kRead) return 0;
   AlignRead();
   uint32_t state = 0;
   for (;;) {
-    const uint32_t code = ScanStartCodeBytes(store_.bytes, &rd_, wr_, &state);
+    const uint32_t code = ScanStartCodeBytes(m_store.bytes, &m_rd, m_wr, &state);
     if (code != kScanNeedMore) return code;
-    if (eof_) return kCodeEndOfData;
+    if (m_eof) return kCodeEndOfData;
     if (!Refill()) return kCodeSearchFailed;
   }
 }

@@ -55,9 +55,9 @@ class FileBitBuffer : public MemoryBitBuffer {
   // refill failed.
   uint32_t NextStartCode();
   int64_t GetFilePosition() const;
-  int64_t GetFileSize() const { return size_; }
-  bool IsEndOfFile() const { return eof_; }
-  uint16_t GetFileError() const { return fileValid_ ? 0 : fileError_; }
+  int64_t GetFileSize() const { return m_size; }
+  bool IsEndOfFile() const { return m_eof; }
+  uint16_t GetFileError() const { return m_fileValid ? 0 : m_fileError; }
   // Any error of the store or the file.
   uint16_t Error() const { return GetError() ? GetError() : GetFileError(); }
   // Flushes a write buffer and closes the file; false when either failed.
@@ -67,22 +67,22 @@ class FileBitBuffer : public MemoryBitBuffer {
   bool SeekTo(int64_t position);
   bool WriteOut(const uint8_t* data, uint32_t n);
   bool CutFile(int64_t size);
-  bool Readable() const { return mode_ == kRead || mode_ == kReadWrite; }
-  bool Writable() const { return mode_ == kWrite || mode_ == kReadWrite; }
+  bool Readable() const { return m_mode == kRead || m_mode == kReadWrite; }
+  bool Writable() const { return m_mode == kWrite || m_mode == kReadWrite; }
   // Bytes left from the read cursor to the end of the file.
   int64_t LeftInFile() const;
   void ForgetReading();
 
-  std::string name_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  int mode_;
-  int64_t size_ = 0;
-  int64_t position_ = 0;   // file position of the next fill
-  int64_t handlePos_ = 0;  // where the handle stands
-  bool eof_ = false;
-  bool fileValid_ = true;
-  uint16_t fileError_ = 0;
-  std::optional<std::pair<dev_t, ino_t>> readingKey_;  // set while registered as read
+  std::string m_name;
+  HANDLE m_file = INVALID_HANDLE_VALUE;
+  int m_mode;
+  int64_t m_size = 0;
+  int64_t m_position = 0;   // file position of the next fill
+  int64_t m_handlePos = 0;  // where the handle stands
+  bool m_eof = false;
+  bool m_fileValid = true;
+  uint16_t m_fileError = 0;
+  std::optional<std::pair<dev_t, ino_t>> m_readingKey;  // set while registered as read
 };
 
 // Runs a parser of the syntax module over the unread bytes, refilling while it

@@ -71,12 +71,12 @@ class TransportMux {
   uint32_t SlotPayload(const Stream& s) const;
   bool BuildPes(Stream& s, uint32_t payload, std::vector<uint8_t>* pes);
 
-  std::vector<std::unique_ptr<Stream>> streams_;
-  std::vector<std::unique_ptr<MuxPictureTable>> tables_;
-  bool allConstant_ = true;
-  uint32_t muxRate_ = 0;
-  int64_t slotTicks_ = 0;
-  int64_t clock_ = 0;
+  std::vector<std::unique_ptr<Stream>> m_streams;
+  std::vector<std::unique_ptr<MuxPictureTable>> m_tables;
+  bool m_allConstant = true;
+  uint32_t m_muxRate = 0;
+  int64_t m_slotTicks = 0;
+  int64_t m_clock = 0;
 };
 
 bool PlanVideo(VideoStreamBlock* b, const MuxPictureTable& t, int delayMs, Stream* s) {
@@ -154,30 +154,30 @@ int TransportMux::Setup(int nVideo, int nAudio, VideoStreamBlock** video, AudioS
       auto table = std::make_unique<MuxPictureTable>();
       if (!BuildMuxPictureTable(d, number, table.get())) return 0;
       s->pictures = table.get();
-      tables_.push_back(std::move(table));
-      if (video[i]->format.bitRateValue == kVariableBitRate) allConstant_ = false;
+      m_tables.push_back(std::move(table));
+      if (video[i]->format.bitRateValue == kVariableBitRate) m_allConstant = false;
       if (!PlanVideo(video[i], *s->pictures, delays[size_t(i)], s.get())) return 0;
       if (i == 0) videoFrameMs = int64_t(1000 / MuxPictureRate(video[0]->format));
     } else if (!PlanAudio(audio[i - nVideo], videoFrameMs, delays[size_t(i)], s.get())) {
       return 0;
     }
-    streams_.push_back(std::move(s));
+    m_streams.push_back(std::move(s));
   }
   int64_t earliest = INT64_MAX;
   uint64_t rateSum = 0;
-  for (const auto& s : streams_) {
+  for (const auto& s : m_streams) {
     earliest = std::min(earliest, s->start);
     rateSum += s->rate;
   }
-  for (auto& s : streams_) {
+  for (auto& s : m_streams) {
     s->start -= earliest;
     s->present = s->start + s->fillTicks;
   }
   uint64_t m = uint64_t(double(rateSum) * ((12.0 / 4 + 20) / kPayloadSize + 1) + 0.5);
-  m += allConstant_ ? (m * 5 + 128) / 256 : (m * 3 + 32) / 64;
-  muxRate_ = uint32_t(std::max<uint64_t>(m, 1));
-  slotTicks_ = int64_t(double(kPesSize) / (50.0 * muxRate_) * kSlotFactor);
-  clock_ = int64_t((25 * uint64_t(muxRate_) + 810000) / (50 * uint64_t(muxRate_)));
+  m += m_allConstant ? (m * 5 + 128) / 256 : (m * 3 + 32) / 64;
+  m_muxRate = uint32_t(std::max<uint64_t>(m, 1));
+  m_slotTicks = int64_t(double(kPesSize) / (50.0 * m_muxRate) * kSlotFactor);
+  m_clock = int64_t((25 * uint64_t(m_muxRate) + 810000) / (50 * uint64_t(m_muxRate)));
   return 1;
 }
 
@@ -235,7 +235,7 @@ Evaluation TransportMux::Evaluate(const Stream& s, int64_t at, bool deliver) con
   const int64_t b = s.bufferSize;
   const int64_t a = int64_t(s.delivered) - Removed(s, at);
   const int64_t d = deliver ? SlotPayload(s) : 0;
-  const int64_t f = Removed(s, at + slotTicks_) - Removed(s, at);
+  const int64_t f = Removed(s, at + m_slotTicks) - Removed(s, at);
   const int64_t first = NextRemoval(s, at);
   const int64_t e = f > 0 ? std::max<int64_t>(first - at, 0) : -1;
   int64_t lowest, highest, final;
@@ -249,8 +249,8 @@ Evaluation TransportMux::Evaluate(const Stream& s, int64_t at, bool deliver) con
     lowest = a - f;
     highest = final = a - f + d;
   } else {
-    lowest = std::min(a, a - f + d * e / slotTicks_);
-    highest = std::max(a + d * e / slotTicks_, a - f + d);
+    lowest = std::min(a, a - f + d * e / m_slotTicks);
+    highest = std::max(a + d * e / m_slotTicks, a - f + d);
     final = a - f + d;
   }
   if (lowest < 0) {
@@ -267,12 +267,12 @@ Evaluation TransportMux::Evaluate(const Stream& s, int64_t at, bool deliver) con
 
 // 0: a stream fits; 1: every choice overflows; 2: every choice underflows.
 int TransportMux::Choose(int64_t offset, size_t* chosen) const {
-  const int64_t at = clock_ + offset;
-  const size_t n = streams_.size();
+  const int64_t at = m_clock + offset;
+  const size_t n = m_streams.size();
   std::vector<Evaluation> idle(n), sent(n);
   for (size_t i = 0; i < n; ++i) {
-    idle[i] = Evaluate(*streams_[i], at, false);
-    sent[i] = Evaluate(*streams_[i], at, true);
+    idle[i] = Evaluate(*m_streams[i], at, false);
+    sent[i] = Evaluate(*m_streams[i], at, true);
   }
   struct Candidate {
     uint32_t flags;
@@ -290,7 +290,7 @@ int TransportMux::Choose(int64_t offset, size_t* chosen) const {
   auto pick = [&](auto accept, bool largest) -> bool {
     bool found = false;
     for (size_t i = 0; i < n; ++i) {
-      if (streams_[i]->done || at < streams_[i]->start || !accept(c[i].flags)) continue;
+      if (m_streams[i]->done || at < m_streams[i]->start || !accept(c[i].flags)) continue;
       if (!found || (largest ? c[i].sum > c[*chosen].sum : c[i].sum < c[*chosen].sum)) {
         *chosen = i;
         found = true;
@@ -303,7 +303,7 @@ int TransportMux::Choose(int64_t offset, size_t* chosen) const {
   if (pick([](uint32_t f) { return (f & kDone) == 0; }, false)) return 2;
   *chosen = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (!streams_[i]->done) {
+    if (!m_streams[i]->done) {
       *chosen = i;
       break;
     }
@@ -362,21 +362,21 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     return g_state.Fail(kErrorFileWrite);
   }
   uint64_t progressTotal = 0;
-  for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
-    progressTotal += streams_[i]->size;
+  for (size_t i = 0; i < std::min<size_t>(2, m_streams.size()); ++i) {
+    progressTotal += m_streams[i]->size;
   }
   ConversionProgress progress(hwnd, msg, int64_t(progressTotal), true);
-  const int64_t rate50 = 50 * int64_t(muxRate_);
+  const int64_t rate50 = 50 * int64_t(m_muxRate);
   int64_t bytes = 9, converted = 9;
   uint64_t slot = 0, payloadPackets = 0;
   std::vector<uint8_t> pes;
   auto active = [&] {
-    return std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return !s->done; });
+    return std::any_of(m_streams.begin(), m_streams.end(), [](const auto& s) { return !s->done; });
   };
   while (active()) {
     uint64_t done = 0;
-    for (size_t i = 0; i < std::min<size_t>(2, streams_.size()); ++i) {
-      done += streams_[i]->delivered;
+    for (size_t i = 0; i < std::min<size_t>(2, m_streams.size()); ++i) {
+      done += m_streams[i]->delivered;
     }
     if (progress.Step(int64_t(done), g_state.CancelFlag())) break;
     size_t chosen = 0;
@@ -384,26 +384,26 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     int result = Choose(offset, &chosen);
     bool padding = false;
     for (int waits = 0; result == 1; ++waits) {
-      if (allConstant_ || waits >= kMaxWaits) {
+      if (m_allConstant || waits >= kMaxWaits) {
         padding = true;
         break;
       }
       offset += kOffsetStep;
       result = Choose(offset, &chosen);
     }
-    while (result == 2 && offset - kOffsetStep >= -slotTicks_) {
+    while (result == 2 && offset - kOffsetStep >= -m_slotTicks) {
       offset -= kOffsetStep;
       result = Choose(offset, &chosen);
     }
     // The clock never runs backwards.
-    clock_ += std::max<int64_t>(offset, 0);
+    m_clock += std::max<int64_t>(offset, 0);
     uint32_t written = 0;
     if (payloadPackets % kTablesEvery == kTablesEvery - 1) {
       if (!writer.WritePat() || !writer.WritePmt()) return g_state.Fail(kErrorFileWrite);
       written += 2 * kPacketSize;
     }
     if (slot % kPcrEverySlots == 0) {
-      if (!writer.WritePcr(uint64_t(clock_) & ps::kTimeStampMask, 0, true)) {
+      if (!writer.WritePcr(uint64_t(m_clock) & ps::kTimeStampMask, 0, true)) {
         return g_state.Fail(kErrorFileWrite);
       }
       written += kPacketSize;
@@ -413,7 +413,7 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
       if (!writer.WriteNullPackets(nulls)) return g_state.Fail(kErrorFileWrite);
       written += nulls * kPacketSize;
     } else {
-      Stream& s = *streams_[chosen];
+      Stream& s = *m_streams[chosen];
       const uint32_t payload = SlotPayload(s);
       if (!BuildPes(s, payload, &pes)) return g_state.Fail(kErrorInvalid);
       s.delivered += payload;
@@ -430,8 +430,8 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     }
     ++slot;
     bytes += written;
-    const int64_t advance = ((bytes - converted + 9) * 90000 + 25 * int64_t(muxRate_)) / rate50;
-    clock_ += advance;
+    const int64_t advance = ((bytes - converted + 9) * 90000 + 25 * int64_t(m_muxRate)) / rate50;
+    m_clock += advance;
     converted += (advance * rate50 + 45000) / 90000;
     if (out->FreeTail() < kPesSize + 256 && !out->Flush()) return g_state.Fail(kErrorFileWrite);
   }

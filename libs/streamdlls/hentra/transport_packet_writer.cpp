@@ -45,17 +45,17 @@ uint32_t SectionCrc32(const uint8_t* data, size_t n) {
 }
 
 bool TransportPacketWriter::Emit(const uint8_t* packet) {
-  if (out_.FreeTail() < uint32_t(kPacketSize) && !out_.Flush()) return false;
-  return out_.AppendBytes(packet, kPacketSize) != 0;
+  if (m_out.FreeTail() < uint32_t(kPacketSize) && !m_out.Flush()) return false;
+  return m_out.AppendBytes(packet, kPacketSize) != 0;
 }
 
 uint8_t& TransportPacketWriter::Counter(uint16_t pid) {
-  return pid == kVideoPid ? videoCounter_ : audioCounter_;
+  return pid == kVideoPid ? m_videoCounter : m_audioCounter;
 }
 
 bool TransportPacketWriter::WritePat() {
   uint8_t p[kPacketSize];
-  PutHeader(p, true, 0, 1, patCounter_++);
+  PutHeader(p, true, 0, 1, m_patCounter++);
   uint8_t* s = p + 4;
   s[0] = 0;     // pointer_field
   s[1] = 0;     // table_id
@@ -76,7 +76,7 @@ bool TransportPacketWriter::WritePat() {
 
 bool TransportPacketWriter::WritePmt() {
   uint8_t p[kPacketSize];
-  PutHeader(p, true, kPmtPid, 1, pmtCounter_++);
+  PutHeader(p, true, kPmtPid, 1, m_pmtCounter++);
   uint8_t* s = p + 4;
   s[0] = 0;
   s[1] = 2;
@@ -109,7 +109,7 @@ bool TransportPacketWriter::WritePmt() {
 bool TransportPacketWriter::WritePcr(uint64_t base, uint32_t extension, bool withOpcr) {
   uint8_t p[kPacketSize];
   // Adaptation-only packets do not advance the continuity counter.
-  PutHeader(p, false, kPcrPid, 2, pcrCounter_);
+  PutHeader(p, false, kPcrPid, 2, m_pcrCounter);
   p[4] = 183;
   p[5] = withOpcr ? 0x18 : 0x10;
   auto putClock = [&](uint8_t* c) {
@@ -161,7 +161,7 @@ bool TransportPacketWriter::WriteNullPackets(uint32_t count) {
   uint8_t p[kPacketSize];
   std::memset(p + 4, 0xFF, kPacketSize - 4);
   for (uint32_t i = 0; i < count; ++i) {
-    PutHeader(p, false, kNullPid, 1, nullCounter_++);
+    PutHeader(p, false, kNullPid, 1, m_nullCounter++);
     if (!Emit(p)) return false;
   }
   return true;

@@ -25,7 +25,7 @@ uint32_t SectionCrc32(const uint8_t* data, size_t n);
 
 class TransportPacketWriter {
  public:
-  explicit TransportPacketWriter(FileBitBuffer& out) : out_(out) {}
+  explicit TransportPacketWriter(FileBitBuffer& out) : m_out(out) {}
 
   // Each returns false when the output could not be flushed.
   bool WritePat();
@@ -40,11 +40,11 @@ class TransportPacketWriter {
   bool Emit(const uint8_t* packet);
   uint8_t& Counter(uint16_t pid);
 
-  FileBitBuffer& out_;
-  uint8_t patCounter_ = 0;
-  uint8_t pmtCounter_ = 0;
-  uint8_t pcrCounter_ = 0;
-  uint8_t videoCounter_ = 0;
-  uint8_t audioCounter_ = 0;
-  uint8_t nullCounter_ = 0;
+  FileBitBuffer& m_out;
+  uint8_t m_patCounter = 0;
+  uint8_t m_pmtCounter = 0;
+  uint8_t m_pcrCounter = 0;
+  uint8_t m_videoCounter = 0;
+  uint8_t m_audioCounter = 0;
+  uint8_t m_nullCounter = 0;
 };

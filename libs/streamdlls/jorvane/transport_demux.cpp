@@ -75,34 +75,34 @@ bool CloseOutput(std::unique_ptr<FileBitBuffer>& out) { return !out || out->Clos
 // Elementary-stream extraction from the PES packets of one PID.
 class EsWriter {
  public:
-  explicit EsWriter(FileBitBuffer& out) : out_(out), staging_(kStagingSize) {}
+  explicit EsWriter(FileBitBuffer& out) : m_out(out), m_staging(kStagingSize) {}
 
   // False when the output could not be written (or staging overflowed).
   bool Feed(const uint8_t* payload, uint32_t n, bool pusi) {
-    if (!started_) {
+    if (!m_started) {
       if (!pusi) return true;
-      started_ = true;
+      m_started = true;
     }
-    if (pusi && inPes_ && known_ && pending_ > 0) {
+    if (pusi && m_inPes && m_known && m_pending > 0) {
       // Packets of this PES were lost: realign on the new PES.
-      inPes_ = false;
-      staging_.Compact(-1);
-      scanFrom_ = 0;
+      m_inPes = false;
+      m_staging.Compact(-1);
+      m_scanFrom = 0;
     }
-    if (staging_.FreeTail() < n) {
-      const uint32_t consumed = staging_.ReadIndex();
-      staging_.DiscardConsumed();
-      scanFrom_ = scanFrom_ > consumed ? scanFrom_ - consumed : 0;
+    if (m_staging.FreeTail() < n) {
+      const uint32_t consumed = m_staging.ReadIndex();
+      m_staging.DiscardConsumed();
+      m_scanFrom = m_scanFrom > consumed ? m_scanFrom - consumed : 0;
     }
-    if (!staging_.AppendBytes(payload, n)) return false;
+    if (!m_staging.AppendBytes(payload, n)) return false;
     return Drain();
   }
 
   // Writes what an open PES still has staged. False on a write failure.
   bool Finish() {
-    if (inPes_) {
-      const uint32_t left = staging_.WriteIndex() - staging_.ReadIndex();
-      if (!Write(known_ && left > pending_ ? pending_ : left)) return false;
+    if (m_inPes) {
+      const uint32_t left = m_staging.WriteIndex() - m_staging.ReadIndex();
+      if (!Write(m_known && left > m_pending ? m_pending : left)) return false;
     }
     return true;
   }
@@ -110,23 +110,23 @@ class EsWriter {
  private:
   bool Write(uint32_t n) {
     if (n == 0) return true;
-    if (!out_.AppendBytes(staging_.Data() + staging_.ReadIndex(), n)) return false;
-    staging_.SkipBytes(n);
+    if (!m_out.AppendBytes(m_staging.Data() + m_staging.ReadIndex(), n)) return false;
+    m_staging.SkipBytes(n);
     return true;
   }
 
   bool Drain() {
-    uint8_t* data = staging_.Data();
+    uint8_t* data = m_staging.Data();
     for (;;) {
-      const uint32_t rd = staging_.ReadIndex();
-      const uint32_t wr = staging_.WriteIndex();
-      if (!inPes_) {
-        if (scanFrom_ < rd) scanFrom_ = rd;
-        const int64_t at = FindPesStart(data, &scanFrom_, wr);
+      const uint32_t rd = m_staging.ReadIndex();
+      const uint32_t wr = m_staging.WriteIndex();
+      if (!m_inPes) {
+        if (m_scanFrom < rd) m_scanFrom = rd;
+        const int64_t at = FindPesStart(data, &m_scanFrom, wr);
         if (at < 0) {
           // Bytes before any PES header are passed over; only a possible
           // start of a code stays staged.
-          staging_.SetReadIndex(scanFrom_);
+          m_staging.SetReadIndex(m_scanFrom);
           return true;
         }
         const uint32_t code = uint32_t(at);
@@ -134,38 +134,38 @@ class EsWriter {
         const ps::Result r = ps::ParsePesHeader({data + code, wr - code}, ps::Generation::kMpeg2,
                                                 &h, ps::Length::kUnboundedAllowed);
         if (r.status == ps::Status::kNeedMore || (r.ok() && wr - code < r.length)) {
-          scanFrom_ = code;
-          staging_.SetReadIndex(code);
+          m_scanFrom = code;
+          m_staging.SetReadIndex(code);
           return true;
         }
         if (!r.ok()) {
           // A header that breaks the syntax: skip its start code.
-          scanFrom_ = code + 4;
-          staging_.SetReadIndex(code + 4);
+          m_scanFrom = code + 4;
+          m_staging.SetReadIndex(code + 4);
           continue;
         }
-        staging_.SetReadIndex(code + r.length);
-        inPes_ = true;
-        known_ = h.packetLength != 0;
-        pending_ = known_ ? ps::kPacketPrefixSize + h.packetLength - r.length : 0;
-        scanFrom_ = staging_.ReadIndex();
+        m_staging.SetReadIndex(code + r.length);
+        m_inPes = true;
+        m_known = h.packetLength != 0;
+        m_pending = m_known ? ps::kPacketPrefixSize + h.packetLength - r.length : 0;
+        m_scanFrom = m_staging.ReadIndex();
         continue;
       }
-      if (known_) {
-        const uint32_t take = std::min(pending_, wr - rd);
+      if (m_known) {
+        const uint32_t take = std::min(m_pending, wr - rd);
         if (!Write(take)) return false;
-        pending_ -= take;
-        if (pending_ > 0) return true;
-        inPes_ = false;
-        scanFrom_ = staging_.ReadIndex();
+        m_pending -= take;
+        if (m_pending > 0) return true;
+        m_inPes = false;
+        m_scanFrom = m_staging.ReadIndex();
         continue;
       }
       // Unknown length: the PES runs up to the next PES start code.
-      if (scanFrom_ < rd) scanFrom_ = rd;
-      const int64_t at = FindPesStart(data, &scanFrom_, wr);
+      if (m_scanFrom < rd) m_scanFrom = rd;
+      const int64_t at = FindPesStart(data, &m_scanFrom, wr);
       if (at >= 0) {
         if (!Write(uint32_t(at) - rd)) return false;
-        inPes_ = false;
+        m_inPes = false;
         continue;
       }
       // Keep the bytes that may begin a start code.
@@ -175,61 +175,61 @@ class EsWriter {
     }
   }
 
-  FileBitBuffer& out_;
-  MemoryBitBuffer staging_;
-  bool started_ = false;
-  bool inPes_ = false;
-  bool known_ = false;
-  uint32_t pending_ = 0;
-  uint32_t scanFrom_ = 0;
+  FileBitBuffer& m_out;
+  MemoryBitBuffer m_staging;
+  bool m_started = false;
+  bool m_inPes = false;
+  bool m_known = false;
+  uint32_t m_pending = 0;
+  uint32_t m_scanFrom = 0;
 };
 
 // Regenerates PES packets with their lengths for the program stream.
 class PesRepairer {
  public:
-  PesRepairer() : staging_(kStagingSize) {}
+  PesRepairer() : m_staging(kStagingSize) {}
 
   enum Status { kWaiting, kComplete, kUnknownLength, kDamaged };
 
   // Appends a payload; false when staging overflowed.
   bool Feed(const uint8_t* payload, uint32_t n, bool pusi) {
-    if (!started_) {
+    if (!m_started) {
       if (!pusi) return true;
-      started_ = true;
+      m_started = true;
     }
-    if (pusi && size_ > 0 && StagedFromStart() < size_) {
+    if (pusi && m_size > 0 && StagedFromStart() < m_size) {
       // The pending PES lost packets: drop it and start again here.
-      size_ = 0;
-      staging_.Compact(-1);
+      m_size = 0;
+      m_staging.Compact(-1);
     }
-    if (staging_.FreeTail() < n) staging_.DiscardConsumed();
-    return staging_.AppendBytes(payload, n) != 0;
+    if (m_staging.FreeTail() < n) m_staging.DiscardConsumed();
+    return m_staging.AppendBytes(payload, n) != 0;
   }
 
   // Looks at the staged bytes: kComplete when a whole PES is staged (Pes()
   // and Size() give it), kUnknownLength when the PES has no length and its
   // end is not staged yet.
   Status Poll(bool atEnd) {
-    uint8_t* data = staging_.Data();
-    const uint32_t wr = staging_.WriteIndex();
-    if (size_ == 0) {
-      uint32_t from = staging_.ReadIndex();
+    uint8_t* data = m_staging.Data();
+    const uint32_t wr = m_staging.WriteIndex();
+    if (m_size == 0) {
+      uint32_t from = m_staging.ReadIndex();
       const int64_t at = FindPesStart(data, &from, wr);
       if (at < 0) {
-        staging_.SetReadIndex(from);
+        m_staging.SetReadIndex(from);
         return kWaiting;
       }
-      staging_.SetReadIndex(at);
+      m_staging.SetReadIndex(at);
       if (wr - uint32_t(at) < ps::kPacketPrefixSize) return kWaiting;
       const uint32_t length = ps::ReadPacketLength(data + at);
-      size_ = length ? length + ps::kPacketPrefixSize : 0;
-      unknown_ = length == 0;
-      scanFrom_ = uint32_t(at) + ps::kPacketPrefixSize;
+      m_size = length ? length + ps::kPacketPrefixSize : 0;
+      m_unknown = length == 0;
+      m_scanFrom = uint32_t(at) + ps::kPacketPrefixSize;
     }
-    const uint32_t start = staging_.ReadIndex();
-    if (unknown_) {
-      if (scanFrom_ < start + ps::kPacketPrefixSize) scanFrom_ = start + ps::kPacketPrefixSize;
-      const int64_t next = FindPesStart(data, &scanFrom_, wr);
+    const uint32_t start = m_staging.ReadIndex();
+    if (m_unknown) {
+      if (m_scanFrom < start + ps::kPacketPrefixSize) m_scanFrom = start + ps::kPacketPrefixSize;
+      const int64_t next = FindPesStart(data, &m_scanFrom, wr);
       uint32_t size = 0;
       if (next >= 0)
         size = uint32_t(next) - start;
@@ -237,31 +237,31 @@ class PesRepairer {
         size = wr - start;
       if (size == 0 || size > kMaxPes) {
         if (size > kMaxPes || wr - start > kMaxPes) return kDamaged;
-        size_ = 0;
+        m_size = 0;
         return kUnknownLength;
       }
       ps::WritePacketLength(data + start, uint16_t(size - ps::kPacketPrefixSize));
-      size_ = size;
-      unknown_ = false;
+      m_size = size;
+      m_unknown = false;
     }
-    if (size_ == 0 || wr - start < size_) return kWaiting;
+    if (m_size == 0 || wr - start < m_size) return kWaiting;
     return kComplete;
   }
-  const uint8_t* Pes() const { return staging_.Data() + staging_.ReadIndex(); }
-  uint32_t Size() const { return size_; }
+  const uint8_t* Pes() const { return m_staging.Data() + m_staging.ReadIndex(); }
+  uint32_t Size() const { return m_size; }
   void Consume() {
-    staging_.SkipBytes(size_);
-    size_ = 0;
+    m_staging.SkipBytes(m_size);
+    m_size = 0;
   }
 
  private:
-  uint32_t StagedFromStart() const { return staging_.WriteIndex() - staging_.ReadIndex(); }
+  uint32_t StagedFromStart() const { return m_staging.WriteIndex() - m_staging.ReadIndex(); }
 
-  MemoryBitBuffer staging_;
-  bool started_ = false;
-  bool unknown_ = false;
-  uint32_t size_ = 0;  // size of the pending PES, 0 while its header is not seen
-  uint32_t scanFrom_ = 0;
+  MemoryBitBuffer m_staging;
+  bool m_started = false;
+  bool m_unknown = false;
+  uint32_t m_size = 0;  // size of the pending PES, 0 while its header is not seen
+  uint32_t m_scanFrom = 0;
 };
 
 uint32_t PutPackHeader(uint8_t* p, uint64_t base, uint32_t extension) {
@@ -307,8 +307,8 @@ int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND 
   if (const uint16_t e = OpenOutput(base + (elementary ? ".abs" : ".mpa"), audio)) return Finish(e);
   if (const uint16_t e = input.ReadTables()) return Finish(e);
   TransportReader& reader = *input.reader;
-  const int videoPid = reader.videoPid();
-  const int audioPid = reader.audioPid();
+  const int videoPid = reader.VideoPid();
+  const int audioPid = reader.AudioPid();
   EsWriter videoEs(*video);
   EsWriter audioEs(*audio);
   bool videoStarted = false;
@@ -319,7 +319,7 @@ int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND 
   for (;;) {
     const TransportReader::Result r = NextPacket(reader, progress, pk, stopped);
     if (r == TransportReader::kEnd) break;
-    if (r == TransportReader::kError) return Finish(reader.error());
+    if (r == TransportReader::kError) return Finish(reader.Error());
     if (!pk.payloadLength) continue;
     const bool isVideo = pk.pid == videoPid;
     if (!isVideo && pk.pid != audioPid) continue;
@@ -360,8 +360,8 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
   if (const uint16_t e = OpenOutput(outPath ? outPath : "", out)) return Finish(e);
   if (const uint16_t e = input.ReadTables()) return Finish(e);
   TransportReader& reader = *input.reader;
-  const int videoPid = reader.videoPid();
-  const int audioPid = reader.audioPid();
+  const int videoPid = reader.VideoPid();
+  const int audioPid = reader.AudioPid();
   PesRepairer repair[2];  // video, audio
   bool systemHeader = false;
   uint64_t pcrBase = 0;
@@ -383,11 +383,11 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     const TransportReader::Result r = NextPacket(reader, progress, pk, stopped);
     if (r == TransportReader::kEnd) break;
     if (r == TransportReader::kError) {
-      error = reader.error();
+      error = reader.Error();
       break;
     }
     const bool media = pk.pid == videoPid || pk.pid == audioPid;
-    if ((media || pk.pid == reader.pcrPid()) && pk.adaptation && pk.adaptationLength > 0) {
+    if ((media || pk.pid == reader.PcrPid()) && pk.adaptation && pk.adaptationLength > 0) {
       ReadAdaptationPcr(pk.adaptation, pk.adaptationLength, &pcrBase, &pcrExtension);
       if (!writePack(pcrBase, pcrExtension)) {
         error = kErrorFileWrite;

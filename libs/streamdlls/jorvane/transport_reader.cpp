@@ -9,12 +9,12 @@ constexpr uint32_t kTsPacketSize = kTransportPacketSize;
 }  // namespace
 
 uint16_t TransportReader::CheckSync() {
-  if (uint32_t(in_.GetReadableBytes()) < 4 * kTsPacketSize && !in_.IsEndOfFile() &&
-      !in_.Ensure(4 * kTsPacketSize) && !in_.IsEndOfFile())
+  if (uint32_t(m_in.GetReadableBytes()) < 4 * kTsPacketSize && !m_in.IsEndOfFile() &&
+      !m_in.Ensure(4 * kTsPacketSize) && !m_in.IsEndOfFile())
     return kErrorLock;
-  const uint8_t* data = in_.Data();
-  const uint32_t from = in_.ReadIndex();
-  const uint32_t end = in_.WriteIndex();
+  const uint8_t* data = m_in.Data();
+  const uint32_t from = m_in.ReadIndex();
+  const uint32_t end = m_in.WriteIndex();
   for (uint32_t i = from; i < end && i < from + kTsPacketSize; ++i) {
     if (data[i] != kTransportSyncByte) continue;
     bool ok = true;
@@ -28,18 +28,18 @@ uint16_t TransportReader::CheckSync() {
 }
 
 bool TransportReader::Resync() {
-  ++dropped_;
+  ++m_dropped;
   constexpr uint32_t kWindow = 2 * kTsPacketSize + 1;
   for (;;) {
-    if (!in_.Ensure(kWindow + kTsPacketSize) && !in_.IsEndOfFile()) return false;
-    const uint8_t* data = in_.Data();
-    const uint32_t rd = in_.ReadIndex();
-    const uint32_t end = in_.WriteIndex();
+    if (!m_in.Ensure(kWindow + kTsPacketSize) && !m_in.IsEndOfFile()) return false;
+    const uint8_t* data = m_in.Data();
+    const uint32_t rd = m_in.ReadIndex();
+    const uint32_t end = m_in.WriteIndex();
     bool more = false;
     for (uint32_t i = rd + 1; i < end; ++i) {
       if (data[i] != kTransportSyncByte) continue;
-      if (i + 2 * kTsPacketSize >= end && !in_.IsEndOfFile()) {
-        in_.SkipBytes(i - 1 - rd);  // confirm this candidate after a refill
+      if (i + 2 * kTsPacketSize >= end && !m_in.IsEndOfFile()) {
+        m_in.SkipBytes(i - 1 - rd);  // confirm this candidate after a refill
         more = true;
         break;
       }
@@ -47,35 +47,35 @@ bool TransportReader::Resync() {
           (i + kTsPacketSize >= end || data[i + kTsPacketSize] == kTransportSyncByte) &&
           (i + 2 * kTsPacketSize >= end || data[i + 2 * kTsPacketSize] == kTransportSyncByte);
       if (ok) {
-        in_.SkipBytes(i - rd);
+        m_in.SkipBytes(i - rd);
         return true;
       }
     }
     if (more) continue;
-    in_.SkipBytes(end - rd);
-    if (in_.IsEndOfFile()) return false;
+    m_in.SkipBytes(end - rd);
+    if (m_in.IsEndOfFile()) return false;
   }
 }
 
 TransportReader::Result TransportReader::Next(TsPacket& pk) {
   for (;;) {
-    if (!in_.Ensure(kTsPacketSize)) {
-      if (!in_.IsEndOfFile()) {
-        error_ = kErrorLock;
+    if (!m_in.Ensure(kTsPacketSize)) {
+      if (!m_in.IsEndOfFile()) {
+        m_error = kErrorLock;
         return kError;
       }
       return kEnd;
     }
-    const uint8_t* p = in_.Data() + in_.ReadIndex();
+    const uint8_t* p = m_in.Data() + m_in.ReadIndex();
     // A packet counts only when the next one starts with a sync byte too.
-    if (p[0] != kTransportSyncByte || (in_.GetReadableBytes() > int32_t(kTsPacketSize) &&
+    if (p[0] != kTransportSyncByte || (m_in.GetReadableBytes() > int32_t(kTsPacketSize) &&
                                        p[kTsPacketSize] != kTransportSyncByte)) {
       if (!Resync()) return kEnd;
       continue;
     }
-    in_.SkipBytes(kTsPacketSize);
+    m_in.SkipBytes(kTsPacketSize);
     if (p[1] & 0x80) {  // transport_error_indicator
-      ++dropped_;
+      ++m_dropped;
       continue;
     }
     pk.bytes = p;
@@ -88,7 +88,7 @@ TransportReader::Result TransportReader::Next(TsPacket& pk) {
     pk.payload = nullptr;
     pk.payloadLength = 0;
     if (pk.adaptationControl == 0) {
-      ++dropped_;
+      ++m_dropped;
       continue;
     }
     uint32_t at = 4;
@@ -96,7 +96,7 @@ TransportReader::Result TransportReader::Next(TsPacket& pk) {
       const uint32_t length = p[4];
       const uint32_t limit = pk.adaptationControl == 2 ? 183 : 182;
       if (length > limit) {
-        ++dropped_;
+        ++m_dropped;
         continue;
       }
       pk.adaptation = p + 5;
@@ -120,13 +120,13 @@ const uint8_t* TransportReader::SectionOf(const TsPacket& pk, uint32_t* availabl
 }
 
 uint16_t TransportReader::ReadProgramTables() {
-  const int64_t start = in_.GetFilePosition();
+  const int64_t start = m_in.GetFilePosition();
   TsPacket pk;
   // PAT: every section up to the last one.
   bool done = false;
   while (!done) {
     const Result r = Next(pk);
-    if (r != kPacket) return r == kError ? error_ : uint16_t{kErrorNotRecognised};
+    if (r != kPacket) return r == kError ? m_error : uint16_t{kErrorNotRecognised};
     if (pk.pid != 0) continue;
     uint32_t n = 0;
     const uint8_t* s = SectionOf(pk, &n);
@@ -139,18 +139,18 @@ uint16_t TransportReader::ReadProgramTables() {
       const uint16_t pid = uint16_t(((s[e + 2] & 0x1F) << 8) | s[e + 3]);
       if (number == 0) continue;  // network information PID
       const bool known =
-          std::any_of(programs_.begin(), programs_.end(),
+          std::any_of(m_programs.begin(), m_programs.end(),
                       [&](const ProgramEntry& p) { return p.programNumber == number; });
-      if (!known) programs_.push_back({number, pid});
+      if (!known) m_programs.push_back({number, pid});
     }
     done = s[6] == s[7];
   }
-  if (programs_.empty()) return kErrorNotRecognised;
-  const ProgramEntry program = programs_.front();
+  if (m_programs.empty()) return kErrorNotRecognised;
+  const ProgramEntry program = m_programs.front();
   done = false;
   while (!done) {
     const Result r = Next(pk);
-    if (r != kPacket) return r == kError ? error_ : uint16_t{kErrorNotRecognised};
+    if (r != kPacket) return r == kError ? m_error : uint16_t{kErrorNotRecognised};
     if (pk.pid != program.pmtPid) continue;
     uint32_t n = 0;
     const uint8_t* s = SectionOf(pk, &n);
@@ -160,24 +160,24 @@ uint16_t TransportReader::ReadProgramTables() {
     if (length < 13 || 3 + length > n) continue;
     if (((s[3] << 8) | s[4]) != program.programNumber) continue;
     if ((s[8] & 0xE0) != 0xE0 || (s[10] & 0xF0) != 0xF0) continue;
-    pcrPid_ = ((s[8] & 0x1F) << 8) | s[9];
+    m_pcrPid = ((s[8] & 0x1F) << 8) | s[9];
     const uint32_t end = 3 + length - 4;  // the CRC follows
     uint32_t e = 12 + (((s[10] & 0x0F) << 8) | s[11]);
     while (e + 5 <= end) {
       const uint16_t pid = uint16_t(((s[e + 1] & 0x1F) << 8) | s[e + 2]);
-      streams_.push_back({s[e], pid});
+      m_streams.push_back({s[e], pid});
       e += 5 + (((s[e + 3] & 0x0F) << 8) | s[e + 4]);
     }
     done = s[6] == s[7];
   }
-  if (streams_.empty()) return kErrorNotRecognised;
-  for (const StreamEntry& entry : streams_) {
-    if (videoPid_ < 0 && (entry.streamType == 1 || entry.streamType == 2)) videoPid_ = entry.pid;
-    if (audioPid_ < 0 && (entry.streamType == 3 || entry.streamType == 4)) audioPid_ = entry.pid;
+  if (m_streams.empty()) return kErrorNotRecognised;
+  for (const StreamEntry& entry : m_streams) {
+    if (m_videoPid < 0 && (entry.streamType == 1 || entry.streamType == 2)) m_videoPid = entry.pid;
+    if (m_audioPid < 0 && (entry.streamType == 3 || entry.streamType == 4)) m_audioPid = entry.pid;
   }
-  if (videoPid_ < 0 && audioPid_ < 0) return kErrorNotRecognised;
+  if (m_videoPid < 0 && m_audioPid < 0) return kErrorNotRecognised;
   // Packets met before the tables are converted too.
-  if (!in_.SetReadIndex(start)) return kErrorLock;
+  if (!m_in.SetReadIndex(start)) return kErrorLock;
   return 0;
 }
 

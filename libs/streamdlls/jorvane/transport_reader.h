@@ -34,7 +34,7 @@ class TransportReader {
  public:
   enum Result { kPacket, kEnd, kError };
 
-  explicit TransportReader(FileBitBuffer& in) : in_(in) {}
+  explicit TransportReader(FileBitBuffer& in) : m_in(in) {}
 
   // A 0x47 within the next 188 bytes followed by two more 188 bytes apart
   // (as far as the data reaches); the read position is kept. 0 or an error.
@@ -46,14 +46,14 @@ class TransportReader {
   // Reads the PAT, then the first program's PMT. 0, or the error code.
   uint16_t ReadProgramTables();
 
-  uint16_t error() const { return error_; }
-  int64_t Position() const { return in_.GetFilePosition(); }
-  const std::vector<ProgramEntry>& programs() const { return programs_; }
-  const std::vector<StreamEntry>& streams() const { return streams_; }
-  int videoPid() const { return videoPid_; }
-  int audioPid() const { return audioPid_; }
-  int pcrPid() const { return pcrPid_; }
-  uint32_t droppedPackets() const { return dropped_; }
+  uint16_t Error() const { return m_error; }
+  int64_t Position() const { return m_in.GetFilePosition(); }
+  const std::vector<ProgramEntry>& Programs() const { return m_programs; }
+  const std::vector<StreamEntry>& Streams() const { return m_streams; }
+  int VideoPid() const { return m_videoPid; }
+  int AudioPid() const { return m_audioPid; }
+  int PcrPid() const { return m_pcrPid; }
+  uint32_t DroppedPackets() const { return m_dropped; }
 
  private:
   bool Resync();
@@ -61,14 +61,14 @@ class TransportReader {
   // packet; nullptr when the packet holds none.
   const uint8_t* SectionOf(const TsPacket& packet, uint32_t* available) const;
 
-  FileBitBuffer& in_;
-  uint16_t error_ = 0;
-  std::vector<ProgramEntry> programs_;
-  std::vector<StreamEntry> streams_;
-  int videoPid_ = -1;
-  int audioPid_ = -1;
-  int pcrPid_ = -1;
-  uint32_t dropped_ = 0;
+  FileBitBuffer& m_in;
+  uint16_t m_error = 0;
+  std::vector<ProgramEntry> m_programs;
+  std::vector<StreamEntry> m_streams;
+  int m_videoPid = -1;
+  int m_audioPid = -1;
+  int m_pcrPid = -1;
+  uint32_t m_dropped = 0;
 };
 
 // 33-bit base and 9-bit extension of a PCR or OPCR in an adaptation field

@@ -68,7 +68,7 @@ uint32_t SubStream(uint32_t sub, int* slot) {
 
 class Demux {
  public:
-  Demux(bool elementary, int selection) : elementary_(elementary), selection_(selection) {}
+  Demux(bool elementary, int selection) : m_elementary(elementary), m_selection(selection) {}
   uint16_t Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
 
  private:
@@ -81,43 +81,43 @@ class Demux {
   bool Selected(int slot) const;
   FileBitBuffer* Output(int slot);
 
-  bool elementary_;
-  int selection_;
-  bool mpeg2_ = true;
-  std::string base_;
-  std::unique_ptr<FileBitBuffer> in_;
-  std::unique_ptr<FileBitBuffer> out_[kSlots];
-  int created_ = 0;
+  bool m_elementary;
+  int m_selection;
+  bool m_mpeg2 = true;
+  std::string m_base;
+  std::unique_ptr<FileBitBuffer> m_in;
+  std::unique_ptr<FileBitBuffer> m_out[kSlots];
+  int m_created = 0;
 };
 
 bool Demux::Selected(int slot) const {
-  if (slot < kAudioSlot) return selection_ & kNerrowVideo;
-  if (slot < kAc3Slot) return selection_ & kNerrowAudio;
-  if (slot < kPrivate2Slot) return selection_ & kNerrowPrivate1;
-  return selection_ & kNerrowPrivate2;
+  if (slot < kAudioSlot) return m_selection & kNerrowVideo;
+  if (slot < kAc3Slot) return m_selection & kNerrowAudio;
+  if (slot < kPrivate2Slot) return m_selection & kNerrowPrivate1;
+  return m_selection & kNerrowPrivate2;
 }
 
 FileBitBuffer* Demux::Output(int slot) {
-  if (out_[slot]) return out_[slot].get();
+  if (m_out[slot]) return m_out[slot].get();
   uint16_t error = 0;
-  const std::string path = base_ + "." + StreamFileSuffix(slot);
-  out_[slot].reset(CreateFileBitBuffer(kOutputSize, path.c_str(), FileBitBuffer::kWrite, &error));
-  if (!out_[slot] || out_[slot]->Error()) {
-    out_[slot].reset();
+  const std::string path = m_base + "." + StreamFileSuffix(slot);
+  m_out[slot].reset(CreateFileBitBuffer(kOutputSize, path.c_str(), FileBitBuffer::kWrite, &error));
+  if (!m_out[slot] || m_out[slot]->Error()) {
+    m_out[slot].reset();
     return nullptr;
   }
-  ++created_;
-  return out_[slot].get();
+  ++m_created;
+  return m_out[slot].get();
 }
 
 bool Demux::ParsePackHeader() {
-  in_->MoveBack(4);
+  m_in->MoveBack(4);
   ps::PackHeader pack;
   const ps::Result r = ParseAtCursor(
-      *in_, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
+      *m_in, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
   if (!r.ok()) return false;
-  mpeg2_ = pack.generation == ps::Generation::kMpeg2;
-  return in_->SkipBytes(r.length) != 0;
+  m_mpeg2 = pack.generation == ps::Generation::kMpeg2;
+  return m_in->SkipBytes(r.length) != 0;
 }
 
 int Demux::SlotOf(uint32_t id) {
@@ -128,19 +128,19 @@ int Demux::SlotOf(uint32_t id) {
 }
 
 uint16_t Demux::ParsePacket(uint32_t code, int* slot, uint32_t* payload) {
-  in_->MoveBack(4);
-  const ps::Generation g = mpeg2_ ? ps::Generation::kMpeg2 : ps::Generation::kMpeg1;
+  m_in->MoveBack(4);
+  const ps::Generation g = m_mpeg2 ? ps::Generation::kMpeg2 : ps::Generation::kMpeg1;
   ps::PesHeader h;
-  const ps::Result r =
-      ParseAtCursor(*in_, [&](std::span<const uint8_t> b) { return ps::ParsePesHeader(b, g, &h); });
-  if (!r.ok() || !in_->SkipBytes(h.headerLength)) return kErrorInvalid;
+  const ps::Result r = ParseAtCursor(
+      *m_in, [&](std::span<const uint8_t> b) { return ps::ParsePesHeader(b, g, &h); });
+  if (!r.ok() || !m_in->SkipBytes(h.headerLength)) return kErrorInvalid;
   uint32_t left = ps::kPacketPrefixSize + h.packetLength - h.headerLength;
   *slot = SlotOf(code);
-  if (code == kStreamIdPrivate1 && mpeg2_ && elementary_) {
+  if (code == kStreamIdPrivate1 && m_mpeg2 && m_elementary) {
     // The sub-stream id and its own header bytes.
-    if (left < 1 || !in_->Ensure(1)) return kErrorInvalid;
-    const uint32_t skip = SubStream(in_->Data()[in_->ReadIndex()], slot);
-    if (left < skip || !in_->Ensure(skip) || !in_->SkipBytes(skip)) return kErrorInvalid;
+    if (left < 1 || !m_in->Ensure(1)) return kErrorInvalid;
+    const uint32_t skip = SubStream(m_in->Data()[m_in->ReadIndex()], slot);
+    if (left < skip || !m_in->Ensure(skip) || !m_in->SkipBytes(skip)) return kErrorInvalid;
     left -= skip;
   }
   *payload = left;
@@ -148,23 +148,23 @@ uint16_t Demux::ParsePacket(uint32_t code, int* slot, uint32_t* payload) {
 }
 
 uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
-  if (selection_ == 0) return kErrorNothingSelected;
+  if (m_selection == 0) return kErrorNothingSelected;
   uint16_t error = 0;
-  in_.reset(CreateFileBitBuffer(kInputSize, inPath, FileBitBuffer::kRead, &error));
-  if (!in_) return error;
-  if (in_->Error()) return in_->Error();
-  base_ = PathWithoutExtension(outPath ? outPath : "");
-  ConversionProgress progress(hwnd, msg, in_->GetFileSize(), false);
+  m_in.reset(CreateFileBitBuffer(kInputSize, inPath, FileBitBuffer::kRead, &error));
+  if (!m_in) return error;
+  if (m_in->Error()) return m_in->Error();
+  m_base = PathWithoutExtension(outPath ? outPath : "");
+  ConversionProgress progress(hwnd, msg, m_in->GetFileSize(), false);
   for (;;) {
-    if (progress.Step(in_->GetFilePosition(), g_state.CancelFlag())) break;
-    const uint32_t code = in_->NextStartCode();
+    if (progress.Step(m_in->GetFilePosition(), g_state.CancelFlag())) break;
+    const uint32_t code = m_in->NextStartCode();
     if (code == kCodeEndOfData) break;
     if (code == kCodeSearchFailed) {
-      error = in_->Error() ? in_->Error() : uint16_t{kErrorInvalid};
+      error = m_in->Error() ? m_in->Error() : uint16_t{kErrorInvalid};
       break;
     }
     if (code == kStartCodeEnd) {
-      if (!elementary_) break;
+      if (!m_elementary) break;
       continue;
     }
     if (code == kStartCodePack) {
@@ -177,7 +177,7 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
     if (code < kStartCodeSystemHeader) continue;
     const bool carried = IsPrivateStreamId(code) || IsAudioOrVideoStreamId(code);
     if (!carried) {  // system header, padding, private and other packets
-      if (!in_->Ensure(2) || !in_->SkipBytes(in_->GetWord())) {
+      if (!m_in->Ensure(2) || !m_in->SkipBytes(m_in->GetWord())) {
         error = kErrorInvalid;
         break;
       }
@@ -185,23 +185,23 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
     }
     int slot = 0;
     uint32_t payload = 0;
-    if (elementary_) {
+    if (m_elementary) {
       if ((error = ParsePacket(code, &slot, &payload)) != 0) break;
     } else {
-      if (!in_->Ensure(2)) {
+      if (!m_in->Ensure(2)) {
         error = kErrorInvalid;
         break;
       }
-      payload = in_->GetWord();
+      payload = m_in->GetWord();
       slot = SlotOf(code);
       // A selected packet is written whole, from its start code.
       if (Selected(slot)) {
-        in_->MoveBack(ps::kPacketPrefixSize);
+        m_in->MoveBack(ps::kPacketPrefixSize);
         payload += ps::kPacketPrefixSize;
       }
     }
     if (!Selected(slot)) {
-      if (!in_->SkipBytes(payload)) {
+      if (!m_in->SkipBytes(payload)) {
         error = kErrorInvalid;
         break;
       }
@@ -214,17 +214,17 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
     }
     // A packet that runs past the end of the input is damaged: an error,
     // not a silently short output.
-    if (!in_->CopyToBuffer(*out, payload)) {
+    if (!m_in->CopyToBuffer(*out, payload)) {
       error = kErrorInvalid;
       break;
     }
   }
-  for (auto& out : out_) {
+  for (auto& out : m_out) {
     if (out && !out->Close() && !error) error = kErrorInvalid;
     out.reset();
   }
-  in_.reset();
-  if (!error && created_ == 0) error = kErrorNothingSelected;
+  m_in.reset();
+  if (!error && m_created == 0) error = kErrorNothingSelected;
   return error;
 }
 

@@ -52,26 +52,26 @@ const char* const kExports[] = {
 class Lusker : public testing::Test {
  protected:
   void SetUp() override {
-    lib_ = dlopen((std::string(TESBA_BIN_DIR) + "/liblusker.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib_, nullptr) << dlerror();
+    m_lib = dlopen((std::string(TESBA_BIN_DIR) + "/liblusker.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_lib, nullptr) << dlerror();
   }
   void TearDown() override {
-    if (lib_) dlclose(lib_);
+    if (m_lib) dlclose(m_lib);
   }
   template <typename F>
   F Get(const char* name) {
-    return reinterpret_cast<F>(dlsym(lib_, name));
+    return reinterpret_cast<F>(dlsym(m_lib, name));
   }
-  void* lib_ = nullptr;
+  void* m_lib = nullptr;
 };
 
 using Buffer = void*;
 
 TEST_F(Lusker, ExportsAllFunctionsByPlainName) {
-  for (const char* name : kExports) EXPECT_NE(dlsym(lib_, name), nullptr) << name;
+  for (const char* name : kExports) EXPECT_NE(dlsym(m_lib, name), nullptr) << name;
   EXPECT_EQ(sizeof kExports / sizeof kExports[0], 34u);
   // The main build's extra function is not part of this library.
-  EXPECT_EQ(dlsym(lib_, "NbByteBetweenNoRestore"), nullptr);
+  EXPECT_EQ(dlsym(m_lib, "NbByteBetweenNoRestore"), nullptr);
 }
 
 TEST_F(Lusker, NullHandleResults) {

@@ -189,39 +189,39 @@ class Annex : public RostamTest {
     RostamTest::SetUp();
     char pattern[] = "/tmp/rostam_annex_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    source_ = dir_ + "/ps2_vob_mp2.vob";
-    fs::copy_file(FixturePath("ps2_vob_mp2.vob"), source_);
-    annex_ = dir_ + "/ps2_vob_mp2.M2I";
+    m_dir = pattern;
+    m_source = m_dir + "/ps2_vob_mp2.vob";
+    fs::copy_file(FixturePath("ps2_vob_mp2.vob"), m_source);
+    m_annex = m_dir + "/ps2_vob_mp2.M2I";
     Write();
   }
   void TearDown() override {
     SetIndexDirectory("");
-    fs::remove_all(dir_);
+    fs::remove_all(m_dir);
     RostamTest::TearDown();
   }
 
   void Write() {
     Rostam& r = Lib();
-    HGLOBAL d = OpenRead(source_.c_str(), 0, 4);
+    HGLOBAL d = OpenRead(m_source.c_str(), 0, 4);
     ASSERT_NE(d, 0u);
     {
       Video video(d, 0);
-      const ROSTAM_INDEX v = r.CreateIndex(video.get(), 0, 0, dir_.c_str(), 64);
+      const ROSTAM_INDEX v = r.CreateIndex(video.get(), 0, 0, m_dir.c_str(), 64);
       ASSERT_EQ(r.CreateFullIndexInfo(v), 1);
-      for (uint32_t n = 0; n < video.Count(); ++n) records_.push_back(r.Record(v, n));
+      for (uint32_t n = 0; n < video.Count(); ++n) m_records.push_back(r.Record(v, n));
       ASSERT_EQ(r.WriteStreamIndexInIndexFile(v), 1) << r.GetIndexError(v);
-      videoSection_ = IndexFromHandle(v)->FileSize();
+      m_videoSection = IndexFromHandle(v)->FileSize();
       r.DeleteIndex(v);
       Audio audio(d, 0, 0);
       uint32_t info[4];
       ASSERT_EQ(AudioGetInfo(audio.get(), info), 1);
-      const ROSTAM_INDEX a = r.CreateIndex(audio.get(), 1, 0, dir_.c_str(), 64);
+      const ROSTAM_INDEX a = r.CreateIndex(audio.get(), 1, 0, m_dir.c_str(), 64);
       ASSERT_EQ(r.GetInfo(a), 1);
       for (uint32_t n = 0; n < info[2]; ++n) {
         SoundIndexRecord s{};
         ASSERT_EQ(r.GetSoundIndex(a, int(n), &s), 1);
-        frames_.push_back(s);
+        m_frames.push_back(s);
         ASSERT_EQ(r.SavePictIndex(a, &s), 1);
       }
       ASSERT_EQ(r.WriteBufferIndexInStreamIndexFile(a), 1);
@@ -233,16 +233,16 @@ class Annex : public RostamTest {
 
   // The library's index of the copied source, with the annex folder set.
   void ReadBack(bool annexUsed) {
-    SetIndexDirectory(dir_.c_str());
-    HGLOBAL d = OpenRead(source_.c_str(), 0, 4);
+    SetIndexDirectory(m_dir.c_str());
+    HGLOBAL d = OpenRead(m_source.c_str(), 0, 4);
     ASSERT_NE(d, 0u);
     {
       Video video(d, 0);
       ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
-      ASSERT_EQ(video.Count(), records_.size());
-      for (uint32_t n = 0; n < records_.size(); ++n) {
+      ASSERT_EQ(video.Count(), m_records.size());
+      for (uint32_t n = 0; n < m_records.size(); ++n) {
         const PictIndexRecord a = RecordOf(video.Index(), n);
-        EXPECT_EQ(std::memcmp(&a, &records_[n], sizeof a), 0) << n;
+        EXPECT_EQ(std::memcmp(&a, &m_records[n], sizeof a), 0) << n;
       }
       EXPECT_EQ(IndexFromHandle(video.Index())->RangesScanned() == 0, annexUsed);
       Audio audio(d, 0, 0);
@@ -251,21 +251,21 @@ class Annex : public RostamTest {
         uint32_t k = 0;
         for (auto* s = static_cast<SoundIndexRecord*>(GetIndex(audio.Index(), 0)); s;
              s = static_cast<SoundIndexRecord*>(GetNextIndex(audio.Index())), ++k)
-          EXPECT_EQ(std::memcmp(s, &frames_[k], sizeof *s), 0) << k;
-        EXPECT_EQ(k, frames_.size());
+          EXPECT_EQ(std::memcmp(s, &m_frames[k], sizeof *s), 0) << k;
+        EXPECT_EQ(k, m_frames.size());
       }
     }
     CloseRead(d);
   }
 
-  std::string dir_, source_, annex_;
-  std::vector<PictIndexRecord> records_;
-  std::vector<SoundIndexRecord> frames_;
-  uint64_t videoSection_ = 0;
+  std::string m_dir, m_source, m_annex;
+  std::vector<PictIndexRecord> m_records;
+  std::vector<SoundIndexRecord> m_frames;
+  uint64_t m_videoSection = 0;
 };
 
 TEST_F(Annex, LayoutOfTwoSections) {
-  const std::vector<uint8_t> f = ReadFile(annex_);
+  const std::vector<uint8_t> f = ReadFile(m_annex);
   ASSERT_GT(f.size(), 344u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data())), "Tesba MPEG2 Index v1.0");
   EXPECT_EQ(f[23], 5);
@@ -278,22 +278,22 @@ TEST_F(Annex, LayoutOfTwoSections) {
   }
   // The video section: records, node list, 7-byte table entries, trailer.
   const uint32_t l = Le32(f, audio - 8), t = Le32(f, audio - 4);
-  EXPECT_EQ(l, records_.size() * 24);
+  EXPECT_EQ(l, m_records.size() * 24);
   EXPECT_EQ(t, l + 12);
   const uint32_t tableBytes = audio - 8 - (video + t);
   EXPECT_EQ(tableBytes % 7, 0u);
   EXPECT_GT(tableBytes, 0u);
-  EXPECT_EQ(audio - video, videoSection_ - tableBytes / 7);
+  EXPECT_EQ(audio - video, m_videoSection - tableBytes / 7);
   // The audio section: 8-byte records, one node, no table.
-  EXPECT_EQ(f.size() - audio, frames_.size() * 8 + 12 + 8);
-  EXPECT_EQ(Le32(f, f.size() - 8), frames_.size() * 8);
-  EXPECT_EQ(Le32(f, f.size() - 4), frames_.size() * 8 + 12);
+  EXPECT_EQ(f.size() - audio, m_frames.size() * 8 + 12 + 8);
+  EXPECT_EQ(Le32(f, f.size() - 8), m_frames.size() * 8);
+  EXPECT_EQ(Le32(f, f.size() - 4), m_frames.size() * 8 + 12);
 }
 
 TEST_F(Annex, ReadBackWithoutScanning) { ReadBack(true); }
 
 TEST_F(Annex, ForeignStaleOrDamagedFilesAreIgnored) {
-  const std::vector<uint8_t> good = ReadFile(annex_);
+  const std::vector<uint8_t> good = ReadFile(m_annex);
   struct Case {
     const char* what;
     void (*change)(std::vector<uint8_t>&);
@@ -314,34 +314,34 @@ TEST_F(Annex, ForeignStaleOrDamagedFilesAreIgnored) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bad = good;
     c.change(bad);
-    std::ofstream(annex_, std::ios::binary | std::ios::trunc)
+    std::ofstream(m_annex, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
     ReadBack(false);
   }
   // A source changed after its annex file was written.
-  std::ofstream(annex_, std::ios::binary | std::ios::trunc)
+  std::ofstream(m_annex, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(good.data()), std::streamsize(good.size()));
   struct utimbuf old {
     1000000000, 1000000000
   };
-  ASSERT_EQ(utime(annex_.c_str(), &old), 0);
+  ASSERT_EQ(utime(m_annex.c_str(), &old), 0);
   ReadBack(false);
 }
 
 TEST_F(Annex, CopyOverASecondPath) {
   Rostam& r = Lib();
-  HGLOBAL d = OpenRead(source_.c_str(), 0, 4);
+  HGLOBAL d = OpenRead(m_source.c_str(), 0, 4);
   {
     Video video(d, 0);
-    const ROSTAM_INDEX v = r.CreateIndex(video.get(), 0, 0, dir_.c_str(), 64);
+    const ROSTAM_INDEX v = r.CreateIndex(video.get(), 0, 0, m_dir.c_str(), 64);
     ASSERT_EQ(r.CreateFullIndexInfo(v), 1);
-    const ROSTAM_INDEX copy = r.CreateIndexCopy(v, (dir_ + "/other.vob").c_str());
+    const ROSTAM_INDEX copy = r.CreateIndexCopy(v, (m_dir + "/other.vob").c_str());
     ASSERT_NE(copy, 0u);
-    for (uint32_t n = 0; n < records_.size(); n += 3) {
+    for (uint32_t n = 0; n < m_records.size(); n += 3) {
       const PictIndexRecord a = r.Record(copy, n);
-      EXPECT_EQ(std::memcmp(&a, &records_[n], sizeof a), 0) << n;
+      EXPECT_EQ(std::memcmp(&a, &m_records[n], sizeof a), 0) << n;
     }
-    EXPECT_EQ(IndexFromHandle(copy)->Annex().path, dir_ + "/other.M2I");
+    EXPECT_EQ(IndexFromHandle(copy)->Annex().path, m_dir + "/other.M2I");
     r.DeleteIndexCopy(copy);
     r.DeleteIndex(v);
   }

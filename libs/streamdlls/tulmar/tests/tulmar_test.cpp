@@ -118,24 +118,24 @@ TEST(Tulmar, ReadsThroughTheCallersBuffer) {
 class FixtureDescriptor {
  public:
   explicit FixtureDescriptor(const std::string& name) {
-    file_ = CreateFileA((std::string(TESBA_FIXTURES) + "/" + name).c_str(), GENERIC_READ,
-                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    m_file = CreateFileA((std::string(TESBA_FIXTURES) + "/" + name).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
     auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(handle));
     DWORD high = 0;
-    d->dataLength = GetFileSize(file_, &high);
-    d->file = file_;
+    d->dataLength = GetFileSize(m_file, &high);
+    d->file = m_file;
     d->streamKind = 4;
     GlobalUnlock(handle);
   }
   ~FixtureDescriptor() {
     GlobalFree(handle);
-    CloseHandle(file_);
+    CloseHandle(m_file);
   }
   HGLOBAL handle = 0;
 
  private:
-  HANDLE file_ = 0;
+  HANDLE m_file = 0;
 };
 
 // Every export called by its plain name on reading buffers made by the reading
