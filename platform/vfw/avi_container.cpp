@@ -55,7 +55,7 @@ int64_t AviStreamData::Length() const {
 }
 
 AviContainer::~AviContainer() {
-  if (fd_ >= 0) close(fd_);
+  if (m_fd >= 0) close(m_fd);
 }
 
 AviStatus AviContainer::Open(const char* path, std::shared_ptr<AviContainer>& out) {
@@ -63,12 +63,12 @@ AviStatus AviContainer::Open(const char* path, std::shared_ptr<AviContainer>& ou
   if (path == nullptr) return AviStatus::OpenFailed;
   try {
     std::shared_ptr<AviContainer> c(new AviContainer);
-    c->fd_ = open(path, O_RDONLY | O_CLOEXEC);
-    if (c->fd_ < 0) return AviStatus::OpenFailed;
+    c->m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (c->m_fd < 0) return AviStatus::OpenFailed;
     struct stat st {};
-    if (fstat(c->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return AviStatus::OpenFailed;
-    c->fileSize_ = (uint64_t)st.st_size;
-    posix_fadvise(c->fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (fstat(c->m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return AviStatus::OpenFailed;
+    c->m_fileSize = (uint64_t)st.st_size;
+    posix_fadvise(c->m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     AviStatus s = c->Parse();
     if (s != AviStatus::Ok) return s;
     out = std::move(c);
@@ -79,10 +79,10 @@ AviStatus AviContainer::Open(const char* path, std::shared_ptr<AviContainer>& ou
 }
 
 bool AviContainer::ReadAt(uint64_t offset, void* buffer, size_t size) const {
-  if (offset > fileSize_ || size > fileSize_ - offset) return false;
+  if (offset > m_fileSize || size > m_fileSize - offset) return false;
   auto* p = static_cast<uint8_t*>(buffer);
   while (size > 0) {
-    ssize_t n = pread(fd_, p, size, (off_t)offset);
+    ssize_t n = pread(m_fd, p, size, (off_t)offset);
     if (n <= 0) return false;
     p += n;
     offset += (uint64_t)n;
@@ -98,40 +98,40 @@ AviStatus AviContainer::Parse() {
   const uint32_t riffSize = Le32(head + 4);
   // A size left at 0 by a writer that could not seek back: the whole file.
   uint64_t riffEnd =
-      riffSize < 4 ? fileSize_ : std::min<uint64_t>(8 + (uint64_t)riffSize, fileSize_);
+      riffSize < 4 ? m_fileSize : std::min<uint64_t>(8 + (uint64_t)riffSize, m_fileSize);
   bool haveHeader = false;
   for (uint64_t pos = 12; pos + 8 <= riffEnd;) {
-    if (!ReadAt(pos, head, std::min<uint64_t>(12, fileSize_ - pos))) break;
+    if (!ReadAt(pos, head, std::min<uint64_t>(12, m_fileSize - pos))) break;
     uint32_t tag = Le32(head), size = Le32(head + 4);
-    uint64_t end = std::min<uint64_t>(pos + 8 + size, fileSize_);
-    if (tag == kList && size >= 4 && pos + 12 <= fileSize_) {
+    uint64_t end = std::min<uint64_t>(pos + 8 + size, m_fileSize);
+    if (tag == kList && size >= 4 && pos + 12 <= m_fileSize) {
       uint32_t type = Le32(head + 8);
       if (type == kHdrl && !haveHeader) {
-        if (pos + 8 + size > fileSize_) return AviStatus::BadFormat;
+        if (pos + 8 + size > m_fileSize) return AviStatus::BadFormat;
         AviStatus s = ParseHeaderList(pos + 12, end);
         if (s != AviStatus::Ok) return s;
         haveHeader = true;
       } else if (type == kMovi) {
-        movi_.push_back({pos + 8, pos + 12, end});
+        m_movi.push_back({pos + 8, pos + 12, end});
       }
-    } else if (tag == kIdx1 && idx1Offset_ == 0) {
-      idx1Offset_ = pos + 8;
-      idx1Size_ = (uint32_t)(end - (pos + 8));
+    } else if (tag == kIdx1 && m_idx1Offset == 0) {
+      m_idx1Offset = pos + 8;
+      m_idx1Size = (uint32_t)(end - (pos + 8));
     }
     pos = NextChunk(pos, size);
   }
-  if (!haveHeader || streams_.empty()) return AviStatus::BadFormat;
+  if (!haveHeader || m_streams.empty()) return AviStatus::BadFormat;
 
   // OpenDML: further parts "RIFF AVIX", each with its own 'movi' list.
-  for (uint64_t part = NextChunk(0, riffSize); riffSize >= 4 && part + 12 <= fileSize_;) {
+  for (uint64_t part = NextChunk(0, riffSize); riffSize >= 4 && part + 12 <= m_fileSize;) {
     if (!ReadAt(part, head, 12) || Le32(head) != kRiff || Le32(head + 8) != kAvix) break;
     uint32_t partSize = Le32(head + 4);
-    uint64_t partEnd = std::min<uint64_t>(part + 8 + partSize, fileSize_);
+    uint64_t partEnd = std::min<uint64_t>(part + 8 + partSize, m_fileSize);
     for (uint64_t pos = part + 12; pos + 12 <= partEnd;) {
       if (!ReadAt(pos, head, 12)) break;
       uint32_t size = Le32(head + 4);
       if (Le32(head) == kList && Le32(head + 8) == kMovi)
-        movi_.push_back({pos + 8, pos + 12, std::min<uint64_t>(pos + 8 + size, fileSize_)});
+        m_movi.push_back({pos + 8, pos + 12, std::min<uint64_t>(pos + 8 + size, m_fileSize)});
       pos = NextChunk(pos, size);
     }
     part = NextChunk(part, partSize);
@@ -149,7 +149,7 @@ AviStatus AviContainer::ParseHeaderList(uint64_t begin, uint64_t end) {
     uint32_t tag = Le32(&list[pos]), size = Le32(&list[pos + 4]);
     if (size > list.size() - pos - 8) return AviStatus::BadFormat;
     if (tag == kAvih) {
-      std::memcpy(&main_, &list[pos + 8], std::min<size_t>(size, sizeof main_));
+      std::memcpy(&m_main, &list[pos + 8], std::min<size_t>(size, sizeof m_main));
       haveMain = true;
     } else if (tag == kList && size >= 4 && Le32(&list[pos + 8]) == kStrl) {
       AviStatus s = ParseStreamList(list, pos + 12, pos + 8 + size, begin);
@@ -182,7 +182,7 @@ AviStatus AviContainer::ParseStreamList(const std::vector<uint8_t>& list, size_t
     pos = (size_t)NextChunk(pos, size);
   }
   if (!haveHeader) return AviStatus::BadFormat;
-  streams_.push_back(std::move(s));
+  m_streams.push_back(std::move(s));
   return AviStatus::Ok;
 }
 

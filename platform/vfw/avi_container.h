@@ -51,10 +51,10 @@ class AviContainer {
   ~AviContainer();
   static AviStatus Open(const char* path, std::shared_ptr<AviContainer>& out);
 
-  int Fd() const { return fd_; }
-  uint64_t FileSize() const { return fileSize_; }
-  const MainAVIHeader& Main() const { return main_; }
-  const std::vector<AviStreamData>& Streams() const { return streams_; }
+  int Fd() const { return m_fd; }
+  uint64_t FileSize() const { return m_fileSize; }
+  const MainAVIHeader& Main() const { return m_main; }
+  const std::vector<AviStreamData>& Streams() const { return m_streams; }
 
   // Reads exactly size bytes at offset; false on a short read or error.
   bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
@@ -72,13 +72,13 @@ class AviContainer {
   void AddChunk(uint32_t ckid, uint64_t dataOffset, uint32_t size);
   void FinishStreams();
 
-  int fd_ = -1;
-  uint64_t fileSize_ = 0;
-  MainAVIHeader main_{};
-  std::vector<AviStreamData> streams_;
-  std::vector<MoviPart> movi_;
-  uint64_t idx1Offset_ = 0;  // data of 'idx1', 0 when absent
-  uint32_t idx1Size_ = 0;
+  int m_fd = -1;
+  uint64_t m_fileSize = 0;
+  MainAVIHeader m_main{};
+  std::vector<AviStreamData> m_streams;
+  std::vector<MoviPart> m_movi;
+  uint64_t m_idx1Offset = 0;  // data of 'idx1', 0 when absent
+  uint32_t m_idx1Size = 0;
 };
 
 // Stream number of a chunk id "##xx" (two decimal digits), -1 when it is not

@@ -44,18 +44,18 @@ constexpr size_t kHugePage = 2u << 20;
 
 }  // namespace
 
-PictureBuffer::~PictureBuffer() { std::free(data_); }
+PictureBuffer::~PictureBuffer() { std::free(m_data); }
 
 bool PictureBuffer::Allocate(size_t size) {
-  std::free(data_);
-  size_ = 0;
+  std::free(m_data);
+  m_size = 0;
   bool huge = size >= kHugePage / 2;
   size_t rounded = huge ? (size + kHugePage - 1) / kHugePage * kHugePage : size;
-  data_ = static_cast<uint8_t*>(huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(size));
-  if (data_ == nullptr) return false;
-  if (huge) madvise(data_, rounded, MADV_HUGEPAGE);
-  std::memset(data_, 0, size);
-  size_ = size;
+  m_data = static_cast<uint8_t*>(huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(size));
+  if (m_data == nullptr) return false;
+  if (huge) madvise(m_data, rounded, MADV_HUGEPAGE);
+  std::memset(m_data, 0, size);
+  m_size = size;
   return true;
 }
 
@@ -73,30 +73,30 @@ void Yuy2RowToBgr(const uint8_t* in, uint8_t* out, int width) {
 }
 
 FrameDecoder::Status FrameDecoder::Init(std::shared_ptr<AviContainer> container, size_t stream) {
-  container_ = std::move(container);
-  stream_ = &container_->Streams().at(stream);
-  const std::vector<uint8_t>& f = stream_->format;
+  m_container = std::move(container);
+  m_stream = &m_container->Streams().at(stream);
+  const std::vector<uint8_t>& f = m_stream->format;
   BITMAPINFOHEADER in{};
-  if (!stream_->IsVideo() || f.size() < sizeof in) return Status::Unsupported;
+  if (!m_stream->IsVideo() || f.size() < sizeof in) return Status::Unsupported;
   std::memcpy(&in, f.data(), sizeof in);
   if (in.biWidth <= 0 || in.biHeight == 0 || in.biHeight == INT_MIN) return Status::Unsupported;
-  width_ = in.biWidth;
-  height_ = in.biHeight < 0 ? -in.biHeight : in.biHeight;
+  m_width = in.biWidth;
+  m_height = in.biHeight < 0 ? -in.biHeight : in.biHeight;
   int outBits = in.biBitCount;
   if (in.biCompression == kYuy2 && in.biBitCount == 16) {
-    yuy2_ = true;
-    topDown_ = true;  // whatever the sign of the height
-    inRow_ = ((size_t)width_ + 1) / 2 * 4;
+    m_yuy2 = true;
+    m_topDown = true;  // whatever the sign of the height
+    m_inRow = ((size_t)m_width + 1) / 2 * 4;
     outBits = 24;
   } else if (in.biCompression == BI_RGB && (in.biBitCount == 8 || in.biBitCount == 16 ||
                                             in.biBitCount == 24 || in.biBitCount == 32)) {
-    topDown_ = in.biHeight < 0;
-    inRow_ = (size_t)width_ * (in.biBitCount / 8);
+    m_topDown = in.biHeight < 0;
+    m_inRow = (size_t)m_width * (in.biBitCount / 8);
   } else {
     return Status::Unsupported;  // compressed, bit fields, 1 or 4 bits
   }
   // No chunk of the file can hold a larger picture.
-  if ((uint64_t)inRow_ * (uint64_t)height_ > container_->FileSize()) return Status::Unsupported;
+  if ((uint64_t)m_inRow * (uint64_t)m_height > m_container->FileSize()) return Status::Unsupported;
   size_t colours = 0;
   if (in.biBitCount == 8) {
     colours = in.biClrUsed != 0 ? in.biClrUsed : 256;
@@ -104,76 +104,76 @@ FrameDecoder::Status FrameDecoder::Init(std::shared_ptr<AviContainer> container,
         colours * 4 > f.size() - in.biSize)
       return Status::Unsupported;
   }
-  outRow_ = Padded((size_t)width_ * (size_t)(outBits / 8));
-  pixelsAt_ = sizeof(BITMAPINFOHEADER) + colours * 4;
+  m_outRow = Padded((size_t)m_width * (size_t)(outBits / 8));
+  m_pixelsAt = sizeof(BITMAPINFOHEADER) + colours * 4;
   try {
-    if (!dib_.Allocate(pixelsAt_ + outRow_ * (size_t)height_)) return Status::NoMemory;
-    if (yuy2_) scratch_.resize(inRow_ * (size_t)height_);
-    rows_.reserve(2 * (size_t)height_);
+    if (!m_dib.Allocate(m_pixelsAt + m_outRow * (size_t)m_height)) return Status::NoMemory;
+    if (m_yuy2) m_scratch.resize(m_inRow * (size_t)m_height);
+    m_rows.reserve(2 * (size_t)m_height);
   } catch (const std::bad_alloc&) {
     return Status::NoMemory;
   }
   BITMAPINFOHEADER out{};
   out.biSize = sizeof out;
-  out.biWidth = width_;
-  out.biHeight = height_;
+  out.biWidth = m_width;
+  out.biHeight = m_height;
   out.biPlanes = 1;
   out.biBitCount = (WORD)outBits;
   out.biCompression = BI_RGB;
-  out.biSizeImage = (DWORD)(outRow_ * (size_t)height_);
+  out.biSizeImage = (DWORD)(m_outRow * (size_t)m_height);
   out.biClrUsed = (DWORD)colours;
-  std::memcpy(dib_.data(), &out, sizeof out);
-  if (colours != 0) std::memcpy(&dib_[sizeof out], &f[in.biSize], colours * 4);
+  std::memcpy(m_dib.Data(), &out, sizeof out);
+  if (colours != 0) std::memcpy(&m_dib[sizeof out], &f[in.biSize], colours * 4);
   return Status::Ok;
 }
 
 const uint8_t* FrameDecoder::Frame(int64_t pos) {
-  const std::vector<ChunkRef>& chunks = stream_->chunks;
+  const std::vector<ChunkRef>& chunks = m_stream->chunks;
   if (pos < 0 || (uint64_t)pos >= chunks.size()) return nullptr;
   int64_t source = pos;
   while (source >= 0 && chunks[source].size == 0) --source;
-  if (source != decodedChunk_) {
+  if (source != m_decodedChunk) {
     if (source < 0) {
-      std::memset(&dib_[pixelsAt_], 0, dib_.size() - pixelsAt_);
+      std::memset(&m_dib[m_pixelsAt], 0, m_dib.Size() - m_pixelsAt);
     } else if (!Decode(chunks[source])) {
-      decodedChunk_ = -2;
+      m_decodedChunk = -2;
       return nullptr;
     }
-    decodedChunk_ = source;
+    m_decodedChunk = source;
   }
-  return dib_.data();
+  return m_dib.Data();
 }
 
 bool FrameDecoder::Decode(const ChunkRef& chunk) {
-  return yuy2_ ? ReadYuy2(chunk) : ReadRgb(chunk);
+  return m_yuy2 ? ReadYuy2(chunk) : ReadRgb(chunk);
 }
 
 bool FrameDecoder::ReadRgb(const ChunkRef& chunk) {
   // Rows in the file are padded to 4 bytes, or (some writers) not padded.
-  size_t fileRow = Padded(inRow_);
-  if (chunk.size < fileRow * (size_t)height_) fileRow = inRow_;
-  if (chunk.size < fileRow * (size_t)height_) return false;
-  uint8_t* pixels = &dib_[pixelsAt_];
-  if (!topDown_ && fileRow == outRow_)
-    return container_->ReadAt(chunk.offset, pixels, outRow_ * (size_t)height_);
+  size_t fileRow = Padded(m_inRow);
+  if (chunk.size < fileRow * (size_t)m_height) fileRow = m_inRow;
+  if (chunk.size < fileRow * (size_t)m_height) return false;
+  uint8_t* pixels = &m_dib[m_pixelsAt];
+  if (!m_topDown && fileRow == m_outRow)
+    return m_container->ReadAt(chunk.offset, pixels, m_outRow * (size_t)m_height);
   static uint8_t skipped[4];
-  rows_.clear();
-  for (int r = 0; r < height_; ++r) {
-    int to = topDown_ ? height_ - 1 - r : r;
-    rows_.push_back({pixels + (size_t)to * outRow_, inRow_});
-    if (fileRow > inRow_) rows_.push_back({skipped, fileRow - inRow_});
+  m_rows.clear();
+  for (int r = 0; r < m_height; ++r) {
+    int to = m_topDown ? m_height - 1 - r : r;
+    m_rows.push_back({pixels + (size_t)to * m_outRow, m_inRow});
+    if (fileRow > m_inRow) m_rows.push_back({skipped, fileRow - m_inRow});
   }
-  return ReadScattered(container_->Fd(), chunk.offset, rows_);
+  return ReadScattered(m_container->Fd(), chunk.offset, m_rows);
 }
 
 bool FrameDecoder::ReadYuy2(const ChunkRef& chunk) {
-  if (chunk.size < scratch_.size() ||
-      !container_->ReadAt(chunk.offset, scratch_.data(), scratch_.size()))
+  if (chunk.size < m_scratch.size() ||
+      !m_container->ReadAt(chunk.offset, m_scratch.data(), m_scratch.size()))
     return false;
-  uint8_t* pixels = &dib_[pixelsAt_];
-  for (int r = 0; r < height_; ++r)
-    Yuy2RowToBgr(&scratch_[(size_t)r * inRow_], pixels + (size_t)(height_ - 1 - r) * outRow_,
-                 width_);
+  uint8_t* pixels = &m_dib[m_pixelsAt];
+  for (int r = 0; r < m_height; ++r)
+    Yuy2RowToBgr(&m_scratch[(size_t)r * m_inRow], pixels + (size_t)(m_height - 1 - r) * m_outRow,
+                 m_width);
   return true;
 }
 

@@ -25,13 +25,13 @@ class PictureBuffer {
   PictureBuffer(const PictureBuffer&) = delete;
   PictureBuffer& operator=(const PictureBuffer&) = delete;
   bool Allocate(size_t size);  // false when out of memory
-  uint8_t* data() const { return data_; }
-  size_t size() const { return size_; }
-  uint8_t& operator[](size_t i) const { return data_[i]; }
+  uint8_t* Data() const { return m_data; }
+  size_t Size() const { return m_size; }
+  uint8_t& operator[](size_t i) const { return m_data[i]; }
 
  private:
-  uint8_t* data_ = nullptr;
-  size_t size_ = 0;
+  uint8_t* m_data = nullptr;
+  size_t m_size = 0;
 };
 
 class FrameDecoder {
@@ -43,7 +43,7 @@ class FrameDecoder {
   // cannot be read. An empty chunk repeats the picture before it.
   const uint8_t* Frame(int64_t pos);
   const BITMAPINFOHEADER& Header() const {
-    return *reinterpret_cast<const BITMAPINFOHEADER*>(dib_.data());
+    return *reinterpret_cast<const BITMAPINFOHEADER*>(m_dib.Data());
   }
 
  private:
@@ -51,19 +51,19 @@ class FrameDecoder {
   bool ReadRgb(const ChunkRef& chunk);
   bool ReadYuy2(const ChunkRef& chunk);
 
-  std::shared_ptr<AviContainer> container_;
-  const AviStreamData* stream_ = nullptr;
-  bool yuy2_ = false;
-  bool topDown_ = false;
-  int width_ = 0;
-  int height_ = 0;
-  size_t inRow_ = 0;   // bytes of a picture row in the file, unpadded
-  size_t outRow_ = 0;  // bytes of a row of the DIB, padded to 4
-  size_t pixelsAt_ = 0;
-  PictureBuffer dib_;
-  std::vector<uint8_t> scratch_;  // YUY2 chunk as read
-  std::vector<iovec> rows_;
-  int64_t decodedChunk_ = -2;  // -1: black (nothing before an empty chunk)
+  std::shared_ptr<AviContainer> m_container;
+  const AviStreamData* m_stream = nullptr;
+  bool m_yuy2 = false;
+  bool m_topDown = false;
+  int m_width = 0;
+  int m_height = 0;
+  size_t m_inRow = 0;   // bytes of a picture row in the file, unpadded
+  size_t m_outRow = 0;  // bytes of a row of the DIB, padded to 4
+  size_t m_pixelsAt = 0;
+  PictureBuffer m_dib;
+  std::vector<uint8_t> m_scratch;  // YUY2 chunk as read
+  std::vector<iovec> m_rows;
+  int64_t m_decodedChunk = -2;  // -1: black (nothing before an empty chunk)
 };
 
 }  // namespace tesba::vfw

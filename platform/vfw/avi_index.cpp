@@ -34,18 +34,18 @@ uint32_t AviStreamData::SampleSize() const {
 
 void AviContainer::AddChunk(uint32_t ckid, uint64_t dataOffset, uint32_t size) {
   int n = StreamOfChunk(ckid);
-  if (n >= 0 && (size_t)n < streams_.size()) streams_[n].chunks.push_back({dataOffset, size});
+  if (n >= 0 && (size_t)n < m_streams.size()) m_streams[n].chunks.push_back({dataOffset, size});
 }
 
 void AviContainer::BuildIndexes() {
   auto clear = [this] {
-    for (AviStreamData& s : streams_) s.chunks.clear();
+    for (AviStreamData& s : m_streams) s.chunks.clear();
   };
-  bool everyStreamIndexed = std::all_of(streams_.begin(), streams_.end(),
+  bool everyStreamIndexed = std::all_of(m_streams.begin(), m_streams.end(),
                                         [](const auto& s) { return s.superIndexOffset != 0; });
   if (!everyStreamIndexed || !ReadSuperIndexes()) {
     clear();
-    if (movi_.size() != 1 || !ReadIdx1()) {
+    if (m_movi.size() != 1 || !ReadIdx1()) {
       clear();
       ScanMovi();
     }
@@ -54,7 +54,7 @@ void AviContainer::BuildIndexes() {
 }
 
 void AviContainer::FinishStreams() {
-  for (AviStreamData& s : streams_) {
+  for (AviStreamData& s : m_streams) {
     s.chunkStart.assign(1, 0);
     s.chunkStart.reserve(s.chunks.size() + 1);
     for (const ChunkRef& c : s.chunks) s.chunkStart.push_back(s.chunkStart.back() + c.size);
@@ -88,7 +88,7 @@ static bool ReadChunkIndex(const AviContainer& c, uint64_t offset, uint32_t size
 }
 
 bool AviContainer::ReadSuperIndexes() {
-  for (AviStreamData& s : streams_) {
+  for (AviStreamData& s : m_streams) {
     std::vector<uint8_t> d;
     if (!ReadTable(*this, s.superIndexOffset, s.superIndexSize, d)) return false;
     if (d[3] == kIndexOfChunks) {
@@ -111,16 +111,16 @@ bool AviContainer::ReadSuperIndexes() {
 
 bool AviContainer::ReadIdx1() {
   std::vector<uint8_t> d;
-  if (idx1Offset_ == 0 || idx1Size_ < 16 || idx1Size_ > kMaxIndexBytes) return false;
-  d.resize(idx1Size_ / 16 * 16);
-  if (!ReadAt(idx1Offset_, d.data(), d.size())) return false;
+  if (m_idx1Offset == 0 || m_idx1Size < 16 || m_idx1Size > kMaxIndexBytes) return false;
+  d.resize(m_idx1Size / 16 * 16);
+  if (!ReadAt(m_idx1Offset, d.data(), d.size())) return false;
   // Offsets count from the "movi" tag, or (some writers) from the file's start:
   // the first data entry must name its own chunk.
   uint64_t base = UINT64_MAX;
   for (size_t e = 0; e < d.size() && base == UINT64_MAX; e += 16) {
     uint32_t ckid = Le32(&d[e]);
     if (StreamOfChunk(ckid) < 0) continue;
-    for (uint64_t candidate : {movi_[0].listTag, (uint64_t)0}) {
+    for (uint64_t candidate : {m_movi[0].listTag, (uint64_t)0}) {
       uint8_t tag[4];
       if (ReadAt(candidate + Le32(&d[e + 8]), tag, 4) && Le32(tag) == ckid) {
         base = candidate;
@@ -130,14 +130,14 @@ bool AviContainer::ReadIdx1() {
     if (base == UINT64_MAX) return false;
   }
   if (base == UINT64_MAX) return false;
-  std::vector<bool> ended(streams_.size(), false);
+  std::vector<bool> ended(m_streams.size(), false);
   for (size_t e = 0; e < d.size(); e += 16) {
     uint32_t ckid = Le32(&d[e]), size = Le32(&d[e + 12]);
     int n = StreamOfChunk(ckid);
-    if (n < 0 || (size_t)n >= streams_.size() || ended[n]) continue;
+    if (n < 0 || (size_t)n >= m_streams.size() || ended[n]) continue;
     uint64_t at = base + Le32(&d[e + 8]) + 8;
     // An entry past the end of a cut file ends its stream.
-    if (at > fileSize_ || size > fileSize_ - at) {
+    if (at > m_fileSize || size > m_fileSize - at) {
       ended[n] = true;
       continue;
     }
@@ -147,7 +147,7 @@ bool AviContainer::ReadIdx1() {
 }
 
 void AviContainer::ScanMovi() {
-  for (const MoviPart& part : movi_) {
+  for (const MoviPart& part : m_movi) {
     for (uint64_t pos = part.begin; pos + 8 <= part.end;) {
       uint8_t head[12];
       if (!ReadAt(pos, head, 8)) break;

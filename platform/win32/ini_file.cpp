@@ -44,9 +44,9 @@ IniFile::Line IniFile::Parse(const std::string& text) {
 }
 
 bool IniFile::Load(const std::string& path) {
-  lines_.clear();
-  eol_ = "\n";
-  finalEol_ = true;
+  m_lines.clear();
+  m_eol = "\n";
+  m_finalEol = true;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return errno == ENOENT || errno == ENOTDIR;
   std::string content;
@@ -58,17 +58,18 @@ bool IniFile::Load(const std::string& path) {
   if (!ok) return false;
   if (content.empty()) return true;
   const size_t firstEnd = content.find('\n');
-  if (firstEnd != std::string::npos && firstEnd > 0 && content[firstEnd - 1] == '\r') eol_ = "\r\n";
+  if (firstEnd != std::string::npos && firstEnd > 0 && content[firstEnd - 1] == '\r')
+    m_eol = "\r\n";
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) {
-      finalEol_ = false;
+      m_finalEol = false;
       end = content.size();
     }
     std::string text = content.substr(start, end - start);
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    lines_.push_back(Parse(text));
+    m_lines.push_back(Parse(text));
     start = end + 1;
   }
   return true;
@@ -76,9 +77,9 @@ bool IniFile::Load(const std::string& path) {
 
 bool IniFile::Save(const std::string& path) const {
   std::string content;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    content += lines_[i].text;
-    if (i + 1 < lines_.size() || finalEol_) content += eol_;
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    content += m_lines[i].text;
+    if (i + 1 < m_lines.size() || m_finalEol) content += m_eol;
   }
   const std::string temp = path + ".new" + std::to_string(getpid());
   struct stat st;
@@ -106,29 +107,29 @@ bool IniFile::Save(const std::string& path) const {
 }
 
 size_t IniFile::FindSection(const std::string& section) const {
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].header && EqualNoCase(lines_[i].section, section)) return i;
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (m_lines[i].header && EqualNoCase(m_lines[i].section, section)) return i;
   }
   return std::string::npos;
 }
 
 size_t IniFile::SectionEnd(size_t header) const {
   size_t i = header + 1;
-  while (i < lines_.size() && !lines_[i].header) ++i;
+  while (i < m_lines.size() && !m_lines[i].header) ++i;
   return i;
 }
 
 size_t IniFile::FindKey(size_t header, const std::string& key) const {
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
-    if (lines_[i].keyLine && EqualNoCase(lines_[i].key, key)) return i;
+    if (m_lines[i].keyLine && EqualNoCase(m_lines[i].key, key)) return i;
   }
   return std::string::npos;
 }
 
 std::vector<std::string> IniFile::Sections() const {
   std::vector<std::string> names;
-  for (const Line& line : lines_) {
+  for (const Line& line : m_lines) {
     if (!line.header) continue;
     bool seen = false;
     for (const std::string& name : names) seen = seen || EqualNoCase(name, line.section);
@@ -147,10 +148,10 @@ std::vector<std::string> IniFile::Keys(const std::string& section) const {
   if (header == std::string::npos) return keys;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
-    if (!lines_[i].keyLine) continue;
+    if (!m_lines[i].keyLine) continue;
     bool seen = false;
-    for (const std::string& key : keys) seen = seen || EqualNoCase(key, lines_[i].key);
-    if (!seen) keys.push_back(lines_[i].key);
+    for (const std::string& key : keys) seen = seen || EqualNoCase(key, m_lines[i].key);
+    if (!seen) keys.push_back(m_lines[i].key);
   }
   return keys;
 }
@@ -160,15 +161,15 @@ std::optional<std::string> IniFile::Get(const std::string& section, const std::s
   if (header == std::string::npos) return std::nullopt;
   const size_t at = FindKey(header, key);
   if (at == std::string::npos) return std::nullopt;
-  const std::string& text = lines_[at].text;
+  const std::string& text = m_lines[at].text;
   return Trim(text.substr(text.find('=') + 1));
 }
 
 void IniFile::AddSection(const std::string& section) {
   if (FindSection(section) != std::string::npos) return;
-  if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(Parse(""));
-  lines_.push_back(Parse("[" + section + "]"));
-  finalEol_ = true;
+  if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) m_lines.push_back(Parse(""));
+  m_lines.push_back(Parse("[" + section + "]"));
+  m_finalEol = true;
 }
 
 void IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
@@ -177,14 +178,14 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
   const size_t at = FindKey(header, key);
   if (at != std::string::npos) {
     // The stored spelling of the key is kept.
-    lines_[at] = Parse(lines_[at].key + "=" + value);
+    m_lines[at] = Parse(m_lines[at].key + "=" + value);
     return;
   }
   // After the last non-blank line of the section.
   size_t insert = SectionEnd(header);
-  while (insert > header + 1 && Trim(lines_[insert - 1].text).empty()) --insert;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), Parse(key + "=" + value));
-  if (insert + 1 == lines_.size()) finalEol_ = true;
+  while (insert > header + 1 && Trim(m_lines[insert - 1].text).empty()) --insert;
+  m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insert), Parse(key + "=" + value));
+  if (insert + 1 == m_lines.size()) m_finalEol = true;
 }
 
 bool IniFile::Remove(const std::string& section, const std::string& key) {
@@ -192,15 +193,15 @@ bool IniFile::Remove(const std::string& section, const std::string& key) {
   if (header == std::string::npos) return false;
   const size_t at = FindKey(header, key);
   if (at == std::string::npos) return false;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
+  m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
   return true;
 }
 
 bool IniFile::RemoveSection(const std::string& section) {
   const size_t header = FindSection(section);
   if (header == std::string::npos) return false;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-               lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+  m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
+                m_lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
   return true;
 }
 

@@ -42,9 +42,9 @@ class IniFile {
   size_t FindKey(size_t header, const std::string& key) const;
   static Line Parse(const std::string& text);
 
-  std::vector<Line> lines_;
-  std::string eol_ = "\n";
-  bool finalEol_ = true;
+  std::vector<Line> m_lines;
+  std::string m_eol = "\n";
+  bool m_finalEol = true;
 };
 
 bool EqualNoCase(const std::string& a, const std::string& b);

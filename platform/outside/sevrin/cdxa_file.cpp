@@ -12,53 +12,54 @@ uint32_t readLe32(const uint8_t* p) {
 }  // namespace
 
 CdxaFile::~CdxaFile() {
-  if (file_ != nullptr) fclose(file_);
+  if (m_file != nullptr) fclose(m_file);
 }
 
-CdxaStatus CdxaFile::open(const char* path) {
-  file_ = fopen(path, "rb");
-  if (file_ == nullptr) return CdxaStatus::kCannotOpen;
-  if (fstat(fileno(file_), &stat_) != 0 || !S_ISREG(stat_.st_mode)) return CdxaStatus::kCannotOpen;
-  const uint64_t fileSize = uint64_t(stat_.st_size);
+CdxaStatus CdxaFile::Open(const char* path) {
+  m_file = fopen(path, "rb");
+  if (m_file == nullptr) return CdxaStatus::kCannotOpen;
+  if (fstat(fileno(m_file), &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
+    return CdxaStatus::kCannotOpen;
+  const uint64_t fileSize = uint64_t(m_stat.st_size);
 
   uint8_t riff[12];
-  if (fread(riff, 1, sizeof riff, file_) != sizeof riff) return CdxaStatus::kNotCdxa;
+  if (fread(riff, 1, sizeof riff, m_file) != sizeof riff) return CdxaStatus::kNotCdxa;
   if (memcmp(riff, "RIFF", 4) != 0 || memcmp(riff + 8, "CDXA", 4) != 0) return CdxaStatus::kNotCdxa;
 
   // Walk the chunks ("fmt " and any other) up to "data".
   uint64_t pos = sizeof riff;
   for (;;) {
     uint8_t chunk[8];
-    if (fread(chunk, 1, sizeof chunk, file_) != sizeof chunk) return CdxaStatus::kNoData;
+    if (fread(chunk, 1, sizeof chunk, m_file) != sizeof chunk) return CdxaStatus::kNoData;
     pos += sizeof chunk;
     const uint64_t size = readLe32(chunk + 4);
     if (memcmp(chunk, "data", 4) == 0) {
       if (size == 0) return CdxaStatus::kNoData;
       if (size % kRawSectorSize != 0 || pos + size > fileSize) return CdxaStatus::kTruncated;
-      sectors_ = size / kRawSectorSize;
+      m_sectors = size / kRawSectorSize;
       return CdxaStatus::kOk;
     }
     pos += size + (size & 1);
-    if (pos > fileSize || fseeko(file_, off_t(pos), SEEK_SET) != 0) return CdxaStatus::kNoData;
+    if (pos > fileSize || fseeko(m_file, off_t(pos), SEEK_SET) != 0) return CdxaStatus::kNoData;
   }
 }
 
-CdxaStatus CdxaFile::readSectorData(uint8_t* data) {
+CdxaStatus CdxaFile::ReadSectorData(uint8_t* data) {
   uint8_t sector[kRawSectorSize];
-  if (file_ == nullptr || next_ >= sectors_) return CdxaStatus::kReadError;
-  if (fread(sector, 1, sizeof sector, file_) != sizeof sector) return CdxaStatus::kTruncated;
-  ++next_;
+  if (m_file == nullptr || m_next >= m_sectors) return CdxaStatus::kReadError;
+  if (fread(sector, 1, sizeof sector, m_file) != sizeof sector) return CdxaStatus::kTruncated;
+  ++m_next;
   memcpy(data, sector + kSectorDataOffset, kSectorDataSize);
   return CdxaStatus::kOk;
 }
 
-bool CdxaFile::isSameFile(const char* path) const {
+bool CdxaFile::IsSameFile(const char* path) const {
   struct stat other {};
-  return file_ != nullptr && stat(path, &other) == 0 && other.st_dev == stat_.st_dev &&
-         other.st_ino == stat_.st_ino;
+  return m_file != nullptr && stat(path, &other) == 0 && other.st_dev == m_stat.st_dev &&
+         other.st_ino == m_stat.st_ino;
 }
 
-bool isEmptySectorData(const uint8_t* data) {
+bool IsEmptySectorData(const uint8_t* data) {
   for (size_t i = 0; i < kSectorDataSize; ++i) {
     if (data[i] != 0) return false;
   }

@@ -25,22 +25,22 @@ class CdxaFile {
 
   // Opens the file and checks its header: "RIFF" size "CDXA", chunks up to "data",
   // whose size must be whole sectors lying inside the file.
-  CdxaStatus open(const char* path);
-  uint64_t sectorCount() const { return sectors_; }
+  CdxaStatus Open(const char* path);
+  uint64_t SectorCount() const { return m_sectors; }
   // Reads the next sector and copies its 2324 data bytes to `data`.
-  CdxaStatus readSectorData(uint8_t* data);
+  CdxaStatus ReadSectorData(uint8_t* data);
   // True when `path` names this file (also through another link).
-  bool isSameFile(const char* path) const;
+  bool IsSameFile(const char* path) const;
 
  private:
-  FILE* file_ = nullptr;
-  struct stat stat_ {};
-  uint64_t sectors_ = 0;
-  uint64_t next_ = 0;
+  FILE* m_file = nullptr;
+  struct stat m_stat {};
+  uint64_t m_sectors = 0;
+  uint64_t m_next = 0;
 };
 
 // True when all 2324 data bytes of a sector are zero (the empty sectors a disc
 // image has around its stream).
-bool isEmptySectorData(const uint8_t* data);
+bool IsEmptySectorData(const uint8_t* data);
 
 }  // namespace sevrin

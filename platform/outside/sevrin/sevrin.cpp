@@ -18,27 +18,27 @@ enum class Outcome { kDone, kFailed, kCancelled };
 class Progress {
  public:
   Progress(HWND window, UINT message, uint64_t total)
-      : window_(window), message_(message), total_(total) {}
+      : m_window(window), m_message(message), m_total(total) {}
 
   // False when the receiver asked to stop.
-  bool report(uint64_t done) {
-    if (window_ == 0) return true;
-    uint64_t percent = total_ == 0 ? 100 : (done * 200 + total_) / (2 * total_);
+  bool Report(uint64_t done) {
+    if (m_window == 0) return true;
+    uint64_t percent = m_total == 0 ? 100 : (done * 200 + m_total) / (2 * m_total);
     if (percent > 100) percent = 100;
-    if (int(percent) == last_) return true;
-    last_ = int(percent);
-    abortFlag_ = 0;
-    SendMessageA(window_, message_, WPARAM(percent),
-                 LPARAM(reinterpret_cast<intptr_t>(&abortFlag_)));
-    return abortFlag_ == 0;
+    if (int(percent) == m_last) return true;
+    m_last = int(percent);
+    m_abortFlag = 0;
+    SendMessageA(m_window, m_message, WPARAM(percent),
+                 LPARAM(reinterpret_cast<intptr_t>(&m_abortFlag)));
+    return m_abortFlag == 0;
   }
 
  private:
-  HWND window_;
-  UINT message_;
-  uint64_t total_;
-  int last_ = -1;
-  DWORD abortFlag_ = 0;
+  HWND m_window;
+  UINT m_message;
+  uint64_t m_total;
+  int m_last = -1;
+  DWORD m_abortFlag = 0;
 };
 
 // An output file that is removed unless it is kept.
@@ -48,36 +48,36 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() {
-    if (file_ != nullptr) fclose(file_);
-    if (!kept_ && !path_.empty()) unlink(path_.c_str());
+    if (m_file != nullptr) fclose(m_file);
+    if (!m_kept && !m_path.empty()) unlink(m_path.c_str());
   }
 
   // Refuses to overwrite the input it is made from.
-  bool create(const std::string& path, const CdxaFile& input) {
-    if (input.isSameFile(path.c_str())) return false;
-    file_ = fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    path_ = path;
+  bool Create(const std::string& path, const CdxaFile& input) {
+    if (input.IsSameFile(path.c_str())) return false;
+    m_file = fopen(path.c_str(), "wb");
+    if (m_file == nullptr) return false;
+    m_path = path;
     return true;
   }
-  bool isOpen() const { return file_ != nullptr; }
-  bool write(const uint8_t* data, size_t size) { return fwrite(data, 1, size, file_) == size; }
+  bool IsOpen() const { return m_file != nullptr; }
+  bool Write(const uint8_t* data, size_t size) { return fwrite(data, 1, size, m_file) == size; }
   // False when the last writes failed.
-  bool close() {
-    const bool ok = fclose(file_) == 0;
-    file_ = nullptr;
+  bool Close() {
+    const bool ok = fclose(m_file) == 0;
+    m_file = nullptr;
     return ok;
   }
-  void keep() { kept_ = true; }
+  void Keep() { m_kept = true; }
 
  private:
-  FILE* file_ = nullptr;
-  std::string path_;
-  bool kept_ = false;
+  FILE* m_file = nullptr;
+  std::string m_path;
+  bool m_kept = false;
 };
 
 // A path the caller passed: a terminated text that fits MAX_PATH.
-bool readPath(LPCSTR text, std::string& path) {
+bool ReadPath(LPCSTR text, std::string& path) {
   if (text == nullptr) return false;
   const size_t length = strnlen(text, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
@@ -89,14 +89,14 @@ bool readPath(LPCSTR text, std::string& path) {
 // empty sectors before the first and after the last sector holding data (empty
 // sectors between them are kept). The first data must start with a pack.
 template <typename Take>
-Outcome forEachStreamSector(CdxaFile& input, Progress& progress, bool& sawData, Take take) {
+Outcome ForEachStreamSector(CdxaFile& input, Progress& progress, bool& sawData, Take take) {
   uint8_t data[kSectorDataSize];
   uint64_t heldEmpty = 0;
   sawData = false;
-  if (!progress.report(0)) return Outcome::kCancelled;
-  for (uint64_t done = 0; done < input.sectorCount();) {
-    if (input.readSectorData(data) != CdxaStatus::kOk) return Outcome::kFailed;
-    if (isEmptySectorData(data)) {
+  if (!progress.Report(0)) return Outcome::kCancelled;
+  for (uint64_t done = 0; done < input.SectorCount();) {
+    if (input.ReadSectorData(data) != CdxaStatus::kOk) return Outcome::kFailed;
+    if (IsEmptySectorData(data)) {
       if (sawData) ++heldEmpty;
     } else {
       if (!sawData && !(data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0xBA)) {
@@ -109,7 +109,7 @@ Outcome forEachStreamSector(CdxaFile& input, Progress& progress, bool& sawData, 
       if (!take(data, kSectorDataSize)) return Outcome::kFailed;
       sawData = true;
     }
-    if (!progress.report(++done)) return Outcome::kCancelled;
+    if (!progress.Report(++done)) return Outcome::kCancelled;
   }
   return sawData ? Outcome::kDone : Outcome::kFailed;
 }
@@ -122,25 +122,25 @@ using namespace sevrin;
 TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDSysExtractFromFile(LPCSTR input, LPCSTR output, HWND window,
                                                        UINT message) {
   std::string inputPath, outputPath;
-  if (!readPath(input, inputPath) || !readPath(output, outputPath)) return FALSE;
+  if (!ReadPath(input, inputPath) || !ReadPath(output, outputPath)) return FALSE;
   CdxaFile file;
-  if (file.open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
+  if (file.Open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
   OutputFile out;
-  if (!out.create(outputPath, file)) return FALSE;
-  Progress progress(window, message, file.sectorCount());
+  if (!out.Create(outputPath, file)) return FALSE;
+  Progress progress(window, message, file.SectorCount());
   bool sawData = false;
   const Outcome outcome =
-      forEachStreamSector(file, progress, sawData,
-                          [&](const uint8_t* data, size_t size) { return out.write(data, size); });
-  if (outcome != Outcome::kDone || !out.close()) return FALSE;
-  out.keep();
+      ForEachStreamSector(file, progress, sawData,
+                          [&](const uint8_t* data, size_t size) { return out.Write(data, size); });
+  if (outcome != Outcome::kDone || !out.Close()) return FALSE;
+  out.Keep();
   return TRUE;
 }
 
 TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDDemuxFromFile(LPCSTR input, LPCSTR base, int selection,
                                                   HWND window, UINT message) {
   std::string inputPath, basePath;
-  if (!readPath(input, inputPath) || !readPath(base, basePath)) return FALSE;
+  if (!ReadPath(input, inputPath) || !ReadPath(base, basePath)) return FALSE;
   if (selection != SEVRIN_DEMUX_AUDIO_AND_VIDEO && selection != SEVRIN_DEMUX_AUDIO &&
       selection != SEVRIN_DEMUX_VIDEO) {
     return FALSE;
@@ -152,31 +152,31 @@ TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDDemuxFromFile(LPCSTR input, LPCSTR base, int
   const bool wantVideo = selection != SEVRIN_DEMUX_AUDIO;
 
   CdxaFile file;
-  if (file.open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
+  if (file.Open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
   OutputFile audio, video;
   // Each output is made when its stream's first payload arrives.
   SystemSplitter splitter([&](SystemSplitter::Kind kind, const uint8_t* data, size_t size) {
     const bool isAudio = kind == SystemSplitter::Kind::kAudio;
     if (isAudio ? !wantAudio : !wantVideo) return true;
     OutputFile& out = isAudio ? audio : video;
-    if (!out.isOpen() && !out.create(isAudio ? audioPath : videoPath, file)) return false;
-    return out.write(data, size);
+    if (!out.IsOpen() && !out.Create(isAudio ? audioPath : videoPath, file)) return false;
+    return out.Write(data, size);
   });
-  Progress progress(window, message, file.sectorCount());
+  Progress progress(window, message, file.SectorCount());
   bool sawData = false;
-  const Outcome outcome = forEachStreamSector(
+  const Outcome outcome = ForEachStreamSector(
       file, progress, sawData,
-      [&](const uint8_t* data, size_t size) { return splitter.feed(data, size); });
+      [&](const uint8_t* data, size_t size) { return splitter.Feed(data, size); });
   if (outcome != Outcome::kDone) return FALSE;
-  if ((selection == SEVRIN_DEMUX_AUDIO && !audio.isOpen()) ||
-      (selection == SEVRIN_DEMUX_VIDEO && !video.isOpen()) ||
-      (!audio.isOpen() && !video.isOpen())) {
+  if ((selection == SEVRIN_DEMUX_AUDIO && !audio.IsOpen()) ||
+      (selection == SEVRIN_DEMUX_VIDEO && !video.IsOpen()) ||
+      (!audio.IsOpen() && !video.IsOpen())) {
     return FALSE;
   }
-  const bool audioClosed = !audio.isOpen() || audio.close();
-  const bool videoClosed = !video.isOpen() || video.close();
+  const bool audioClosed = !audio.IsOpen() || audio.Close();
+  const bool videoClosed = !video.IsOpen() || video.Close();
   if (!audioClosed || !videoClosed) return FALSE;
-  audio.keep();
-  video.keep();
+  audio.Keep();
+  video.Keep();
   return TRUE;
 }

@@ -8,26 +8,26 @@ namespace {
 constexpr uint8_t kEndCode = 0xB9;
 constexpr uint8_t kPackStart = 0xBA;
 
-bool isUnitStart(const uint8_t* p) {
+bool IsUnitStart(const uint8_t* p) {
   return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] >= kEndCode;
 }
 
 }  // namespace
 
-bool SystemSplitter::feed(const uint8_t* data, size_t size) {
-  if (failed_) return false;
-  pending_.insert(pending_.end(), data, data + size);
-  const size_t used = parse();
-  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(used));
-  return !failed_;
+bool SystemSplitter::Feed(const uint8_t* data, size_t size) {
+  if (m_failed) return false;
+  m_pending.insert(m_pending.end(), data, data + size);
+  const size_t used = Parse();
+  m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(used));
+  return !m_failed;
 }
 
-size_t SystemSplitter::parse() {
-  const uint8_t* b = pending_.data();
-  const size_t n = pending_.size();
+size_t SystemSplitter::Parse() {
+  const uint8_t* b = m_pending.data();
+  const size_t n = m_pending.size();
   size_t pos = 0;
-  while (!failed_ && n - pos >= 4) {
-    if (!isUnitStart(b + pos)) {
+  while (!m_failed && n - pos >= 4) {
+    if (!IsUnitStart(b + pos)) {
       // Resynchronise on the next 00 00 01; keep a possible prefix at the end.
       size_t next = pos + 1;
       while (next + 3 <= n && !(b[next] == 0 && b[next + 1] == 0 && b[next + 2] == 1)) ++next;
@@ -55,23 +55,23 @@ size_t SystemSplitter::parse() {
       if (avail < 6) break;
       const size_t length = 6 + (size_t(b[pos + 4]) << 8 | b[pos + 5]);
       if (avail < length) break;
-      if (!packet(b + pos, length)) failed_ = true;
+      if (!Packet(b + pos, length)) m_failed = true;
       pos += length;
     }
   }
   return pos;
 }
 
-bool SystemSplitter::packet(const uint8_t* p, size_t size) {
+bool SystemSplitter::Packet(const uint8_t* p, size_t size) {
   const int id = p[3];
   Kind kind;
   if (id >= 0xC0 && id <= 0xDF) {
-    if (audioId_ < 0) audioId_ = id;
-    if (id != audioId_) return true;
+    if (m_audioId < 0) m_audioId = id;
+    if (id != m_audioId) return true;
     kind = Kind::kAudio;
   } else if (id >= 0xE0 && id <= 0xEF) {
-    if (videoId_ < 0) videoId_ = id;
-    if (id != videoId_) return true;
+    if (m_videoId < 0) m_videoId = id;
+    if (id != m_videoId) return true;
     kind = Kind::kVideo;
   } else {
     return true;  // system header, padding, private streams
@@ -96,7 +96,7 @@ bool SystemSplitter::packet(const uint8_t* p, size_t size) {
     }
   }
   if (i >= size) return true;
-  return sink_(kind, p + i, size - i);
+  return m_sink(kind, p + i, size - i);
 }
 
 }  // namespace sevrin

@@ -17,25 +17,25 @@ class SystemSplitter {
   // Receives each payload; returns false to stop (a write error).
   using Sink = std::function<bool(Kind kind, const uint8_t* data, size_t size)>;
 
-  explicit SystemSplitter(Sink sink) : sink_(std::move(sink)) {}
+  explicit SystemSplitter(Sink sink) : m_sink(std::move(sink)) {}
 
   // False once the sink has failed. An unfinished packet at the end of the
   // stream is never passed on.
-  bool feed(const uint8_t* data, size_t size);
+  bool Feed(const uint8_t* data, size_t size);
 
-  int audioStreamId() const { return audioId_; }
-  int videoStreamId() const { return videoId_; }
+  int AudioStreamId() const { return m_audioId; }
+  int VideoStreamId() const { return m_videoId; }
 
  private:
-  // Parses whole units at the front of pending_; returns the bytes consumed.
-  size_t parse();
-  bool packet(const uint8_t* p, size_t size);
+  // Parses whole units at the front of m_pending; returns the bytes consumed.
+  size_t Parse();
+  bool Packet(const uint8_t* p, size_t size);
 
-  Sink sink_;
-  std::vector<uint8_t> pending_;
-  int audioId_ = -1;
-  int videoId_ = -1;
-  bool failed_ = false;
+  Sink m_sink;
+  std::vector<uint8_t> m_pending;
+  int m_audioId = -1;
+  int m_videoId = -1;
+  bool m_failed = false;
 };
 
 }  // namespace sevrin

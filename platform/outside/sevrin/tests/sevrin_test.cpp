@@ -45,26 +45,26 @@ class SevrinTest : public ::testing::Test {
     std::string pattern =
         std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/sevrin_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    dat_ = readFile(fixture("cdxa_avseq01.dat"));
-    ASSERT_GT(dat_.size(), kHeader + kSector);
+    m_dir = pattern;
+    m_dat = readFile(fixture("cdxa_avseq01.dat"));
+    ASSERT_GT(m_dat.size(), kHeader + kSector);
   }
   void TearDown() override {
     std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(m_dir, ignored);
   }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return m_dir + "/" + name; }
   std::string writeDat(const std::string& name, const Bytes& bytes) const {
     writeFile(path(name), bytes);
     return path(name);
   }
-  size_t sectors() const { return (dat_.size() - kHeader) / kSector; }
+  size_t sectors() const { return (m_dat.size() - kHeader) / kSector; }
   uint8_t* sectorData(Bytes& dat, size_t sector) const {
     return dat.data() + kHeader + sector * kSector + 24;
   }
 
-  std::string dir_;
-  Bytes dat_;
+  std::string m_dir;
+  Bytes m_dat;
 };
 
 TEST_F(SevrinTest, SystemStreamEqualsReferenceExtraction) {
@@ -126,7 +126,7 @@ TEST_F(SevrinTest, NamesAppendToTheWholeBaseAndLeaveBuffersAlone) {
 TEST_F(SevrinTest, EmptySectorsInsideTheStreamAreKept) {
   // Only the empty sectors around the stream are left out; one inside stays as
   // 2324 zero bytes, so later sectors keep their offsets.
-  Bytes dat = dat_;
+  Bytes dat = m_dat;
   const size_t inner = 10;
   ASSERT_FALSE(std::all_of(sectorData(dat, inner), sectorData(dat, inner) + kData,
                            [](uint8_t v) { return v == 0; }));
@@ -146,23 +146,23 @@ TEST_F(SevrinTest, EmptySectorsInsideTheStreamAreKept) {
 }
 
 TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
-  Bytes notRiff = dat_;
+  Bytes notRiff = m_dat;
   memcpy(notRiff.data(), "RIFX", 4);
-  Bytes wave = dat_;
+  Bytes wave = m_dat;
   memcpy(wave.data() + 8, "WAVE", 4);
-  Bytes cutInSector(dat_.begin(), dat_.end() - kSector / 2);
-  Bytes oddSize = dat_;
-  oddSize.resize(dat_.size() - 100);
-  const uint32_t shortData = uint32_t(dat_.size() - kHeader - 100);
+  Bytes cutInSector(m_dat.begin(), m_dat.end() - kSector / 2);
+  Bytes oddSize = m_dat;
+  oddSize.resize(m_dat.size() - 100);
+  const uint32_t shortData = uint32_t(m_dat.size() - kHeader - 100);
   memcpy(oddSize.data() + 40, &shortData, 4);  // little-endian host
-  Bytes headerOnly(dat_.begin(), dat_.begin() + kHeader - 8);
-  Bytes allEmpty = dat_;
+  Bytes headerOnly(m_dat.begin(), m_dat.begin() + kHeader - 8);
+  Bytes allEmpty = m_dat;
   for (size_t s = 0; s < sectors(); ++s)
     std::fill(sectorData(allEmpty, s), sectorData(allEmpty, s) + kData, 0);
-  Bytes notMpeg = dat_;
+  Bytes notMpeg = m_dat;
   for (size_t s = 0; s < sectors(); ++s)
     std::fill(sectorData(notMpeg, s), sectorData(notMpeg, s) + kData, 0x5A);
-  Bytes hugeChunk = dat_;
+  Bytes hugeChunk = m_dat;
   const uint32_t huge = 0xFFFFFFF0u;
   memcpy(hugeChunk.data() + 16, &huge, 4);  // "fmt " chunk running past the end
 
@@ -216,12 +216,12 @@ TEST_F(SevrinTest, RefusesBadArguments) {
 }
 
 TEST_F(SevrinTest, NeverOverwritesItsInput) {
-  const std::string in = writeDat("self.dat", dat_);
+  const std::string in = writeDat("self.dat", m_dat);
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), in.c_str(), 0, 0), FALSE);
   const std::string link = path("link.m1c");
   ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), link.c_str(), 0, 0), FALSE);
-  EXPECT_EQ(readFile(in), dat_);
+  EXPECT_EQ(readFile(in), m_dat);
 }
 
 // Records the reports and asks to stop at a chosen percent.
