@@ -36,31 +36,31 @@ int32_t NearestInt32(double v) {
 // Bits of a byte array, most significant first.
 class ArrayBits {
  public:
-  ArrayBits(const uint8_t* data, uint32_t bytes) : data_(data), bits_(bytes * 8) {}
+  ArrayBits(const uint8_t* data, uint32_t bytes) : m_data(data), m_bits(bytes * 8) {}
   bool Read(uint32_t n, uint32_t* out) {
-    if (pos_ + n > bits_) return false;
+    if (m_pos + n > m_bits) return false;
     uint32_t v = 0;
-    for (uint32_t i = 0; i < n; ++i, ++pos_)
-      v = (v << 1) | ((data_[pos_ >> 3] >> (7 - (pos_ & 7))) & 1);
+    for (uint32_t i = 0; i < n; ++i, ++m_pos)
+      v = (v << 1) | ((m_data[m_pos >> 3] >> (7 - (m_pos & 7))) & 1);
     *out = v;
     return true;
   }
 
  private:
-  const uint8_t* data_;
-  uint32_t bits_;
-  uint32_t pos_ = 0;
+  const uint8_t* m_data;
+  uint32_t m_bits;
+  uint32_t m_pos = 0;
 };
 
 class BufferBits {
  public:
-  explicit BufferBits(DecodingBuffer* b) : b_(b) {}
+  explicit BufferBits(DecodingBuffer* b) : m_b(b) {}
   bool Read(uint32_t n, uint32_t* out) {
     uint32_t v = 0;
     while (n > 0) {
       const uint32_t k = n > 8 ? 8 : n;
       uint8_t part = 0;
-      if (!b_->GetBits(&part, k)) return false;
+      if (!m_b->GetBits(&part, k)) return false;
       v = (v << k) | part;
       n -= k;
     }
@@ -69,7 +69,7 @@ class BufferBits {
   }
 
  private:
-  DecodingBuffer* b_;
+  DecodingBuffer* m_b;
 };
 
 template <typename Bits, typename T>

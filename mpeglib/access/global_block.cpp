@@ -1,25 +1,25 @@
 #include "mpeglib/access/global_block.h"
 
 CGlobalBlock::CGlobalBlock(uint32_t size) {
-  handle_ = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (handle_ != 0) size_ = size;
+  m_handle = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (m_handle != 0) m_size = size;
 }
 
 CGlobalBlock::~CGlobalBlock() {
-  if (locked_) Unlock();
-  if (handle_ != 0) GlobalFree(handle_);
+  if (m_locked) Unlock();
+  if (m_handle != 0) GlobalFree(m_handle);
 }
 
 void* CGlobalBlock::Lock() {
-  void* p = GlobalLock(handle_);
-  if (p != nullptr) locked_ = 1;
+  void* p = GlobalLock(m_handle);
+  if (p != nullptr) m_locked = 1;
   return p;
 }
 
 int CGlobalBlock::Unlock() {
-  if (!locked_) return 0;
-  locked_ = 0;
+  if (!m_locked) return 0;
+  m_locked = 0;
   SetLastError(ERROR_SUCCESS);
-  const BOOL stillLocked = GlobalUnlock(handle_);
+  const BOOL stillLocked = GlobalUnlock(m_handle);
   return (!stillLocked && GetLastError() == ERROR_SUCCESS) ? 1 : 0;
 }

@@ -18,12 +18,12 @@ class CGlobalBlock {
   void* Lock();
   // 0 when not locked; else 1 when the block is no longer locked afterwards.
   int Unlock();
-  uint32_t GetSize() const { return size_; }
-  HGLOBAL GetHandle() const { return handle_; }
-  bool IsLocked() const { return locked_ != 0; }
+  uint32_t GetSize() const { return m_size; }
+  HGLOBAL GetHandle() const { return m_handle; }
+  bool IsLocked() const { return m_locked != 0; }
 
  private:
-  uint32_t size_ = 0;
-  uint32_t locked_ = 0;
-  HGLOBAL handle_ = 0;
+  uint32_t m_size = 0;
+  uint32_t m_locked = 0;
+  HGLOBAL m_handle = 0;
 };

@@ -16,26 +16,26 @@
 template <typename T>
 class COwnedPtrBase {
  public:
-  T* Get() const { return ptr_; }
-  T* operator->() const { return ptr_; }
-  bool Owns() const { return owns_ != 0; }
+  T* Get() const { return m_ptr; }
+  T* operator->() const { return m_ptr; }
+  bool Owns() const { return m_owns != 0; }
   // Points at an object without changing the owns flag's meaning for it.
   void Attach(T* p, bool owns) {
-    ptr_ = p;
-    owns_ = owns ? 1 : 0;
+    m_ptr = p;
+    m_owns = owns ? 1 : 0;
   }
   // Gives the object away: the holder forgets it without deleting it.
   T* Detach() {
-    T* p = ptr_;
-    ptr_ = nullptr;
+    T* p = m_ptr;
+    m_ptr = nullptr;
     return p;
   }
 
  protected:
   COwnedPtrBase() = default;
   ~COwnedPtrBase() = default;
-  T* ptr_ = nullptr;
-  uint32_t owns_ = 0;
+  T* m_ptr = nullptr;
+  uint32_t m_owns = 0;
 };
 
 // Raw bytes made with operator new and released with operator delete.
@@ -47,17 +47,17 @@ class COwnedBufferPtr : public COwnedPtrBase<uint8_t> {
   COwnedBufferPtr& operator=(const COwnedBufferPtr&) = delete;
 
   void Reset() {
-    if (owns_ && ptr_ != nullptr) ::operator delete(ptr_);
-    ptr_ = nullptr;
+    if (m_owns && m_ptr != nullptr) ::operator delete(m_ptr);
+    m_ptr = nullptr;
   }
   // n bytes with operator new.
   uint8_t* AllocateBuffer(uint32_t n) {
     Reset();
     void* p = ::operator new(n == 0 ? 1 : n, std::nothrow);
     if (p == nullptr) AfxThrowMemoryException();
-    ptr_ = static_cast<uint8_t*>(p);
-    owns_ = 1;
-    return ptr_;
+    m_ptr = static_cast<uint8_t*>(p);
+    m_owns = 1;
+    return m_ptr;
   }
 };
 
@@ -70,8 +70,8 @@ class COwnedGlobalBlockPtr : public COwnedPtrBase<CGlobalBlock> {
   COwnedGlobalBlockPtr& operator=(const COwnedGlobalBlockPtr&) = delete;
 
   void Reset() {
-    if (owns_ && ptr_ != nullptr) delete ptr_;
-    ptr_ = nullptr;
+    if (m_owns && m_ptr != nullptr) delete m_ptr;
+    m_ptr = nullptr;
   }
   // A block whose memory could not be allocated counts as a failed creation.
   CGlobalBlock* AllocateGlobalBlock(uint32_t n) {
@@ -82,9 +82,9 @@ class COwnedGlobalBlockPtr : public COwnedPtrBase<CGlobalBlock> {
       b = nullptr;
     }
     if (b == nullptr) AfxThrowMemoryException();
-    ptr_ = b;
-    owns_ = 1;
-    return ptr_;
+    m_ptr = b;
+    m_owns = 1;
+    return m_ptr;
   }
 };
 
@@ -99,7 +99,7 @@ class COwnedPolyPtr : public COwnedPtrBase<T> {
   COwnedPolyPtr& operator=(const COwnedPolyPtr&) = delete;
 
   void Reset() {
-    if (this->owns_ && this->ptr_ != nullptr) delete this->ptr_;
-    this->ptr_ = nullptr;
+    if (this->m_owns && this->m_ptr != nullptr) delete this->m_ptr;
+    this->m_ptr = nullptr;
   }
 };

@@ -19,32 +19,32 @@ class FuzzStream {
       return std::string(dir && *dir ? dir : "/tmp") + "/tesba_fuzz_" + std::to_string(::getpid()) +
              ".bin";
     }();
-    path_ = path;
-    FILE* f = std::fopen(path_.c_str(), "wb");
+    m_path = path;
+    FILE* f = std::fopen(m_path.c_str(), "wb");
     if (!f) std::abort();
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
-    file_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_RANDOM_ACCESS, 0);
-    if (file_ == INVALID_HANDLE_VALUE) std::abort();
-    descriptor_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor_));
+    m_file = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_RANDOM_ACCESS, 0);
+    if (m_file == INVALID_HANDLE_VALUE) std::abort();
+    m_descriptor = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_descriptor));
     d->dataLength = size;
-    d->file = file_;
+    d->file = m_file;
     d->streamKind = kind;
-    GlobalUnlock(descriptor_);
+    GlobalUnlock(m_descriptor);
   }
   ~FuzzStream() {
-    GlobalFree(descriptor_);
-    CloseHandle(file_);
-    std::remove(path_.c_str());
+    GlobalFree(m_descriptor);
+    CloseHandle(m_file);
+    std::remove(m_path.c_str());
   }
-  HGLOBAL descriptor() const { return descriptor_; }
+  HGLOBAL descriptor() const { return m_descriptor; }
 
  private:
-  std::string path_;
-  HANDLE file_ = 0;
-  HGLOBAL descriptor_ = 0;
+  std::string m_path;
+  HANDLE m_file = 0;
+  HGLOBAL m_descriptor = 0;
 };
 
 // Stops the run with a finding when a property does not hold.

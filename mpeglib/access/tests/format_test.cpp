@@ -21,56 +21,56 @@ class Bits {
  public:
   Bits& Put(uint32_t value, int n) {
     for (int i = n - 1; i >= 0; --i) {
-      if (bit_ == 0) bytes.push_back(0);
-      bytes.back() |= static_cast<uint8_t>(((value >> i) & 1) << (7 - bit_));
-      bit_ = (bit_ + 1) & 7;
+      if (m_bit == 0) bytes.push_back(0);
+      bytes.back() |= static_cast<uint8_t>(((value >> i) & 1) << (7 - m_bit));
+      m_bit = (m_bit + 1) & 7;
     }
     return *this;
   }
   Bits& Align() {
-    bit_ = 0;
+    m_bit = 0;
     return *this;
   }
   Bits& Code(uint8_t code) { return Align().Put(0x000001, 24).Put(code, 8); }
   std::vector<uint8_t> bytes;
 
  private:
-  int bit_ = 0;
+  int m_bit = 0;
 };
 
 // A reading buffer over bytes in a temporary file (descriptor of kind 4).
 class ByteStream {
  public:
   explicit ByteStream(const std::vector<uint8_t>& bytes) {
-    path_ = "/tmp/fmt_format_" + std::to_string(::getpid()) + "_" + std::to_string(++n_);
-    FILE* f = std::fopen(path_.c_str(), "wb");
+    m_path = "/tmp/fmt_format_" + std::to_string(::getpid()) + "_" + std::to_string(++m_n);
+    FILE* f = std::fopen(m_path.c_str(), "wb");
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    file_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, 0);
-    desc_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(desc_));
+    m_file = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, 0);
+    m_desc = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_desc));
     d->dataLength = bytes.size();
-    d->file = file_;
+    d->file = m_file;
     d->streamKind = 4;
-    GlobalUnlock(desc_);
-    buffer = CreateDecodingBuffer(desc_, 10000);
+    GlobalUnlock(m_desc);
+    buffer = CreateDecodingBuffer(m_desc, 10000);
   }
   ~ByteStream() {
     DeleteDecodingBuffer(buffer);
-    GlobalFree(desc_);
-    CloseHandle(file_);
-    std::remove(path_.c_str());
+    GlobalFree(m_desc);
+    CloseHandle(m_file);
+    std::remove(m_path.c_str());
   }
   // Consumes bytes up to and including the next start code.
   uint32_t NextCode() { return GetNextHeaderCode(buffer, 0, 0); }
   DecodingBuffer* buffer = nullptr;
 
  private:
-  std::string path_;
-  HANDLE file_ = 0;
-  HGLOBAL desc_ = 0;
-  static inline int n_ = 0;
+  std::string m_path;
+  HANDLE m_file = 0;
+  HGLOBAL m_desc = 0;
+  static inline int m_n = 0;
 };
 
 // A sequence header body: 176x144, aspect 1, the given rate code and bit rate.
