@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 
@@ -388,7 +389,7 @@ bool IsAudioVideoCdCompliant(const AudioFormatRecord* r) {
 
 int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
   if (kind != nullptr) *kind = kStreamUndetermined;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) {
     LibraryLastError = kErrorBufferRead;
     return 0;
@@ -402,10 +403,11 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
   const StreamCodePosition at = b->RememberedCodePosition();
   AudioFormatRecord first{}, second{};
   if ((sync == kAc3SyncWord || sync == kAc3SyncWordSwapped) && b->SeekTo(at.position, at.offset) &&
-      ReadAC3Format(b, &first, 1) && b->SeekTo(at.position, at.offset) && first.frameWords != 0 &&
-      b->SkipBits(uint32_t(first.frameWords) * 16) && b->SavePos()) {
+      ReadAC3Format(b.get(), &first, 1) && b->SeekTo(at.position, at.offset) &&
+      first.frameWords != 0 && b->SkipBits(uint32_t(first.frameWords) * 16) && b->SavePos()) {
     uint16_t next;
-    if (b->GetWord(&next) && next == sync && b->RestorePos() && ReadAC3Format(b, &second, 1)) {
+    if (b->GetWord(&next) && next == sync && b->RestorePos() &&
+        ReadAC3Format(b.get(), &second, 1)) {
       first.audioKind = second.audioKind = kAudioKindAc3;
       first.layer = second.layer = 0;
       if (MPEGAFormatComp(&first, &second, 0)) {
@@ -414,13 +416,12 @@ int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
       }
     }
   }
-  DeleteDecodingBuffer(b);
   return result;
 }
 
 int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
   if (kind != nullptr) *kind = kStreamUndetermined;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) return 0;
   int result = 0;
   const uint32_t sync = b->FindHeaderCode(kSelectMpegAudioSync, true);
@@ -428,7 +429,7 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
   uint16_t n = 0;
   AudioFormatRecord first{};
   if (sync == kMpegAudioSyncByte && b->SeekTo(at.position, at.offset) &&
-      ReadMPEGAFormat(b, &first, 1) && MPEGACalculateNvalue(&first, &n) &&
+      ReadMPEGAFormat(b.get(), &first, 1) && MPEGACalculateNvalue(&first, &n) &&
       b->SkipBits((uint32_t(n) + first.paddingLength) * 8)) {
     // A second equal header must follow, unless the data ends with this frame.
     uint8_t bits8 = 0, bits4 = 0;
@@ -437,11 +438,10 @@ int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind) {
       result = 1;
     } else if (bits8 == 0xFF && bits4 == 0xF) {
       AudioFormatRecord second{};
-      result =
-          b->RestorePos() && ReadMPEGAFormat(b, &second, 1) && MPEGAFormatComp(&first, &second, 0);
+      result = b->RestorePos() && ReadMPEGAFormat(b.get(), &second, 1) &&
+               MPEGAFormatComp(&first, &second, 0);
     }
   }
   if (result && kind != nullptr) *kind = kStreamMpeg1Audio;
-  DeleteDecodingBuffer(b);
   return result;
 }

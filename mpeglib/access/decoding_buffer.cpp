@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "mpeglib/access/start_code_scan.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -39,6 +40,12 @@ DecodingBuffer::DecodingBuffer(HGLOBAL descriptor, uint32_t size)
   m_kind = d->streamKind;
   GlobalUnlock(descriptor);
   Fill(0);
+}
+
+std::unique_ptr<DecodingBuffer> DecodingBuffer::Open(HGLOBAL descriptor, uint32_t size) {
+  std::unique_ptr<DecodingBuffer> b(new (std::nothrow) DecodingBuffer(descriptor, size));
+  if (b && !b->IsFilled()) b.reset();
+  return b;
 }
 
 DecodingBuffer::DecodingBuffer(DemuxTag, HGLOBAL descriptor, uint64_t dataLength, HANDLE file,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "mpeglib/access/bitstream_buffer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -58,6 +59,9 @@ class DecodingBuffer : public CBitstreamBuffer {
   // and kind, then fills the window of size bytes. Usable when IsFilled().
   DecodingBuffer(HGLOBAL descriptor, uint32_t size);
   ~DecodingBuffer() override;
+  // A buffer over the descriptor whose first fill succeeded; null when it
+  // cannot be made or filled.
+  static std::unique_ptr<DecodingBuffer> Open(HGLOBAL descriptor, uint32_t size);
 
   bool IsFilled() const { return m_filled != 0; }
   bool AtEnd() const { return m_endFlag != 0; }

@@ -1,6 +1,8 @@
 #include "mpeglib/access/format_readers.h"
 
-#include "mpeglib/access/reading_buffer_api.h"
+#include <memory>
+
+#include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 
@@ -21,19 +23,18 @@ bool DescriptorFacts(HGLOBAL descriptor, uint32_t* kind, uint32_t* audio, uint32
 
 // A buffer over the descriptor, positioned at the first packet of stream id in
 // pack-based files; null when that fails.
-DecodingBuffer* OpenStreamBuffer(HGLOBAL descriptor, uint32_t id, bool video, bool* created) {
+std::unique_ptr<DecodingBuffer> OpenStreamBuffer(HGLOBAL descriptor, uint16_t id, bool video,
+                                                 bool* created) {
   uint32_t kind, audio, videoCount;
   *created = false;
   if (!DescriptorFacts(descriptor, &kind, &audio, &videoCount)) return nullptr;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) return nullptr;
   *created = true;
   if (IsPackBasedKind(kind)) {
-    const uint32_t others = video ? Clamp(videoCount, 1, 16) : Clamp(audio, 1, 32);
-    if (!SearchFirstPacket(b, id, others)) {
-      DeleteDecodingBuffer(b);
-      return nullptr;
-    }
+    const uint32_t others =
+        video ? Clamp(videoCount, 1, kMaxVideoStreams) : Clamp(audio, 1, kMaxAudioStreams);
+    if (!b->FindFirstPacket(id, others)) return nullptr;
   }
   return b;
 }
@@ -47,7 +48,7 @@ bool SearchEnded(uint32_t code) { return code > 0xFF; }  // a search result, not
 int ReadVideoStreamFormat(VideoStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(
+  std::unique_ptr<DecodingBuffer> b = OpenStreamBuffer(
       block->descriptor, VideoStreamId(block->streamNumber % kMaxVideoStreams), true, &created);
   if (b == nullptr) return 0;
   int result = 0;
@@ -55,18 +56,17 @@ int ReadVideoStreamFormat(VideoStreamBlock* block) {
     const uint32_t code = b->NextStreamCode();
     if (SearchEnded(code)) break;
     if (code == kStartCodeSequenceHeader) {
-      result = ReadMPEG2VFormat(b, &block->format) && IsVideoFormatValid(&block->format);
+      result = ReadMPEG2VFormat(b.get(), &block->format) && IsVideoFormatValid(&block->format);
       break;
     }
   }
-  DeleteDecodingBuffer(b);
   return result;
 }
 
 int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(
+  std::unique_ptr<DecodingBuffer> b = OpenStreamBuffer(
       block->descriptor, AudioStreamId(block->streamNumber % kMaxAudioStreams), false, &created);
   if (b == nullptr) return 0;
   int result = 0;
@@ -75,18 +75,17 @@ int ReadMPEGAudioStreamFormat(AudioStreamBlock* block) {
     if (SearchEnded(code)) break;
     if (code == kMpegAudioSyncByte) {
       const StreamCodePosition at = b->RememberedCodePosition();
-      result = b->SeekTo(at.position, at.offset) && ReadMPEGAFormat(b, &block->format, 1);
+      result = b->SeekTo(at.position, at.offset) && ReadMPEGAFormat(b.get(), &block->format, 1);
       break;
     }
   }
-  DeleteDecodingBuffer(b);
   return result;
 }
 
 int ReadAC3StreamFormat(AudioStreamBlock* block) {
   if (block == nullptr) return 0;
   bool created;
-  DecodingBuffer* b = OpenStreamBuffer(
+  std::unique_ptr<DecodingBuffer> b = OpenStreamBuffer(
       block->descriptor, Ac3SubStreamId(block->streamNumber % kMaxAc3SubStreams), false, &created);
   if (b == nullptr) {
     if (!created) LibraryLastError = kErrorBufferRead;
@@ -101,11 +100,10 @@ int ReadAC3StreamFormat(AudioStreamBlock* block) {
       const StreamCodePosition at = b->RememberedCodePosition();
       block->format.audioKind = kAudioKindAc3;
       block->format.layer = 0;
-      result = b->SeekTo(at.position, at.offset) && ReadAC3Format(b, &block->format, 1);
+      result = b->SeekTo(at.position, at.offset) && ReadAC3Format(b.get(), &block->format, 1);
       break;
     }
   }
   if (result) LibraryLastError = 0;
-  DeleteDecodingBuffer(b);
   return result;
 }

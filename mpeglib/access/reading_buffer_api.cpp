@@ -1,8 +1,6 @@
 // The flat function interface over DecodingBuffer objects.
 #include "mpeglib/access/reading_buffer_api.h"
 
-#include <new>
-
 namespace {
 
 uint64_t Join(uint32_t high, uint32_t low) { return (uint64_t(high) << 32) | low; }
@@ -30,12 +28,7 @@ int CountBetween(DecodingBuffer* b, uint32_t fromHigh, uint32_t fromLow, uint16_
 }  // namespace
 
 DecodingBuffer* CreateDecodingBuffer(HGLOBAL descriptor, uint32_t size) {
-  auto* b = new (std::nothrow) DecodingBuffer(descriptor, size);
-  if (b && !b->IsFilled()) {
-    delete b;
-    return nullptr;
-  }
-  return b;
+  return DecodingBuffer::Open(descriptor, size).release();
 }
 
 void DeleteDecodingBuffer(DecodingBuffer* buffer) { delete buffer; }

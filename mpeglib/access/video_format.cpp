@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/decoding_buffer.h"
 
 namespace {
 
@@ -414,7 +415,7 @@ int32_t MPEG2VConvertMsToFrame(const VideoFormatRecord* r, int32_t ms) {
 
 int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind) {
   if (kind != nullptr) *kind = kStreamUndetermined;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) return 0;
   int result = 0;
   for (;;) {
@@ -423,12 +424,11 @@ int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind) {
     if (code != kStartCodeSequenceHeader) continue;
     VideoFormatRecord scratch;
     std::memset(&scratch, 0, sizeof scratch);
-    if (ReadMPEG2VFormat(b, &scratch) && IsVideoFormatValid(&scratch)) {
+    if (ReadMPEG2VFormat(b.get(), &scratch) && IsVideoFormatValid(&scratch)) {
       if (kind != nullptr) *kind = scratch.mpeg2 ? kStreamMpeg2Video : kStreamMpeg1Video;
       result = 1;
     }
     break;
   }
-  DeleteDecodingBuffer(b);
   return result;
 }

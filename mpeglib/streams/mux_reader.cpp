@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/decoding_buffer.h"
 
 int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total) {
-  buffer_.reset(CreateDecodingBuffer(descriptor, kWindowSize));
+  buffer_ = DecodingBuffer::Open(descriptor, kWindowSize);
   if (!buffer_) return 0;
   id_ = streamId;
   const uint32_t kind = buffer_->Kind();
-  if (kind != 0 && kind != 3 && kind != 5) {
+  if (!IsPackBasedKind(kind)) {
     position_ = {};
     *total = buffer_->DataLength();
     return 1;

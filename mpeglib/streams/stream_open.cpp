@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "mpeglib/access/audio_format.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/streams/open_sources.h"
 #include "mpeglib/streams/system_header.h"
@@ -52,8 +53,7 @@ bool MatchesVideoCd(const SystemHeaderRecord& a, const SystemHeaderRecord& b) {
   return true;
 }
 
-int Fail(DecodingBuffer* b) {
-  DeleteDecodingBuffer(b);
+int Fail() {
   LibraryLastError = kErrorBufferRead;
   return 0;
 }
@@ -189,56 +189,54 @@ int CloseRead(HGLOBAL descriptor) {
 
 int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   *kind = kStreamUndetermined;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) {
     LibraryLastError = kErrorBufferRead;
     return 0;
   }
   uint8_t byte;
-  if (!b->GetByte(&byte)) return Fail(b);
+  if (!b->GetByte(&byte)) return Fail();
   if (byte == kTransportSyncByte) {
     int i = 0;
     for (; i < 10; ++i) {
-      if (!b->SkipBits((kTransportPacketSize - 1) * 8) || !b->GetByte(&byte))
-        return Fail(b);
+      if (!b->SkipBits((kTransportPacketSize - 1) * 8) || !b->GetByte(&byte)) return Fail();
       if (byte != kTransportSyncByte) break;
     }
     if (i == 10) {
-      DeleteDecodingBuffer(b);
       *kind = kStreamMpeg2Transport;
       return 1;
     }
   }
   uint16_t word;
-  if (!b->SeekTo(0, 0) || !b->GetWord(&word)) return Fail(b);
+  if (!b->SeekTo(0, 0) || !b->GetWord(&word)) return Fail();
   if (word == kAc3SyncWord || word == kAc3SyncWordSwapped) {
-    DeleteDecodingBuffer(b);
+    b.reset();
     return ProbeAC3Format(descriptor, kind);
   }
   if ((word & 0xFFF0) == 0xFFF0) {
-    DeleteDecodingBuffer(b);
+    b.reset();
     return ProbeMPEGAudioFormat(descriptor, kind);
   }
-  if (!b->SeekTo(0, 0)) return Fail(b);
+  if (!b->SeekTo(0, 0)) return Fail();
   for (;;) {
     const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kStartCodeSequenceHeader) {
-      DeleteDecodingBuffer(b);
+      b.reset();
       return ProbeVideoFormat(descriptor, kind);
     }
     if (code == kStartCodePack) {
-      DeleteDecodingBuffer(b);
+      b.reset();
       return ProbePackStreamKind(descriptor, kind);
     }
     if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
   }
-  DeleteDecodingBuffer(b);
+  b.reset();
   return ProbeMPEGAudioFormat(descriptor, kind);
 }
 
 int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   *kind = kStreamUndetermined;
-  DecodingBuffer* b = CreateDecodingBuffer(descriptor, 10000);
+  std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (b == nullptr) {
     LibraryLastError = kErrorBufferRead;
     return 0;
@@ -250,40 +248,37 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   for (;;) {
     const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kCodeSearchFailed) {
-      DeleteDecodingBuffer(b);
       return 0;
     }
     if (code == kCodeEndOfData) break;
     if (code == kStartCodePack) {
       ps::PackHeader pack;
-      if (!ReadPackHeader(b, &pack)) return Fail(b);
+      if (!ReadPackHeader(b.get(), &pack)) return Fail();
       mpeg2 = pack.generation == ps::Generation::kMpeg2;
       mpeg1 = !mpeg2;
     } else if (code == kStartCodeSystemHeader) {
       if (mpeg2 && headers == 0) {
-        mpeg2 = ParseSystemHeader(b, &scratch[0], true) != 0;
+        mpeg2 = ParseSystemHeader(b.get(), &scratch[0], true) != 0;
         headers = 1;
       } else if (!mpeg2 && headers < 2 && mpeg1) {
-        mpeg1 = ParseSystemHeader(b, &scratch[headers], true) != 0;
+        mpeg1 = ParseSystemHeader(b.get(), &scratch[headers], true) != 0;
         ++headers;
       }
     } else if (IsAudioOrVideoStreamId(code)) {
       if (mpeg1 || mpeg2) break;
     } else if (code == kStreamIdPrivate2 && mpeg2) {
       uint16_t length;
-      if (!b->GetWord(&length)) return Fail(b);
+      if (!b->GetWord(&length)) return Fail();
       if (length == 980 || length == 1018) {
         uint8_t first;
-        if (!b->GetByte(&first)) return Fail(b);
+        if (!b->GetByte(&first)) return Fail();
         if ((length == 980 && first == 0) || (length == 1018 && first == 1)) {
-          DeleteDecodingBuffer(b);
           *kind = kStreamVob;
           return 1;
         }
       }
     }
   }
-  DeleteDecodingBuffer(b);
   if (mpeg2) {
     *kind = kStreamMpeg2Program;
     return 1;

@@ -6,17 +6,11 @@
 
 #include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/ps_syntax.h"
-#include "mpeglib/access/reading_buffer_api.h"
 
 namespace {
 
 constexpr uint32_t kEntries = 68;
 constexpr uint16_t kNoStream = 255;  // the scale of an entry no stream uses
-
-struct BufferDeleter {
-  void operator()(DecodingBuffer* b) const { DeleteDecodingBuffer(b); }
-};
-using BufferPtr = std::unique_ptr<DecodingBuffer, BufferDeleter>;
 
 struct EntryCursor {
   uint32_t videoTaken = 0;
@@ -172,12 +166,12 @@ int MergeVideoSystemHeader(DecodingBuffer* b, SystemHeaderRecord* r, bool valida
 }
 
 int ReadPackStreamFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
-  BufferPtr b(CreateDecodingBuffer(descriptor, 10000));
+  const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   return b ? ReadFirstSystemHeader(b.get(), r, true) : 0;
 }
 
 int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* r) {
-  BufferPtr b(CreateDecodingBuffer(descriptor, 10000));
+  const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
   if (!b || !ReadFirstSystemHeader(b.get(), r, false)) return 0;
   const bool videoOnly = r->videoBound == 1 && r->audioBound == 0;
   const bool audioOnly = r->videoBound == 0 && r->audioBound == 1;
