@@ -1,9 +1,10 @@
 #include "mpeglib/codec/decoder/video_bit_reader.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/decoding_buffer.h"
 
 namespace {
 constexpr uint32_t kSpareBytes = 10;  // end code and 6 spare bytes
@@ -32,13 +33,10 @@ void AppendEndCode(uint8_t* at) {
 int CVideoBitReader::Load(HGLOBAL descriptor, uint8_t positionHigh, uint32_t positionLow,
                           uint16_t offset) {
   if (data_ == nullptr) return 0;
-  DecodingBuffer* buffer = CreateDecodingBuffer(descriptor, kLoadBufferSize);
+  const std::unique_ptr<DecodingBuffer> buffer = DecodingBuffer::Open(descriptor, kLoadBufferSize);
   if (buffer == nullptr) return 0;
-  uint32_t high = positionHigh, low = positionLow;
-  uint16_t off = offset;
-  const int ok = GetStreamData(buffer, &high, &low, &off, size_ - kSpareBytes, data_);
-  DeleteDecodingBuffer(buffer);
-  if (!ok) return 0;
+  const StreamCodePosition from{(uint64_t(positionHigh) << 32) | positionLow, offset};
+  if (!buffer->CopyStreamData(from, size_ - kSpareBytes, data_)) return 0;
   AppendEndCode(data_ + size_ - kSpareBytes);
   bits_ = 0;
   return 1;
