@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/video_display.h"
 #include "mpeglib/streams/video_stream.h"

@@ -1,8 +1,8 @@
 #include "bench/mux/mux_bench_streams.h"
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/video_stream.h"
 

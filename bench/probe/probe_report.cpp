@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 
 namespace probe {

@@ -18,7 +18,7 @@
 #include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 #include "platform/win32/win32.h"
 

@@ -6,9 +6,9 @@
 #include "mpeglib/access/format_readers.h"
 #include "mpeglib/access/index_api.h"
 #include "mpeglib/access/index_block_lock.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/handle_failure.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

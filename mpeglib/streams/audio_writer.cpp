@@ -10,10 +10,10 @@
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/index_records.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/audio_stream.h"
 #include "mpeglib/streams/progress_message.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 #include "platform/win32/handles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the cause stored in the library's last error.
 #pragma once
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/win32.h"
 
 // block: locked once, or 0. Returns 0 (no handle).

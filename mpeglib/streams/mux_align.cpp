@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "mpeglib/access/index_api.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/mux_run.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

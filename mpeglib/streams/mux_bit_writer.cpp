@@ -1,6 +1,6 @@
 #include "mpeglib/streams/mux_bit_writer.h"
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 
 CBitWriter::CBitWriter(uint32_t size) : CBitstreamBuffer(size) {}
 

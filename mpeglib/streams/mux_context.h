@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/mux_pictures.h"
 #include "mpeglib/streams/mux_reader.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 
 constexpr uint32_t kMuxMaxVideo = 16;
 constexpr uint32_t kMuxMaxAudio = 32;

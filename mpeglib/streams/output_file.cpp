@@ -4,8 +4,8 @@
 
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/open_sources.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 
 namespace {

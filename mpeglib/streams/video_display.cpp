@@ -3,14 +3,14 @@
 #include "mpeglib/access/index_api.h"
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/decoder/picture_decode.h"
 #include "mpeglib/codec/decoder/picture_header.h"
 #include "mpeglib/codec/decoder/video_bit_reader.h"
 #include "mpeglib/codec/dsp/clip_table.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

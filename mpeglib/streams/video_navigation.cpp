@@ -5,9 +5,9 @@
 #include "mpeglib/access/index_api.h"
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/stream_index.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

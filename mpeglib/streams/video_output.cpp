@@ -6,9 +6,9 @@
 #include "mpeglib/access/index_block_lock.h"
 #include "mpeglib/access/index_records.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_index.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "platform/win32/handles.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 #include "platform/win32/win32.h"
 

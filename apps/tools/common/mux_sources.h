@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/video_format.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "platform/framework/afx_string.h"
 
 // Results of the opens (one byte).

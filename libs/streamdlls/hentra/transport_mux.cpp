@@ -14,10 +14,10 @@
 #include "libs/streamdlls/hentra/hentra_state.h"
 #include "libs/streamdlls/hentra/transport_packet_writer.h"
 #include "mpeglib/access/ps_syntax.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/mux_context.h"
 #include "mpeglib/streams/mux_reader.h"
 #include "mpeglib/streams/mux_scheduler.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

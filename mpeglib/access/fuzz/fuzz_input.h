@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/win32.h"
 
 class FuzzStream {

@@ -9,8 +9,8 @@
 
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 #include "tests/support/expected_values.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "mpeglib/access/index_api.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/video_stream.h"
 

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/dsp/clip_table.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
-#include "mpeglib/streams/stream_descriptor.h"
 
 CPictureBuffer*& ContextSlotBuffer(VideoDecoderContext* c, int slot) {
   return slot == kSlotCurrent ? c->current

@@ -4,10 +4,10 @@
 
 #include "mpeglib/access/index_seq_table.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/stream_index.h"
 #include "mpeglib/codec/decoder/decode_order.h"
-#include "mpeglib/streams/stream_descriptor.h"
-#include "mpeglib/streams/stream_handles.h"
 
 namespace {
 

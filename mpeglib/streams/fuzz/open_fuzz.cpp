@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/mux_bit_writer.h"
-#include "mpeglib/streams/stream_descriptor.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "bench/probe/probe_report.h"
 #include "mpeglib/access/format_api.h"
-#include "tests/support/ps_builder.h"
-#include "mpeglib/streams/stream_handles.h"
 #include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/system_header.h"
 #include "tests/support/fixture_expectations.h"
+#include "tests/support/ps_builder.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/video_display.h"
 #include "mpeglib/streams/video_navigation.h"

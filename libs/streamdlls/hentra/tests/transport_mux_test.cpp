@@ -9,7 +9,7 @@
 #include "bench/mux/mux_bench_streams.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/streams/stream_handles.h"
+#include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/tests/mux_peer_checks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/reading_buffer_api.h"
-#include "mpeglib/streams/stream_descriptor.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "tests/support/expected_values.h"
 
 namespace {

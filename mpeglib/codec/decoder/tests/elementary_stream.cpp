@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/codec/decoder/picture_header.h"
-#include "mpeglib/codec/decoder/picture_decoding.h"
-#include "mpeglib/codec/dsp/codec_records.h"
-#include "mpeglib/streams/stream_handles.h"
-#include "mpeglib/streams/stream_open.h"
 #include "mpeglib/access/format_readers.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_handles.h"
+#include "mpeglib/codec/decoder/picture_decoding.h"
+#include "mpeglib/codec/decoder/picture_header.h"
+#include "mpeglib/codec/dsp/codec_records.h"
+#include "mpeglib/streams/stream_open.h"
 
 namespace {
 
