@@ -9,11 +9,11 @@
 
 class PsBuilder {
  public:
-  explicit PsBuilder(bool mpeg2) : mpeg2_(mpeg2) {}
+  explicit PsBuilder(bool mpeg2) : m_mpeg2(mpeg2) {}
 
   void Pack() {
     Put({0x00, 0x00, 0x01, 0xBA});
-    if (mpeg2_)
+    if (m_mpeg2)
       Put({0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8});
     else
       Put({0x21, 0x00, 0x01, 0x00, 0x01, 0x80, 0x00, 0x01});
@@ -24,7 +24,7 @@ class PsBuilder {
                int stuffing = 0, bool stdBuffer = false) {
     const uint64_t at = bytes.size();
     std::vector<uint8_t> header;
-    if (mpeg2_) {
+    if (m_mpeg2) {
       const uint8_t flags = pts >= 0 ? (dts >= 0 ? 0xC0 : 0x80) : 0x00;
       header = {0x81, flags, 0};
       if (pts >= 0) Stamp(&header, dts >= 0 ? 3 : 2, pts);
@@ -60,7 +60,7 @@ class PsBuilder {
     out->push_back(static_cast<uint8_t>(t >> 7));
     out->push_back(static_cast<uint8_t>(((t << 1) & 0xFE) | 1));
   }
-  bool mpeg2_;
+  bool m_mpeg2;
 };
 
 // key=value lines of an expected-values file.

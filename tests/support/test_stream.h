@@ -18,40 +18,40 @@
 class TestStream {
  public:
   TestStream(const std::string& path, uint32_t kind) {
-    file_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, 0);
-    if (file_ == INVALID_HANDLE_VALUE) {
-      file_ = 0;
+    m_file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, 0);
+    if (m_file == INVALID_HANDLE_VALUE) {
+      m_file = 0;
       return;
     }
     LARGE_INTEGER size;
-    GetFileSizeEx(file_, &size);
+    GetFileSizeEx(m_file, &size);
     uint64_t length = static_cast<uint64_t>(size.QuadPart);
     uint64_t trailerLength = 0;
-    if (ReadFileTrailer(file_, length, &trailerLength)) length = trailerLength;
-    descriptor_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor_));
+    if (ReadFileTrailer(m_file, length, &trailerLength)) length = trailerLength;
+    m_descriptor = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_descriptor));
     d->dataLength = length;
     std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    d->file = file_;
+    d->file = m_file;
     d->openMode = kOpenRead;
     d->streamKind = kind;
-    GlobalUnlock(descriptor_);
+    GlobalUnlock(m_descriptor);
   }
   ~TestStream() {
-    if (descriptor_) GlobalFree(descriptor_);
-    if (file_) CloseHandle(file_);
+    if (m_descriptor) GlobalFree(m_descriptor);
+    if (m_file) CloseHandle(m_file);
   }
   TestStream(const TestStream&) = delete;
   TestStream& operator=(const TestStream&) = delete;
 
-  bool ok() const { return file_ != 0 && descriptor_ != 0; }
-  HGLOBAL descriptor() const { return descriptor_; }
-  HANDLE file() const { return file_; }
+  bool ok() const { return m_file != 0 && m_descriptor != 0; }
+  HGLOBAL descriptor() const { return m_descriptor; }
+  HANDLE file() const { return m_file; }
 
  private:
-  HANDLE file_ = 0;
-  HGLOBAL descriptor_ = 0;
+  HANDLE m_file = 0;
+  HGLOBAL m_descriptor = 0;
 };
 
 inline std::string Fixture(const std::string& name) {
@@ -89,20 +89,20 @@ inline std::string TempPath(const std::string& name) {
 class SparseFile {
  public:
   SparseFile(const std::string& name, const std::vector<uint8_t>& bytes, uint64_t at)
-      : path_(TempPath(name)) {
-    FILE* f = std::fopen(path_.c_str(), "wb");
+      : m_path(TempPath(name)) {
+    FILE* f = std::fopen(m_path.c_str(), "wb");
     if (!f) return;
-    ok_ = fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0 &&
-          std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok_ = std::fclose(f) == 0 && ok_;
+    m_ok = fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0 &&
+           std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    m_ok = std::fclose(f) == 0 && m_ok;
   }
-  ~SparseFile() { std::remove(path_.c_str()); }
+  ~SparseFile() { std::remove(m_path.c_str()); }
   SparseFile(const SparseFile&) = delete;
   SparseFile& operator=(const SparseFile&) = delete;
-  const std::string& path() const { return path_; }
-  bool ok() const { return ok_; }
+  const std::string& path() const { return m_path; }
+  bool ok() const { return m_ok; }
 
  private:
-  std::string path_;
-  bool ok_ = false;
+  std::string m_path;
+  bool m_ok = false;
 };

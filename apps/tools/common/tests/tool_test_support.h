@@ -40,14 +40,14 @@ inline std::set<std::string> FilesIn(const std::filesystem::path& dir) {
 class ToolFixture : public ::testing::Test {
  protected:
   ToolFixture(const char* program, std::initializer_list<const char*> folders)
-      : program_(program), folders_(folders) {}
+      : m_program(program), m_folders(folders) {}
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    root = fs::temp_directory_path() / ("tesba_" + program_ + "_" + std::to_string(getpid()));
+    root = fs::temp_directory_path() / ("tesba_" + m_program + "_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "windir");
-    for (const char* d : folders_) fs::create_directories(root / d);
+    for (const char* d : m_folders) fs::create_directories(root / d);
     setenv("TESBA_WINDIR", (root / "windir").c_str(), 1);
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
@@ -79,8 +79,8 @@ class ToolFixture : public ::testing::Test {
   ScriptedHost host;
 
  private:
-  std::string program_;
-  std::vector<const char*> folders_;
+  std::string m_program;
+  std::vector<const char*> m_folders;
 };
 
 }  // namespace ToolTest
