@@ -182,9 +182,9 @@ int CStreamIndex::GetSoundIndex(uint32_t n, SoundIndexRecord* out) {
   int ok;
   if (IsPackBasedKind(kind))
     ok = SoundIndexFromPts(block.get(), n, out);
-  else if (kind == 2 || kind == 7)
+  else if (IsMpegAudioKind(kind))
     ok = SoundIndexFromRate(block.get(), n, out);
-  else if (kind == 8)
+  else if (kind == kStreamAc3)
     ok = SoundIndexFromAc3Rate(block.get(), n, out);
   else
     return SetError(kErrorBadIndex);
@@ -195,7 +195,7 @@ int CStreamIndex::GetSoundIndex(uint32_t n, SoundIndexRecord* out) {
 int CStreamIndex::ComputeAudioDuration(AudioStreamBlock* block) {
   const uint32_t kind = SourceKind();
   if (IsPackBasedKind(kind)) return AudioDurationFromPts(block);
-  if (kind == 2 || kind == 7 || kind == 8) return AudioDurationFromLength(block);
+  if (IsMpegAudioKind(kind) || kind == kStreamAc3) return AudioDurationFromLength(block);
   return 0;
 }
 

@@ -13,7 +13,7 @@ int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* for
   if (!block) return 0;
   const uint32_t kind = SourceKind();
   const bool pack = IsPackBasedKind(kind);
-  if (!pack && kind != 1 && kind != 6) return 1;
+  if (!pack && !IsVideoKind(kind)) return 1;
   if (record->size == kSizeUnknown || record->pictureType < kPictureI ||
       record->pictureType > kPictureB)
     return SetError(kErrorIndexPictureHeader);

@@ -30,13 +30,13 @@ uint32_t DurationMs(uint32_t count, double rate) {
 int CStreamIndex::ScanByKind(VideoStreamBlock* block) {
   const uint32_t kind = SourceKind();
   if (IsPackBasedKind(kind)) return CountMuxPictures(block);
-  if (kind == 1 || kind == 6) return VideoTimingFromGops(block);
+  if (IsVideoKind(kind)) return VideoTimingFromGops(block);
   return 0;
 }
 
 int CStreamIndex::MeasureDurationByKind(VideoStreamBlock*) {
   const uint32_t kind = SourceKind();
-  return IsPackBasedKind(kind) || kind == 1 || kind == 6 ? 1 : 0;
+  return IsPackBasedKind(kind) || IsVideoKind(kind) ? 1 : 0;
 }
 
 int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
