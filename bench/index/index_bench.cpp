@@ -14,15 +14,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/decoding_buffer.h"
 #include "mpeglib/access/index_api.h"
-#include "mpeglib/streams/audio_stream.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/streams/audio_stream.h"
 #include "mpeglib/streams/stream_open.h"
 #include "mpeglib/streams/video_stream.h"
 
@@ -35,15 +38,16 @@ struct Options {
   bool list = false;
 };
 
-bool PackKind(uint32_t k) { return k == 0 || k == 3 || k == 5; }
-
 int Fail(const char* call, unsigned code) {
   std::printf("failed: %s error=%u\n", call, code);
   return 1;
 }
 
+// AC-3 sub-streams of private stream 1 are keyed kAc3Key + sub-stream id.
+constexpr unsigned kAc3Key = 0x100;
+
 // Audio stream ids of a pack-based file in order of their first packet
-// (MPEG audio 0xC0-0xDF; AC-3 as 0xBD sub-streams 0x80-0x87, given as 0x100 + sub-id).
+// (MPEG audio by stream id; AC-3 by kAc3Key + sub-stream id).
 std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
   std::vector<unsigned> ids;
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -51,39 +55,42 @@ std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
   std::vector<uint8_t> d(1 << 20);
   d.resize(std::fread(d.data(), 1, d.size(), f));
   std::fclose(f);
+  ps::Generation generation = ps::Generation::kMpeg2;
   size_t i = 0;
   while (i + 6 <= d.size()) {
     if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
       ++i;
       continue;
     }
+    const std::span<const uint8_t> rest(d.data() + i, d.size() - i);
     const uint8_t id = d[i + 3];
-    if (id == 0xBA) {
-      if (i + 5 > d.size()) break;
-      if ((d[i + 4] & 0xC0) == 0x40) {
-        if (i + 14 > d.size()) break;
-        i += 14 + (d[i + 13] & 7);
-      } else {
-        i += 12;
+    if (id == kStartCodePack) {
+      ps::PackHeader pack;
+      const ps::Result r = ps::ParsePackHeader(rest, &pack);
+      if (r.status == ps::Status::kNeedMore) break;
+      if (!r.ok()) {
+        ++i;
+        continue;
       }
+      generation = pack.generation;
+      i += r.length;
       continue;
     }
-    if (id < 0xB9) {
+    if (!IsSystemStartCode(id)) {
       ++i;
       continue;
     }
-    const size_t len = size_t(d[i + 4]) << 8 | d[i + 5];
     unsigned key = 0;
-    if (id >= 0xC0 && id <= 0xDF) key = id;
-    if (id == 0xBD && i + 9 <= d.size()) {
-      size_t p = i + 6;
-      if ((d[p] & 0xC0) == 0x80 && p + 3 <= d.size()) p += 3 + d[p + 2];
-      if (p < d.size() && d[p] >= 0x80 && d[p] <= 0x87) key = 0x100 + d[p];
+    if (IsAudioStreamId(id)) key = id;
+    ps::PesHeader h;
+    if (id == kStreamIdPrivate1 && ps::ParsePesHeader(rest, generation, &h).ok()) {
+      const size_t p = i + h.headerLength;
+      if (p < d.size() && IsAc3SubStreamId(d[p])) key = kAc3Key + d[p];
     }
     bool seen = false;
     for (unsigned k : ids) seen = seen || k == key;
     if (key && !seen) ids.push_back(key);
-    i += 6 + len;
+    i += 6 + ps::ReadPacketLength(&d[i]);
   }
   return ids;
 }
@@ -115,7 +122,7 @@ struct Walk {
 const char* TypeName(uint32_t t) { return t == 1 ? "I" : t == 2 ? "P" : t == 3 ? "B" : "?"; }
 
 int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
-  const bool quick = PackKind(kind);
+  const bool quick = IsPackBasedKind(kind);
   uint32_t info[4];
   if (!VideoGetInfo(stream, info, quick ? 1 : 0)) return Fail("VideoGetInfo", LibraryLastError);
   const uint32_t count = info[2];
@@ -222,8 +229,8 @@ int main(int argc, char** argv) {
     kind = desc->streamKind;
     GlobalUnlock(d);
   }
-  const bool hasVideo = PackKind(kind) || kind == 1 || kind == 6;
-  const bool hasAudio = PackKind(kind) || kind == 2 || kind == 7 || kind == 8;
+  const bool hasVideo = IsPackBasedKind(kind) || IsVideoKind(kind);
+  const bool hasAudio = IsPackBasedKind(kind) || IsMpegAudioKind(kind) || kind == kStreamAc3;
   const bool neither = o.video < 0 && o.audio < 0;
   const int video = neither && hasVideo ? 0 : o.video;
   int audio = neither && hasAudio ? 0 : o.audio;
@@ -240,15 +247,16 @@ int main(int argc, char** argv) {
   }
   if (rc == 0 && audio >= 0) {
     uint32_t number = uint32_t(audio);
-    bool ac3 = kind == 8;
-    if (PackKind(kind)) {
+    bool ac3 = kind == kStreamAc3;
+    if (IsPackBasedKind(kind)) {
       const std::vector<unsigned> ids = AudioStreamsInOrder(o.path);
       if (size_t(audio) >= ids.size()) {
         if (!neither) rc = Fail("audio stream", unsigned(audio));
         audio = -1;
       } else {
-        ac3 = ids[size_t(audio)] >= 0x100;
-        number = ac3 ? ids[size_t(audio)] - 0x180 : ids[size_t(audio)] - 0xC0;
+        ac3 = ids[size_t(audio)] >= kAc3Key;
+        number = ac3 ? ids[size_t(audio)] - kAc3Key - kSubStreamAc3First
+                     : ids[size_t(audio)] - kStreamIdAudioFirst;
       }
     }
     if (audio >= 0 && rc == 0) {

@@ -16,6 +16,9 @@ struct AudioStreamBlock;
 constexpr uint8_t kAudioKindMpeg2Lsf = 0;
 constexpr uint8_t kAudioKindMpeg1 = 1;
 constexpr uint8_t kAudioKindAc3 = 10;
+constexpr bool IsMpegAudioFormatKind(uint8_t kind) {
+  return kind == kAudioKindMpeg2Lsf || kind == kAudioKindMpeg1;
+}
 
 // Channel modes (offset 8).
 constexpr uint32_t kChannelSingle = 0;

@@ -125,6 +125,24 @@ constexpr bool IsSystemHeaderStreamId(uint32_t id) {
          id >= kStreamIdProgramStreamMap;
 }
 
+// Sub-stream ids: the first payload byte of a private stream 1 packet (DVD).
+constexpr uint8_t kSubStreamSubPictureFirst = 0x20;
+constexpr uint8_t kSubStreamSubPictureLast = 0x3F;
+constexpr uint8_t kSubStreamAc3First = 0x80;
+constexpr uint8_t kSubStreamAc3Last = 0x87;
+constexpr uint8_t kSubStreamLpcmFirst = 0xA0;
+constexpr uint8_t kSubStreamLpcmLast = 0xA7;
+
+constexpr bool IsAc3SubStreamId(uint32_t id) {
+  return id >= kSubStreamAc3First && id <= kSubStreamAc3Last;
+}
+constexpr bool IsLpcmSubStreamId(uint32_t id) {
+  return id >= kSubStreamLpcmFirst && id <= kSubStreamLpcmLast;
+}
+constexpr bool IsSubPictureSubStreamId(uint32_t id) {
+  return id >= kSubStreamSubPictureFirst && id <= kSubStreamSubPictureLast;
+}
+
 // ---- Other sync words -------------------------------------------------------
 
 constexpr uint16_t kAc3SyncWord = 0x0B77;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kIndexHint = 64;
 
-bool KnownKind(uint8_t kind) { return kind < 2 || kind == kAudioKindAc3; }
+bool KnownKind(uint8_t kind) { return IsMpegAudioFormatKind(kind) || kind == kAudioKindAc3; }
 
 HGLOBAL OpenAudio(HGLOBAL descriptor, uint32_t n, bool ac3) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
@@ -132,21 +132,22 @@ int AudioStreamRelease(HGLOBAL stream) {
 
 int AudioCalculateNvalue(const AudioFormatRecord* record, uint16_t* n) {
   if (!record) return 0;
-  if (record->audioKind < 2) return MPEGACalculateNvalue(record, n);
+  if (IsMpegAudioFormatKind(record->audioKind)) return MPEGACalculateNvalue(record, n);
   if (record->audioKind == kAudioKindAc3) return AC3ACalculateNvalue(record, n);
   return 0;
 }
 
 int AudioFormatComp(const AudioFormatRecord* a, const AudioFormatRecord* b, uint32_t level) {
   if (!a || !b) return 0;
-  if (a->audioKind < 2) return MPEGAFormatComp(a, b, level) ? 1 : 0;
+  if (IsMpegAudioFormatKind(a->audioKind)) return MPEGAFormatComp(a, b, level) ? 1 : 0;
   if (a->audioKind == kAudioKindAc3) return AC3FormatComp(a, b) ? 1 : 0;
   return 0;
 }
 
 int32_t AudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block) {
   if (!block) return 0;
-  if (block->format.audioKind < 2) return MPEGAudioConvertFrameToMs(frames, block);
+  if (IsMpegAudioFormatKind(block->format.audioKind))
+    return MPEGAudioConvertFrameToMs(frames, block);
   if (block->format.audioKind == kAudioKindAc3) return AC3AudioConvertFrameToMs(frames, block);
   return 0;
 }

@@ -4,18 +4,12 @@
 #include <cstring>
 #include <numeric>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/start_code_scan.h"
 #include "mpeglib/streams/mux_reader.h"
 
 namespace {
 
-constexpr uint8_t kPictureCode = 0x00;
-constexpr uint8_t kSequenceCode = 0xB3;
-constexpr uint8_t kExtensionCode = 0xB5;
-constexpr uint8_t kSequenceEndCode = 0xB7;
-constexpr uint8_t kGroupCode = 0xB8;
-constexpr uint8_t kSequenceExtensionId = 1;
-constexpr uint8_t kPictureCodingExtensionId = 8;
 constexpr uint8_t kFramePicture = 3;
 constexpr uint32_t kHeaderBytes = 8;  // bytes read behind a start code
 
@@ -46,7 +40,7 @@ void ClosePicture(ScanState& s, uint64_t at) {
 
 // h holds the kHeaderBytes behind the start code (zeros beyond the data).
 void OnCode(ScanState& s, uint8_t code, uint64_t at, const uint8_t* h) {
-  if (code == kPictureCode) {
+  if (code == kStartCodePicture) {
     const uint16_t temporal = uint16_t((h[0] << 2) | (h[1] >> 6));
     const uint8_t type = (h[1] >> 3) & 7;
     if (s.fieldPhase == 1 && s.open && temporal == s.lastTemporal) {
@@ -66,7 +60,7 @@ void OnCode(ScanState& s, uint8_t code, uint64_t at, const uint8_t* h) {
     s.open = true;
     return;
   }
-  if (code == kExtensionCode) {
+  if (code == kStartCodeExtension) {
     const uint8_t id = h[0] >> 4;
     if (id == kSequenceExtensionId) s.progressiveSequence = (h[1] >> 3) & 1;
     if (id == kPictureCodingExtensionId && !s.fields.empty() && s.open) {
@@ -79,9 +73,10 @@ void OnCode(ScanState& s, uint8_t code, uint64_t at, const uint8_t* h) {
     }
     return;
   }
-  if (code == kSequenceCode || code == kGroupCode || code == kSequenceEndCode) {
+  if (code == kStartCodeSequenceHeader || code == kStartCodeGroup ||
+      code == kStartCodeSequenceEnd) {
     ClosePicture(s, at);
-    if (code == kGroupCode) s.gopStarts.push_back(uint32_t(s.table->pictures.size()));
+    if (code == kStartCodeGroup) s.gopStarts.push_back(uint32_t(s.table->pictures.size()));
   }
 }
 
@@ -140,7 +135,7 @@ void MuxPictureTable::ComputeTimes(const std::vector<uint8_t>& fields,
 int BuildMuxPictureTable(HGLOBAL descriptor, uint8_t streamNumber, MuxPictureTable* table) {
   MuxStreamReader reader;
   uint64_t total = 0;
-  if (!reader.Open(descriptor, uint16_t(0xE0 + streamNumber), &total)) return 0;
+  if (!reader.Open(descriptor, VideoStreamId(streamNumber), &total)) return 0;
   table->pictures.clear();
   table->payloadBytes = total;
   ScanState s;
@@ -180,8 +175,9 @@ int BuildMuxPictureTable(HGLOBAL descriptor, uint8_t streamNumber, MuxPictureTab
       const uint32_t code = ScanStartCodeBytes(buffer.data(), &index, valid, &state);
       if (code == kScanNeedMore) break;
       const uint64_t at = base + index - 4;
-      if (code == kPictureCode || code == kExtensionCode || code == kSequenceCode ||
-          code == kGroupCode || code == kSequenceEndCode) {
+      if (code == kStartCodePicture || code == kStartCodeExtension ||
+          code == kStartCodeSequenceHeader || code == kStartCodeGroup ||
+          code == kStartCodeSequenceEnd) {
         if (index + kHeaderBytes <= valid || last) {
           uint8_t h[kHeaderBytes] = {};
           std::memcpy(h, buffer.data() + index, std::min(kHeaderBytes, valid - index));

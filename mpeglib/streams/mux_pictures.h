@@ -30,7 +30,7 @@ struct MuxPictureTable {
                     const std::vector<uint32_t>& gopStarts);
 };
 
-// Scans the video payload of a stream (an elementary stream, or stream
-// 0xE0 + streamNumber of a pack-based file) through one reading buffer.
+// Scans the video payload of a stream (an elementary stream, or video stream
+// streamNumber of a pack-based file) through one reading buffer.
 // 1 on success; 0 when the stream cannot be read or holds no picture.
 int BuildMuxPictureTable(HGLOBAL descriptor, uint8_t streamNumber, MuxPictureTable* table);

@@ -50,16 +50,16 @@ std::string StreamFileSuffix(int slot) {
 // The slot of a private stream 1 sub-stream and the header bytes it carries
 // before its data (DVD: AC-3 0x80.., LPCM 0xA0.., sub-pictures 0x20..).
 uint32_t SubStream(uint32_t sub, int* slot) {
-  if (sub >= 0x80 && sub <= 0x87) {
-    *slot = kAc3Slot + int(sub - 0x80);
+  if (IsAc3SubStreamId(sub)) {
+    *slot = kAc3Slot + int(sub - kSubStreamAc3First);
     return 4;
   }
-  if (sub >= 0xA0 && sub <= 0xA7) {
-    *slot = kLpcmSlot + int(sub - 0xA0);
+  if (IsLpcmSubStreamId(sub)) {
+    *slot = kLpcmSlot + int(sub - kSubStreamLpcmFirst);
     return 7;
   }
-  if (sub >= 0x20 && sub <= 0x3F) {
-    *slot = kSubPictureSlot + int(sub - 0x20);
+  if (IsSubPictureSubStreamId(sub)) {
+    *slot = kSubPictureSlot + int(sub - kSubStreamSubPictureFirst);
     return 1;
   }
   *slot = kPrivate1Slot;

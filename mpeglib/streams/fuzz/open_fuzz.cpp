@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "mpeglib/access/format_api.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/stream_open.h"
 
@@ -39,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StreamSourceDescriptor info;
     GetStreamFileInfo(d, &info);
     const uint32_t kind = info.streamKind;
-    if (kind == 1 || kind == 6 || kind == 0 || kind == 3 || kind == 5)
+    if (IsVideoKind(kind) || IsPackBasedKind(kind))
       ReadWithBlock<VideoStreamBlock>(d, &ReadVideoStreamFormat);
-    if (kind == 2 || kind == 0 || kind == 3 || kind == 5)
+    if (kind == kStreamMpeg1Audio || IsPackBasedKind(kind))
       ReadWithBlock<AudioStreamBlock>(d, &ReadMPEGAudioStreamFormat);
-    if (kind == 8) ReadWithBlock<AudioStreamBlock>(d, &ReadAC3StreamFormat);
+    if (kind == kStreamAc3) ReadWithBlock<AudioStreamBlock>(d, &ReadAC3StreamFormat);
     CloseRead(d);
   }
   return 0;
