@@ -14,27 +14,27 @@ void CBitWriter::StoreWord(uint32_t word) {
 }
 
 void CBitWriter::PutBits(uint32_t value, uint32_t n) {
-  bitsUsed_ += n;
-  if (bitsUsed_ < 32) {
-    accumulator_ += value << (32 - bitsUsed_);
-  } else if (bitsUsed_ == 32) {
-    StoreWord(accumulator_ + value);
-    accumulator_ = 0;
-    bitsUsed_ = 0;
+  m_bitsUsed += n;
+  if (m_bitsUsed < 32) {
+    m_accumulator += value << (32 - m_bitsUsed);
+  } else if (m_bitsUsed == 32) {
+    StoreWord(m_accumulator + value);
+    m_accumulator = 0;
+    m_bitsUsed = 0;
   } else {
-    bitsUsed_ -= 32;
-    StoreWord(accumulator_ + (value >> bitsUsed_));
-    accumulator_ = value << (32 - bitsUsed_);
+    m_bitsUsed -= 32;
+    StoreWord(m_accumulator + (value >> m_bitsUsed));
+    m_accumulator = value << (32 - m_bitsUsed);
   }
 }
 
 void CBitWriter::PutDWord(uint32_t value) {
-  if (bitsUsed_ == 0) {
+  if (m_bitsUsed == 0) {
     StoreWord(value);
     return;
   }
-  StoreWord(accumulator_ + (value >> bitsUsed_));
-  accumulator_ = value << (32 - bitsUsed_);
+  StoreWord(m_accumulator + (value >> m_bitsUsed));
+  m_accumulator = value << (32 - m_bitsUsed);
 }
 
 void CBitWriter::PutStartCode(uint32_t code) {
@@ -43,36 +43,36 @@ void CBitWriter::PutStartCode(uint32_t code) {
 }
 
 int CBitWriter::ByteAlign() {
-  if (bitsUsed_ % 8 == 0) return 1;
-  bitsUsed_ = (bitsUsed_ + 7) / 8 * 8;
-  if (bitsUsed_ == 32) {
-    StoreWord(accumulator_);
-    accumulator_ = 0;
-    bitsUsed_ = 0;
+  if (m_bitsUsed % 8 == 0) return 1;
+  m_bitsUsed = (m_bitsUsed + 7) / 8 * 8;
+  if (m_bitsUsed == 32) {
+    StoreWord(m_accumulator);
+    m_accumulator = 0;
+    m_bitsUsed = 0;
   }
   return 1;
 }
 
 void CBitWriter::FlushBits() {
-  if (bitsUsed_ == 0) return;
-  if (bitsUsed_ % 8 != 0) ByteAlign();  // through the virtual slot
-  for (uint32_t i = 0; i < bitsUsed_ / 8; ++i)
-    m_data[m_readIndex++] = uint8_t(accumulator_ >> (24 - 8 * i));
-  accumulator_ = 0;
-  bitsUsed_ = 0;
+  if (m_bitsUsed == 0) return;
+  if (m_bitsUsed % 8 != 0) ByteAlign();  // through the virtual slot
+  for (uint32_t i = 0; i < m_bitsUsed / 8; ++i)
+    m_data[m_readIndex++] = uint8_t(m_accumulator >> (24 - 8 * i));
+  m_accumulator = 0;
+  m_bitsUsed = 0;
 }
 
 void CBitWriter::StorePendingBytes() {
-  if (bitsUsed_ == 0) return;
-  const uint32_t bytes = (bitsUsed_ + 7) / 8;
+  if (m_bitsUsed == 0) return;
+  const uint32_t bytes = (m_bitsUsed + 7) / 8;
   for (uint32_t i = 0; i < bytes; ++i)
-    m_data[m_readIndex++] = uint8_t(accumulator_ >> (24 - 8 * i));
-  accumulator_ = 0;
-  bitsUsed_ = 0;
+    m_data[m_readIndex++] = uint8_t(m_accumulator >> (24 - 8 * i));
+  m_accumulator = 0;
+  m_bitsUsed = 0;
 }
 
 CFileBitWriter::CFileBitWriter(HGLOBAL outputDescriptor, uint32_t size)
-    : CBitWriter(size), output_(outputDescriptor) {}
+    : CBitWriter(size), m_output(outputDescriptor) {}
 
 void CFileBitWriter::WriteOutWhenLow() {
   if (FreeRoom() < Size() / 8) WriteBufferToFile();
@@ -92,7 +92,7 @@ void CFileBitWriter::Flush() {
 
 int CFileBitWriter::WriteBufferToFile() {
   StorePendingBytes();
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(output_));
+  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_output));
   if (!d) return 0;
   DWORD written = 0;
   if (!WriteFile(d->file, GetData(), WriteIndex(), &written, nullptr)) {
@@ -100,10 +100,10 @@ int CFileBitWriter::WriteBufferToFile() {
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), MAKELANGID(LANG_NEUTRAL, 0),
                    text, sizeof text, nullptr);
     MessageBoxA(0, text, "GetLastError", MB_OK | MB_ICONINFORMATION);
-    GlobalUnlock(output_);
+    GlobalUnlock(m_output);
     return 0;
   }
-  GlobalUnlock(output_);
+  GlobalUnlock(m_output);
   if (written != WriteIndex()) return 0;
   SetWriteIndex(0);
   return 1;

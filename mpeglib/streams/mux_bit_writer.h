@@ -29,8 +29,8 @@ class CBitWriter : public CBitstreamBuffer {
 
   // The write index: bytes stored in the area.
   uint32_t WriteIndex() const { return m_readIndex; }
-  uint32_t PendingBits() const { return bitsUsed_; }
-  uint32_t Accumulator() const { return accumulator_; }
+  uint32_t PendingBits() const { return m_bitsUsed; }
+  uint32_t Accumulator() const { return m_accumulator; }
   // Where payload bytes are copied to; valid while no bits are pending.
   uint8_t* WritePointer() { return m_data + m_readIndex; }
   // Advances the write index over copied payload bytes.
@@ -42,8 +42,8 @@ class CBitWriter : public CBitstreamBuffer {
   void SetWriteIndex(uint32_t index) { m_readIndex = index; }
 
  private:
-  uint32_t accumulator_ = 0;
-  uint32_t bitsUsed_ = 0;
+  uint32_t m_accumulator = 0;
+  uint32_t m_bitsUsed = 0;
 };
 
 class CFileBitWriter : public CBitWriter {
@@ -61,5 +61,5 @@ class CFileBitWriter : public CBitWriter {
 
  private:
   void WriteOutWhenLow();
-  HGLOBAL output_;
+  HGLOBAL m_output;
 };

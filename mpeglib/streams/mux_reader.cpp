@@ -5,25 +5,25 @@
 #include "mpeglib/access/decoding_buffer.h"
 
 int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total) {
-  buffer_ = DecodingBuffer::Open(descriptor, kWindowSize);
-  if (!buffer_) return 0;
-  id_ = streamId;
-  const uint32_t kind = buffer_->Kind();
+  m_buffer = DecodingBuffer::Open(descriptor, kWindowSize);
+  if (!m_buffer) return 0;
+  m_id = streamId;
+  const uint32_t kind = m_buffer->Kind();
   if (!IsPackBasedKind(kind)) {
-    position_ = {};
-    *total = buffer_->DataLength();
+    m_position = {};
+    *total = m_buffer->DataLength();
     return 1;
   }
-  if (!buffer_->FindFirstPacket(streamId, kNoPacketLimit)) return 0;
-  position_ = {buffer_->CurrentPacketPosition(), 0};
+  if (!m_buffer->FindFirstPacket(streamId, kNoPacketLimit)) return 0;
+  m_position = {m_buffer->CurrentPacketPosition(), 0};
   uint64_t count = 0;
   for (;;) {
     // A packet cut by the end of the data carries what is there.
-    int64_t end = buffer_->PayloadEnd();
-    if (buffer_->AtEnd()) end = std::min<int64_t>(end, buffer_->ValidBytes());
-    count += uint64_t(std::max<int64_t>(end - buffer_->PayloadBegin(), 0));
-    if (!buffer_->NextPacketOfStream(streamId)) {
-      if (buffer_->GetError() != kErrorEndOfData) return 0;
+    int64_t end = m_buffer->PayloadEnd();
+    if (m_buffer->AtEnd()) end = std::min<int64_t>(end, m_buffer->ValidBytes());
+    count += uint64_t(std::max<int64_t>(end - m_buffer->PayloadBegin(), 0));
+    if (!m_buffer->NextPacketOfStream(streamId)) {
+      if (m_buffer->GetError() != kErrorEndOfData) return 0;
       break;
     }
   }
@@ -32,13 +32,13 @@ int MuxStreamReader::Open(HGLOBAL descriptor, uint16_t streamId, uint64_t* total
 }
 
 int MuxStreamReader::Read(uint8_t* destination, uint32_t count) {
-  if (!buffer_) return 0;
+  if (!m_buffer) return 0;
   if (count == 0) return 1;
-  if (!buffer_->CopyStreamData(position_, count, destination)) return 0;
-  position_ = buffer_->RememberedCodePosition();
+  if (!m_buffer->CopyStreamData(m_position, count, destination)) return 0;
+  m_position = m_buffer->RememberedCodePosition();
   return 1;
 }
 
 uint16_t MuxStreamReader::Error() const {
-  return buffer_ ? buffer_->GetError() : uint16_t{kErrorNullBuffer};
+  return m_buffer ? m_buffer->GetError() : uint16_t{kErrorNullBuffer};
 }

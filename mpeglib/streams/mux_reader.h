@@ -23,7 +23,7 @@ class MuxStreamReader {
   uint16_t Error() const;
 
  private:
-  std::unique_ptr<DecodingBuffer> buffer_;
-  StreamCodePosition position_;
-  uint16_t id_ = 0;
+  std::unique_ptr<DecodingBuffer> m_buffer;
+  StreamCodePosition m_position;
+  uint16_t m_id = 0;
 };

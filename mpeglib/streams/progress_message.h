@@ -11,19 +11,19 @@
 class ProgressReporter {
  public:
   // A null window sends nothing and never stops the work.
-  ProgressReporter(HWND window, UINT message) : window_(window), message_(message) {}
+  ProgressReporter(HWND window, UINT message) : m_window(window), m_message(message) {}
 
   // Sends truncate(done * 100 / total + 0.5), at most 100; true when the
   // receiver asked to stop.
   bool Report(uint64_t done, uint64_t total) {
-    if (!window_ || total == 0) return false;
+    if (!m_window || total == 0) return false;
     return Send(Percent(done, total));
   }
   // The same, thinned: nothing is sent while the percent stays the same.
   bool ReportChanged(uint64_t done, uint64_t total) {
-    if (!window_ || total == 0) return false;
+    if (!m_window || total == 0) return false;
     const int percent = Percent(done, total);
-    if (percent == last_) return false;
+    if (percent == m_last) return false;
     return Send(percent);
   }
 
@@ -32,14 +32,14 @@ class ProgressReporter {
     return std::min(int(double(done) * 100.0 / double(total) + 0.5), 100);
   }
   bool Send(int percent) {
-    last_ = percent;
-    abort_ = 0;
-    SendMessageA(window_, message_, WPARAM(percent), reinterpret_cast<LPARAM>(&abort_));
-    return abort_ != 0;
+    m_last = percent;
+    m_abort = 0;
+    SendMessageA(m_window, m_message, WPARAM(percent), reinterpret_cast<LPARAM>(&m_abort));
+    return m_abort != 0;
   }
 
-  HWND window_;
-  UINT message_;
-  int last_ = -1;
-  volatile int32_t abort_ = 0;
+  HWND m_window;
+  UINT m_message;
+  int m_last = -1;
+  volatile int32_t m_abort = 0;
 };
