@@ -14,22 +14,22 @@ constexpr double kMegaSecond = 1e6;
 // Locks a video and an audio block for the length of a call.
 class LockedPair {
  public:
-  LockedPair(HGLOBAL video, HGLOBAL audio) : videoHandle_(video), audioHandle_(audio) {
-    video_ = static_cast<VideoStreamBlock*>(GlobalLock(video));
-    if (video_) audio_ = static_cast<AudioStreamBlock*>(GlobalLock(audio));
+  LockedPair(HGLOBAL video, HGLOBAL audio) : m_videoHandle(video), m_audioHandle(audio) {
+    m_video = static_cast<VideoStreamBlock*>(GlobalLock(video));
+    if (m_video) m_audio = static_cast<AudioStreamBlock*>(GlobalLock(audio));
   }
   ~LockedPair() {
-    if (audio_) GlobalUnlock(audioHandle_);
-    if (video_) GlobalUnlock(videoHandle_);
+    if (m_audio) GlobalUnlock(m_audioHandle);
+    if (m_video) GlobalUnlock(m_videoHandle);
   }
-  bool Locked() const { return video_ && audio_; }
-  VideoStreamBlock* video() const { return video_; }
-  AudioStreamBlock* audio() const { return audio_; }
+  bool Locked() const { return m_video && m_audio; }
+  VideoStreamBlock* video() const { return m_video; }
+  AudioStreamBlock* audio() const { return m_audio; }
 
  private:
-  HGLOBAL videoHandle_, audioHandle_;
-  VideoStreamBlock* video_ = nullptr;
-  AudioStreamBlock* audio_ = nullptr;
+  HGLOBAL m_videoHandle, m_audioHandle;
+  VideoStreamBlock* m_video = nullptr;
+  AudioStreamBlock* m_audio = nullptr;
 };
 
 bool HasRecord(HINDEX index, uint32_t picture) {

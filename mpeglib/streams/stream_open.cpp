@@ -15,22 +15,22 @@ namespace {
 // Locks the descriptor and frees it (and its file) on every early return.
 class OpenGuard {
  public:
-  OpenGuard(HGLOBAL block, HANDLE file) : block_(block), file_(file) {}
+  OpenGuard(HGLOBAL block, HANDLE file) : m_block(block), m_file(file) {}
   ~OpenGuard() {
-    if (!keep_) {
-      if (file_ != 0) CloseHandle(file_);
-      if (locked_) GlobalUnlock(block_);
-      if (block_ != 0) GlobalFree(block_);
+    if (!m_keep) {
+      if (m_file != 0) CloseHandle(m_file);
+      if (m_locked) GlobalUnlock(m_block);
+      if (m_block != 0) GlobalFree(m_block);
     }
   }
-  void SetLocked() { locked_ = true; }
-  void Keep() { keep_ = true; }
+  void SetLocked() { m_locked = true; }
+  void Keep() { m_keep = true; }
 
  private:
-  HGLOBAL block_;
-  HANDLE file_;
-  bool locked_ = false;
-  bool keep_ = false;
+  HGLOBAL m_block;
+  HANDLE m_file;
+  bool m_locked = false;
+  bool m_keep = false;
 };
 
 bool KindAccepted(uint32_t expected, uint32_t kind) {

@@ -33,27 +33,27 @@ class Walk {
       Fail(kErrorLock);
       return;
     }
-    index_ = block->index;
+    m_index = block->index;
     if (n < 0 || uint32_t(n) >= block->pictureCount) {
       Fail(kErrorPictureNumber);
       return;
     }
-    if (!GetIndexPosition(index_, uint32_t(n), &position_)) {
+    if (!GetIndexPosition(m_index, uint32_t(n), &m_position)) {
       Fail(positionError);
       return;
     }
-    const CStreamIndex* object = IndexFromHandle(index_);
-    count_ = object ? object->GetCount() : 0;
-    ok_ = At(position_, &record_);
-    if (!ok_) Fail(kErrorIndexRecord);
+    const CStreamIndex* object = IndexFromHandle(m_index);
+    m_count = object ? object->GetCount() : 0;
+    m_ok = At(m_position, &m_record);
+    if (!m_ok) Fail(kErrorIndexRecord);
   }
-  bool ok() const { return ok_; }
-  const PictIndexRecord& record() const { return record_; }
-  uint32_t position() const { return position_; }
-  uint32_t count() const { return count_; }
-  HINDEX index() const { return index_; }
+  bool ok() const { return m_ok; }
+  const PictIndexRecord& record() const { return m_record; }
+  uint32_t position() const { return m_position; }
+  uint32_t count() const { return m_count; }
+  HINDEX index() const { return m_index; }
 
-  bool At(uint32_t r, PictIndexRecord* out) const { return GetPictIndex(index_, r, out) != 0; }
+  bool At(uint32_t r, PictIndexRecord* out) const { return GetPictIndex(m_index, r, out) != 0; }
   // The record `distance` back from record r, when it exists.
   bool Back(uint32_t r, int16_t distance, PictIndexRecord* out, uint32_t* at) const {
     if (distance < 1 || uint32_t(distance) > r) return false;
@@ -62,10 +62,10 @@ class Walk {
   }
 
  private:
-  HINDEX index_ = 0;
-  uint32_t position_ = 0, count_ = 0;
-  PictIndexRecord record_{};
-  bool ok_ = false;
+  HINDEX m_index = 0;
+  uint32_t m_position = 0, m_count = 0;
+  PictIndexRecord m_record{};
+  bool m_ok = false;
 };
 
 int32_t PreviousI(HGLOBAL stream, int32_t n) {

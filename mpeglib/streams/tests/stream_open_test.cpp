@@ -38,43 +38,43 @@ std::vector<fs::path> StreamFixtures() {
 class TempFile {
  public:
   explicit TempFile(const std::vector<uint8_t>& bytes, const std::string& name = "stream") {
-    path_ = fs::temp_directory_path() /
-            ("fmt_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n_));
-    std::ofstream(path_, std::ios::binary)
+    m_path = fs::temp_directory_path() /
+             ("fmt_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++m_n));
+    std::ofstream(m_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  ~TempFile() { fs::remove(path_); }
-  std::string Path() const { return path_.string(); }
+  ~TempFile() { fs::remove(m_path); }
+  std::string Path() const { return m_path.string(); }
 
  private:
-  fs::path path_;
-  static inline int n_ = 0;
+  fs::path m_path;
+  static inline int m_n = 0;
 };
 
 // A reading buffer over a whole file (descriptor of kind 4).
 class ByteStreamForHeaders {
  public:
   ByteStreamForHeaders(const std::string& path, size_t size) {
-    file_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, 0);
-    desc_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(desc_));
+    m_file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, 0);
+    m_desc = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_desc));
     d->dataLength = size;
-    d->file = file_;
+    d->file = m_file;
     d->streamKind = 4;
-    GlobalUnlock(desc_);
-    buffer = CreateDecodingBuffer(desc_, 10000);
+    GlobalUnlock(m_desc);
+    buffer = CreateDecodingBuffer(m_desc, 10000);
   }
   ~ByteStreamForHeaders() {
     DeleteDecodingBuffer(buffer);
-    GlobalFree(desc_);
-    CloseHandle(file_);
+    GlobalFree(m_desc);
+    CloseHandle(m_file);
   }
   DecodingBuffer* buffer = nullptr;
 
  private:
-  HANDLE file_ = 0;
-  HGLOBAL desc_ = 0;
+  HANDLE m_file = 0;
+  HGLOBAL m_desc = 0;
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {

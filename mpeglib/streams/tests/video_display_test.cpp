@@ -38,17 +38,17 @@ class OpenStream {
  public:
   explicit OpenStream(const std::string& fixture) {
     InitVideoDecoder();
-    descriptor_ = OpenRead(Fixture(fixture).c_str(), 0, kStreamUndetermined);
-    if (descriptor_) stream_ = VideoStreamOpen(descriptor_, 0);
+    m_descriptor = OpenRead(Fixture(fixture).c_str(), 0, kStreamUndetermined);
+    if (m_descriptor) m_stream = VideoStreamOpen(m_descriptor, 0);
   }
   ~OpenStream() {
-    if (stream_) VideoStreamClose(stream_);
-    if (descriptor_) CloseRead(descriptor_);
+    if (m_stream) VideoStreamClose(m_stream);
+    if (m_descriptor) CloseRead(m_descriptor);
   }
-  HGLOBAL stream() const { return stream_; }
+  HGLOBAL stream() const { return m_stream; }
 
  private:
-  HGLOBAL descriptor_ = 0, stream_ = 0;
+  HGLOBAL m_descriptor = 0, m_stream = 0;
 };
 
 // Expected answers from the display-order types.
