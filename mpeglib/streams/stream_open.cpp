@@ -62,9 +62,7 @@ int Fail() {
 
 bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length) {
   if (file == 0 || dataLength < 12) return false;
-  if (!SetFilePositionHigh(file, static_cast<uint32_t>((dataLength - 12) >> 32),
-                           static_cast<uint32_t>(dataLength - 12)))
-    return false;
+  if (!DecodingBuffer::SetFilePointer64(file, dataLength - 12)) return false;
   uint8_t tail[12];
   DWORD got = 0;
   if (!ReadFile(file, tail, 12, &got, nullptr) || got != 12) return false;

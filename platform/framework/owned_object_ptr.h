@@ -14,16 +14,16 @@ class COwnedObjectPtr : public COwnedPtrBase<CObject> {
   COwnedObjectPtr& operator=(const COwnedObjectPtr&) = delete;
 
   void Reset() {
-    if (owns_ && ptr_ != nullptr) delete ptr_;
-    ptr_ = nullptr;
+    if (m_owns && m_ptr != nullptr) delete m_ptr;
+    m_ptr = nullptr;
   }
   // A new empty palette object.
   CPalette* AllocatePalette() {
     Reset();
     CPalette* p = new (std::nothrow) CPalette;
     if (p == nullptr) AfxThrowMemoryException();
-    ptr_ = p;
-    owns_ = 1;
+    m_ptr = p;
+    m_owns = 1;
     return p;
   }
 };
