@@ -24,17 +24,17 @@ class DamagedInput : public TempFolderTest {
     TempFolderTest::SetUp();
     char pattern[] = "/tmp/index_damaged_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    inputs_ = pattern;
+    m_inputs = pattern;
   }
   void TearDown() override {
-    fs::remove_all(inputs_);
+    fs::remove_all(m_inputs);
     TempFolderTest::TearDown();
   }
 
   // Opens the bytes as a file and exercises its video and audio indexes.
   void Exercise(const std::vector<uint8_t>& bytes, const std::string& what) {
     SCOPED_TRACE(what);
-    const fs::path path = fs::path(inputs_) / "input.bin";
+    const fs::path path = fs::path(m_inputs) / "input.bin";
     {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -85,7 +85,7 @@ class DamagedInput : public TempFolderTest {
     CloseRead(d);
   }
 
-  std::string inputs_;
+  std::string m_inputs;
 };
 
 TEST_F(DamagedInput, CutAtEveryGopHeader) {

@@ -95,92 +95,92 @@ class TempFolderTest : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/index_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    old_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", folder_.c_str(), 1);
+    m_folder = pattern;
+    m_old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", m_folder.c_str(), 1);
   }
   void TearDown() override {
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(folder_)) left.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(m_folder)) left.push_back(e.path().filename());
     EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left[0]);
-    fs::remove_all(folder_);
-    if (old_.empty())
+    fs::remove_all(m_folder);
+    if (m_old.empty())
       unsetenv("TMPDIR");
     else
-      setenv("TMPDIR", old_.c_str(), 1);
+      setenv("TMPDIR", m_old.c_str(), 1);
   }
   size_t TempFileCount() const {
-    return size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    return size_t(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
   }
-  std::string folder_;
-  std::string old_;
+  std::string m_folder;
+  std::string m_old;
 };
 
 // A source opened with OpenRead and closed at the end.
 class Source {
  public:
-  explicit Source(const std::string& name) : d_(OpenRead(FixturePath(name).c_str(), 0, 4)) {}
+  explicit Source(const std::string& name) : m_d(OpenRead(FixturePath(name).c_str(), 0, 4)) {}
   ~Source() {
-    if (d_) CloseRead(d_);
+    if (m_d) CloseRead(m_d);
   }
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
-  HGLOBAL get() const { return d_; }
+  HGLOBAL get() const { return m_d; }
   uint32_t Kind() const {
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(d_));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_d));
     const uint32_t k = d->streamKind;
-    GlobalUnlock(d_);
+    GlobalUnlock(m_d);
     return k;
   }
 
  private:
-  HGLOBAL d_;
+  HGLOBAL m_d;
 };
 
 class Video {
  public:
-  Video(HGLOBAL d, uint8_t n) : h_(VideoStreamOpen(d, n)) {}
+  Video(HGLOBAL d, uint8_t n) : m_h(VideoStreamOpen(d, n)) {}
   ~Video() {
-    if (h_) VideoStreamClose(h_);
+    if (m_h) VideoStreamClose(m_h);
   }
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
-  HGLOBAL get() const { return h_; }
+  HGLOBAL get() const { return m_h; }
   HINDEX Index() const {
-    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(h_));
+    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(m_h));
     const HINDEX i = b->index;
-    GlobalUnlock(h_);
+    GlobalUnlock(m_h);
     return i;
   }
   uint32_t Count() const {
-    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(h_));
+    auto* b = static_cast<VideoStreamBlock*>(GlobalLock(m_h));
     const uint32_t c = b->pictureCount;
-    GlobalUnlock(h_);
+    GlobalUnlock(m_h);
     return c;
   }
 
  private:
-  HGLOBAL h_;
+  HGLOBAL m_h;
 };
 
 class Audio {
  public:
-  Audio(HGLOBAL d, uint32_t n, uint8_t ac3) : h_(AudioStreamOpen(d, n, ac3)) {}
+  Audio(HGLOBAL d, uint32_t n, uint8_t ac3) : m_h(AudioStreamOpen(d, n, ac3)) {}
   ~Audio() {
-    if (h_) AudioStreamClose(h_);
+    if (m_h) AudioStreamClose(m_h);
   }
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
-  HGLOBAL get() const { return h_; }
+  HGLOBAL get() const { return m_h; }
   HINDEX Index() const {
-    auto* b = static_cast<AudioStreamBlock*>(GlobalLock(h_));
+    auto* b = static_cast<AudioStreamBlock*>(GlobalLock(m_h));
     const HINDEX i = b->index;
-    GlobalUnlock(h_);
+    GlobalUnlock(m_h);
     return i;
   }
 
  private:
-  HGLOBAL h_;
+  HGLOBAL m_h;
 };
 
 inline PictIndexRecord RecordOf(HINDEX index, uint32_t n) {
