@@ -85,7 +85,7 @@ std::vector<unsigned> AudioStreamsInOrder(const std::string& path) {
     ps::PesHeader h;
     if (id == kStreamIdPrivate1 && ps::ParsePesHeader(rest, generation, &h).ok()) {
       const size_t p = i + h.headerLength;
-      if (p < d.size() && IsAc3SubStreamId(d[p])) key = kAc3Key + d[p];
+      if (p < d.size() && IsAc3SubStream(d[p])) key = kAc3Key + d[p];
     }
     bool seen = false;
     for (unsigned k : ids) seen = seen || k == key;

@@ -105,6 +105,17 @@ constexpr bool IsAc3SubStream(uint32_t sub) {
 constexpr bool IsAc3SubStreamId(uint32_t id) {
   return id >> 8 == kStreamIdPrivate1 && IsAc3SubStream(id & 0xFF);
 }
+// The other DVD sub-streams of private stream 1: LPCM audio and sub-pictures.
+constexpr uint8_t kSubStreamLpcmFirst = 0xA0;
+constexpr uint8_t kSubStreamLpcmLast = 0xA7;
+constexpr uint8_t kSubStreamSubPictureFirst = 0x20;
+constexpr uint8_t kSubStreamSubPictureLast = 0x3F;
+constexpr bool IsLpcmSubStream(uint32_t sub) {
+  return sub >= kSubStreamLpcmFirst && sub <= kSubStreamLpcmLast;
+}
+constexpr bool IsSubPictureSubStream(uint32_t sub) {
+  return sub >= kSubStreamSubPictureFirst && sub <= kSubStreamSubPictureLast;
+}
 // The packet start code a followed id is carried under.
 constexpr uint32_t PacketCodeOf(uint32_t id) { return id > 0xFF ? id >> 8 : id; }
 // An MPEG audio stream id or an AC-3 sub-stream id.
@@ -123,24 +134,6 @@ constexpr bool HasNoPesHeaderFields(uint32_t id) {
 constexpr bool IsSystemHeaderStreamId(uint32_t id) {
   return id == kSystemHeaderAllAudio || id == kSystemHeaderAllVideo ||
          id >= kStreamIdProgramStreamMap;
-}
-
-// Sub-stream ids: the first payload byte of a private stream 1 packet (DVD).
-constexpr uint8_t kSubStreamSubPictureFirst = 0x20;
-constexpr uint8_t kSubStreamSubPictureLast = 0x3F;
-constexpr uint8_t kSubStreamAc3First = 0x80;
-constexpr uint8_t kSubStreamAc3Last = 0x87;
-constexpr uint8_t kSubStreamLpcmFirst = 0xA0;
-constexpr uint8_t kSubStreamLpcmLast = 0xA7;
-
-constexpr bool IsAc3SubStreamId(uint32_t id) {
-  return id >= kSubStreamAc3First && id <= kSubStreamAc3Last;
-}
-constexpr bool IsLpcmSubStreamId(uint32_t id) {
-  return id >= kSubStreamLpcmFirst && id <= kSubStreamLpcmLast;
-}
-constexpr bool IsSubPictureSubStreamId(uint32_t id) {
-  return id >= kSubStreamSubPictureFirst && id <= kSubStreamSubPictureLast;
 }
 
 // ---- Other sync words -------------------------------------------------------

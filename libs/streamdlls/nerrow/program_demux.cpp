@@ -50,15 +50,15 @@ std::string StreamFileSuffix(int slot) {
 // The slot of a private stream 1 sub-stream and the header bytes it carries
 // before its data (DVD: AC-3 0x80.., LPCM 0xA0.., sub-pictures 0x20..).
 uint32_t SubStream(uint32_t sub, int* slot) {
-  if (IsAc3SubStreamId(sub)) {
+  if (IsAc3SubStream(sub)) {
     *slot = kAc3Slot + int(sub - kSubStreamAc3First);
     return 4;
   }
-  if (IsLpcmSubStreamId(sub)) {
+  if (IsLpcmSubStream(sub)) {
     *slot = kLpcmSlot + int(sub - kSubStreamLpcmFirst);
     return 7;
   }
-  if (IsSubPictureSubStreamId(sub)) {
+  if (IsSubPictureSubStream(sub)) {
     *slot = kSubPictureSlot + int(sub - kSubStreamSubPictureFirst);
     return 1;
   }
