@@ -12,7 +12,6 @@
 #include "mpeglib/codec/decoder/picture_decode.h"
 #include "mpeglib/codec/encoder/header_writers.h"
 #include "mpeglib/streams/reencode_cut.h"
-#include "mpeglib/streams/stream_descriptor.h"
 #include "mpeglib/streams/video_display.h"
 #include "mpeglib/streams/video_writer_segments.h"
 #include "platform/win32/handles.h"

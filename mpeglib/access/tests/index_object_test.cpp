@@ -216,7 +216,7 @@ TEST_F(IndexObject, TableEntriesReadTheFormatBack) {
 // A range scan that fails keeps what stored ranges hold: their records,
 // their sequence-header table entries, and no stored range is scanned again.
 TEST_F(IndexObject, FailedRangeScanKeepsTheStoredRanges) {
-  const fs::path path = fs::path(folder_) / "cut.m2v";
+  const fs::path path = fs::path(m_folder) / "cut.m2v";
   fs::copy_file(FixturePath("index/m2v_open_gop.m2v"), path);
   {
     Source source(path.string());
