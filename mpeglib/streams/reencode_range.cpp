@@ -106,40 +106,6 @@ bool Measure(VideoStreamBlock* s) {
   }
 }
 
-// Byte targets from the source's coded sizes of the pictures the range codes:
-// first as I, a B picture last as P, the others as coded in the source.
-void PlanReencodeBudget(ReencodeRangeBlock* r, const VideoStreamBlock& s) {
-  r->targets = ReencodeTargets{};
-  PictIndexRecord firstRecord{};
-  if (!RecordOf(s.index, r->first, &firstRecord)) return;
-  int32_t start = r->first;
-  if (firstRecord.pictureType == kPictureB && (start = BackwardAnchorOf(s.index, r->first)) < 0)
-    return;
-  uint32_t at;
-  if (!GetIndexPosition(s.index, uint32_t(start), &at)) return;
-  const auto* rec = static_cast<const PictIndexRecord*>(GetIndex(s.index, at));
-  const uint32_t wanted = uint32_t(r->last - r->first + 1);
-  uint32_t counted = 0, counts[4] = {};
-  uint64_t total = 0;
-  for (; rec != nullptr && counted < wanted;
-       rec = static_cast<const PictIndexRecord*>(GetNextIndex(s.index))) {
-    const int32_t n = int32_t(rec->pictureNumber);
-    if (n < r->first || n > r->last) continue;
-    uint32_t type = rec->pictureType;
-    if (n == r->first) type = kPictureI;
-    if (n == r->last && type == kPictureB) type = kPictureP;
-    if (type < kPictureI || type > kPictureB) return;
-    ++counts[type];
-    total += rec->size;
-    ++counted;
-  }
-  if (counted < wanted) return;
-  if (firstRecord.pictureType != kPictureI && s.format.bitRateValue != kVariableBitRate)
-    total +=
-        uint64_t(TwoPictureBytes(s.format.bitRateValue, PictureRateTable[s.format.frameRateCode]));
-  r->targets = ShareBudget(total, counts[kPictureI], counts[kPictureP], counts[kPictureB]);
-}
-
 int OpenOnSource(ReencodeRangeBlock* r) {
   BlockLock<VideoStreamBlock> s(r->source);
   if (!s) return Fail(kErrorLock);
@@ -170,7 +136,7 @@ int OpenOnSource(ReencodeRangeBlock* r) {
     r->startCount = int32_t(o->picturesWritten);
   }
   if (!VideoDecoderOpen(r->source, 1)) return 0;
-  PlanReencodeBudget(r, *s.get());
+  r->targets = PlanReencodeBudget(*s.get(), r->first, r->last);
   return 1;
 }
 
@@ -453,4 +419,35 @@ int CloseReencodeRange(HGLOBAL range) {
   GlobalFree(range);
   LibraryLastError = kErrorNone;
   return 1;
+}
+
+ReencodeTargets PlanReencodeBudget(const VideoStreamBlock& s, int32_t first, int32_t last) {
+  PictIndexRecord firstRecord{};
+  if (first < 0 || last < first || !RecordOf(s.index, first, &firstRecord)) return {};
+  int32_t start = first;
+  if (firstRecord.pictureType == kPictureB && (start = BackwardAnchorOf(s.index, first)) < 0)
+    return {};
+  uint32_t at;
+  if (!GetIndexPosition(s.index, uint32_t(start), &at)) return {};
+  const auto* rec = static_cast<const PictIndexRecord*>(GetIndex(s.index, at));
+  const uint32_t wanted = uint32_t(last - first + 1);
+  uint32_t counted = 0, counts[4] = {};
+  uint64_t total = 0;
+  for (; rec != nullptr && counted < wanted;
+       rec = static_cast<const PictIndexRecord*>(GetNextIndex(s.index))) {
+    const int32_t n = int32_t(rec->pictureNumber);
+    if (n < first || n > last) continue;
+    uint32_t type = rec->pictureType;
+    if (n == first) type = kPictureI;
+    if (n == last && type == kPictureB) type = kPictureP;
+    if (type < kPictureI || type > kPictureB) return {};
+    ++counts[type];
+    total += rec->size;
+    ++counted;
+  }
+  if (counted < wanted) return {};
+  if (firstRecord.pictureType != kPictureI && s.format.bitRateValue != kVariableBitRate)
+    total +=
+        uint64_t(TwoPictureBytes(s.format.bitRateValue, PictureRateTable[s.format.frameRateCode]));
+  return ShareBudget(total, counts[kPictureI], counts[kPictureP], counts[kPictureB]);
 }

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/stream_handles.h"
+#include "mpeglib/streams/reencode_coding.h"
 #include "platform/win32/win32.h"
 
 // gopDistance: 0 no limit, negative half a second of pictures, positive a
@@ -34,3 +36,10 @@ int GetReencodePicture(HGLOBAL range, int32_t* picture);
 int PutReencodePicture(HGLOBAL range, HGLOBAL dib);
 // Closes the source's decoder and frees the range; 1, or 0 with 514.
 int CloseReencodeRange(HGLOBAL range);
+
+// The byte targets of a range's pictures: the source's coded sizes of
+// first..last, counted as the range codes them (first as I, a B picture last
+// as P, the others in their own type), plus two pictures' worth of a
+// constant rate when first is not an I picture, shared 4:2:1 among I, P and
+// B pictures. All -1 when the index cannot tell.
+ReencodeTargets PlanReencodeBudget(const VideoStreamBlock& source, int32_t first, int32_t last);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -409,6 +411,58 @@ TEST(RangeInMovie, BetweenCopiedRangesOfASourceWithItsOwnMatrices) {
                        : k <= 20 ? Luma(supplied[k - 14].bgr.data(), 176 * 144)
                                  : original[k + 4];
     EXPECT_GE(reencode_test::LumaPsnr(decoded[k], want), 30.0) << "picture " << k;
+  }
+}
+
+// Coded pictures of an elementary stream by display number: type and size
+// (from its picture start code to the next picture, GOP, sequence header or
+// end code), read from the file.
+std::map<int32_t, std::pair<uint32_t, uint64_t>> CodedPictures(const Bytes& d) {
+  std::map<int32_t, std::pair<uint32_t, uint64_t>> pictures;
+  int32_t base = 0, inGop = 0, open = -1;
+  size_t start = 0;
+  for (size_t i = 0; i + 7 < d.size(); ++i) {
+    if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) continue;
+    const uint8_t code = d[i + 3];
+    if (code != 0 && code != 0xB3 && code != 0xB7 && code != 0xB8) continue;
+    if (open >= 0) pictures[open].second = i - start;
+    open = -1;
+    if (code == 0xB8) base += std::exchange(inGop, 0);
+    if (code != 0) continue;
+    open = base + int32_t(uint32_t(d[i + 4]) << 2 | d[i + 5] >> 6);
+    pictures[open].first = (d[i + 5] >> 3) & 7;
+    start = i;
+    ++inGop;
+  }
+  if (open >= 0) pictures[open].second = d.size() - start;
+  return pictures;
+}
+
+TEST(RangeBudget, SharesTheSourceSizesOfThePicturesAsTheyWillBeCoded) {
+  struct Case {
+    const char* fixture;
+    int32_t first, last;
+    uint32_t extra;  // two pictures at a constant rate when first is not an I picture
+  };
+  // textured: IBBPBBIBBPBI, variable rate; mpeg2enc: IBBPBPBBIBBP, 750 x 400 bit/s at 25 Hz.
+  for (const Case& c :
+       {Case{"decoder/m1v_textured_q1.m1v", 4, 8, 0}, Case{"decoder/m1v_textured_q1.m1v", 0, 11, 0},
+        Case{"m1v_mpeg2enc.m1v", 1, 5, 3000}, Case{"m1v_mpeg2enc.m1v", 0, 2, 0}}) {
+    SourceVideo source(c.fixture);
+    const auto coded = CodedPictures(ReadAll(indextest::FixturePath(c.fixture).string()));
+    uint64_t total = c.extra, weight = 0;
+    for (int32_t n = c.first; n <= c.last; ++n) {
+      uint32_t type = coded.at(n).first;
+      if (n == c.first) type = I;
+      if (n == c.last && type == B) type = P;
+      weight += type == I ? 4 : type == P ? 2 : 1;
+      total += coded.at(n).second;
+    }
+    const double unit = double(total) / double(weight);
+    const ReencodeTargets t = PlanReencodeBudget(source.Block(), c.first, c.last);
+    EXPECT_EQ(t.i, int32_t(4 * unit + 0.5)) << c.fixture << " " << c.first;
+    EXPECT_EQ(t.p, int32_t(2 * unit + 0.5)) << c.fixture << " " << c.first;
+    EXPECT_EQ(t.b, int32_t(unit + 0.5)) << c.fixture << " " << c.first;
   }
 }
 
