@@ -14,13 +14,13 @@ void ToRaster(const uint8_t* zigzag, uint8_t* raster) {
 }  // namespace
 
 BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord& f, bool mpeg1)
-    : k_(ActiveKernels()), mpeg1_(mpeg1) {
-  intraVlc_ = mpeg1 ? 0 : p.intraVlcFormat;
+    : m_k(ActiveKernels()), m_mpeg1(mpeg1) {
+  m_intraVlc = mpeg1 ? 0 : p.intraVlcFormat;
   const int precision = mpeg1 ? 0 : std::clamp(p.intraDcPrecision - 8, 0, 3);
-  dcShift_ = 3 - precision;
-  dcReset_ = 1 << (7 + precision);
-  qScaleType_ = mpeg1 ? 0 : p.qScaleType;
-  scan_ = kScan[mpeg1 ? 0 : (p.alternateScan & 1)];
+  m_dcShift = 3 - precision;
+  m_dcReset = 1 << (7 + precision);
+  m_qScaleType = mpeg1 ? 0 : p.qScaleType;
+  m_scan = kScan[mpeg1 ? 0 : (p.alternateScan & 1)];
   const uint8_t *intra = DefaultIntraMatrix, *nonIntra = nullptr;
   if (mpeg1) {
     if (f.loadIntraQuantiserMatrix) intra = f.intraQuantiserMatrix;
@@ -29,26 +29,26 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
     if (f.matrices.loadIntra) intra = f.matrices.intra;
     if (f.matrices.loadNonIntra) nonIntra = f.matrices.nonIntra;
   }
-  ToRaster(intra, intraMatrix_);
+  ToRaster(intra, m_intraMatrix);
   if (nonIntra)
-    ToRaster(nonIntra, nonIntraMatrix_);
+    ToRaster(nonIntra, m_nonIntraMatrix);
   else
-    std::memset(nonIntraMatrix_, 16, 64);
+    std::memset(m_nonIntraMatrix, 16, 64);
   ResetDcPredictors();
 }
 
 void BlockDecoder::SetQuantiser(int code) {
-  if (code == code_) return;
-  code_ = code;
-  const int scale = QuantiserScale(code, qScaleType_);
+  if (code == m_code) return;
+  m_code = code;
+  const int scale = QuantiserScale(code, m_qScaleType);
   for (int i = 0; i < 64; ++i) {
-    intraWq_[i] = intraMatrix_[i] * scale;
-    nonIntraWq_[i] = nonIntraMatrix_[i] * scale;
+    m_intraWq[i] = m_intraMatrix[i] * scale;
+    m_nonIntraWq[i] = m_nonIntraMatrix[i] * scale;
   }
 }
 
 void BlockDecoder::ResetDcPredictors() {
-  dcPredictor_[0] = dcPredictor_[1] = dcPredictor_[2] = dcReset_;
+  m_dcPredictor[0] = m_dcPredictor[1] = m_dcPredictor[2] = m_dcReset;
 }
 
 namespace {
@@ -111,11 +111,11 @@ inline int16_t Finish(int32_t v) {
 template <bool kMpeg1>
 bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
   ClearBlock(f);
-  int& predictor = dcPredictor_[component];
+  int& predictor = m_dcPredictor[component];
   predictor += DecodeDcDifferential(r, component == 0);
-  f[0] = int16_t(predictor << dcShift_);
+  f[0] = int16_t(predictor << m_dcShift);
   int32_t sum = f[0];
-  const CoefficientTable& table = CoefficientTables(intraVlc_);
+  const CoefficientTable& table = CoefficientTables(m_intraVlc);
   CBitWindow w(r);
   bool ok = true;
   for (int i = 0;;) {
@@ -130,8 +130,8 @@ bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t*
       ok = false;
       break;
     }
-    const int pos = scan_[i];
-    f[pos] = Finish<kMpeg1>(level * intraWq_[pos] / 16);
+    const int pos = m_scan[i];
+    f[pos] = Finish<kMpeg1>(level * m_intraWq[pos] / 16);
     sum += f[pos];
   }
   w.Commit(r);
@@ -148,7 +148,7 @@ bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   if (w.Peek(1)) {  // first coefficient: 1s is run 0, level 1
     const int level = w.Read(2) & 1 ? -1 : 1;
     i = 0;
-    f[0] = Finish<kMpeg1>(3 * level * nonIntraWq_[0] / 32);
+    f[0] = Finish<kMpeg1>(3 * level * m_nonIntraWq[0] / 32);
     sum = f[0];
   }
   const CoefficientTable& table = CoefficientTables(0);
@@ -165,8 +165,8 @@ bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
       ok = false;
       break;
     }
-    const int pos = scan_[i];
-    f[pos] = Finish<kMpeg1>((2 * level + (level > 0 ? 1 : -1)) * nonIntraWq_[pos] / 32);
+    const int pos = m_scan[i];
+    f[pos] = Finish<kMpeg1>((2 * level + (level > 0 ? 1 : -1)) * m_nonIntraWq[pos] / 32);
     sum += f[pos];
   }
   w.Commit(r);
@@ -175,19 +175,19 @@ bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
 }
 
 bool BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
-  return mpeg1_ ? IntraCoefficients<true>(r, component, f)
-                : IntraCoefficients<false>(r, component, f);
+  return m_mpeg1 ? IntraCoefficients<true>(r, component, f)
+                 : IntraCoefficients<false>(r, component, f);
 }
 
 bool BlockDecoder::DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
-  return mpeg1_ ? NonIntraCoefficients<true>(r, f) : NonIntraCoefficients<false>(r, f);
+  return m_mpeg1 ? NonIntraCoefficients<true>(r, f) : NonIntraCoefficients<false>(r, f);
 }
 
 bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, const Targets& t) {
   alignas(16) int16_t coefficients[64];
   for (int b = 0; b < 6; ++b) {
     if (!DecodeIntraCoefficients(r, b < 4 ? 0 : b - 3, coefficients)) return false;
-    k_.inverseDctPut(coefficients, t.at[b], t.stride[b]);
+    m_k.inverseDctPut(coefficients, t.at[b], t.stride[b]);
   }
   return true;
 }
@@ -197,7 +197,7 @@ bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, const Targe
   for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
     if (!DecodeNonIntraCoefficients(r, coefficients)) return false;
-    k_.inverseDctAdd(coefficients, t.at[b], t.stride[b]);
+    m_k.inverseDctAdd(coefficients, t.at[b], t.stride[b]);
   }
   return true;
 }

@@ -15,7 +15,7 @@ class BlockDecoder {
   BlockDecoder(const PictureCodingRecord& picture, const VideoFormatRecord& format, bool mpeg1);
 
   void SetQuantiser(int code);
-  int quantiserCode() const { return code_; }
+  int QuantiserCode() const { return m_code; }
   void ResetDcPredictors();
 
   // Where the six blocks of a macroblock lie in the picture.
@@ -39,17 +39,17 @@ class BlockDecoder {
   template <bool kMpeg1>
   bool NonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
 
-  const DspKernels& k_;
-  bool mpeg1_;
-  int intraVlc_;
-  int dcShift_;  // 3 - intra_dc_precision
-  int dcReset_;  // predictor after a reset
-  int qScaleType_;
-  const uint8_t* scan_;
-  uint8_t intraMatrix_[64];     // raster order
-  uint8_t nonIntraMatrix_[64];  // raster order
-  int32_t intraWq_[64] = {};
-  int32_t nonIntraWq_[64] = {};
-  int code_ = -1;
-  int dcPredictor_[3] = {};
+  const DspKernels& m_k;
+  bool m_mpeg1;
+  int m_intraVlc;
+  int m_dcShift;  // 3 - intra_dc_precision
+  int m_dcReset;  // predictor after a reset
+  int m_qScaleType;
+  const uint8_t* m_scan;
+  uint8_t m_intraMatrix[64];     // raster order
+  uint8_t m_nonIntraMatrix[64];  // raster order
+  int32_t m_intraWq[64] = {};
+  int32_t m_nonIntraWq[64] = {};
+  int m_code = -1;
+  int m_dcPredictor[3] = {};
 };

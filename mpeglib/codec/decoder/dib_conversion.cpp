@@ -15,16 +15,16 @@ uint8_t Clamp255(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 class LockedDib {
  public:
   explicit LockedDib(HGLOBAL h)
-      : handle_(h), bytes_(h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr) {}
+      : m_handle(h), m_bytes(h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr) {}
   ~LockedDib() {
-    if (bytes_ != nullptr) GlobalUnlock(handle_);
+    if (m_bytes != nullptr) GlobalUnlock(m_handle);
   }
-  uint8_t* bytes() const { return bytes_; }
-  size_t size() const { return bytes_ ? GlobalSize(handle_) : 0; }
+  uint8_t* bytes() const { return m_bytes; }
+  size_t size() const { return m_bytes ? GlobalSize(m_handle) : 0; }
 
  private:
-  HGLOBAL handle_;
-  uint8_t* bytes_;
+  HGLOBAL m_handle;
+  uint8_t* m_bytes;
 };
 
 bool PictureHolds(const CPictureBuffer* p, int32_t width, int32_t height) {

@@ -42,11 +42,14 @@ int32_t LastEntryAtOrBefore(HINDEX index, const PictIndexRecord& record) {
 class IndexSource : public CodedPictureSource {
  public:
   IndexSource(HINDEX index, HGLOBAL descriptor, uint64_t dataLength, uint32_t* formatEntry)
-      : index_(index), descriptor_(descriptor), dataLength_(dataLength), formatEntry_(formatEntry) {
+      : m_index(index),
+        m_descriptor(descriptor),
+        m_dataLength(dataLength),
+        m_formatEntry(formatEntry) {
     const CStreamIndex* object = IndexFromHandle(index);
-    count_ = object != nullptr ? object->GetCount() : 0;
+    m_count = object != nullptr ? object->GetCount() : 0;
   }
-  uint32_t Count() const override { return count_; }
+  uint32_t Count() const override { return m_count; }
   CodedPictureRecord Record(uint32_t k) const override {
     const PictIndexRecord& p = Pict(k);
     auto distance = [](int16_t d) { return d < 0 ? 0xFFFFFFFFu : uint32_t(d); };
@@ -57,31 +60,31 @@ class IndexSource : public CodedPictureSource {
     const PictIndexRecord& p = Pict(k);
     const uint64_t position = RecordPosition(p);
     if (p.size == 0 || p.size == kSizeUnknown || p.size > kMaxCodedPictureBytes ||
-        position >= dataLength_ || p.size > dataLength_ - position)
+        position >= m_dataLength || p.size > m_dataLength - position)
       return nullptr;
     auto reader = std::make_unique<CVideoBitReader>(p.size + 10);
     if (reader->Size() == 0 ||
-        !reader->Load(descriptor_, p.positionHigh, p.position, p.packetOffset))
+        !reader->Load(m_descriptor, p.positionHigh, p.position, p.packetOffset))
       return nullptr;
     return reader;
   }
   bool FormatFor(uint32_t k, VideoFormatRecord* format) const override {
-    const int32_t entry = LastEntryAtOrBefore(index_, Pict(k));
-    if (entry < 0 || uint32_t(entry) + 1 == *formatEntry_) return true;
-    if (!ReadSequenceHeader(index_, descriptor_, format, uint32_t(entry))) return false;
-    *formatEntry_ = uint32_t(entry) + 1;
+    const int32_t entry = LastEntryAtOrBefore(m_index, Pict(k));
+    if (entry < 0 || uint32_t(entry) + 1 == *m_formatEntry) return true;
+    if (!ReadSequenceHeader(m_index, m_descriptor, format, uint32_t(entry))) return false;
+    *m_formatEntry = uint32_t(entry) + 1;
     return true;
   }
 
  private:
   const PictIndexRecord& Pict(uint32_t k) const {
-    return *static_cast<const PictIndexRecord*>(GetIndex(index_, k));
+    return *static_cast<const PictIndexRecord*>(GetIndex(m_index, k));
   }
-  HINDEX index_;
-  HGLOBAL descriptor_;
-  uint64_t dataLength_;
-  uint32_t* formatEntry_;
-  uint32_t count_ = 0;
+  HINDEX m_index;
+  HGLOBAL m_descriptor;
+  uint64_t m_dataLength;
+  uint32_t* m_formatEntry;
+  uint32_t m_count = 0;
 };
 
 struct StreamInfo {

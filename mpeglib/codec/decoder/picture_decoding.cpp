@@ -30,28 +30,28 @@ class PictureDecoder {
   PictureDecoder(const PictureCodingRecord& picture, const VideoFormatRecord& format,
                  CVideoBitReader& reader, CPictureBuffer* current, CPictureBuffer* forward,
                  CPictureBuffer* backward, int fieldIndex, bool mpeg1)
-      : r_(reader),
-        k_(ActiveKernels()),
-        pic_(picture),
-        mpeg1_(mpeg1),
-        current_(current),
-        blocks_(picture, format, mpeg1) {
-    prediction_.current = current;
-    prediction_.forward = forward;
-    prediction_.backward = backward;
-    prediction_.fieldIndex = fieldIndex;
-    prediction_.picture = &pic_;
-    mbWidth_ = int(MacroblockColumns(format));
+      : m_r(reader),
+        m_k(ActiveKernels()),
+        m_pic(picture),
+        m_mpeg1(mpeg1),
+        m_current(current),
+        m_blocks(picture, format, mpeg1) {
+    m_prediction.current = current;
+    m_prediction.forward = forward;
+    m_prediction.backward = backward;
+    m_prediction.fieldIndex = fieldIndex;
+    m_prediction.picture = &m_pic;
+    m_mbWidth = int(MacroblockColumns(format));
     const int rows = int(MacroblockRows(format));
-    mbRows_ = pic_.pictureStructure == kFramePicture ? rows : rows / 2;
-    mbCount_ = mbWidth_ * mbRows_;
-    sliceExtension_ = format.verticalSize > kSliceExtensionHeight && !mpeg1;
+    m_mbRows = m_pic.pictureStructure == kFramePicture ? rows : rows / 2;
+    m_mbCount = m_mbWidth * m_mbRows;
+    m_sliceExtension = format.verticalSize > kSliceExtensionHeight && !mpeg1;
   }
 
   // Decodes every slice up to the next non-slice start code; returns that code.
   uint32_t DecodeSlices() {
     for (;;) {
-      const uint32_t code = r_.NextStartCode();
+      const uint32_t code = m_r.NextStartCode();
       if (IsSliceStartCode(code)) {
         DecodeSlice(int(code));
       } else if (code != kStartCodeUserData && code != kStartCodeExtension) {
@@ -60,13 +60,13 @@ class PictureDecoder {
     }
   }
 
-  int decodedSlices() const { return decodedSlices_; }
-  uint64_t quantiserSum() const { return quantiserSum_; }
-  uint32_t macroblocks() const { return macroblocks_; }
+  int decodedSlices() const { return m_decodedSlices; }
+  uint64_t quantiserSum() const { return m_quantiserSum; }
+  uint32_t macroblocks() const { return m_macroblocks; }
 
  private:
-  bool IsField() const { return pic_.pictureStructure != kFramePicture; }
-  int Parity() const { return pic_.pictureStructure == kBottomField ? 1 : 0; }
+  bool IsField() const { return m_pic.pictureStructure != kFramePicture; }
+  int Parity() const { return m_pic.pictureStructure == kBottomField ? 1 : 0; }
 
   void DecodeSlice(int code);
   bool DecodeMacroblock(int increment, bool first);
@@ -76,62 +76,62 @@ class PictureDecoder {
   bool Reconstruct(const MacroblockState& mb, int address);
   bool DecodeSkipped(int firstAddress, int count);
   void Position(int address, int* x, int* y) const {
-    *x = (address % mbWidth_) * 16;
-    *y = (address / mbWidth_) * (IsField() ? 32 : 16);
+    *x = (address % m_mbWidth) * 16;
+    *y = (address / m_mbWidth) * (IsField() ? 32 : 16);
   }
   // Where the blocks of the macroblock at (x, y) go in the current picture.
   BlockDecoder::Targets Targets(int x, int y, bool fieldDct) const {
     BlockDecoder::Targets t;
-    const int w = int(current_->width), cw = w / 2;
+    const int w = int(m_current->width), cw = w / 2;
     const int p = IsField() ? Parity() : 0;
     for (int b = 0; b < 4; ++b) {
       const int row =
           IsField() ? y + p + 16 * (b >> 1) : (fieldDct ? y + (b >> 1) : y + 8 * (b >> 1));
-      t.at[b] = current_->y + row * w + x + 8 * (b & 1);
+      t.at[b] = m_current->y + row * w + x + 8 * (b & 1);
       t.stride[b] = IsField() || fieldDct ? 2 * w : w;
     }
     const int chromaRow = y / 2 + p;
-    t.at[4] = current_->cb + chromaRow * cw + x / 2;
-    t.at[5] = current_->cr + chromaRow * cw + x / 2;
+    t.at[4] = m_current->cb + chromaRow * cw + x / 2;
+    t.at[5] = m_current->cr + chromaRow * cw + x / 2;
     t.stride[4] = t.stride[5] = IsField() ? 2 * cw : cw;
     return t;
   }
   void CountQuantiser(uint32_t n) {
-    quantiserSum_ += uint64_t(n) * blocks_.quantiserCode();
-    macroblocks_ += n;
+    m_quantiserSum += uint64_t(n) * m_blocks.QuantiserCode();
+    m_macroblocks += n;
   }
 
-  CVideoBitReader& r_;
-  const DspKernels& k_;
-  PictureCodingRecord pic_;
-  bool mpeg1_;
-  CPictureBuffer* current_;
-  BlockDecoder blocks_;
-  MacroblockPrediction prediction_;
-  int mbWidth_ = 0, mbRows_ = 0, mbCount_ = 0;
-  bool sliceExtension_ = false;
-  int address_ = 0;
-  MacroblockState mb_{};
-  int decodedSlices_ = 0;
-  uint64_t quantiserSum_ = 0;
-  uint32_t macroblocks_ = 0;
+  CVideoBitReader& m_r;
+  const DspKernels& m_k;
+  PictureCodingRecord m_pic;
+  bool m_mpeg1;
+  CPictureBuffer* m_current;
+  BlockDecoder m_blocks;
+  MacroblockPrediction m_prediction;
+  int m_mbWidth = 0, m_mbRows = 0, m_mbCount = 0;
+  bool m_sliceExtension = false;
+  int m_address = 0;
+  MacroblockState m_mb{};
+  int m_decodedSlices = 0;
+  uint64_t m_quantiserSum = 0;
+  uint32_t m_macroblocks = 0;
 };
 
 void PictureDecoder::DecodeSlice(int code) {
   int row = code - 1;
-  if (sliceExtension_) row += int(r_.Read(3)) << 7;
-  if (row >= mbRows_) return;
-  blocks_.SetQuantiser(int(r_.Read(5)));
-  if (!mpeg1_ && r_.Peek(1)) r_.Skip(9);  // intra_slice_flag, intra_slice, reserved bits
-  while (r_.ReadBit()) r_.Skip(8);        // extra_information_slice
-  blocks_.ResetDcPredictors();
-  std::memset(&mb_, 0, sizeof mb_);
-  address_ = row * mbWidth_ - 1;
+  if (m_sliceExtension) row += int(m_r.Read(3)) << 7;
+  if (row >= m_mbRows) return;
+  m_blocks.SetQuantiser(int(m_r.Read(5)));
+  if (!m_mpeg1 && m_r.Peek(1)) m_r.Skip(9);  // intra_slice_flag, intra_slice, reserved bits
+  while (m_r.ReadBit()) m_r.Skip(8);         // extra_information_slice
+  m_blocks.ResetDcPredictors();
+  std::memset(&m_mb, 0, sizeof m_mb);
+  m_address = row * m_mbWidth - 1;
   bool first = true, any = false;
   for (;;) {
     int increment = 0;
     for (;;) {
-      const int v = DecodeMacroblockAddressIncrement(r_);
+      const int v = DecodeMacroblockAddressIncrement(m_r);
       if (v == kAddressEscape) {
         increment += 33;
       } else if (v != kAddressStuffing) {
@@ -143,45 +143,45 @@ void PictureDecoder::DecodeSlice(int code) {
     if (!DecodeMacroblock(increment, first)) break;
     any = true;
     first = false;
-    if (address_ >= mbCount_ - 1 || r_.NextIsStartCode()) break;
+    if (m_address >= m_mbCount - 1 || m_r.NextIsStartCode()) break;
   }
-  if (any) ++decodedSlices_;
+  if (any) ++m_decodedSlices;
 }
 
 bool PictureDecoder::DecodeMacroblock(int increment, bool first) {
-  if (address_ + increment >= mbCount_) return false;
+  if (m_address + increment >= m_mbCount) return false;
   if (!first && increment > 1) {
-    if (pic_.pictureCodingType == kPictureI || !DecodeSkipped(address_ + 1, increment - 1))
+    if (m_pic.pictureCodingType == kPictureI || !DecodeSkipped(m_address + 1, increment - 1))
       return false;
-    blocks_.ResetDcPredictors();
+    m_blocks.ResetDcPredictors();
   }
-  address_ += increment;
-  MacroblockState& mb = mb_;
+  m_address += increment;
+  MacroblockState& mb = m_mb;
   if (!ParseModes(mb)) return false;
-  if (mb.macroblockQuant) blocks_.SetQuantiser(int(r_.Read(5)));
-  if (mpeg1_) {
+  if (mb.macroblockQuant) m_blocks.SetQuantiser(int(m_r.Read(5)));
+  if (m_mpeg1) {
     if (mb.macroblockIntra) std::memset(mb.pmv, 0, sizeof mb.pmv);
     if (mb.motionForward && !DecodeVectorsMpeg1(mb, 0)) return false;
     if (mb.motionBackward && !DecodeVectorsMpeg1(mb, 1)) return false;
   } else {
-    const bool concealment = mb.macroblockIntra && pic_.concealmentMotionVectors;
+    const bool concealment = mb.macroblockIntra && m_pic.concealmentMotionVectors;
     if ((mb.motionForward || concealment) && !DecodeVectors(mb, 0)) return false;
     if (mb.motionBackward && !DecodeVectors(mb, 1)) return false;
-    if (concealment) r_.Skip(1);  // marker bit
+    if (concealment) m_r.Skip(1);  // marker bit
   }
   if (mb.macroblockPattern) {
-    const int cbp = DecodeCodedBlockPattern(r_);
+    const int cbp = DecodeCodedBlockPattern(m_r);
     if (cbp == kInvalidCode) return false;
     mb.codedBlockPattern = uint8_t(cbp);
   } else {
     mb.codedBlockPattern = mb.macroblockIntra ? 63 : 0;
   }
   CountQuantiser(1);
-  return Reconstruct(mb, address_);
+  return Reconstruct(mb, m_address);
 }
 
 bool PictureDecoder::ParseModes(MacroblockState& mb) {
-  const int type = DecodeMacroblockType(r_, pic_.pictureCodingType);
+  const int type = DecodeMacroblockType(m_r, m_pic.pictureCodingType);
   if (type == kInvalidCode) return false;
   mb.addressIncrement = 0;
   mb.macroblockQuant = (type & kTypeQuant) != 0;
@@ -189,32 +189,32 @@ bool PictureDecoder::ParseModes(MacroblockState& mb) {
   mb.motionBackward = (type & kTypeBackward) != 0;
   mb.macroblockPattern = (type & kTypePattern) != 0;
   mb.macroblockIntra = (type & kTypeIntra) != 0;
-  const bool p = pic_.pictureCodingType == kPictureP;
+  const bool p = m_pic.pictureCodingType == kPictureP;
   // Predictors reset: P macroblocks without forward motion, intra macroblocks
   // without concealment vectors.
   if ((p && !mb.macroblockIntra && !mb.motionForward) ||
-      (mb.macroblockIntra && !pic_.concealmentMotionVectors))
+      (mb.macroblockIntra && !m_pic.concealmentMotionVectors))
     std::memset(mb.pmv, 0, sizeof mb.pmv);
-  if (mpeg1_) {
+  if (m_mpeg1) {
     mb.motionType = kMotionFrame;
     mb.dctType = 0;
   } else if (mb.motionForward || mb.motionBackward) {
     if (IsField())
-      mb.motionType = uint8_t(r_.Read(2));
+      mb.motionType = uint8_t(m_r.Read(2));
     else
-      mb.motionType = pic_.framePredFrameDct ? kMotionFrame : uint8_t(r_.Read(2));
+      mb.motionType = m_pic.framePredFrameDct ? kMotionFrame : uint8_t(m_r.Read(2));
     if (mb.motionType == 0) return false;
   } else {
     // Intra with concealment vectors, or a P macroblock without motion
     // compensation: one vector of the picture's own kind.
     mb.motionType = IsField() ? kMotionField : kMotionFrame;
   }
-  if (!mpeg1_) {
+  if (!m_mpeg1) {
     mb.dctType = 0;
     if (IsField())
       mb.dctType = 1;
-    else if (!pic_.framePredFrameDct && (mb.macroblockIntra || mb.macroblockPattern))
-      mb.dctType = uint8_t(r_.ReadBit());
+    else if (!m_pic.framePredFrameDct && (mb.macroblockIntra || mb.macroblockPattern))
+      mb.dctType = uint8_t(m_r.ReadBit());
   }
   mb.frameVectors = !IsField() && mb.motionType == kMotionFrame;
   mb.dualPrime = mb.motionType == kMotionDualPrime;
@@ -247,25 +247,25 @@ int DecodeVectorComponent(CVideoBitReader& r, int predictor, int fCode) {
 }
 
 bool PictureDecoder::DecodeVectors(MacroblockState& mb, int s) {
-  const int fx = pic_.fCode[s][0], fy = pic_.fCode[s][1];
+  const int fx = m_pic.fCode[s][0], fy = m_pic.fCode[s][1];
   if (fx < 1 || fx > 9 || fy < 1 || fy > 9) return false;
   const bool fieldVectors = !mb.frameVectors;
   auto vector = [&](int r) {
-    mb.pmv[r][s][0] = DecodeVectorComponent(r_, mb.pmv[r][s][0], fx);
-    if (mb.dualPrime) mb.dmvector[0] = DecodeDmVector(r_);
+    mb.pmv[r][s][0] = DecodeVectorComponent(m_r, mb.pmv[r][s][0], fx);
+    if (mb.dualPrime) mb.dmvector[0] = DecodeDmVector(m_r);
     if (fieldVectors)
-      mb.pmv[r][s][1] = 2 * DecodeVectorComponent(r_, mb.pmv[r][s][1] >> 1, fy);
+      mb.pmv[r][s][1] = 2 * DecodeVectorComponent(m_r, mb.pmv[r][s][1] >> 1, fy);
     else
-      mb.pmv[r][s][1] = DecodeVectorComponent(r_, mb.pmv[r][s][1], fy);
-    if (mb.dualPrime) mb.dmvector[1] = DecodeDmVector(r_);
+      mb.pmv[r][s][1] = DecodeVectorComponent(m_r, mb.pmv[r][s][1], fy);
+    if (mb.dualPrime) mb.dmvector[1] = DecodeDmVector(m_r);
   };
   if (mb.vectorCount == 2) {
     for (int r = 0; r < 2; ++r) {
-      mb.fieldSelect[r][s] = uint8_t(r_.ReadBit());
+      mb.fieldSelect[r][s] = uint8_t(m_r.ReadBit());
       vector(r);
     }
   } else {
-    if (!mb.frameVectors && !mb.dualPrime) mb.fieldSelect[0][s] = uint8_t(r_.ReadBit());
+    if (!mb.frameVectors && !mb.dualPrime) mb.fieldSelect[0][s] = uint8_t(m_r.ReadBit());
     vector(0);
     mb.pmv[1][s][0] = mb.pmv[0][s][0];
     mb.pmv[1][s][1] = mb.pmv[0][s][1];
@@ -274,10 +274,10 @@ bool PictureDecoder::DecodeVectors(MacroblockState& mb, int s) {
 }
 
 bool PictureDecoder::DecodeVectorsMpeg1(MacroblockState& mb, int s) {
-  const int fCode = (pic_.mpeg1Vectors >> (s ? 5 : 2)) & 7;
+  const int fCode = (m_pic.mpeg1Vectors >> (s ? 5 : 2)) & 7;
   if (fCode < 1) return false;
-  mb.pmv[0][s][0] = DecodeVectorComponent(r_, mb.pmv[0][s][0], fCode);
-  mb.pmv[0][s][1] = DecodeVectorComponent(r_, mb.pmv[0][s][1], fCode);
+  mb.pmv[0][s][0] = DecodeVectorComponent(m_r, mb.pmv[0][s][0], fCode);
+  mb.pmv[0][s][1] = DecodeVectorComponent(m_r, mb.pmv[0][s][1], fCode);
   return true;
 }
 
@@ -285,21 +285,21 @@ bool PictureDecoder::Reconstruct(const MacroblockState& mb, int address) {
   int x, y;
   Position(address, &x, &y);
   const BlockDecoder::Targets targets = Targets(x, y, mb.dctType && !IsField());
-  if (mb.macroblockIntra) return blocks_.DecodeIntraBlocks(r_, targets);
-  blocks_.ResetDcPredictors();
-  const MacroblockState effective = mpeg1_ ? FullPelToHalfPel(mb, pic_.mpeg1Vectors) : mb;
-  if (!prediction_.Form(effective, x, y)) return false;
+  if (mb.macroblockIntra) return m_blocks.DecodeIntraBlocks(m_r, targets);
+  m_blocks.ResetDcPredictors();
+  const MacroblockState effective = m_mpeg1 ? FullPelToHalfPel(mb, m_pic.mpeg1Vectors) : mb;
+  if (!m_prediction.Form(effective, x, y)) return false;
   return mb.codedBlockPattern == 0 ||
-         blocks_.DecodeNonIntraBlocks(r_, mb.codedBlockPattern, targets);
+         m_blocks.DecodeNonIntraBlocks(m_r, mb.codedBlockPattern, targets);
 }
 
 bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
-  MacroblockState skip = mb_;  // the previous macroblock's modes and vectors
-  if (pic_.pictureCodingType == kPictureP) {
+  MacroblockState skip = m_mb;  // the previous macroblock's modes and vectors
+  if (m_pic.pictureCodingType == kPictureP) {
     std::memset(skip.pmv, 0, sizeof skip.pmv);
     skip.motionForward = 1;
     skip.motionBackward = 0;
-    std::memset(mb_.pmv, 0, sizeof mb_.pmv);
+    std::memset(m_mb.pmv, 0, sizeof m_mb.pmv);
   } else if (skip.macroblockIntra || (!skip.motionForward && !skip.motionBackward)) {
     return false;  // a skip after an intra macroblock has no prediction
   }
@@ -317,11 +317,11 @@ bool PictureDecoder::DecodeSkipped(int firstAddress, int count) {
     skip.motionType = kMotionFrame;
     skip.frameVectors = 1;
   }
-  const MacroblockState effective = mpeg1_ ? FullPelToHalfPel(skip, pic_.mpeg1Vectors) : skip;
+  const MacroblockState effective = m_mpeg1 ? FullPelToHalfPel(skip, m_pic.mpeg1Vectors) : skip;
   for (int i = 0; i < count; ++i) {
     int x, y;
     Position(firstAddress + i, &x, &y);
-    if (!prediction_.Form(effective, x, y)) return false;
+    if (!m_prediction.Form(effective, x, y)) return false;
   }
   CountQuantiser(uint32_t(count));
   return true;

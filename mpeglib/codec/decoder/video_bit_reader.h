@@ -24,26 +24,26 @@ class CVideoBitReader {
   // The same from bytes in memory (count must be size - 10).
   int LoadBytes(const uint8_t* bytes, uint32_t count);
 
-  uint32_t Size() const { return size_; }
+  uint32_t Size() const { return m_size; }
   // The cursor in bits (never past Size() * 8), for CBitWindow.
-  uint64_t Cursor() const { return bits_; }
-  void SetCursor(uint64_t bits) { bits_ = bits < limit_ ? bits : limit_; }
-  uint32_t Position() const { return uint32_t(bits_ >> 3); }
-  uint8_t BitOffset() const { return uint8_t(bits_ & 7); }
-  const uint8_t* Data() const { return data_; }
+  uint64_t Cursor() const { return m_bits; }
+  void SetCursor(uint64_t bits) { m_bits = bits < m_limit ? bits : m_limit; }
+  uint32_t Position() const { return uint32_t(m_bits >> 3); }
+  uint8_t BitOffset() const { return uint8_t(m_bits & 7); }
+  const uint8_t* Data() const { return m_data; }
 
   // The next n bits (1..32) without consuming them.
   uint32_t Peek(int n) const {
-    const uint64_t byte = bits_ >> 3;
-    if (byte > size_) return 0;
+    const uint64_t byte = m_bits >> 3;
+    if (byte > m_size) return 0;
     uint64_t v;
-    std::memcpy(&v, data_ + byte, 8);
-    v = __builtin_bswap64(v) << (bits_ & 7);
+    std::memcpy(&v, m_data + byte, 8);
+    v = __builtin_bswap64(v) << (m_bits & 7);
     return uint32_t(v >> (64 - n));
   }
   void Skip(int n) {
-    bits_ += uint32_t(n);
-    if (bits_ > limit_) bits_ = limit_;
+    m_bits += uint32_t(n);
+    if (m_bits > m_limit) m_bits = m_limit;
   }
   uint32_t Read(int n) {
     const uint32_t v = Peek(n);
@@ -74,10 +74,10 @@ class CVideoBitReader {
   int NextIsStartCode() const;
 
  private:
-  uint8_t* data_ = nullptr;
-  uint32_t size_ = 0;
-  uint64_t bits_ = 0;   // cursor in bits
-  uint64_t limit_ = 0;  // the cursor never passes the first bit behind the block
+  uint8_t* m_data = nullptr;
+  uint32_t m_size = 0;
+  uint64_t m_bits = 0;   // cursor in bits
+  uint64_t m_limit = 0;  // the cursor never passes the first bit behind the block
 };
 
 // The reader's next bits held in a register, for tight loops: Ensure keeps at
@@ -86,39 +86,39 @@ class CVideoBitReader {
 class CBitWindow {
  public:
   explicit CBitWindow(const CVideoBitReader& r)
-      : data_(r.Data()), limit_(uint64_t(r.Size()) * 8), pos_(r.Cursor()) {
+      : m_data(r.Data()), m_limit(uint64_t(r.Size()) * 8), m_pos(r.Cursor()) {
     Refill();
   }
   void Ensure() {
-    if (valid_ < 32) Refill();
+    if (m_valid < 32) Refill();
   }
   // The next n (1..32) bits; valid for the bits Ensure promised.
-  uint32_t Peek(int n) const { return uint32_t(window_ >> (64 - n)); }
+  uint32_t Peek(int n) const { return uint32_t(m_window >> (64 - n)); }
   void Skip(int n) {
-    window_ <<= n;
-    valid_ -= n;
-    pos_ += uint64_t(n);
+    m_window <<= n;
+    m_valid -= n;
+    m_pos += uint64_t(n);
   }
   uint32_t Read(int n) {
     const uint32_t v = Peek(n);
     Skip(n);
     return v;
   }
-  void Commit(CVideoBitReader& r) const { r.SetCursor(pos_); }
+  void Commit(CVideoBitReader& r) const { r.SetCursor(m_pos); }
 
  private:
   void Refill() {
     // Behind the block there are zero bytes for an 8-byte load at its end.
-    const uint64_t at = pos_ < limit_ ? pos_ : limit_;
+    const uint64_t at = m_pos < m_limit ? m_pos : m_limit;
     uint64_t v;
-    std::memcpy(&v, data_ + (at >> 3), 8);
-    window_ = pos_ < limit_ ? __builtin_bswap64(v) << (at & 7) : 0;
-    valid_ = 64 - int(at & 7);
+    std::memcpy(&v, m_data + (at >> 3), 8);
+    m_window = m_pos < m_limit ? __builtin_bswap64(v) << (at & 7) : 0;
+    m_valid = 64 - int(at & 7);
   }
 
-  const uint8_t* data_;
-  uint64_t limit_;
-  uint64_t pos_;
-  uint64_t window_ = 0;
-  int valid_ = 0;
+  const uint8_t* m_data;
+  uint64_t m_limit;
+  uint64_t m_pos;
+  uint64_t m_window = 0;
+  int m_valid = 0;
 };
