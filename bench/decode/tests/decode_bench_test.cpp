@@ -40,13 +40,13 @@ class TempDir {
  public:
   TempDir() {
     char name[] = "/tmp/decode_bench_testXXXXXX";
-    path_ = mkdtemp(name) ? name : "/tmp";
+    m_path = mkdtemp(name) ? name : "/tmp";
   }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 // Bench output for the arguments, or empty on failure.
@@ -142,35 +142,35 @@ class DecodeBench : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    size_ = ProbeSize(GetParam());
-    ASSERT_GT(size_.width, 0);
-    yuv_ = BenchOutput(GetParam(), "", dir_.File("all.yuv"));
-    ASSERT_EQ(yuv_.size() % size_.Frame(), 0u);
+    m_size = ProbeSize(GetParam());
+    ASSERT_GT(m_size.width, 0);
+    m_yuv = BenchOutput(GetParam(), "", m_dir.File("all.yuv"));
+    ASSERT_EQ(m_yuv.size() % m_size.Frame(), 0u);
   }
-  long Pictures() const { return long(yuv_.size() / size_.Frame()); }
+  long Pictures() const { return long(m_yuv.size() / m_size.Frame()); }
 
-  TempDir dir_;
-  Size size_;
-  Bytes yuv_;
+  TempDir m_dir;
+  Size m_size;
+  Bytes m_yuv;
 };
 
 TEST_P(DecodeBench, PlanesMatchFfmpeg) {
   int status;
-  const std::string ref = dir_.File("ffmpeg.yuv");
+  const std::string ref = m_dir.File("ffmpeg.yuv");
   RunCommand("ffmpeg -v error -i '" + Fixture(GetParam()) +
                  "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + ref + "'",
              &status);
   const Bytes reference = ReadFile(ref);
   EXPECT_EQ(Pictures(), ExpectedFrames(GetParam()));
-  ASSERT_EQ(yuv_.size(), reference.size());
-  const size_t luma = size_t(size_.width * size_.height);
-  const size_t chroma = size_t((size_.width + 1) / 2 * ((size_.height + 1) / 2));
+  ASSERT_EQ(m_yuv.size(), reference.size());
+  const size_t luma = size_t(m_size.width * m_size.height);
+  const size_t chroma = size_t((m_size.width + 1) / 2 * ((m_size.height + 1) / 2));
   const size_t offsets[3] = {0, luma, luma + chroma}, sizes[3] = {luma, chroma, chroma};
   double sums[3] = {};
   for (long f = 0; f < Pictures(); ++f)
     for (int c = 0; c < 3; ++c) {
-      const size_t at = size_t(f) * size_.Frame() + offsets[c];
-      const double psnr = Psnr(yuv_.data() + at, reference.data() + at, sizes[c]);
+      const size_t at = size_t(f) * m_size.Frame() + offsets[c];
+      const double psnr = Psnr(m_yuv.data() + at, reference.data() + at, sizes[c]);
       EXPECT_GE(psnr, 45.0) << "picture " << f << " plane " << c;
       sums[c] += psnr;
     }
@@ -178,22 +178,22 @@ TEST_P(DecodeBench, PlanesMatchFfmpeg) {
 }
 
 TEST_P(DecodeBench, PlainKernelsGiveTheSamePlanes) {
-  EXPECT_TRUE(BenchOutput(GetParam(), "--plain", dir_.File("plain.yuv")) == yuv_);
+  EXPECT_TRUE(BenchOutput(GetParam(), "--plain", m_dir.File("plain.yuv")) == m_yuv);
 }
 
 TEST_P(DecodeBench, SinglePicturesEqualTheSequentialDecode) {
   for (long n = 0; n < Pictures(); ++n) {
     const Bytes one = BenchOutput(GetParam(), "--first " + std::to_string(n) + " --count 1",
-                                  dir_.File("one.yuv"));
-    ASSERT_EQ(one.size(), size_.Frame()) << "picture " << n;
-    EXPECT_TRUE(std::equal(one.begin(), one.end(), yuv_.begin() + long(size_.Frame()) * n))
+                                  m_dir.File("one.yuv"));
+    ASSERT_EQ(one.size(), m_size.Frame()) << "picture " << n;
+    EXPECT_TRUE(std::equal(one.begin(), one.end(), m_yuv.begin() + long(m_size.Frame()) * n))
         << "picture " << n;
   }
 }
 
 TEST_P(DecodeBench, PicturesAreTheConversionOfThePlanes) {
-  const Bytes bgr = BenchOutput(GetParam(), "", dir_.File("all.bgr"), "--bgr");
-  EXPECT_TRUE(bgr == ReferenceBgr(yuv_, size_));
+  const Bytes bgr = BenchOutput(GetParam(), "", m_dir.File("all.bgr"), "--bgr");
+  EXPECT_TRUE(bgr == ReferenceBgr(m_yuv, m_size));
 }
 
 INSTANTIATE_TEST_SUITE_P(

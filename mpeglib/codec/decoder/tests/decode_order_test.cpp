@@ -15,44 +15,44 @@ std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES
 class DecodeOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SplitElementaryStream(Fixture("m1v_bframes.m1v"), &stream_));
+    ASSERT_TRUE(SplitElementaryStream(Fixture("m1v_bframes.m1v"), &m_stream));
     InitVideoDecoder();
-    format_ = stream_.format;
-    ASSERT_EQ(InitDecoderContext(&context_, format_.horizontalSize, format_.verticalSize), 1);
+    m_format = m_stream.format;
+    ASSERT_EQ(InitDecoderContext(&m_context, m_format.horizontalSize, m_format.verticalSize), 1);
   }
-  void TearDown() override { FreeDecoderContext(&context_); }
+  void TearDown() override { FreeDecoderContext(&m_context); }
   // Loads used for record r, and the result.
   int Loads(uint32_t r, int* result = nullptr, uint16_t* error = nullptr) {
-    MemorySource source(stream_);
+    MemorySource source(m_stream);
     uint16_t e = 0;
-    const int ok = DecodeCodedPicture(source, &context_, &format_, r, &e);
+    const int ok = DecodeCodedPicture(source, &m_context, &m_format, r, &e);
     if (result) *result = ok;
     if (error) *error = e;
     return source.loads;
   }
-  ElementaryStream stream_;
-  VideoFormatRecord format_{};
-  VideoDecoderContext context_{};
+  ElementaryStream m_stream;
+  VideoFormatRecord m_format{};
+  VideoDecoderContext m_context{};
 };
 
 TEST_F(DecodeOrder, StepsThroughCodingOrderOnePictureEach) {
   for (uint32_t r = 0; r < 4; ++r) EXPECT_EQ(Loads(r), 1) << r;
   // The B pictures found I0 and P3 in their reference slots.
-  EXPECT_EQ(context_.secondReference->pictureNumber, 0);
-  EXPECT_EQ(context_.firstReference->pictureNumber, 3);
+  EXPECT_EQ(m_context.secondReference->pictureNumber, 0);
+  EXPECT_EQ(m_context.firstReference->pictureNumber, 3);
 }
 
 TEST_F(DecodeOrder, ABPictureFirstDecodesItsReferenceChain) {
   // B5 (record 6) needs P3 and P6: I0, P3, P6, then B5.
   EXPECT_EQ(Loads(6), 4);
-  EXPECT_EQ(context_.current->pictureNumber, -1);  // a B picture is never held
+  EXPECT_EQ(m_context.current->pictureNumber, -1);  // a B picture is never held
 }
 
 TEST_F(DecodeOrder, AHeldPictureIsNotDecodedAgain) {
   EXPECT_EQ(Loads(4), 3);  // I0, P3, P6
   EXPECT_EQ(Loads(4), 0);
   EXPECT_EQ(Loads(1), 0);  // P3 is still held
-  EXPECT_EQ(context_.current->pictureNumber, 3);
+  EXPECT_EQ(m_context.current->pictureNumber, 3);
 }
 
 TEST_F(DecodeOrder, BrokenRecordsFailWithoutDecoding) {
@@ -67,14 +67,14 @@ TEST_F(DecodeOrder, BrokenRecordsFailWithoutDecoding) {
       {2, 2, 3},           // backward reference before the first record
   };
   for (const Case& c : cases) {
-    ElementaryStream broken = stream_;
+    ElementaryStream broken = m_stream;
     broken.records[c.record].forwardDistance = c.forward;
     broken.records[c.record].backwardDistance = c.backward;
     MemorySource source(broken);
     VideoDecoderContext context{};
-    InitDecoderContext(&context, format_.horizontalSize, format_.verticalSize);
+    InitDecoderContext(&context, m_format.horizontalSize, m_format.verticalSize);
     uint16_t error = 0;
-    EXPECT_EQ(DecodeCodedPicture(source, &context, &format_, c.record, &error), 0);
+    EXPECT_EQ(DecodeCodedPicture(source, &context, &m_format, c.record, &error), 0);
     EXPECT_EQ(error, kErrorPictureDecode);
     FreeDecoderContext(&context);
   }
@@ -83,7 +83,7 @@ TEST_F(DecodeOrder, BrokenRecordsFailWithoutDecoding) {
 TEST_F(DecodeOrder, RecordsBeyondTheCountAreRefused) {
   int result = 1;
   uint16_t error = 0;
-  EXPECT_EQ(Loads(uint32_t(stream_.records.size()), &result, &error), 0);
+  EXPECT_EQ(Loads(uint32_t(m_stream.records.size()), &result, &error), 0);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(error, kErrorPictureDecode);
 }

@@ -101,13 +101,13 @@ Planes CropPicture(const CPictureBuffer& p, uint32_t w, uint32_t h) {
   return out;
 }
 
-MemorySource::MemorySource(const ElementaryStream& s) : s_(s) {}
-uint32_t MemorySource::Count() const { return uint32_t(s_.records.size()); }
-CodedPictureRecord MemorySource::Record(uint32_t k) const { return s_.records[k]; }
+MemorySource::MemorySource(const ElementaryStream& s) : m_s(s) {}
+uint32_t MemorySource::Count() const { return uint32_t(m_s.records.size()); }
+CodedPictureRecord MemorySource::Record(uint32_t k) const { return m_s.records[k]; }
 std::unique_ptr<CVideoBitReader> MemorySource::Load(uint32_t k) const {
   ++loads;
-  auto reader = std::make_unique<CVideoBitReader>(s_.pictures[k].size + 10);
-  if (!reader->LoadBytes(s_.bytes.data() + s_.pictures[k].offset, s_.pictures[k].size))
+  auto reader = std::make_unique<CVideoBitReader>(m_s.pictures[k].size + 10);
+  if (!reader->LoadBytes(m_s.bytes.data() + m_s.pictures[k].offset, m_s.pictures[k].size))
     return nullptr;
   return reader;
 }

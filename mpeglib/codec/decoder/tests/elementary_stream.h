@@ -32,7 +32,7 @@ class MemorySource : public CodedPictureSource {
   mutable int loads = 0;
 
  private:
-  const ElementaryStream& s_;
+  const ElementaryStream& m_s;
 };
 
 // False when the file cannot be read or holds no sequence header.

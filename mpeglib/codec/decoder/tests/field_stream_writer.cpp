@@ -11,8 +11,8 @@ class BitWriter {
  public:
   void Put(uint32_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {
-      current_ = uint8_t((current_ << 1) | ((value >> i) & 1));
-      if (++filled_ == 8) Flush();
+      m_current = uint8_t((m_current << 1) | ((value >> i) & 1));
+      if (++m_filled == 8) Flush();
     }
   }
   void Put(const char* code) {
@@ -21,37 +21,37 @@ class BitWriter {
   }
   // Zero bits up to the next byte, then the start code.
   void StartCode(uint8_t value) {
-    while (filled_ != 0) Put(0, 1);
-    for (uint8_t b : {uint8_t(0), uint8_t(0), uint8_t(1), value}) bytes_.push_back(b);
+    while (m_filled != 0) Put(0, 1);
+    for (uint8_t b : {uint8_t(0), uint8_t(0), uint8_t(1), value}) m_bytes.push_back(b);
   }
   void Align() {
-    while (filled_ != 0) Put(0, 1);
+    while (m_filled != 0) Put(0, 1);
   }
-  std::vector<uint8_t>& bytes() { return bytes_; }
+  std::vector<uint8_t>& bytes() { return m_bytes; }
 
  private:
   void Flush() {
-    bytes_.push_back(current_);
-    current_ = 0;
-    filled_ = 0;
+    m_bytes.push_back(m_current);
+    m_current = 0;
+    m_filled = 0;
   }
-  std::vector<uint8_t> bytes_;
-  uint8_t current_ = 0;
-  int filled_ = 0;
+  std::vector<uint8_t> m_bytes;
+  uint8_t m_current = 0;
+  int m_filled = 0;
 };
 
 // A deterministic pseudo-random sequence.
 class Random {
  public:
-  explicit Random(uint32_t seed) : state_(seed) {}
+  explicit Random(uint32_t seed) : m_state(seed) {}
   uint32_t Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return state_ >> 8;
+    m_state = m_state * 1664525u + 1013904223u;
+    return m_state >> 8;
   }
   int Range(int low, int high) { return low + int(Next() % uint32_t(high - low + 1)); }
 
  private:
-  uint32_t state_;
+  uint32_t m_state;
 };
 
 constexpr int kWidth = 176, kHeight = 128;  // 11 x 4 macroblocks per field
@@ -101,44 +101,44 @@ struct Motion {
 
 class FieldWriter {
  public:
-  explicit FieldWriter(uint32_t seed) : random_(seed) {}
+  explicit FieldWriter(uint32_t seed) : m_random(seed) {}
 
   void Sequence() {
-    w_.StartCode(0xB3);
-    w_.Put(kWidth, 12);
-    w_.Put(kHeight, 12);
-    w_.Put(1, 4);  // square samples
-    w_.Put(3, 4);  // 25 Hz
-    w_.Put(5000, 18);
-    w_.Put(1, 1);
-    w_.Put(112, 10);
-    w_.Put(0, 3);  // constrained parameters, no matrices
-    w_.StartCode(0xB5);
-    w_.Put(1, 4);
-    w_.Put(0x48, 8);  // main profile, main level
-    w_.Put(0, 1);     // interlaced
-    w_.Put(1, 2);     // 4:2:0
-    w_.Put(0, 4);
-    w_.Put(0, 12);
-    w_.Put(1, 1);
-    w_.Put(0, 8);
-    w_.Put(0, 1);
-    w_.Put(0, 7);
-    w_.StartCode(0xB8);
-    w_.Put(0, 1);
-    w_.Put(0, 5);
-    w_.Put(0, 6);
-    w_.Put(1, 1);
-    w_.Put(0, 12);
-    w_.Put(1, 1);  // closed GOP
-    w_.Put(0, 1);
+    m_w.StartCode(0xB3);
+    m_w.Put(kWidth, 12);
+    m_w.Put(kHeight, 12);
+    m_w.Put(1, 4);  // square samples
+    m_w.Put(3, 4);  // 25 Hz
+    m_w.Put(5000, 18);
+    m_w.Put(1, 1);
+    m_w.Put(112, 10);
+    m_w.Put(0, 3);  // constrained parameters, no matrices
+    m_w.StartCode(0xB5);
+    m_w.Put(1, 4);
+    m_w.Put(0x48, 8);  // main profile, main level
+    m_w.Put(0, 1);     // interlaced
+    m_w.Put(1, 2);     // 4:2:0
+    m_w.Put(0, 4);
+    m_w.Put(0, 12);
+    m_w.Put(1, 1);
+    m_w.Put(0, 8);
+    m_w.Put(0, 1);
+    m_w.Put(0, 7);
+    m_w.StartCode(0xB8);
+    m_w.Put(0, 1);
+    m_w.Put(0, 5);
+    m_w.Put(0, 6);
+    m_w.Put(1, 1);
+    m_w.Put(0, 12);
+    m_w.Put(1, 1);  // closed GOP
+    m_w.Put(0, 1);
   }
 
   // One field picture: structure 1 top, 2 bottom; second = the frame's second field.
   void Field(int temporalReference, int type, int structure, bool second) {
-    type_ = type;
-    parity_ = structure == 2 ? 1 : 0;
-    second_ = second;
+    m_type = type;
+    m_parity = structure == 2 ? 1 : 0;
+    m_second = second;
     PictureHeaders(temporalReference, type, structure);
     for (int row = 0; row < kFieldRows; ++row) Slice(row);
   }
@@ -147,144 +147,145 @@ class FieldWriter {
   // prediction, field and frame DCT, and skipped macroblocks after field
   // prediction (a decoder predicts them by frame with the first vectors).
   void FrameB(int temporalReference) {
-    type_ = 3;
-    framePicture_ = true;
-    parity_ = 0;
+    m_type = 3;
+    m_framePicture = true;
+    m_parity = 0;
     PictureHeaders(temporalReference, 3, 3);
     for (int row = 0; row < kHeight / 16; ++row) Slice(row);
-    framePicture_ = false;
+    m_framePicture = false;
   }
 
   // Skipped macroblocks that followed a field-predicted one in a frame picture.
-  int skipsAfterFieldPrediction() const { return skipsAfterField_; }
+  int skipsAfterFieldPrediction() const { return m_skipsAfterField; }
 
   std::vector<uint8_t> Finish() {
-    w_.StartCode(0xB7);
-    return w_.bytes();
+    m_w.StartCode(0xB7);
+    return m_w.bytes();
   }
 
  private:
   // The picture header and its coding extension; structure 3 is a frame
   // picture (top field first), 1 and 2 the top and bottom field.
   void PictureHeaders(int temporalReference, int type, int structure) {
-    w_.StartCode(0x00);
-    w_.Put(uint32_t(temporalReference), 10);
-    w_.Put(uint32_t(type), 3);
-    w_.Put(0xFFFF, 16);
-    if (type >= 2) w_.Put(7, 4);  // full_pel 0, MPEG-1 f_code 111 (unused)
-    if (type == 3) w_.Put(7, 4);
-    w_.Put(0, 1);
-    w_.StartCode(0xB5);
-    w_.Put(8, 4);
-    w_.Put(type >= 2 ? kFCode : 15, 4);
-    w_.Put(type >= 2 ? kFCode : 15, 4);
-    w_.Put(type == 3 ? kFCode : 15, 4);
-    w_.Put(type == 3 ? kFCode : 15, 4);
-    w_.Put(0, 2);  // 8-bit DC
-    w_.Put(uint32_t(structure), 2);
-    w_.Put(structure == 3 ? 1 : 0, 1);  // top_field_first
-    w_.Put(0, 7);                       // frame_pred_frame_dct 0, ... chroma_420_type
-    w_.Put(0, 2);                       // progressive_frame, composite_display_flag
+    m_w.StartCode(0x00);
+    m_w.Put(uint32_t(temporalReference), 10);
+    m_w.Put(uint32_t(type), 3);
+    m_w.Put(0xFFFF, 16);
+    if (type >= 2) m_w.Put(7, 4);  // full_pel 0, MPEG-1 f_code 111 (unused)
+    if (type == 3) m_w.Put(7, 4);
+    m_w.Put(0, 1);
+    m_w.StartCode(0xB5);
+    m_w.Put(8, 4);
+    m_w.Put(type >= 2 ? kFCode : 15, 4);
+    m_w.Put(type >= 2 ? kFCode : 15, 4);
+    m_w.Put(type == 3 ? kFCode : 15, 4);
+    m_w.Put(type == 3 ? kFCode : 15, 4);
+    m_w.Put(0, 2);  // 8-bit DC
+    m_w.Put(uint32_t(structure), 2);
+    m_w.Put(structure == 3 ? 1 : 0, 1);  // top_field_first
+    m_w.Put(0, 7);                       // frame_pred_frame_dct 0, ... chroma_420_type
+    m_w.Put(0, 2);                       // progressive_frame, composite_display_flag
   }
 
   void Slice(int row) {
-    w_.StartCode(uint8_t(row + 1));
-    w_.Put(kQuantiserCode, 5);
-    w_.Put(0, 1);
+    m_w.StartCode(uint8_t(row + 1));
+    m_w.Put(kQuantiserCode, 5);
+    m_w.Put(0, 1);
     ResetPredictors();
-    dc_[0] = dc_[1] = dc_[2] = 128;
+    m_dc[0] = m_dc[1] = m_dc[2] = 128;
     bool previousCoded = false;
     int pendingSkip = 0;
     for (int column = 0; column < kColumns; ++column) {
       const bool edge = column == 0 || column == kColumns - 1;
       // Skipped macroblocks: never first or last, only after a coded
       // non-intra macroblock in B fields, never where the reference is missing.
-      const bool canSkip =
-          !edge && type_ != 1 && !firstFrame_ && pendingSkip < 3 && (type_ == 2 || previousCoded);
+      const bool canSkip = !edge && m_type != 1 && !m_firstFrame && pendingSkip < 3 &&
+                           (m_type == 2 || previousCoded);
       // In the frame picture a field-predicted macroblock is mostly followed by a skip.
-      const bool favourSkip = framePicture_ && lastFieldMotion_;
-      if (canSkip && random_.Range(0, favourSkip ? 1 : 4) == 0) {
+      const bool favourSkip = m_framePicture && m_lastFieldMotion;
+      if (canSkip && m_random.Range(0, favourSkip ? 1 : 4) == 0) {
         ++pendingSkip;
-        if (type_ == 2) ResetPredictors();
-        if (favourSkip) ++skipsAfterField_;
+        if (m_type == 2) ResetPredictors();
+        if (favourSkip) ++m_skipsAfterField;
         continue;
       }
       Macroblock(row, pendingSkip + 1, edge);
       pendingSkip = 0;
-      previousCoded = !lastIntra_;
+      previousCoded = !m_lastIntra;
     }
-    w_.Align();
+    m_w.Align();
   }
 
   void ResetPredictors() {
-    for (auto& r : pmv_)
+    for (auto& r : m_pmv)
       for (auto& s : r)
         for (int& t : s) t = 0;
   }
 
   void Macroblock(int row, int increment, bool edge) {
-    w_.Put(kIncrement[increment]);
-    if (increment > 1) dc_[0] = dc_[1] = dc_[2] = 128;
-    const bool interior = !edge && row > 0 && row < (framePicture_ ? kHeight / 16 : kFieldRows) - 1;
-    if (type_ == 1 || random_.Range(0, 9) == 0) return Intra();
-    if (type_ == 2) return PredictedP(interior);
-    if (framePicture_) return FramePredictedB(interior);
+    m_w.Put(kIncrement[increment]);
+    if (increment > 1) m_dc[0] = m_dc[1] = m_dc[2] = 128;
+    const bool interior =
+        !edge && row > 0 && row < (m_framePicture ? kHeight / 16 : kFieldRows) - 1;
+    if (m_type == 1 || m_random.Range(0, 9) == 0) return Intra();
+    if (m_type == 2) return PredictedP(interior);
+    if (m_framePicture) return FramePredictedB(interior);
     return PredictedB(interior);
   }
 
   void Intra() {
-    lastIntra_ = true;
-    lastFieldMotion_ = false;
+    m_lastIntra = true;
+    m_lastFieldMotion = false;
     ResetPredictors();
-    w_.Put(type_ == 1 ? "1" : "0001 1");
-    if (framePicture_) w_.Put(uint32_t(random_.Range(0, 1)), 1);  // dct_type
+    m_w.Put(m_type == 1 ? "1" : "0001 1");
+    if (m_framePicture) m_w.Put(uint32_t(m_random.Range(0, 1)), 1);  // dct_type
     for (int b = 0; b < 6; ++b) {
       const int c = b < 4 ? 0 : b - 3;
-      const int target = random_.Range(40, 220);
-      const int diff = std::clamp(target - dc_[c], -255, 255);
-      dc_[c] += diff;
+      const int target = m_random.Range(40, 220);
+      const int diff = std::clamp(target - m_dc[c], -255, 255);
+      m_dc[c] += diff;
       DcDifferential(diff, c == 0);
-      Coefficients(random_.Range(1, 4));
+      Coefficients(m_random.Range(1, 4));
     }
   }
 
   void DcDifferential(int diff, bool luma) {
     int size = 0;
     for (int m = std::abs(diff); m; m >>= 1) ++size;
-    w_.Put(luma ? kDcSizeLuma[size] : kDcSizeChroma[size]);
-    if (size) w_.Put(uint32_t(diff > 0 ? diff : diff + (1 << size) - 1), size);
+    m_w.Put(luma ? kDcSizeLuma[size] : kDcSizeChroma[size]);
+    if (size) m_w.Put(uint32_t(diff > 0 ? diff : diff + (1 << size) - 1), size);
   }
 
   // n escape-coded coefficients, then end_of_block.
   void Coefficients(int n) {
     for (int i = 0; i < n; ++i) {
-      w_.Put("0000 01");
-      w_.Put(uint32_t(random_.Range(0, 6)), 6);
-      int level = random_.Range(1, 12) * (random_.Range(0, 1) ? 1 : -1);
-      w_.Put(uint32_t(level & 0xFFF), 12);
+      m_w.Put("0000 01");
+      m_w.Put(uint32_t(m_random.Range(0, 6)), 6);
+      int level = m_random.Range(1, 12) * (m_random.Range(0, 1) ? 1 : -1);
+      m_w.Put(uint32_t(level & 0xFFF), 12);
     }
-    w_.Put("10");
+    m_w.Put("10");
   }
 
   void Pattern() {
-    const ::Pattern& p = kPatterns[random_.Range(0, 7)];
-    w_.Put(p.code);
+    const ::Pattern& p = kPatterns[m_random.Range(0, 7)];
+    m_w.Put(p.code);
     for (int b = 0; b < 6; ++b)
-      if (p.value & (32 >> b)) Coefficients(random_.Range(1, 3));
+      if (p.value & (32 >> b)) Coefficients(m_random.Range(1, 3));
   }
 
   void Vector(int s, int r, int value[2]) {
     for (int t = 0; t < 2; ++t) {
-      const int delta = value[t] - pmv_[r][s][t];
-      pmv_[r][s][t] = value[t];
+      const int delta = value[t] - m_pmv[r][s][t];
+      m_pmv[r][s][t] = value[t];
       if (delta == 0) {
-        w_.Put("1");
+        m_w.Put("1");
         continue;
       }
       const int rSize = kFCode - 1, magnitude = std::abs(delta) - 1;
-      w_.Put(kMotionCode[(magnitude >> rSize) + 1]);
-      w_.Put(delta < 0 ? 1 : 0, 1);
-      w_.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
+      m_w.Put(kMotionCode[(magnitude >> rSize) + 1]);
+      m_w.Put(delta < 0 ? 1 : 0, 1);
+      m_w.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
     }
   }
 
@@ -292,47 +293,47 @@ class FieldWriter {
   void FieldVectors(int s, const Motion& m) {
     const int count = m.type == 2 ? 2 : 1;
     for (int r = 0; r < count; ++r) {
-      w_.Put(uint32_t(m.select[r][s]), 1);
+      m_w.Put(uint32_t(m.select[r][s]), 1);
       int v[2] = {m.vector[r][s][0], m.vector[r][s][1]};
       Vector(s, r, v);
     }
     if (count == 1) {
-      pmv_[1][s][0] = pmv_[0][s][0];
-      pmv_[1][s][1] = pmv_[0][s][1];
+      m_pmv[1][s][0] = m_pmv[0][s][0];
+      m_pmv[1][s][1] = m_pmv[0][s][1];
     }
   }
 
-  int SmallVector(bool interior) { return interior ? random_.Range(-6, 6) : 0; }
+  int SmallVector(bool interior) { return interior ? m_random.Range(-6, 6) : 0; }
 
   Motion RandomMotion(bool interior, bool allowDualPrime) {
     Motion m;
-    m.type = interior ? random_.Range(1, allowDualPrime ? 3 : 2) : 1;
+    m.type = interior ? m_random.Range(1, allowDualPrime ? 3 : 2) : 1;
     for (int r = 0; r < 2; ++r)
       for (int s = 0; s < 2; ++s) {
-        m.select[r][s] = random_.Range(0, 1);
+        m.select[r][s] = m_random.Range(0, 1);
         for (int t = 0; t < 2; ++t) m.vector[r][s][t] = SmallVector(interior);
       }
     if (m.type == 3)
-      for (int& d : m.dmv) d = random_.Range(-1, 1);
+      for (int& d : m.dmv) d = m_random.Range(-1, 1);
     return m;
   }
 
   void PredictedP(bool interior) {
-    lastIntra_ = false;
-    dc_[0] = dc_[1] = dc_[2] = 128;
+    m_lastIntra = false;
+    m_dc[0] = m_dc[1] = m_dc[2] = 128;
     // The first frame's second field may only refer to its first field.
-    const bool onlyFirstField = firstFrame_;
+    const bool onlyFirstField = m_firstFrame;
     Motion m = RandomMotion(interior, !onlyFirstField);
-    if (onlyFirstField) m.select[0][0] = m.select[1][0] = 1 - parity_;
-    const bool coded = random_.Range(0, 2) != 0;
-    if (!onlyFirstField && random_.Range(0, 5) == 0) {  // no motion compensation
+    if (onlyFirstField) m.select[0][0] = m.select[1][0] = 1 - m_parity;
+    const bool coded = m_random.Range(0, 2) != 0;
+    if (!onlyFirstField && m_random.Range(0, 5) == 0) {  // no motion compensation
       ResetPredictors();
-      w_.Put("01");
+      m_w.Put("01");
       Pattern();
       return;
     }
-    w_.Put(coded ? "1" : "001");
-    w_.Put(uint32_t(m.type), 2);
+    m_w.Put(coded ? "1" : "001");
+    m_w.Put(uint32_t(m.type), 2);
     if (m.type == 3) {
       int v[2] = {m.vector[0][0][0], m.vector[0][0][1]};
       DualPrimeVector(v, m.dmv);
@@ -344,17 +345,17 @@ class FieldWriter {
 
   void DualPrimeVector(int v[2], const int dmv[2]) {
     for (int t = 0; t < 2; ++t) {
-      const int delta = v[t] - pmv_[0][0][t];
-      pmv_[0][0][t] = pmv_[1][0][t] = v[t];
+      const int delta = v[t] - m_pmv[0][0][t];
+      m_pmv[0][0][t] = m_pmv[1][0][t] = v[t];
       if (delta == 0) {
-        w_.Put("1");
+        m_w.Put("1");
       } else {
         const int rSize = kFCode - 1, magnitude = std::abs(delta) - 1;
-        w_.Put(kMotionCode[(magnitude >> rSize) + 1]);
-        w_.Put(delta < 0 ? 1 : 0, 1);
-        w_.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
+        m_w.Put(kMotionCode[(magnitude >> rSize) + 1]);
+        m_w.Put(delta < 0 ? 1 : 0, 1);
+        m_w.Put(uint32_t(magnitude & ((1 << rSize) - 1)), rSize);
       }
-      w_.Put(dmv[t] == 0 ? "0" : (dmv[t] > 0 ? "10" : "11"));
+      m_w.Put(dmv[t] == 0 ? "0" : (dmv[t] > 0 ? "10" : "11"));
     }
   }
 
@@ -364,62 +365,62 @@ class FieldWriter {
     if (!field) {
       int v[2] = {m.vector[0][s][0], 2 * m.vector[0][s][1]};
       Vector(s, 0, v);
-      pmv_[1][s][0] = pmv_[0][s][0];
-      pmv_[1][s][1] = pmv_[0][s][1];
+      m_pmv[1][s][0] = m_pmv[0][s][0];
+      m_pmv[1][s][1] = m_pmv[0][s][1];
       return;
     }
     for (int r = 0; r < 2; ++r) {
-      w_.Put(uint32_t(m.select[r][s]), 1);
+      m_w.Put(uint32_t(m.select[r][s]), 1);
       int v[2] = {m.vector[r][s][0], m.vector[r][s][1]};
-      pmv_[r][s][1] >>= 1;
+      m_pmv[r][s][1] >>= 1;
       Vector(s, r, v);
-      pmv_[r][s][1] *= 2;
+      m_pmv[r][s][1] *= 2;
     }
   }
 
   void FramePredictedB(bool interior) {
-    lastIntra_ = false;
-    dc_[0] = dc_[1] = dc_[2] = 128;
-    const int directions = interior ? random_.Range(1, 3) : kForward;
+    m_lastIntra = false;
+    m_dc[0] = m_dc[1] = m_dc[2] = 128;
+    const int directions = interior ? m_random.Range(1, 3) : kForward;
     const Motion m = RandomMotion(interior, false);
-    const bool field = random_.Range(0, 2) != 0;
-    const bool coded = random_.Range(0, 1) != 0;
+    const bool field = m_random.Range(0, 2) != 0;
+    const bool coded = m_random.Range(0, 1) != 0;
     const char* types[2][3] = {{"0010", "010", "10"}, {"0011", "011", "11"}};
-    w_.Put(types[coded][directions - 1]);
-    w_.Put(field ? 1 : 2, 2);                             // frame_motion_type
-    if (coded) w_.Put(uint32_t(random_.Range(0, 1)), 1);  // dct_type
+    m_w.Put(types[coded][directions - 1]);
+    m_w.Put(field ? 1 : 2, 2);                              // frame_motion_type
+    if (coded) m_w.Put(uint32_t(m_random.Range(0, 1)), 1);  // dct_type
     if (directions & kForward) FrameVectors(0, m, field);
     if (directions & kBackward) FrameVectors(1, m, field);
-    lastFieldMotion_ = field;
+    m_lastFieldMotion = field;
     if (coded) Pattern();
   }
 
   void PredictedB(bool interior) {
-    lastIntra_ = false;
-    dc_[0] = dc_[1] = dc_[2] = 128;
-    const int directions = interior ? random_.Range(1, 3) : kForward;
+    m_lastIntra = false;
+    m_dc[0] = m_dc[1] = m_dc[2] = 128;
+    const int directions = interior ? m_random.Range(1, 3) : kForward;
     Motion m = RandomMotion(interior, false);
-    const bool coded = random_.Range(0, 1) != 0;
+    const bool coded = m_random.Range(0, 1) != 0;
     const char* types[2][3] = {{"0010", "010", "10"}, {"0011", "011", "11"}};
-    w_.Put(types[coded][directions - 1]);
-    w_.Put(uint32_t(m.type), 2);
+    m_w.Put(types[coded][directions - 1]);
+    m_w.Put(uint32_t(m.type), 2);
     if (directions & kForward) FieldVectors(0, m);
     if (directions & kBackward) FieldVectors(1, m);
     if (coded) Pattern();
   }
 
  public:
-  void SetFrame(bool first) { firstFrame_ = first; }
+  void SetFrame(bool first) { m_firstFrame = first; }
 
  private:
-  BitWriter w_;
-  Random random_;
-  int type_ = 1, parity_ = 0;
-  bool second_ = false, firstFrame_ = false, lastIntra_ = false;
-  bool framePicture_ = false, lastFieldMotion_ = false;
-  int skipsAfterField_ = 0;
-  int pmv_[2][2][2] = {};
-  int dc_[3] = {};
+  BitWriter m_w;
+  Random m_random;
+  int m_type = 1, m_parity = 0;
+  bool m_second = false, m_firstFrame = false, m_lastIntra = false;
+  bool m_framePicture = false, m_lastFieldMotion = false;
+  int m_skipsAfterField = 0;
+  int m_pmv[2][2][2] = {};
+  int m_dc[3] = {};
 };
 
 }  // namespace

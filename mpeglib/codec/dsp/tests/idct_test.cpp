@@ -16,13 +16,13 @@ namespace {
 class Ieee1180Random {
  public:
   long Next(long low, long high) {
-    state_ = state_ * 1103515245u + 12345u;
-    const double x = double(state_ & 0x7FFFFFFEu) / double(0x7FFFFFFF) * double(low + high + 1);
+    m_state = m_state * 1103515245u + 12345u;
+    const double x = double(m_state & 0x7FFFFFFEu) / double(0x7FFFFFFF) * double(low + high + 1);
     return long(x) - low;
   }
 
  private:
-  uint32_t state_ = 1;
+  uint32_t m_state = 1;
 };
 
 // The vector forms this build and processor run.

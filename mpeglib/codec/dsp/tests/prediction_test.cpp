@@ -33,11 +33,11 @@ class BothForms : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (GetParam() == 1 && Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form";
-    saved_ = MmxPresent;
+    m_saved = MmxPresent;
     MmxPresent = uint32_t(GetParam());
   }
-  void TearDown() override { MmxPresent = saved_; }
-  uint32_t saved_ = 0;
+  void TearDown() override { MmxPresent = m_saved; }
+  uint32_t m_saved = 0;
 };
 
 TEST_P(BothForms, HalfSampleInterpolationRoundsAsTheStandard) {
