@@ -15,7 +15,7 @@ namespace {
 
 class DialogWidget : public QDialog {
  public:
-  DialogWidget(QWidget* parent, CDialog* owner) : QDialog(parent), owner_(owner) {}
+  DialogWidget(QWidget* parent, CDialog* owner) : QDialog(parent), m_owner(owner) {}
   HWND hwnd = 0;
 
   void reject() override { AfxPostTo(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
@@ -62,7 +62,7 @@ class DialogWidget : public QDialog {
   }
 
  private:
-  CDialog* owner_;
+  CDialog* m_owner;
 };
 
 }  // namespace

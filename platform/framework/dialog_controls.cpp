@@ -29,7 +29,7 @@ QRect DluRect(const DlgControl& c) {
 class OwnerDrawWidget : public QPushButton {
  public:
   OwnerDrawWidget(QWidget* parent, HWND owner, UINT id)
-      : QPushButton(parent), owner_(owner), id_(id) {}
+      : QPushButton(parent), m_owner(owner), m_id(id) {}
   HWND hwnd = 0;
 
  protected:
@@ -43,21 +43,21 @@ class OwnerDrawWidget : public QPushButton {
     AfxSendTo(hwnd, WM_ERASEBKGND, dc.m_hDC, 0);
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
-    dis.CtlID = id_;
+    dis.CtlID = m_id;
     dis.itemAction = ODA_DRAWENTIRE;
     dis.itemState = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) |
                     (hasFocus() ? ODS_FOCUS : 0);
     dis.hwndItem = hwnd;
     dis.hDC = dc.m_hDC;
     dis.rcItem = RECT{0, 0, width(), height()};
-    AfxSendTo(owner_, WM_DRAWITEM, id_, (LPARAM)&dis);
+    AfxSendTo(m_owner, WM_DRAWITEM, m_id, (LPARAM)&dis);
     QPainter p(this);
     p.drawImage(0, 0, img);
   }
 
  private:
-  HWND owner_;
-  UINT id_;
+  HWND m_owner;
+  UINT m_id;
 };
 
 CWnd* NewControlObject(CtlKind kind) {
@@ -88,17 +88,17 @@ CWnd* NewControlObject(CtlKind kind) {
 // Makes the toolkit widgets of a template's controls, in template order.
 class ControlWidgetFactory {
  public:
-  ControlWidgetFactory(QWidget* parent, HWND owner) : dw_(parent), dlg_(owner) {}
+  ControlWidgetFactory(QWidget* parent, HWND owner) : m_dw(parent), m_dlg(owner) {}
 
   // The widget of control c, whose object has the handle self; its
   // notifications go to the owner as WM_COMMAND.
   QWidget* Make(const DlgControl& c, HWND self) {
     const UINT id = c.id;
-    const HWND dlg = dlg_;
+    const HWND dlg = m_dlg;
     auto command = [dlg, id, self](WORD code) {
       AfxPostTo(dlg, WM_COMMAND, MAKEWPARAM(id, code), self);
     };
-    if (c.kind != CtlKind::RadioButton) radioGroup_ = nullptr;
+    if (c.kind != CtlKind::RadioButton) m_radioGroup = nullptr;
     switch (c.kind) {
       case CtlKind::PushButton:
       case CtlKind::DefPushButton:
@@ -111,9 +111,9 @@ class ControlWidgetFactory {
         return MakeList(c, command);
       case CtlKind::Edit:
       case CtlKind::MultiEdit:
-        return AfxMakeEditWidget(dw_, dlg_, self, c);
+        return AfxMakeEditWidget(m_dw, m_dlg, self, c);
       case CtlKind::TrackBar:
-        return new TrackBarWidget(dw_, dlg_, (c.flags & kCtlAutoTicks) != 0);
+        return new TrackBarWidget(m_dw, m_dlg, (c.flags & kCtlAutoTicks) != 0);
       default:
         return MakeStatic(c);
     }
@@ -121,7 +121,7 @@ class ControlWidgetFactory {
 
   // Group boxes go below the controls drawn inside them.
   void LowerGroupBoxes() {
-    for (QWidget* b : boxes_) b->lower();
+    for (QWidget* b : m_boxes) b->lower();
   }
 
  private:
@@ -130,19 +130,19 @@ class ControlWidgetFactory {
     QAbstractButton* b = nullptr;
     const QString text = QString::fromUtf8(c.text ? c.text : "");
     if (c.kind == CtlKind::OwnerDrawButton) {
-      auto* owner = new OwnerDrawWidget(dw_, dlg_, c.id);
+      auto* owner = new OwnerDrawWidget(m_dw, m_dlg, c.id);
       owner->setText(text);  // the caption, which its owner may read
       owner->hwnd = self;
       owner->setAutoDefault(false);
       b = owner;
     } else if (c.kind == CtlKind::RadioButton) {
-      b = new QRadioButton(text, dw_);
-      if (radioGroup_ == nullptr || (c.flags & kCtlGroup)) radioGroup_ = new QButtonGroup(dw_);
-      radioGroup_->addButton(b);
+      b = new QRadioButton(text, m_dw);
+      if (m_radioGroup == nullptr || (c.flags & kCtlGroup)) m_radioGroup = new QButtonGroup(m_dw);
+      m_radioGroup->addButton(b);
     } else if (c.kind == CtlKind::CheckBox) {
-      b = new QCheckBox(text, dw_);
+      b = new QCheckBox(text, m_dw);
     } else {
-      auto* push = new QPushButton(text, dw_);
+      auto* push = new QPushButton(text, m_dw);
       push->setDefault(c.kind == CtlKind::DefPushButton);
       push->setAutoDefault(c.kind == CtlKind::DefPushButton);
       b = push;
@@ -154,7 +154,7 @@ class ControlWidgetFactory {
   template <class Command>
   QWidget* MakeList(const DlgControl& c, Command command) {
     if (c.kind == CtlKind::DropDownList) {
-      auto* cb = new QComboBox(dw_);
+      auto* cb = new QComboBox(m_dw);
       for (const char* const* it = c.items; it != nullptr && *it != nullptr; ++it)
         cb->addItem(QString::fromUtf8(*it));
       cb->setCurrentIndex(-1);
@@ -162,7 +162,7 @@ class ControlWidgetFactory {
                        [command](int) { command(CBN_SELCHANGE); });
       return cb;
     }
-    auto* l = new QListWidget(dw_);
+    auto* l = new QListWidget(m_dw);
     l->setSelectionMode((c.flags & kCtlMultiSel) ? QAbstractItemView::ExtendedSelection
                                                  : QAbstractItemView::SingleSelection);
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -177,23 +177,23 @@ class ControlWidgetFactory {
   QWidget* MakeStatic(const DlgControl& c) {
     switch (c.kind) {
       case CtlKind::GroupBox: {
-        auto* g = new QGroupBox(AfxLabelText(c.text), dw_);
-        boxes_.push_back(g);
+        auto* g = new QGroupBox(AfxLabelText(c.text), m_dw);
+        m_boxes.push_back(g);
         return g;
       }
       case CtlKind::Icon: {
-        auto* l = new QLabel(dw_);
+        auto* l = new QLabel(m_dw);
         if (QImage* img = AfxIconImage(AfxLoadIcon(c.iconId)))
           l->setPixmap(QPixmap::fromImage(*img));
         return l;
       }
       case CtlKind::Frame: {
-        auto* f = new QFrame(dw_);
+        auto* f = new QFrame(m_dw);
         f->setFrameStyle(QFrame::Box | QFrame::Plain);
         return f;
       }
       case CtlKind::Progress: {
-        auto* p = new QProgressBar(dw_);
+        auto* p = new QProgressBar(m_dw);
         p->setRange(0, 100);
         p->setValue(0);
         p->setTextVisible(false);
@@ -205,7 +205,7 @@ class ControlWidgetFactory {
   }
 
   QWidget* MakeLabel(const DlgControl& c) {
-    auto* l = new QLabel(AfxLabelText(c.text), dw_);
+    auto* l = new QLabel(AfxLabelText(c.text), m_dw);
     l->setAlignment((c.kind == CtlKind::CText   ? Qt::AlignHCenter
                      : c.kind == CtlKind::RText ? Qt::AlignRight
                                                 : Qt::AlignLeft) |
@@ -215,10 +215,10 @@ class ControlWidgetFactory {
     return l;
   }
 
-  QWidget* dw_;
-  HWND dlg_;
-  QButtonGroup* radioGroup_ = nullptr;  // the run of radio buttons being built
-  std::vector<QWidget*> boxes_;
+  QWidget* m_dw;
+  HWND m_dlg;
+  QButtonGroup* m_radioGroup = nullptr;  // the run of radio buttons being built
+  std::vector<QWidget*> m_boxes;
 };
 
 // Puts a control's widget where its template says, in its first state.
@@ -234,25 +234,25 @@ void PlaceControlWidget(QWidget* w, const DlgControl& c) {
 // toolkit's painting.
 class ProgramPainted : public QObject {
  public:
-  ProgramPainted(QObject* parent, HWND hwnd) : QObject(parent), hwnd_(hwnd) {}
+  ProgramPainted(QObject* parent, HWND hwnd) : QObject(parent), m_hwnd(hwnd) {}
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     auto* widget = qobject_cast<QWidget*>(obj);
-    CWnd* w = e->type() == QEvent::Paint ? CWnd::FromHandle(hwnd_) : nullptr;
+    CWnd* w = e->type() == QEvent::Paint ? CWnd::FromHandle(m_hwnd) : nullptr;
     if (widget == nullptr || w == nullptr || w->Impl() == nullptr ||
         AfxFindMessageEntry(w->GetMessageMap(), WM_PAINT) == nullptr)
       return false;
     w->Impl()->update += static_cast<QPaintEvent*>(e)->region();
     w->Impl()->erase = true;
-    AfxSendTo(hwnd_, WM_PAINT, 0, 0);
+    AfxSendTo(m_hwnd, WM_PAINT, 0, 0);
     QPainter p(widget);
     p.drawImage(0, 0, w->Impl()->Backing());
     return true;
   }
 
  private:
-  HWND hwnd_;
+  HWND m_hwnd;
 };
 
 }  // namespace

@@ -144,8 +144,8 @@ void ReplaceSelection(QWidget* w, const QString& s) {
 class EditNotifier : public QObject {
  public:
   EditNotifier(QObject* parent, HWND owner, HWND self, UINT id)
-      : QObject(parent), owner_(owner), self_(self), id_(id) {}
-  void Notify(WORD code) const { AfxSendTo(owner_, WM_COMMAND, MAKEWPARAM(id_, code), self_); }
+      : QObject(parent), m_owner(owner), m_self(self), m_id(id) {}
+  void Notify(WORD code) const { AfxSendTo(m_owner, WM_COMMAND, MAKEWPARAM(m_id, code), m_self); }
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
@@ -169,8 +169,8 @@ class EditNotifier : public QObject {
     Notify(EN_MAXTEXT);
     return true;
   }
-  HWND owner_, self_;
-  UINT id_;
+  HWND m_owner, m_self;
+  UINT m_id;
 };
 
 }  // namespace

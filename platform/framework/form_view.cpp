@@ -12,17 +12,17 @@ namespace {
 // their colours.
 class FormColours : public QObject {
  public:
-  FormColours(QObject* parent, HWND view) : QObject(parent), view_(view) {}
+  FormColours(QObject* parent, HWND view) : QObject(parent), m_view(view) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Paint)
-      if (CWnd* view = CWnd::FromHandle(view_)) AfxApplyControlColours(view);
+      if (CWnd* view = CWnd::FromHandle(m_view)) AfxApplyControlColours(view);
     return false;
   }
 
  private:
-  HWND view_;
+  HWND m_view;
 };
 
 QSize TemplateSize(UINT id) {

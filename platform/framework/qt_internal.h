@@ -98,9 +98,9 @@ class TESBA_VISIBLE TrackBarWidget : public QSlider {
   void Scroll(int code);
   void PaintDefault();
   double Scale() const;
-  HWND owner_;
-  bool dragging_ = false;
-  int grabOffset_ = 0;  // where the thumb was taken, from its centre
+  HWND m_owner;
+  bool m_dragging = false;
+  int m_grabOffset = 0;  // where the thumb was taken, from its centre
 };
 
 // GDI objects held in the GDI handle table.

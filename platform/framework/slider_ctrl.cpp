@@ -23,7 +23,7 @@ constexpr int kEndMargin = 3;
 }  // namespace
 
 TrackBarWidget::TrackBarWidget(QWidget* parent, HWND owner, bool ticks)
-    : QSlider(Qt::Horizontal, parent), autoTicks(ticks), owner_(owner) {
+    : QSlider(Qt::Horizontal, parent), autoTicks(ticks), m_owner(owner) {
   setRange(0, 100);
   setSingleStep(1);
   setPageStep(20);
@@ -99,7 +99,7 @@ int TrackBarWidget::TicValue(int index) const {
 
 void TrackBarWidget::Scroll(int code) {
   int pos = code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? value() : 0;
-  AfxSendTo(owner_, WM_HSCROLL, MAKEWPARAM(code, pos), (LPARAM)hwnd);
+  AfxSendTo(m_owner, WM_HSCROLL, MAKEWPARAM(code, pos), (LPARAM)hwnd);
 }
 
 // The toolkit's actions become scroll codes once the value has moved.
@@ -107,7 +107,7 @@ void TrackBarWidget::OnAction(int action) {
   setValue(sliderPosition());
   switch (action) {
     case SliderMove:
-      if (dragging_) Scroll(SB_THUMBTRACK);
+      if (m_dragging) Scroll(SB_THUMBTRACK);
       break;
     case SliderSingleStepAdd:
       Scroll(SB_LINEDOWN);
@@ -137,8 +137,8 @@ void TrackBarWidget::mousePressEvent(QMouseEvent* e) {
   int x = (int)e->position().x();
   setFocus(Qt::MouseFocusReason);
   if (ThumbRect().contains(e->position().toPoint())) {
-    dragging_ = true;
-    grabOffset_ = x - PixelOf(value());
+    m_dragging = true;
+    m_grabOffset = x - PixelOf(value());
     setSliderDown(true);
   } else {
     triggerAction(x > PixelOf(value()) ? SliderPageStepAdd : SliderPageStepSub);
@@ -146,12 +146,12 @@ void TrackBarWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void TrackBarWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) setSliderPosition(ValueAt((int)e->position().x() - grabOffset_));
+  if (m_dragging) setSliderPosition(ValueAt((int)e->position().x() - m_grabOffset));
 }
 
 void TrackBarWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (!dragging_ || e->button() != Qt::LeftButton) return;
-  dragging_ = false;
+  if (!m_dragging || e->button() != Qt::LeftButton) return;
+  m_dragging = false;
   setSliderDown(false);
   Scroll(SB_THUMBPOSITION);
 }

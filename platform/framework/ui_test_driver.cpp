@@ -36,13 +36,13 @@ const char* KindName(ScriptedHost::Kind k) {
 }  // namespace
 
 ScriptedHost::ScriptedHost() {
-  previous_ = AfxGetUiHost();
+  m_previous = AfxGetUiHost();
   AfxSetUiHost(this);
 }
 
 ScriptedHost::~ScriptedHost() {
-  AfxSetUiHost(previous_);
-  for (const Expectation& e : expected_)
+  AfxSetUiHost(m_previous);
+  for (const Expectation& e : m_expected)
     ADD_FAILURE() << "scripted " << KindName(e.kind) << " was not shown (string " << e.stringId
                   << ", text \"" << e.text << "\")";
 }
@@ -51,7 +51,7 @@ ScriptedHost& ScriptedHost::ExpectMessage(UINT stringId, int answer) {
   Expectation e(Kind::Message);
   e.stringId = stringId;
   e.answer = answer;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
@@ -59,7 +59,7 @@ ScriptedHost& ScriptedHost::ExpectMessageText(const std::string& part, int answe
   Expectation e(Kind::Message);
   e.text = part;
   e.answer = answer;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
@@ -67,7 +67,7 @@ ScriptedHost& ScriptedHost::ExpectOpen(std::vector<std::string> paths, int filte
   Expectation e(Kind::Open);
   e.paths = std::move(paths);
   e.filterIndex = filterIndex;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
@@ -75,23 +75,23 @@ ScriptedHost& ScriptedHost::ExpectOpenFirst(std::vector<std::string> paths, int 
   Expectation e(Kind::Open);
   e.paths = std::move(paths);
   e.filterIndex = filterIndex;
-  expected_.push_front(e);
+  m_expected.push_front(e);
   return *this;
 }
 
 ScriptedHost& ScriptedHost::ExpectFolder(const std::string& folder) {
   Expectation e(Kind::Folder);
   e.folder = folder;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
 void ScriptedHost::OnDialog(UINT templateId, std::function<void(CDialog*)> fill) {
-  dialogs_[templateId] = std::move(fill);
+  m_dialogs[templateId] = std::move(fill);
 }
 
 void ScriptedHost::OnMessage(std::function<void(HWND, UINT, WPARAM, LPARAM)> observer) {
-  observers_.push_back(std::move(observer));
+  m_observers.push_back(std::move(observer));
 }
 
 std::vector<std::string> ScriptedHost::Messages() const {
@@ -102,17 +102,17 @@ std::vector<std::string> ScriptedHost::Messages() const {
 }
 
 bool ScriptedHost::Take(Kind kind, const std::string& what, Expectation& out) {
-  if (expected_.empty()) {
+  if (m_expected.empty()) {
     ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << what;
     return false;
   }
-  if (expected_.front().kind != kind) {
-    ADD_FAILURE() << "unexpected " << KindName(kind) << " (a " << KindName(expected_.front().kind)
+  if (m_expected.front().kind != kind) {
+    ADD_FAILURE() << "unexpected " << KindName(kind) << " (a " << KindName(m_expected.front().kind)
                   << " was scripted): " << what;
     return false;
   }
-  out = expected_.front();
-  expected_.pop_front();
+  out = m_expected.front();
+  m_expected.pop_front();
   return true;
 }
 
@@ -164,7 +164,7 @@ BOOL ScriptedHost::FolderDialog(HWND, const char* title, const char* initialFold
 ScriptedHost& ScriptedHost::ExpectFileNew(int index) {
   Expectation e(Kind::FileNew);
   e.answer = index;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
@@ -172,14 +172,14 @@ ScriptedHost& ScriptedHost::ExpectFont(const LOGFONT& font, COLORREF colour) {
   Expectation e(Kind::Font);
   e.font = font;
   e.colour = colour;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
 ScriptedHost& ScriptedHost::ExpectFontCancel() {
   Expectation e(Kind::Font);
   e.cancel = true;
-  expected_.push_back(e);
+  m_expected.push_back(e);
   return *this;
 }
 
@@ -207,8 +207,8 @@ int ScriptedHost::ChooseDocumentType(HWND, const char* title,
 }
 
 void ScriptedHost::RunModal(CDialog* dialog) {
-  auto it = dialogs_.find(dialog->GetTemplateId());
-  if (it == dialogs_.end()) {
+  auto it = m_dialogs.find(dialog->GetTemplateId());
+  if (it == m_dialogs.end()) {
     CString title;
     dialog->GetWindowText(title);
     ADD_FAILURE() << "unexpected dialog " << dialog->GetTemplateId() << " \"" << title.GetString()
@@ -240,7 +240,7 @@ BOOL ScriptedHost::StartProgram(const char*, const char* name) {
 }
 
 void ScriptedHost::ObserveMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  for (auto& o : observers_) o(wnd, msg, wParam, lParam);
+  for (auto& o : m_observers) o(wnd, msg, wParam, lParam);
 }
 
 // ---- driver --------------------------------------------------------------------

@@ -66,7 +66,7 @@ class ScriptedHost : public UiHost {
   ScreenFacts screen;
   // Free space answers: unset means the real query.
   std::function<BOOL(const char* path, ULONGLONG* freeBytes)> freeSpace;
-  size_t Pending() const { return expected_.size(); }
+  size_t Pending() const { return m_expected.size(); }
   // Texts of the message boxes shown, in order.
   std::vector<std::string> Messages() const;
 
@@ -103,10 +103,10 @@ class ScriptedHost : public UiHost {
 
  private:
   bool Take(Kind kind, const std::string& what, Expectation& out);
-  std::deque<Expectation> expected_;
-  std::map<UINT, std::function<void(CDialog*)>> dialogs_;
-  std::vector<std::function<void(HWND, UINT, WPARAM, LPARAM)>> observers_;
-  UiHost* previous_ = nullptr;
+  std::deque<Expectation> m_expected;
+  std::map<UINT, std::function<void(CDialog*)>> m_dialogs;
+  std::vector<std::function<void(HWND, UINT, WPARAM, LPARAM)>> m_observers;
+  UiHost* m_previous = nullptr;
 };
 
 // Acting on and reading framework dialogs as a user would.

@@ -146,18 +146,18 @@ class FormControls : public ::testing::Test {
   }
   // A dialog made from its template and initialised, at dpi.
   void Make(int dpi = 96) {
-    host_.screen.dpiX = host_.screen.dpiY = dpi;
-    ASSERT_TRUE(dlg_.CreateFromTemplate());
-    dlg_.SendMessage(WM_INITDIALOG);
+    m_host.screen.dpiX = m_host.screen.dpiY = dpi;
+    ASSERT_TRUE(m_dlg.CreateFromTemplate());
+    m_dlg.SendMessage(WM_INITDIALOG);
   }
-  ScriptedHost host_;
-  CFormDlg dlg_;
+  ScriptedHost m_host;
+  CFormDlg m_dlg;
 };
 
 // Positions count each line break as two characters, as the text reads.
 TEST_F(FormControls, MultiLineEditQueries) {
   Make();
-  CEdit* e = dlg_.Lines();
+  CEdit* e = m_dlg.Lines();
   e->SetWindowText("ab\r\ncde\r\n\r\nf");
   EXPECT_EQ(e->GetLineCount(), 4);
   struct {
@@ -196,13 +196,13 @@ TEST_F(FormControls, MultiLineEditQueries) {
 // Every change of the text tells the parent; typing past the limit is refused.
 TEST_F(FormControls, EditNotificationsAndLimit) {
   Make();
-  CEdit* e = dlg_.Lines();
-  dlg_.editCodes.clear();
+  CEdit* e = m_dlg.Lines();
+  m_dlg.editCodes.clear();
   e->SetWindowText("abc");
-  EXPECT_EQ(dlg_.editCodes, std::vector<WORD>{EN_CHANGE});
+  EXPECT_EQ(m_dlg.editCodes, std::vector<WORD>{EN_CHANGE});
   e->LimitText(4);
   e->SetSel(3, 3);
-  dlg_.editCodes.clear();
+  m_dlg.editCodes.clear();
   QWidget* w = WndImpl::Widget(e);
   for (const char* key : {"d", "e"}) {
     QKeyEvent press(QEvent::KeyPress, key[0] == 'd' ? Qt::Key_D : Qt::Key_E, Qt::NoModifier, key);
@@ -211,11 +211,11 @@ TEST_F(FormControls, EditNotificationsAndLimit) {
   CString text;
   e->GetWindowText(text);
   EXPECT_EQ(text, "abcd");
-  EXPECT_EQ(dlg_.editCodes, (std::vector<WORD>{EN_CHANGE, EN_MAXTEXT}));
-  dlg_.editCodes.clear();
-  UiDriver::TypeText(&dlg_, IDC_NUMBER, "12");
-  UiDriver::LeaveControl(&dlg_, IDC_NUMBER);
-  EXPECT_EQ(dlg_.editCodes, std::vector<WORD>{EN_KILLFOCUS});
+  EXPECT_EQ(m_dlg.editCodes, (std::vector<WORD>{EN_CHANGE, EN_MAXTEXT}));
+  m_dlg.editCodes.clear();
+  UiDriver::TypeText(&m_dlg, IDC_NUMBER, "12");
+  UiDriver::LeaveControl(&m_dlg, IDC_NUMBER);
+  EXPECT_EQ(m_dlg.editCodes, std::vector<WORD>{EN_KILLFOCUS});
 }
 
 // Thumb and channel follow the system's geometry for the control's size,
@@ -231,7 +231,7 @@ TEST_F(FormControls, SliderGeometryAndTicks) {
   };
   for (auto c : cases) {
     CFormDlg dlg;
-    host_.screen.dpiX = host_.screen.dpiY = c.dpi;
+    m_host.screen.dpiX = m_host.screen.dpiY = c.dpi;
     ASSERT_TRUE(dlg.CreateFromTemplate());
     CSliderCtrl* s = dlg.Slider();
     s->SetRange(0, 100);
@@ -250,7 +250,7 @@ TEST_F(FormControls, SliderGeometryAndTicks) {
     EXPECT_EQ((thumb.left + thumb.right) / 2, c.maxCentre) << c.dpi;
   }
   Make();
-  CSliderCtrl* s = dlg_.Slider();
+  CSliderCtrl* s = m_dlg.Slider();
   s->SetRange(1, 31);
   EXPECT_EQ(s->GetNumTics(), 31);
   EXPECT_EQ(s->GetTic(0), 2);
@@ -281,17 +281,17 @@ TEST_F(FormControls, SliderGeometryAndTicks) {
 // code; a click beside the thumb pages; the program's own moves send nothing.
 TEST_F(FormControls, SliderDragSendsTrackCodesThenOneEnd) {
   Make();
-  CSliderCtrl* s = dlg_.Slider();
+  CSliderCtrl* s = m_dlg.Slider();
   s->SetRange(0, 100);
   s->SetPageSize(10);
   s->SetPos(10);
-  EXPECT_TRUE(dlg_.scrolls.empty());
-  UiDriver::DragSlider(&dlg_, IDC_SLIDER, {20, 40, 60});
+  EXPECT_TRUE(m_dlg.scrolls.empty());
+  UiDriver::DragSlider(&m_dlg, IDC_SLIDER, {20, 40, 60});
   std::vector<std::pair<UINT, UINT>> drag = {
       {SB_THUMBTRACK, 20}, {SB_THUMBTRACK, 40}, {SB_THUMBTRACK, 60}, {SB_THUMBPOSITION, 60}};
-  EXPECT_EQ(dlg_.scrolls, drag);
-  EXPECT_EQ(dlg_.posSeen, (std::vector<int>{20, 40, 60, 60}));
-  dlg_.scrolls.clear();
+  EXPECT_EQ(m_dlg.scrolls, drag);
+  EXPECT_EQ(m_dlg.posSeen, (std::vector<int>{20, 40, 60, 60}));
+  m_dlg.scrolls.clear();
   QWidget* w = WndImpl::Widget(s);
   RECT channel;
   s->GetChannelRect(&channel);
@@ -302,7 +302,7 @@ TEST_F(FormControls, SliderDragSendsTrackCodesThenOneEnd) {
   QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
   QApplication::sendEvent(w, &left);
   std::vector<std::pair<UINT, UINT>> clicks = {{SB_PAGEDOWN, 0}, {SB_LINEUP, 0}};
-  EXPECT_EQ(dlg_.scrolls, clicks);
+  EXPECT_EQ(m_dlg.scrolls, clicks);
   EXPECT_EQ(s->GetPos(), 69);
 }
 
@@ -329,33 +329,33 @@ TEST_F(FormControls, DataExchangeKeepsOrPrompts) {
   };
   Make();
   for (auto c : cases) {
-    dlg_.number = 7;
-    dlg_.checked = 0;
-    dlg_.SetDlgItemText(IDC_NUMBER, c.text);
-    dlg_.CheckDlgButton(IDC_CHECK, BST_CHECKED);
-    if (c.promptId != 0) host_.ExpectMessage(c.promptId);
-    EXPECT_EQ(dlg_.UpdateData(TRUE), c.promptId == 0) << c.text;
-    EXPECT_EQ(dlg_.number, c.value) << c.text;
-    EXPECT_EQ(dlg_.checked, c.promptId == 0 ? 1 : 0) << c.text;
+    m_dlg.number = 7;
+    m_dlg.checked = 0;
+    m_dlg.SetDlgItemText(IDC_NUMBER, c.text);
+    m_dlg.CheckDlgButton(IDC_CHECK, BST_CHECKED);
+    if (c.promptId != 0) m_host.ExpectMessage(c.promptId);
+    EXPECT_EQ(m_dlg.UpdateData(TRUE), c.promptId == 0) << c.text;
+    EXPECT_EQ(m_dlg.number, c.value) << c.text;
+    EXPECT_EQ(m_dlg.checked, c.promptId == 0 ? 1 : 0) << c.text;
     if (c.promptId == 0) continue;
     int start = -1, end = -1;
-    static_cast<CEdit*>(dlg_.GetDlgItem(IDC_NUMBER))->GetSel(start, end);
+    static_cast<CEdit*>(m_dlg.GetDlgItem(IDC_NUMBER))->GetSel(start, end);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, (int)std::strlen(c.text))) << c.text;
   }
-  EXPECT_EQ(host_.Messages()[0], "Please enter an integer between 1 and 15000.");
+  EXPECT_EQ(m_host.Messages()[0], "Please enter an integer between 1 and 15000.");
   // Towards the controls, and back.
-  dlg_.number = 31;
-  dlg_.mode = 1;
-  dlg_.listIndex = 0;
-  dlg_.UpdateData(FALSE);
-  EXPECT_EQ(UiDriver::Text(&dlg_, IDC_NUMBER), "31");
-  EXPECT_TRUE(UiDriver::Checked(&dlg_, IDC_SECOND));
-  EXPECT_EQ(UiDriver::ComboSelection(&dlg_, IDC_LIST), 0);
-  UiDriver::Click(&dlg_, IDC_FIRST);
-  UiDriver::SelectCombo(&dlg_, IDC_LIST, 1);
-  ASSERT_TRUE(dlg_.UpdateData(TRUE));
-  EXPECT_EQ(dlg_.mode, 0);
-  EXPECT_EQ(dlg_.listIndex, 1);
+  m_dlg.number = 31;
+  m_dlg.mode = 1;
+  m_dlg.listIndex = 0;
+  m_dlg.UpdateData(FALSE);
+  EXPECT_EQ(UiDriver::Text(&m_dlg, IDC_NUMBER), "31");
+  EXPECT_TRUE(UiDriver::Checked(&m_dlg, IDC_SECOND));
+  EXPECT_EQ(UiDriver::ComboSelection(&m_dlg, IDC_LIST), 0);
+  UiDriver::Click(&m_dlg, IDC_FIRST);
+  UiDriver::SelectCombo(&m_dlg, IDC_LIST, 1);
+  ASSERT_TRUE(m_dlg.UpdateData(TRUE));
+  EXPECT_EQ(m_dlg.mode, 0);
+  EXPECT_EQ(m_dlg.listIndex, 1);
 }
 
 // AutoLoad finds the faces by the caption (any case), sizes the button to
@@ -363,8 +363,8 @@ TEST_F(FormControls, DataExchangeKeepsOrPrompts) {
 TEST_F(FormControls, BitmapButtonFaces) {
   Make();
   CBitmapButton save;
-  ASSERT_TRUE(save.AutoLoad(IDC_SAVE, &dlg_));
-  RECT r = UiDriver::ControlRect(&dlg_, IDC_SAVE);
+  ASSERT_TRUE(save.AutoLoad(IDC_SAVE, &m_dlg));
+  RECT r = UiDriver::ControlRect(&m_dlg, IDC_SAVE);
   EXPECT_EQ(r.right - r.left, 8);
   EXPECT_EQ(r.bottom - r.top, 6);
   auto* button = qobject_cast<QPushButton*>(WndImpl::Widget(&save));
@@ -384,7 +384,7 @@ TEST_F(FormControls, BitmapButtonFaces) {
 TEST_F(FormControls, ControlsOfAPaintingClassPaintThemselves) {
   Make();
   CBlueEdit edit;
-  ASSERT_TRUE(edit.SubclassDlgItem(IDC_NUMBER, &dlg_));
+  ASSERT_TRUE(edit.SubclassDlgItem(IDC_NUMBER, &m_dlg));
   QImage face = WndImpl::Widget(&edit)->grab().toImage();
   EXPECT_EQ(RefOf(face.pixel(face.width() / 2, face.height() / 2)), RGB(0, 0, 255));
 }
@@ -397,28 +397,28 @@ TEST_F(FormControls, ControlFont) {
   std::strcpy(lf.lfFaceName, "Arial");
   CFont font;
   ASSERT_TRUE(font.CreateFontIndirect(&lf));
-  CWnd* edit = dlg_.GetDlgItem(IDC_NUMBER);
+  CWnd* edit = m_dlg.GetDlgItem(IDC_NUMBER);
   EXPECT_EQ(edit->GetFont(), nullptr);
   edit->SetFont(&font);
   EXPECT_EQ(edit->GetFont(), &font);
   EXPECT_EQ(WndImpl::Widget(edit)->font().pixelSize(), 20);
   edit->SetWindowText("77");
   CString text;
-  EXPECT_EQ(dlg_.GetDlgItemText(IDC_NUMBER, text), 2);
+  EXPECT_EQ(m_dlg.GetDlgItemText(IDC_NUMBER, text), 2);
   EXPECT_EQ(text, "77");
-  EXPECT_EQ(dlg_.GetDlgItemText(4242, text), 0);
+  EXPECT_EQ(m_dlg.GetDlgItemText(4242, text), 0);
 }
 
 TEST_F(FormControls, ComboInsertAndDelete) {
   Make();
-  auto* combo = static_cast<CComboBox*>(dlg_.GetDlgItem(IDC_LIST));
+  auto* combo = static_cast<CComboBox*>(m_dlg.GetDlgItem(IDC_LIST));
   combo->ResetContent();
   EXPECT_EQ(combo->InsertString(0, "23.976"), 0);
   EXPECT_EQ(combo->InsertString(1, "29.97"), 1);
   EXPECT_EQ(combo->InsertString(1, "25"), 1);
   EXPECT_EQ(combo->InsertString(-1, "60"), 3);
   EXPECT_EQ(combo->InsertString(9, "x"), CB_ERR);
-  EXPECT_EQ(UiDriver::ComboItems(&dlg_, IDC_LIST),
+  EXPECT_EQ(UiDriver::ComboItems(&m_dlg, IDC_LIST),
             (std::vector<std::string>{"23.976", "25", "29.97", "60"}));
   EXPECT_EQ(combo->DeleteString(3), 3);
   EXPECT_EQ(combo->DeleteString(3), CB_ERR);
@@ -428,28 +428,28 @@ TEST_F(FormControls, ComboInsertAndDelete) {
 // EnableToolTips or when the parent gives none.
 TEST_F(FormControls, ToolTipsAskTheParent) {
   Make();
-  dlg_.ShowWindow(SW_SHOW);
-  EXPECT_EQ(UiDriver::ToolTip(&dlg_, IDC_SAVE), "");
-  dlg_.EnableToolTips(TRUE);
-  EXPECT_EQ(UiDriver::ToolTip(&dlg_, IDC_SAVE), "Encode as...");
-  EXPECT_EQ(UiDriver::ToolTip(&dlg_, IDC_NUMBER), "Quantscale");
-  EXPECT_EQ(UiDriver::ToolTip(&dlg_, IDC_SLIDER), "");
-  dlg_.EnableToolTips(FALSE);
+  m_dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(UiDriver::ToolTip(&m_dlg, IDC_SAVE), "");
+  m_dlg.EnableToolTips(TRUE);
+  EXPECT_EQ(UiDriver::ToolTip(&m_dlg, IDC_SAVE), "Encode as...");
+  EXPECT_EQ(UiDriver::ToolTip(&m_dlg, IDC_NUMBER), "Quantscale");
+  EXPECT_EQ(UiDriver::ToolTip(&m_dlg, IDC_SLIDER), "");
+  m_dlg.EnableToolTips(FALSE);
 }
 
 // A dark dialog: its background and labels take the parent's brush and
 // text colour; edits keep the system's.
 TEST_F(FormControls, ParentChoosesControlColours) {
   Make();
-  dlg_.dark = true;
-  dlg_.ShowWindow(SW_SHOW);
-  QImage shot = WndImpl::Widget(&dlg_)->grab().toImage();
-  RECT label = UiDriver::ControlRect(&dlg_, IDC_LABEL);
-  RECT edit = UiDriver::ControlRect(&dlg_, IDC_NUMBER);
+  m_dlg.dark = true;
+  m_dlg.ShowWindow(SW_SHOW);
+  QImage shot = WndImpl::Widget(&m_dlg)->grab().toImage();
+  RECT label = UiDriver::ControlRect(&m_dlg, IDC_LABEL);
+  RECT edit = UiDriver::ControlRect(&m_dlg, IDC_NUMBER);
   EXPECT_EQ(RefOf(shot.pixel(2, 2)), RGB(57, 58, 62));
   EXPECT_EQ(RefOf(shot.pixel(label.right - 2, label.bottom - 2)), RGB(57, 58, 62));
   EXPECT_EQ(RefOf(shot.pixel(edit.right - 4, (edit.top + edit.bottom) / 2)), RGB(255, 255, 255));
-  QWidget* labelWidget = WndImpl::Widget(dlg_.GetDlgItem(IDC_LABEL));
+  QWidget* labelWidget = WndImpl::Widget(m_dlg.GetDlgItem(IDC_LABEL));
   EXPECT_EQ(labelWidget->palette().color(QPalette::WindowText), QColor(255, 255, 255));
 }
 

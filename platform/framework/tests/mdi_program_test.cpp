@@ -471,54 +471,54 @@ void CTextView::OnViewForm() {
 class MdiProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "mdi_program_XXXXXX";
-    ASSERT_NE(mkdtemp(dir_.data()), nullptr);
-    setenv("TESBA_WINDIR", dir_.c_str(), 1);
+    m_dir = ::testing::TempDir() + "mdi_program_XXXXXX";
+    ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+    setenv("TESBA_WINDIR", m_dir.c_str(), 1);
     AfxSetResourceTable(&kResources);
     AfxInitToolkit();
     g_log.clear();
     g_registryKey = nullptr;
     g_refuseSysCommands = false;
-    app_ = std::make_unique<CTestApp>();
-    ASSERT_TRUE(app_->InitInstance());
-    frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+    m_app = std::make_unique<CTestApp>();
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = static_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
   }
-  void TearDown() override { app_.reset(); }
+  void TearDown() override { m_app.reset(); }
 
   std::string File(const std::string& name, const std::string& text, const char* tag = "TXT1") {
-    std::string path = dir_ + "/" + name;
+    std::string path = m_dir + "/" + name;
     CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&f, CArchive::store);
     ar << CString(tag) << CString(text);
     ar.Close();
     return path;
   }
-  CTextDoc* ActiveText() { return dynamic_cast<CTextDoc*>(frame_->GetActiveDocument()); }
+  CTextDoc* ActiveText() { return dynamic_cast<CTextDoc*>(m_frame->GetActiveDocument()); }
   // File New of a picture, its view painted.
   CView* NewPictureView(ScriptedHost& host) {
     host.ExpectFileNew(1);
-    UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-    CView* view = frame_->MDIGetActive()->GetActiveView();
+    UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
+    CView* view = m_frame->MDIGetActive()->GetActiveView();
     view->UpdateWindow();
     return view;
   }
 
-  std::string dir_;
-  std::unique_ptr<CTestApp> app_;
-  CMDIFrameWnd* frame_ = nullptr;
+  std::string m_dir;
+  std::unique_ptr<CTestApp> m_app;
+  CMDIFrameWnd* m_frame = nullptr;
 };
 
 TEST_F(MdiProgram, FileNewOffersEachTypeAndCancelMakesNothing) {
   ScriptedHost host;
   host.ExpectFileNew(1).ExpectFileNew(-1).ExpectFileNew(0);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
   EXPECT_EQ(host.lastTypeNames, (std::vector<std::string>{"Text document", "Picture"}));
-  ASSERT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
-  EXPECT_NE(dynamic_cast<CPictDoc*>(frame_->GetActiveDocument()), nullptr);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  ASSERT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+  ASSERT_EQ(UiDriver::MdiChildren(m_frame).size(), 1u);
+  EXPECT_NE(dynamic_cast<CPictDoc*>(m_frame->GetActiveDocument()), nullptr);
+  UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 1u);
+  UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
+  ASSERT_EQ(UiDriver::MdiChildren(m_frame).size(), 2u);
   ASSERT_NE(ActiveText(), nullptr);
   EXPECT_EQ(ActiveText()->GetTitle(), "Text1");
 }
@@ -528,10 +528,10 @@ TEST_F(MdiProgram, FileNewOffersEachTypeAndCancelMakesNothing) {
 TEST_F(MdiProgram, MenuStatesFollowTheActiveDocument) {
   ScriptedHost host;
   std::string a = File("a.txt", "");
-  app_->OpenDocumentFile(a.c_str());
+  m_app->OpenDocumentFile(a.c_str());
   ASSERT_NE(ActiveText(), nullptr);
   auto state = [&](UINT id) {
-    for (const auto& item : UiDriver::PopupItems(frame_, 1))
+    for (const auto& item : UiDriver::PopupItems(m_frame, 1))
       if (item.id == id) return std::make_pair(item.enabled, item.checked);
     ADD_FAILURE() << "no item " << id;
     return std::make_pair(false, false);
@@ -544,26 +544,26 @@ TEST_F(MdiProgram, MenuStatesFollowTheActiveDocument) {
                {ID_VIEW_MARK, true, false},   {ID_EDIT_UNHANDLED, false, false}};
   for (auto c : cases) EXPECT_EQ(state(c.id), std::make_pair(c.enabled, c.checked)) << c.id;
   ActiveText()->text = "some";
-  UiDriver::MenuCommand(frame_, ID_VIEW_MARK);
+  UiDriver::MenuCommand(m_frame, ID_VIEW_MARK);
   EXPECT_EQ(state(ID_EDIT_COPY), std::make_pair(true, false));
   EXPECT_EQ(state(ID_VIEW_MARK), std::make_pair(true, true));
   // Without auto-enable (a fresh menu): no handler leaves an item enabled.
-  frame_->m_bAutoMenuEnable = FALSE;
-  app_->OpenDocumentFile(File("b.txt", "").c_str());
+  m_frame->m_bAutoMenuEnable = FALSE;
+  m_app->OpenDocumentFile(File("b.txt", "").c_str());
   EXPECT_EQ(state(ID_EDIT_UNHANDLED), std::make_pair(true, false));
   EXPECT_EQ(state(ID_EDIT_PASTE), std::make_pair(false, false));  // its handler still decides
   // Another document type: the frame's own menu again (File, Window).
   host.ExpectFileNew(1);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
-  EXPECT_EQ(frame_->GetActiveMenu()->GetMenuItemCount(), 2);
+  UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
+  EXPECT_EQ(m_frame->GetActiveMenu()->GetMenuItemCount(), 2);
 }
 
 // Keys go through the accelerators and the update gate: what the menu
 // would grey does not run from a key either.
 TEST_F(MdiProgram, KeysRunCommandsThroughTheGate) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("k.txt", "").c_str());
-  CView* view = frame_->MDIGetActive()->GetActiveView();
+  m_app->OpenDocumentFile(File("k.txt", "").c_str());
+  CView* view = m_frame->MDIGetActive()->GetActiveView();
   struct {
     int key;
     bool ctrl, shift, alt;
@@ -588,10 +588,10 @@ TEST_F(MdiProgram, KeysRunCommandsThroughTheGate) {
 
 TEST_F(MdiProgram, ActivationOrderAndPostedMinimise) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("first.txt", "1").c_str());
-  app_->OpenDocumentFile(File("second.txt", "2").c_str());
+  m_app->OpenDocumentFile(File("first.txt", "1").c_str());
+  m_app->OpenDocumentFile(File("second.txt", "2").c_str());
   UiDriver::PumpUntilIdle();
-  std::vector<CWnd*> children = UiDriver::MdiChildren(frame_);
+  std::vector<CWnd*> children = UiDriver::MdiChildren(m_frame);
   ASSERT_EQ(children.size(), 2u);
   CString title;
   children[0]->GetWindowText(title);
@@ -600,7 +600,7 @@ TEST_F(MdiProgram, ActivationOrderAndPostedMinimise) {
   static_cast<CMDIChildWnd*>(children[1])->MDIActivate();
   UiDriver::PumpUntilIdle();
   EXPECT_EQ(g_log, (std::vector<std::string>{"deactivate second.txt", "activate first.txt"}));
-  EXPECT_EQ(UiDriver::MdiChildren(frame_)[0], children[1]);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame)[0], children[1]);
   // A posted minimise acts when the queue is pumped, not before.
   children[0]->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
   EXPECT_FALSE(children[0]->IsIconic());
@@ -612,8 +612,8 @@ TEST_F(MdiProgram, ActivationOrderAndPostedMinimise) {
 // nothing; the restored rectangle survives maximising and minimising.
 TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("buttons.txt", "b").c_str());
-  CMDIChildWnd* child = frame_->MDIGetActive();
+  m_app->OpenDocumentFile(File("buttons.txt", "b").c_str());
+  CMDIChildWnd* child = m_frame->MDIGetActive();
   ASSERT_NE(child, nullptr);
   child->SetWindowPos(nullptr, 10, 20, 300, 180, SWP_NOZORDER);
   WINDOWPLACEMENT normal;
@@ -674,11 +674,11 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
   child->GetSystemMenu(FALSE)->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   UiDriver::FrameButton(child, SC_CLOSE);
   EXPECT_TRUE(g_log.empty());
-  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 1u);
   child->GetSystemMenu(FALSE)->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
   UiDriver::FrameButton(child, SC_CLOSE);
   EXPECT_EQ(g_log, std::vector<std::string>{"syscommand F060"});
-  EXPECT_TRUE(UiDriver::MdiChildren(frame_).empty());
+  EXPECT_TRUE(UiDriver::MdiChildren(m_frame).empty());
 }
 
 // The main window keeps its restored rectangle through maximising, as a
@@ -687,22 +687,22 @@ TEST_F(MdiProgram, FrameButtonsAreSystemCommands) {
 TEST_F(MdiProgram, MainWindowPlacementSurvivesMaximising) {
   ScriptedHost host;
   WINDOWPLACEMENT p{sizeof p, 0, SW_SHOWMAXIMIZED, {}, {}, RECT{40, 30, 540, 430}};
-  ASSERT_TRUE(frame_->SetWindowPlacement(&p));
+  ASSERT_TRUE(m_frame->SetWindowPlacement(&p));
   UiDriver::PumpUntilIdle();
-  EXPECT_TRUE(frame_->IsZoomed());
+  EXPECT_TRUE(m_frame->IsZoomed());
   WINDOWPLACEMENT now{};
-  ASSERT_TRUE(frame_->GetWindowPlacement(&now));
+  ASSERT_TRUE(m_frame->GetWindowPlacement(&now));
   EXPECT_EQ(now.showCmd, (UINT)SW_SHOWMAXIMIZED);
   EXPECT_EQ(std::memcmp(&now.rcNormalPosition, &p.rcNormalPosition, sizeof(RECT)), 0);
   std::vector<WPARAM> commands;
   host.OnMessage([&](HWND, UINT m, WPARAM w, LPARAM) {
     if (m == WM_SYSCOMMAND) commands.push_back(w);
   });
-  UiDriver::FrameButton(frame_, SC_RESTORE);
+  UiDriver::FrameButton(m_frame, SC_RESTORE);
   EXPECT_EQ(commands, std::vector<WPARAM>{SC_RESTORE});
-  EXPECT_FALSE(frame_->IsZoomed());
+  EXPECT_FALSE(m_frame->IsZoomed());
   RECT r;
-  frame_->GetWindowRect(&r);
+  m_frame->GetWindowRect(&r);
   EXPECT_EQ(std::memcmp(&r, &p.rcNormalPosition, sizeof(RECT)), 0)
       << r.left << "," << r.top << "," << r.right << "," << r.bottom;
 }
@@ -747,7 +747,7 @@ END_MESSAGE_MAP()
 TEST_F(MdiProgram, ControlsHandlingTheMouseGetMessages) {
   ScriptedHost host;
   CDialog d;
-  ASSERT_TRUE(d.Create(311, frame_));
+  ASSERT_TRUE(d.Create(311, m_frame));
   CGatedButton ok;
   ASSERT_TRUE(ok.SubclassDlgItem(IDOK, &d));
   g_log.clear();
@@ -769,9 +769,9 @@ TEST_F(MdiProgram, ControlsHandlingTheMouseGetMessages) {
 // shows the active frame's context.
 TEST_F(MdiProgram, F1RunsTheHelpCommand) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("help.txt", "h").c_str());
-  frame_->m_nIDHelp = IDR_MAINFRAME;
-  CView* view = frame_->MDIGetActive()->GetActiveView();
+  m_app->OpenDocumentFile(File("help.txt", "h").c_str());
+  m_frame->m_nIDHelp = IDR_MAINFRAME;
+  CView* view = m_frame->MDIGetActive()->GetActiveView();
   UiDriver::PressKey(view, Qt::Key_F1, false, true);  // Shift+F1: no accelerator here
   EXPECT_TRUE(host.helpRequests.empty());
   UiDriver::PressKey(view, Qt::Key_F1);
@@ -779,8 +779,8 @@ TEST_F(MdiProgram, F1RunsTheHelpCommand) {
   EXPECT_EQ(host.helpRequests[0].command, HELP_CONTEXT);
   EXPECT_EQ(host.helpRequests[0].data, HID_BASE_RESOURCE + IDR_MAINFRAME);
   // In a dialog too.
-  CDialog d(310, frame_);
-  ASSERT_TRUE(d.Create(310, frame_));
+  CDialog d(310, m_frame);
+  ASSERT_TRUE(d.Create(310, m_frame));
   d.ShowWindow(SW_SHOW);
   UiDriver::PressKey(d.GetDlgItem(1000), Qt::Key_F1);
   EXPECT_EQ(host.helpRequests.size(), 2u);
@@ -791,23 +791,23 @@ TEST_F(MdiProgram, F1RunsTheHelpCommand) {
 TEST_F(MdiProgram, ModelessDialogs) {
   ScriptedHost host;
   CDialog hidden, shown;
-  ASSERT_TRUE(hidden.Create(310, frame_));
-  ASSERT_TRUE(shown.Create(311, frame_));
+  ASSERT_TRUE(hidden.Create(310, m_frame));
+  ASSERT_TRUE(shown.Create(311, m_frame));
   EXPECT_FALSE(hidden.IsWindowVisible());
   EXPECT_TRUE(shown.IsWindowVisible());
-  frame_->SetWindowPos(nullptr, 100, 50, 600, 400, SWP_NOZORDER);
+  m_frame->SetWindowPos(nullptr, 100, 50, 600, 400, SWP_NOZORDER);
   shown.CenterWindow();
   RECT f, d;
-  frame_->GetClientRect(&f);
+  m_frame->GetClientRect(&f);
   RECT inner{0, 0, f.right, f.bottom};
-  frame_->GetWindowRect(&f);
+  m_frame->GetWindowRect(&f);
   shown.GetWindowRect(&d);
   (void)inner;
   EXPECT_NEAR((d.left + d.right) / 2.0, (f.left + f.right) / 2.0, 1.0);
   EXPECT_NEAR((d.top + d.bottom) / 2.0, (f.top + f.bottom) / 2.0, 1.0);
   // The dialog's own messages go to it; others are left to the caller.
   shown.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
-  frame_->PostMessage(WM_NULL);
+  m_frame->PostMessage(WM_NULL);
   std::vector<bool> taken;
   MSG msg;
   while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) taken.push_back(shown.IsDialogMessage(&msg));
@@ -840,17 +840,17 @@ TEST_F(MdiProgram, WindowContextLastsTheWindowsLife) {
 TEST_F(MdiProgram, SaveQuestionOnClose) {
   ScriptedHost host;
   std::string path = File("s.txt", "old");
-  app_->OpenDocumentFile(path.c_str());
+  m_app->OpenDocumentFile(path.c_str());
   ActiveText()->text = "new";
   ActiveText()->SetModifiedFlag();
   host.ExpectMessage(AFX_IDP_ASK_TO_SAVE, IDCANCEL);
-  UiDriver::MenuCommand(frame_, ID_FILE_CLOSE);
-  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 1u);
+  UiDriver::MenuCommand(m_frame, ID_FILE_CLOSE);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 1u);
   host.ExpectMessage(AFX_IDP_ASK_TO_SAVE, IDYES);
-  UiDriver::MenuCommand(frame_, ID_FILE_CLOSE);
-  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 0u);
+  UiDriver::MenuCommand(m_frame, ID_FILE_CLOSE);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 0u);
   // Saved: it reads back with the new text.
-  app_->OpenDocumentFile(path.c_str());
+  m_app->OpenDocumentFile(path.c_str());
   ASSERT_NE(ActiveText(), nullptr);
   EXPECT_EQ(ActiveText()->text, "new");
 }
@@ -861,21 +861,21 @@ TEST_F(MdiProgram, RefusedOpensAndTheSameFile) {
   ScriptedHost host;
   std::string foreign = File("foreign.txt", "x", "SEQ9");
   std::string abandoned = File("abandoned.txt", "abandon");
-  std::string cut = dir_ + "/cut.txt";
+  std::string cut = m_dir + "/cut.txt";
   { std::ofstream(cut, std::ios::binary) << std::string("\x04TXT1\x09", 6); }
   host.ExpectMessage(AFX_IDP_FAILED_INVALID_FORMAT).ExpectMessage(AFX_IDP_FAILED_INVALID_FORMAT);
-  EXPECT_EQ(app_->OpenDocumentFile(foreign.c_str()), nullptr);
-  EXPECT_EQ(app_->OpenDocumentFile(cut.c_str()), nullptr);
-  EXPECT_EQ(app_->OpenDocumentFile(abandoned.c_str()), nullptr);
-  EXPECT_TRUE(UiDriver::MdiChildren(frame_).empty());
-  EXPECT_TRUE(app_->RecentFiles().empty());
+  EXPECT_EQ(m_app->OpenDocumentFile(foreign.c_str()), nullptr);
+  EXPECT_EQ(m_app->OpenDocumentFile(cut.c_str()), nullptr);
+  EXPECT_EQ(m_app->OpenDocumentFile(abandoned.c_str()), nullptr);
+  EXPECT_TRUE(UiDriver::MdiChildren(m_frame).empty());
+  EXPECT_TRUE(m_app->RecentFiles().empty());
 
   std::string lower = File("same.txt", "l"), upper = File("SAME.txt", "u");
-  CDocument* first = app_->OpenDocumentFile(lower.c_str());
-  EXPECT_EQ(app_->OpenDocumentFile((dir_ + "/./same.txt").c_str()), first);
-  CDocument* other = app_->OpenDocumentFile(upper.c_str());
+  CDocument* first = m_app->OpenDocumentFile(lower.c_str());
+  EXPECT_EQ(m_app->OpenDocumentFile((m_dir + "/./same.txt").c_str()), first);
+  CDocument* other = m_app->OpenDocumentFile(upper.c_str());
   EXPECT_NE(other, first);
-  EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+  EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 2u);
 }
 
 TEST_F(MdiProgram, RecentFilesKeepTheirOrderOverARestart) {
@@ -883,18 +883,18 @@ TEST_F(MdiProgram, RecentFilesKeepTheirOrderOverARestart) {
   std::vector<std::string> paths;
   for (const char* n : {"r1.txt", "r2.txt", "r3.txt", "r4.txt", "r5.txt", "r6.txt"})
     paths.push_back(File(n, n));
-  for (const std::string& p : paths) app_->OpenDocumentFile(p.c_str());
-  app_->OpenDocumentFile(paths[2].c_str());  // already open: moves nothing
-  app_.reset();
-  app_ = std::make_unique<CTestApp>();
-  ASSERT_TRUE(app_->InitInstance());
-  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  for (const std::string& p : paths) m_app->OpenDocumentFile(p.c_str());
+  m_app->OpenDocumentFile(paths[2].c_str());  // already open: moves nothing
+  m_app.reset();
+  m_app = std::make_unique<CTestApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  m_frame = static_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
   std::vector<std::string> recent;
-  for (const CString& p : app_->RecentFiles()) recent.push_back(p.str());
+  for (const CString& p : m_app->RecentFiles()) recent.push_back(p.str());
   EXPECT_EQ(recent, (std::vector<std::string>{paths[5], paths[4], paths[3], paths[2], paths[1]}));
   // The menu shows them; the first opens its file.
-  auto items = UiDriver::PopupItems(frame_, 0);
-  UiDriver::MenuCommand(frame_, ID_FILE_MRU_FILE1);
+  auto items = UiDriver::PopupItems(m_frame, 0);
+  UiDriver::MenuCommand(m_frame, ID_FILE_MRU_FILE1);
   ASSERT_NE(ActiveText(), nullptr);
   EXPECT_EQ(ActiveText()->GetPathName(), paths[5].c_str());
 }
@@ -903,56 +903,56 @@ TEST_F(MdiProgram, RecentFilesKeepTheirOrderOverARestart) {
 // section, names compared without case; binary values keep their length.
 TEST_F(MdiProgram, SettingsInTheRegistryFile) {
   ScriptedHost host;
-  app_.reset();
+  m_app.reset();
   g_registryKey = "TESBA VIROZIDUDE";
-  app_ = std::make_unique<CTestApp>();
-  ASSERT_TRUE(app_->InitInstance());
-  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  m_app = std::make_unique<CTestApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  m_frame = static_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
   std::string a = File("a.txt", "a"), b = File("b.txt", "b");
-  app_->OpenDocumentFile(a.c_str());
-  app_->OpenDocumentFile(b.c_str());
-  EXPECT_TRUE(app_->WriteProfileString("Compress", "FileOutV", "/out/v.m2v"));
-  EXPECT_TRUE(app_->WriteProfileInt("FrameRect", "RectLeft", -20));
+  m_app->OpenDocumentFile(a.c_str());
+  m_app->OpenDocumentFile(b.c_str());
+  EXPECT_TRUE(m_app->WriteProfileString("Compress", "FileOutV", "/out/v.m2v"));
+  EXPECT_TRUE(m_app->WriteProfileInt("FrameRect", "RectLeft", -20));
   const BYTE blob[] = {0, 1, 0xFF, 0};
   for (UINT n : {0u, 1u, 4u})
-    EXPECT_TRUE(app_->WriteProfileBinary("Bin", ("B" + std::to_string(n)).c_str(), blob, n));
-  app_.reset();
-  app_ = std::make_unique<CTestApp>();
-  ASSERT_TRUE(app_->InitInstance());
-  frame_ = static_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+    EXPECT_TRUE(m_app->WriteProfileBinary("Bin", ("B" + std::to_string(n)).c_str(), blob, n));
+  m_app.reset();
+  m_app = std::make_unique<CTestApp>();
+  ASSERT_TRUE(m_app->InitInstance());
+  m_frame = static_cast<CMDIFrameWnd*>(m_app->m_pMainWnd);
   std::vector<std::string> recent;
-  for (const CString& p : app_->RecentFiles()) recent.push_back(p.str());
+  for (const CString& p : m_app->RecentFiles()) recent.push_back(p.str());
   EXPECT_EQ(recent, (std::vector<std::string>{b, a}));
-  EXPECT_EQ(app_->GetProfileString("COMPRESS", "fileoutv").str(), "/out/v.m2v");
-  EXPECT_EQ(app_->GetProfileString("COMPRESS", "FileOutA", "none").str(), "none");
-  EXPECT_EQ((int)app_->GetProfileInt("framerect", "RECTLEFT", 0), -20);
-  EXPECT_EQ(app_->GetProfileInt("FrameRect", "RectTop", 7), 7u);
+  EXPECT_EQ(m_app->GetProfileString("COMPRESS", "fileoutv").str(), "/out/v.m2v");
+  EXPECT_EQ(m_app->GetProfileString("COMPRESS", "FileOutA", "none").str(), "none");
+  EXPECT_EQ((int)m_app->GetProfileInt("framerect", "RECTLEFT", 0), -20);
+  EXPECT_EQ(m_app->GetProfileInt("FrameRect", "RectTop", 7), 7u);
   for (UINT n : {0u, 1u, 4u}) {
     BYTE* data = nullptr;
     UINT bytes = 99;
-    ASSERT_TRUE(app_->GetProfileBinary("BIN", ("b" + std::to_string(n)).c_str(), &data, &bytes));
+    ASSERT_TRUE(m_app->GetProfileBinary("BIN", ("b" + std::to_string(n)).c_str(), &data, &bytes));
     EXPECT_EQ(bytes, n);
     EXPECT_EQ(std::memcmp(data, blob, n), 0);
     delete[] data;
   }
   // One registry file holds them; no settings file of the program's own.
-  std::ifstream registry(dir_ + "/registry.ini");
+  std::ifstream registry(m_dir + "/registry.ini");
   std::string text((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\TESBA VIROZIDUDE\\MdiTest\\Recent File List]"),
             std::string::npos);
-  EXPECT_NE(access((dir_ + "/registry.ini").c_str(), F_OK), -1);
-  EXPECT_EQ(access((dir_ + "/MdiTest.ini").c_str(), F_OK), -1);
-  EXPECT_EQ(access((dir_ + "/MdiTest").c_str(), F_OK), -1);
+  EXPECT_NE(access((m_dir + "/registry.ini").c_str(), F_OK), -1);
+  EXPECT_EQ(access((m_dir + "/MdiTest.ini").c_str(), F_OK), -1);
+  EXPECT_EQ(access((m_dir + "/MdiTest").c_str(), F_OK), -1);
 }
 
 TEST_F(MdiProgram, WindowPictures) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("picture.txt", "Hello").c_str());
+  m_app->OpenDocumentFile(File("picture.txt", "Hello").c_str());
   host.ExpectFileNew(1);
-  UiDriver::MenuCommand(frame_, ID_FILE_NEW);
+  UiDriver::MenuCommand(m_frame, ID_FILE_NEW);
   UiDriver::PumpUntilIdle();
-  EXPECT_TRUE(UiDriver::SavePng(frame_, dir_ + "/mdi_96.png"));
-  CView* pict = frame_->MDIGetActive()->GetActiveView();
+  EXPECT_TRUE(UiDriver::SavePng(m_frame, m_dir + "/mdi_96.png"));
+  CView* pict = m_frame->MDIGetActive()->GetActiveView();
   pict->UpdateWindow();
   CClientDC dc(pict);
   EXPECT_EQ(dc.GetPixel(5, 5), RGB(57, 58, 62));
@@ -985,8 +985,8 @@ TEST_F(MdiProgram, PaintingTakesTheUpdateRegion) {
 // region; a posted WM_PAINT with nothing invalid changes nothing.
 TEST_F(MdiProgram, PaintsKeepDrawingOutsideTheUpdateRegion) {
   ScriptedHost host;
-  app_->OpenDocumentFile(File("paint.txt", "").c_str());
-  CView* view = frame_->MDIGetActive()->GetActiveView();
+  m_app->OpenDocumentFile(File("paint.txt", "").c_str());
+  CView* view = m_frame->MDIGetActive()->GetActiveView();
   view->UpdateWindow();
   CClientDC dc(view);
   EXPECT_EQ(dc.GetPixel(50, 50), RGB(0, 0, 0));
@@ -1005,7 +1005,7 @@ TEST_F(MdiProgram, PaintsKeepDrawingOutsideTheUpdateRegion) {
 
 TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
   ScriptedHost host;
-  std::string longName = dir_ + "/" + std::string(300, 'n') + ".mpg";
+  std::string longName = m_dir + "/" + std::string(300, 'n') + ".mpg";
   struct {
     std::vector<std::string> chosen;
     int filterChosen;
@@ -1013,7 +1013,7 @@ TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
     BOOL result;
     DWORD error;
   } cases[] = {
-      {{dir_ + "/clip.mpg"}, 3, MAX_PATH, TRUE, 0},
+      {{m_dir + "/clip.mpg"}, 3, MAX_PATH, TRUE, 0},
       {{longName}, 2, MAX_PATH, TRUE, 0},
       {{longName}, 2, (DWORD)longName.size(), FALSE, FNERR_BUFFERTOOSMALL},
       {{longName}, 2, (DWORD)longName.size() + 1, TRUE, 0},
@@ -1035,7 +1035,7 @@ TEST_F(MdiProgram, FileDialogsOnACallersBuffer) {
     if (!c.result) continue;
     EXPECT_EQ(std::string(buffer.data()), c.chosen[0]);
     EXPECT_EQ(ofn.nFilterIndex, (DWORD)c.filterChosen);
-    EXPECT_EQ(ofn.nFileOffset, dir_.size() + 1);
+    EXPECT_EQ(ofn.nFileOffset, m_dir.size() + 1);
     EXPECT_EQ(std::string(buffer.data() + ofn.nFileExtension), "mpg");
   }
 }
@@ -1073,22 +1073,22 @@ struct NoHelpHost : ScriptedHost {
 TEST_F(MdiProgram, HelpRequestsPrintSetupAndDroppedFiles) {
   {
     ScriptedHost host;
-    app_->OnHelpIndex();
-    frame_->m_nIDHelp = IDR_MAINFRAME;
-    app_->OnHelp();
+    m_app->OnHelpIndex();
+    m_frame->m_nIDHelp = IDR_MAINFRAME;
+    m_app->OnHelp();
     ASSERT_EQ(host.helpRequests.size(), 2u);
     EXPECT_EQ(host.helpRequests[0].file, "MdiTest.HLP");
     EXPECT_EQ(host.helpRequests[0].command, HELP_CONTENTS);
     EXPECT_EQ(host.helpRequests[1].command, HELP_CONTEXT);
     EXPECT_EQ(host.helpRequests[1].data, HID_BASE_RESOURCE + IDR_MAINFRAME);
     // No printer: print setup is greyed and does not run.
-    EXPECT_FALSE(AfxCommandEnabled(frame_, ID_FILE_PRINT_SETUP, TRUE));
-    UiDriver::DropFiles(frame_, {File("d1.txt", "1"), File("d2.txt", "2")});
-    EXPECT_EQ(UiDriver::MdiChildren(frame_).size(), 2u);
+    EXPECT_FALSE(AfxCommandEnabled(m_frame, ID_FILE_PRINT_SETUP, TRUE));
+    UiDriver::DropFiles(m_frame, {File("d1.txt", "1"), File("d2.txt", "2")});
+    EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 2u);
   }
   NoHelpHost none;
   none.ExpectMessage(AFX_IDP_NO_HELP);
-  app_->OnHelpIndex();
+  m_app->OnHelpIndex();
 }
 
 TEST(Framework, SplitPath) {
@@ -1167,14 +1167,14 @@ TEST_F(MdiProgram, TitleOnAnEightBitPicture) {
                             DIB_RGB_COLORS, SRCCOPY),
               2 * h);
     view->ValidateRect(nullptr);
-    std::string png = dir_ + "/title_" + std::to_string(dpi) + ".png";
-    ASSERT_TRUE(UiDriver::SavePng(frame_, png));
+    std::string png = m_dir + "/title_" + std::to_string(dpi) + ".png";
+    ASSERT_TRUE(UiDriver::SavePng(m_frame, png));
     QImage saved(QString::fromStdString(png));
     ASSERT_FALSE(saved.isNull());
     RECT vr;
     view->GetWindowRect(&vr);
     RECT fr;
-    frame_->GetWindowRect(&fr);
+    m_frame->GetWindowRect(&fr);
     QPoint origin(vr.left - fr.left, vr.top - fr.top);
     auto probe = [&](int x, int y) {
       QRgb c = saved.pixel(origin + QPoint(x, y));
@@ -1203,9 +1203,9 @@ TEST_F(MdiProgram, DialogUnitsAndPicturesAt96And120Dpi) {
     at[k++] = UiDriver::ControlRect(&d, 1000);
     d.ShowWindow(SW_SHOW);
     UiDriver::PumpUntilIdle();
-    EXPECT_TRUE(UiDriver::SavePng(&d, dir_ + "/range_" + std::to_string(dpi) + ".png"));
-    app_->OpenDocumentFile(File("dpi" + std::to_string(dpi) + ".txt", "Text").c_str());
-    EXPECT_TRUE(UiDriver::SavePng(frame_, dir_ + "/mdi_" + std::to_string(dpi) + ".png"));
+    EXPECT_TRUE(UiDriver::SavePng(&d, m_dir + "/range_" + std::to_string(dpi) + ".png"));
+    m_app->OpenDocumentFile(File("dpi" + std::to_string(dpi) + ".txt", "Text").c_str());
+    EXPECT_TRUE(UiDriver::SavePng(m_frame, m_dir + "/mdi_" + std::to_string(dpi) + ".png"));
     d.DestroyWindow();
   }
   EXPECT_EQ(at[0].left, 18);
@@ -1219,17 +1219,17 @@ class FormProgram : public MdiProgram {
  protected:
   // Opens a text document and its parameter form; the form's view.
   CParamForm* OpenForm() {
-    app_->OpenDocumentFile(File("form" + std::to_string(++count_) + ".txt", "x").c_str());
-    UiDriver::MenuCommand(frame_, ID_VIEW_FORM);
+    m_app->OpenDocumentFile(File("form" + std::to_string(++m_count) + ".txt", "x").c_str());
+    UiDriver::MenuCommand(m_frame, ID_VIEW_FORM);
     UiDriver::PumpUntilIdle();
-    CMDIChildWnd* child = frame_->MDIGetActive();
+    CMDIChildWnd* child = m_frame->MDIGetActive();
     return child != nullptr ? dynamic_cast<CParamForm*>(child->GetActiveView()) : nullptr;
   }
   static COLORREF Pixel(const QImage& image, int x, int y) {
     QRgb c = image.pixel(x, y);
     return RGB(qRed(c), qGreen(c), qBlue(c));
   }
-  int count_ = 0;
+  int m_count = 0;
 };
 
 // The form's frame fits the template; slider and edit keep in step both
@@ -1303,7 +1303,7 @@ TEST_F(FormProgram, DarkFormPicturesAt96And120Dpi) {
     form->save.EnableWindow(FALSE);
     UiDriver::PumpUntilIdle();
     EXPECT_TRUE(
-        UiDriver::SavePng(form->GetParentFrame(), dir_ + "/form_" + std::to_string(dpi) + ".png"));
+        UiDriver::SavePng(form->GetParentFrame(), m_dir + "/form_" + std::to_string(dpi) + ".png"));
     QImage shot = WndImpl::Widget(form)->grab().toImage();
     RECT unit = UiDriver::ControlRect(form, IDC_RATE_UNIT);
     RECT edit = UiDriver::ControlRect(form, IDC_RATE);
@@ -1330,21 +1330,21 @@ TEST_F(FormProgram, StatusBarPanesAndAChildProgressBar) {
   ScriptedHost host;
   host.keyLocks[VK_CAPITAL] = 1;
   host.keyLocks[VK_NUMLOCK] = 0;
-  auto* main = static_cast<CMainFrame*>(frame_);
+  auto* main = static_cast<CMainFrame*>(m_frame);
   CStatusBar& bar = main->statusBar;
-  EXPECT_EQ(frame_->GetDlgItem(AFX_IDW_STATUS_BAR), &bar);
+  EXPECT_EQ(m_frame->GetDlgItem(AFX_IDW_STATUS_BAR), &bar);
   EXPECT_EQ(bar.GetDlgCtrlID(), 59393u);
   std::vector<std::string> panes;
-  for (int i = 0; i < bar.GetCount(); ++i) panes.push_back(UiDriver::StatusText(frame_, i));
+  for (int i = 0; i < bar.GetCount(); ++i) panes.push_back(UiDriver::StatusText(m_frame, i));
   EXPECT_EQ(panes, (std::vector<std::string>{"For Help, press F1", "MAJ", "", ""}));
   EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_SCRL), 3);
   // View > Status bar hides and shows it, checked while it shows.
-  UiDriver::MenuCommand(frame_, AFX_IDW_STATUS_BAR);
+  UiDriver::MenuCommand(m_frame, AFX_IDW_STATUS_BAR);
   EXPECT_FALSE(bar.IsWindowVisible());
-  UiDriver::MenuCommand(frame_, AFX_IDW_STATUS_BAR);
+  UiDriver::MenuCommand(m_frame, AFX_IDW_STATUS_BAR);
   EXPECT_TRUE(bar.IsWindowVisible());
-  frame_->SetMessageText("Working");
-  EXPECT_EQ(UiDriver::StatusText(frame_, 0), "Working");
+  m_frame->SetMessageText("Working");
+  EXPECT_EQ(UiDriver::StatusText(m_frame, 0), "Working");
   RECT bounds, first, last;
   bar.GetClientRect(&bounds);
   bar.GetItemRect(0, &first);
@@ -1367,7 +1367,7 @@ TEST_F(FormProgram, StatusBarPanesAndAChildProgressBar) {
   EXPECT_EQ(at.bottom, bounds.bottom - 1);
   bar.SendMessage(kProgressMessage, 42);
   EXPECT_EQ(UiDriver::Progress(&bar, 1), 42);
-  EXPECT_EQ(UiDriver::StatusText(frame_, 0), "Video encoding");
+  EXPECT_EQ(UiDriver::StatusText(m_frame, 0), "Video encoding");
 }
 
 TEST(Framework, StartShowCommandComesFromTheHost) {
