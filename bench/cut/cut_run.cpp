@@ -33,20 +33,20 @@ int Usage() {
 class ElementaryTemplate {
  public:
   ElementaryTemplate(HGLOBAL source, uint32_t kind)
-      : h_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor))) {
+      : m_h(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor))) {
     auto* s = static_cast<StreamSourceDescriptor*>(GlobalLock(source));
-    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(h_));
+    auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_h));
     *d = *s;
     d->streamKind = kind;
     d->file = 0;
-    GlobalUnlock(h_);
+    GlobalUnlock(m_h);
     GlobalUnlock(source);
   }
-  ~ElementaryTemplate() { GlobalFree(h_); }
-  HGLOBAL get() const { return h_; }
+  ~ElementaryTemplate() { GlobalFree(m_h); }
+  HGLOBAL get() const { return m_h; }
 
  private:
-  HGLOBAL h_;
+  HGLOBAL m_h;
 };
 
 uint32_t KindOf(HGLOBAL source) {

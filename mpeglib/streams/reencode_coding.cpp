@@ -74,55 +74,55 @@ int32_t TargetWithCarry(uint32_t pictureType, int32_t target, int32_t* carry, in
 
 QuantiserSteering::QuantiserSteering(uint32_t pictureType, int q, int32_t target, bool firstOfRange,
                                      bool mpeg2, int64_t vbvBytes)
-    : type_(pictureType),
-      q_(q),
-      target_(target),
-      free_(firstOfRange || target <= kSmallTarget),
-      mpeg2_(mpeg2),
-      vbvBytes_(vbvBytes) {}
+    : m_type(pictureType),
+      m_q(q),
+      m_target(target),
+      m_free(firstOfRange || target <= kSmallTarget),
+      m_mpeg2(mpeg2),
+      m_vbvBytes(vbvBytes) {}
 
 bool QuantiserSteering::Accept(int64_t size, bool weighed) {
-  carry_ = weighed ? target_ - size : 0;
+  m_carry = weighed ? m_target - size : 0;
   return true;
 }
 
 bool QuantiserSteering::Next(int64_t size) {
-  ++encodings_;
-  if (free_) return Accept(size, false);
-  const int64_t t = target_, s = std::max<int64_t>(size, 1);
-  if (encodings_ >= kMaxEncodings) return Accept(s, true);
+  ++m_encodings;
+  if (m_free) return Accept(size, false);
+  const int64_t t = m_target, s = std::max<int64_t>(size, 1);
+  if (m_encodings >= kMaxEncodings) return Accept(s, true);
   if (10 * s < 8 * t) {
-    if (direction_ == Direction::kRaised || q_ <= 1) return Accept(s, true);
-    q_ = std::max(1, q_ - int(std::min<int64_t>(t / s, kMaxQuantiser)));
-    direction_ = Direction::kLowered;
+    if (m_direction == Direction::kRaised || m_q <= 1) return Accept(s, true);
+    m_q = std::max(1, m_q - int(std::min<int64_t>(t / s, kMaxQuantiser)));
+    m_direction = Direction::kLowered;
     return false;
   }
   if (10 * s <= 11 * t) return Accept(s, true);
-  if (mpeg2_ && s > vbvBytes_) {
-    if (direction_ == Direction::kUndecided) direction_ = Direction::kRaised;
-    q_ += 2;
-    if (q_ > kMaxQuantiser) {
-      q_ = kMaxQuantiser;
+  if (m_mpeg2 && s > m_vbvBytes) {
+    if (m_direction == Direction::kUndecided) m_direction = Direction::kRaised;
+    m_q += 2;
+    if (m_q > kMaxQuantiser) {
+      m_q = kMaxQuantiser;
       return Accept(s, true);
     }
     return false;
   }
-  if (direction_ == Direction::kLowered) return Accept(s, true);
-  direction_ = Direction::kRaised;
-  const int limit = type_ == kPictureB ? kRangeBQuantiserLimit : kRangeAnchorQuantiserLimit;
-  if (q_ >= limit) return Accept(s, true);
-  q_ = std::min(limit, q_ + int(std::min<int64_t>(s / t, kMaxQuantiser)));
+  if (m_direction == Direction::kLowered) return Accept(s, true);
+  m_direction = Direction::kRaised;
+  const int limit = m_type == kPictureB ? kRangeBQuantiserLimit : kRangeAnchorQuantiserLimit;
+  if (m_q >= limit) return Accept(s, true);
+  m_q = std::min(limit, m_q + int(std::min<int64_t>(s / t, kMaxQuantiser)));
   return false;
 }
 
 HeldPictures::HeldPictures(uint32_t width, uint32_t height)
-    : width_(RoundToMacroblocks(width)), height_(RoundToMacroblocks(height)) {}
+    : m_width(RoundToMacroblocks(width)), m_height(RoundToMacroblocks(height)) {}
 
 CPictureBuffer* HeldPictures::Make() {
-  auto buffer = std::make_unique<CPictureBuffer>(kPictureFormat420, width_, height_);
+  auto buffer = std::make_unique<CPictureBuffer>(kPictureFormat420, m_width, m_height);
   if (buffer->storage == nullptr) return nullptr;
-  held_.push_back(std::move(buffer));
-  return held_.back().get();
+  m_held.push_back(std::move(buffer));
+  return m_held.back().get();
 }
 
 CPictureBuffer* HeldPictures::Hold(const CPictureBuffer& picture) {

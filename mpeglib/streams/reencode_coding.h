@@ -54,10 +54,10 @@ class QuantiserSteering {
                     int64_t vbvBytes);
   // true: keep this encoding; false: encode again with quantiser().
   bool Next(int64_t size);
-  int quantiser() const { return q_; }
+  int quantiser() const { return m_q; }
   // Bytes below (positive) or above (negative) the target of the accepted
   // encoding, for the range's carry; 0 when the size was not weighed.
-  int64_t CarryChange() const { return carry_; }
+  int64_t CarryChange() const { return m_carry; }
 
   // Encodings after which any result is kept.
   static constexpr int kMaxEncodings = 16;
@@ -66,15 +66,15 @@ class QuantiserSteering {
   enum class Direction { kUndecided, kLowered, kRaised };
   bool Accept(int64_t size, bool weighed);
 
-  uint32_t type_;
-  int q_;
-  int32_t target_;
-  bool free_;
-  bool mpeg2_;
-  int64_t vbvBytes_;
-  Direction direction_ = Direction::kUndecided;
-  int encodings_ = 0;
-  int64_t carry_ = 0;
+  uint32_t m_type;
+  int m_q;
+  int32_t m_target;
+  bool m_free;
+  bool m_mpeg2;
+  int64_t m_vbvBytes;
+  Direction m_direction = Direction::kUndecided;
+  int m_encodings = 0;
+  int64_t m_carry = 0;
 };
 
 // Picture buffers a segment keeps while the decoder goes on: 4:2:0 buffers of
@@ -90,8 +90,8 @@ class HeldPictures {
   CPictureBuffer* Make();
 
  private:
-  uint32_t width_, height_;
-  std::vector<std::unique_ptr<CPictureBuffer>> held_;
+  uint32_t m_width, m_height;
+  std::vector<std::unique_ptr<CPictureBuffer>> m_held;
 };
 
 // Copies the samples both buffers hold (4:2:0, rows up to the smaller size).

@@ -35,27 +35,27 @@ int Fail(uint16_t code) {
 class CutSegment {
  public:
   CutSegment(HGLOBAL source, HGLOBAL output, ProgressState* progress, uint32_t* abort)
-      : sourceHandle_(source),
-        source_(source),
-        output_(output),
-        progress_(progress),
-        abort_(abort) {}
+      : m_sourceHandle(source),
+        m_source(source),
+        m_output(output),
+        m_progress(progress),
+        m_abort(abort) {}
   ~CutSegment() {
-    if (context_ != nullptr) GlobalUnlock(contextHandle_);
+    if (m_context != nullptr) GlobalUnlock(m_contextHandle);
   }
 
   // Locks what the segment works on; 0 with the code.
   int Open() {
-    if (!source_ || !output_) return Fail(kErrorInvalid);
-    contextHandle_ = source_->decoderContext;
-    context_ =
-        contextHandle_ ? static_cast<VideoDecoderContext*>(GlobalLock(contextHandle_)) : nullptr;
-    if (context_ == nullptr) return Fail(kErrorInvalid);
-    writer_ = OutputWriterOf(*output_.get());
-    if (writer_ == nullptr) return Fail(kErrorInvalid);
-    held_.emplace(source_->format.horizontalSize, source_->format.verticalSize);
-    DecideVbvRule(output_.get(), *source_.get());
-    InitPictureCodingRecord(&record_, output_->format.mpeg2);
+    if (!m_source || !m_output) return Fail(kErrorInvalid);
+    m_contextHandle = m_source->decoderContext;
+    m_context =
+        m_contextHandle ? static_cast<VideoDecoderContext*>(GlobalLock(m_contextHandle)) : nullptr;
+    if (m_context == nullptr) return Fail(kErrorInvalid);
+    m_writer = OutputWriterOf(*m_output.get());
+    if (m_writer == nullptr) return Fail(kErrorInvalid);
+    m_held.emplace(m_source->format.horizontalSize, m_source->format.verticalSize);
+    DecideVbvRule(m_output.get(), *m_source.get());
+    InitPictureCodingRecord(&m_record, m_output->format.mpeg2);
     return 1;
   }
 
@@ -63,41 +63,41 @@ class CutSegment {
   // code (1282, or 1029 for a chroma format it cannot decode).
   int Decode(int32_t n) {
     uint32_t r;
-    if (n < 0 || !GetIndexPosition(source_->index, uint32_t(n), &r))
+    if (n < 0 || !GetIndexPosition(m_source->index, uint32_t(n), &r))
       return Fail(kErrorPictureDecode);
-    if (!DecodePicture(sourceHandle_, context_, &source_->format, source_->pictureCount, r))
+    if (!DecodePicture(m_sourceHandle, m_context, &m_source->format, m_source->pictureCount, r))
       return 0;
     PumpMessages();
     return 1;
   }
   // A copy of the decoded picture the encoder can take; null with 513.
-  CPictureBuffer* HoldCurrent() { return HoldPicture(*context_->current); }
+  CPictureBuffer* HoldCurrent() { return HoldPicture(*m_context->current); }
   CPictureBuffer* HoldPicture(const CPictureBuffer& picture) {
-    CPictureBuffer* held = held_->Hold(picture);
+    CPictureBuffer* held = m_held->Hold(picture);
     if (held == nullptr) Fail(kErrorAllocation);
     return held;
   }
   // The decoder's buffer holding anchor n, or null.
   const CPictureBuffer* HeldByDecoder(int32_t n) const {
     for (int slot : {kSlotSecond, kSlotFirst, kSlotCurrent}) {
-      const CPictureBuffer* b = ContextSlotBuffer(context_, slot);
+      const CPictureBuffer* b = ContextSlotBuffer(m_context, slot);
       if (b != nullptr && b->pictureNumber == n) return b;
     }
     return nullptr;
   }
-  uint8_t MeanQuantiser() const { return context_->meanQuantiser[kSlotCurrent]; }
+  uint8_t MeanQuantiser() const { return m_context->meanQuantiser[kSlotCurrent]; }
   // The decoded picture copied into the segment's scratch buffer; null with 513.
   CPictureBuffer* CurrentInScratch() {
-    if (scratch_ == nullptr && (scratch_ = held_->Make()) == nullptr) Fail(kErrorAllocation);
-    if (scratch_ != nullptr) CopyPictureSamples(*context_->current, scratch_);
-    return scratch_;
+    if (m_scratch == nullptr && (m_scratch = m_held->Make()) == nullptr) Fail(kErrorAllocation);
+    if (m_scratch != nullptr) CopyPictureSamples(*m_context->current, m_scratch);
+    return m_scratch;
   }
   // Coding type of picture n in the source, 0 when it cannot be looked up.
   uint32_t SourceType(int32_t n) const {
     uint32_t r;
     PictIndexRecord record{};
-    if (n < 0 || !GetIndexPosition(source_->index, uint32_t(n), &r) ||
-        !GetPictIndex(source_->index, r, &record))
+    if (n < 0 || !GetIndexPosition(m_source->index, uint32_t(n), &r) ||
+        !GetPictIndex(m_source->index, r, &record))
       return 0;
     return record.pictureType;
   }
@@ -107,44 +107,46 @@ class CutSegment {
   int Encode(uint32_t type, CPictureBuffer* picture, const CPictureBuffer* forward,
              const CPictureBuffer* backward, uint32_t temporalReference, uint16_t vbvDelay,
              uint32_t number, uint8_t meanQuantiser) {
-    record_.temporalReference = temporalReference;
-    record_.vbvDelay = vbvDelay;
-    TakePictureCodingExtension(&record_, source_->format);
-    if (source_->format.chromaFormat == 1) record_.chroma420Type = record_.progressiveFrame;
+    m_record.temporalReference = temporalReference;
+    m_record.vbvDelay = vbvDelay;
+    TakePictureCodingExtension(&m_record, m_source->format);
+    if (m_source->format.chromaFormat == 1) m_record.chroma420Type = m_record.progressiveFrame;
     const VideoFormatRecord format = EncodingFormat();
     const int q = CutQuantiser(meanQuantiser, type);
-    const uint64_t start = output_->bytesWritten + uint64_t(OutputWriterBytes(writer_));
+    const uint64_t start = m_output->bytesWritten + uint64_t(OutputWriterBytes(m_writer));
     int32_t firstField = 0;
     int coded = 0;
     if (type == kPictureI) {
-      coded = EncodePictureI(picture, format, record_, writer_, q, 0, nullptr, &firstField);
+      coded = EncodePictureI(picture, format, m_record, m_writer, q, 0, nullptr, &firstField);
     } else if (type == kPictureP) {
       coded =
-          EncodePictureP(picture, forward, format, record_, writer_, q, 0, nullptr, &firstField);
+          EncodePictureP(picture, forward, format, m_record, m_writer, q, 0, nullptr, &firstField);
     } else {
-      coded = EncodePictureB(picture, forward, backward, format, record_, writer_, q, 0, nullptr,
+      coded = EncodePictureB(picture, forward, backward, format, m_record, m_writer, q, 0, nullptr,
                              &firstField);
     }
     if (coded <= 0) return Fail(kErrorFileWrite);
     PumpMessages();
-    const uint64_t size = output_->bytesWritten + uint64_t(OutputWriterBytes(writer_)) - start;
-    if (!EmitOutput(output_.get())) return Fail(kErrorFileWrite);
-    return SaveOutputPicture(output_.get(), number, start, uint32_t(size), uint32_t(firstField),
+    const uint64_t size = m_output->bytesWritten + uint64_t(OutputWriterBytes(m_writer)) - start;
+    if (!EmitOutput(m_output.get())) return Fail(kErrorFileWrite);
+    return SaveOutputPicture(m_output.get(), number, start, uint32_t(size), uint32_t(firstField),
                              type);
   }
 
   // Progress after a picture; true when the receiver cancelled.
-  bool Cancelled(int32_t done) { return progress_ != nullptr && progress_->Report(done, abort_); }
+  bool Cancelled(int32_t done) {
+    return m_progress != nullptr && m_progress->Report(done, m_abort);
+  }
 
-  VideoStreamBlock& source() { return *source_.get(); }
-  VideoOutputBlock& output() { return *output_.get(); }
+  VideoStreamBlock& source() { return *m_source.get(); }
+  VideoOutputBlock& output() { return *m_output.get(); }
 
  private:
   // The source's coding parameters with the quantiser matrices of the
   // sequence header in force in the output.
   VideoFormatRecord EncodingFormat() const {
-    VideoFormatRecord f = source_->format;
-    const VideoFormatRecord& o = output_->format;
+    VideoFormatRecord f = m_source->format;
+    const VideoFormatRecord& o = m_output->format;
     f.loadIntraQuantiserMatrix = o.loadIntraQuantiserMatrix;
     f.loadNonIntraQuantiserMatrix = o.loadNonIntraQuantiserMatrix;
     std::memcpy(f.intraQuantiserMatrix, o.intraQuantiserMatrix, sizeof f.intraQuantiserMatrix);
@@ -153,17 +155,17 @@ class CutSegment {
     return f;
   }
 
-  HGLOBAL sourceHandle_;
-  BlockLock<VideoStreamBlock> source_;
-  BlockLock<VideoOutputBlock> output_;
-  ProgressState* progress_;
-  uint32_t* abort_;
-  HGLOBAL contextHandle_ = 0;
-  VideoDecoderContext* context_ = nullptr;
-  CBitWriter* writer_ = nullptr;
-  PictureCodingRecord record_{};
-  std::optional<HeldPictures> held_;
-  CPictureBuffer* scratch_ = nullptr;
+  HGLOBAL m_sourceHandle;
+  BlockLock<VideoStreamBlock> m_source;
+  BlockLock<VideoOutputBlock> m_output;
+  ProgressState* m_progress;
+  uint32_t* m_abort;
+  HGLOBAL m_contextHandle = 0;
+  VideoDecoderContext* m_context = nullptr;
+  CBitWriter* m_writer = nullptr;
+  PictureCodingRecord m_record{};
+  std::optional<HeldPictures> m_held;
+  CPictureBuffer* m_scratch = nullptr;
 };
 
 }  // namespace

@@ -45,9 +45,9 @@ bool PatchPictureHeader(uint8_t* p, uint32_t temporalReference, uint16_t vbvDela
 class MiddleCopy {
  public:
   explicit MiddleCopy(RangeWrite* w)
-      : w_(w),
-        index_(IndexFromHandle(w->source->index)),
-        reader_(w->source->descriptor, kSourceWindow) {}
+      : m_w(w),
+        m_index(IndexFromHandle(w->source->index)),
+        m_reader(w->source->descriptor, kSourceWindow) {}
 
   int Run();
 
@@ -58,20 +58,20 @@ class MiddleCopy {
                       bool seqWritten);
   int CopyPicture(const PictIndexRecord& r);
 
-  RangeWrite* w_;
-  CStreamIndex* index_;
-  DecodingBuffer reader_;
-  bool firstGop_ = true;
+  RangeWrite* m_w;
+  CStreamIndex* m_index;
+  DecodingBuffer m_reader;
+  bool m_firstGop = true;
 };
 
 // The next coded picture after the index's current record that is displayed
 // at or after the middle's start.
 bool MiddleCopy::NextCoded(PictIndexRecord* next) {
   for (;;) {
-    const uint8_t* p = index_->GetNextIndex();
+    const uint8_t* p = m_index->GetNextIndex();
     if (!p) return false;
     *next = *reinterpret_cast<const PictIndexRecord*>(p);
-    if (int32_t(next->pictureNumber) >= w_->plan.middleStart) return true;
+    if (int32_t(next->pictureNumber) >= m_w->plan.middleStart) return true;
   }
 }
 
@@ -80,13 +80,13 @@ bool MiddleCopy::NextCoded(PictIndexRecord* next) {
 // before every GOP or the format changed.
 int MiddleCopy::NewSequenceHeader(const PictIndexRecord& at, bool* written) {
   *written = false;
-  if (IsSeqHeaderEntryOfPicture(w_->source->index, w_->seqEntry, &at)) return 1;
-  VideoFormatRecord h = w_->source->format;
-  const int32_t entry = FindSeqHeaderEntry(w_->source->descriptor, w_->source->index, &h, &at);
+  if (IsSeqHeaderEntryOfPicture(m_w->source->index, m_w->seqEntry, &at)) return 1;
+  VideoFormatRecord h = m_w->source->format;
+  const int32_t entry = FindSeqHeaderEntry(m_w->source->descriptor, m_w->source->index, &h, &at);
   if (entry < 0) return 1;
-  w_->seqEntry = entry;
-  w_->source->format = h;
-  VideoOutputBlock* out = w_->output;
+  m_w->seqEntry = entry;
+  m_w->source->format = h;
+  VideoOutputBlock* out = m_w->output;
   const int same = MPEG2VFormatCompatible(&h, &out->format);
   if (out->sequenceHeaderMode != 1 && same == 2) return 1;
   h.vbvBufferSizeValue = out->format.vbvBufferSizeValue;
@@ -100,43 +100,43 @@ int MiddleCopy::NewSequenceHeader(const PictIndexRecord& at, bool* written) {
 int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
                                 const PictIndexRecord& next, bool seqWritten) {
   const int32_t n = int32_t(current.pictureNumber);
-  if (current.pictureType != kPictureI || (!firstGop_ && n - w_->gopStart < w_->gopDistance))
+  if (current.pictureType != kPictureI || (!m_firstGop && n - m_w->gopStart < m_w->gopDistance))
     return 1;
   // Leading B pictures displayed before this I picture open its GOP.
-  w_->gopStart = n;
+  m_w->gopStart = n;
   if (haveNext && next.pictureType == kPictureB && int32_t(next.pictureNumber) < n &&
-      (!w_->plan.HasHead() || int32_t(next.pictureNumber) >= w_->plan.headStart))
-    w_->gopStart = int32_t(next.pictureNumber);
-  VideoOutputBlock* out = w_->output;
+      (!m_w->plan.HasHead() || int32_t(next.pictureNumber) >= m_w->plan.headStart))
+    m_w->gopStart = int32_t(next.pictureNumber);
+  VideoOutputBlock* out = m_w->output;
   if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
     return Fail(kErrorFileWrite);
-  if (!WriteOutputGopHeader(out, w_->OutputNumber(w_->gopStart),
-                            PictureRateTable[w_->source->format.frameRateCode & 15],
-                            w_->gopStart == n))
+  if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
+                            PictureRateTable[m_w->source->format.frameRateCode & 15],
+                            m_w->gopStart == n))
     return Fail(kErrorFileWrite);
-  firstGop_ = false;
+  m_firstGop = false;
   return 1;
 }
 
 int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
-  VideoOutputBlock* out = w_->output;
+  VideoOutputBlock* out = m_w->output;
   CBitWriter* writer = OutputWriterOf(*out);
   // A picture larger than the area makes it grow, up to the decoder's limit.
   if (r.size > kMaxCodedPictureBytes) return Fail(kErrorFormatUnreadable);
   if (!writer || !EnsureOutputWriterRoom(writer, r.size)) return Fail(kErrorAllocation);
   const int32_t n = int32_t(r.pictureNumber);
   uint8_t* area = FlushOutputWriter(writer);
-  if (r.size < kPictureHeaderBytes || !reader_.CopyStreamData(RecordCodePosition(r), r.size, area))
+  if (r.size < kPictureHeaderBytes || !m_reader.CopyStreamData(RecordCodePosition(r), r.size, area))
     return Fail(kErrorFileRead);
-  const bool measured = out->picturesWritten == 0 && !w_->plan.HasHead() &&
-                        n == w_->plan.middleStart && r.pictureType == kPictureI;
-  const uint16_t vbvDelay = OutputVbvDelay(*out, w_->source->format.vbvBufferSizeValue, measured);
-  const uint32_t tr = uint32_t(n - w_->gopStart);
+  const bool measured = out->picturesWritten == 0 && !m_w->plan.HasHead() &&
+                        n == m_w->plan.middleStart && r.pictureType == kPictureI;
+  const uint16_t vbvDelay = OutputVbvDelay(*out, m_w->source->format.vbvBufferSizeValue, measured);
+  const uint32_t tr = uint32_t(n - m_w->gopStart);
   if (!PatchPictureHeader(area, tr, vbvDelay)) return Fail(kErrorPictureDecode);
   const uint32_t second = r.secondFieldOffset;
   if (second > 0 && second + kPictureHeaderBytes <= r.size)
     PatchPictureHeader(area + second, tr, vbvDelay);
-  if (!SaveOutputPicture(out, w_->OutputNumber(n), out->bytesWritten, r.size, second,
+  if (!SaveOutputPicture(out, m_w->OutputNumber(n), out->bytesWritten, r.size, second,
                          r.pictureType))
     return 0;
   const int ok = WriteVideoOutputData(out, r.size, area);
@@ -145,32 +145,32 @@ int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
 }
 
 int MiddleCopy::Run() {
-  const RangePlan& plan = w_->plan;
-  const int32_t c0 = NextAnchorOf(w_->sourceHandle, w_->count, plan.middleStart);
+  const RangePlan& plan = m_w->plan;
+  const int32_t c0 = NextAnchorOf(m_w->sourceHandle, m_w->count, plan.middleStart);
   int32_t cn = plan.middleEnd;
   PictIndexRecord current, last;
-  if (c0 < 0 || !LastInCodingOrder(w_->sourceHandle, w_->count, &cn) ||
-      !SourcePicture(index_, w_->count, cn, &last) ||
-      !SourcePicture(index_, w_->count, c0, &current) || current.pictureType == kPictureB ||
-      !reader_.IsFilled())
+  if (c0 < 0 || !LastInCodingOrder(m_w->sourceHandle, m_w->count, &cn) ||
+      !SourcePicture(m_index, m_w->count, cn, &last) ||
+      !SourcePicture(m_index, m_w->count, c0, &current) || current.pictureType == kPictureB ||
+      !m_reader.IsFilled())
     return 0;
   int32_t done = plan.HasHead() ? plan.middleStart - plan.headStart : 0;
   bool seqWritten = false;
   if (plan.HasHead() && !NewSequenceHeader(current, &seqWritten)) return 0;
   if (current.pictureType == kPictureI) {
     if (plan.HasHead()) {
-      w_->gopStart = c0;
-      VideoOutputBlock* out = w_->output;
+      m_w->gopStart = c0;
+      VideoOutputBlock* out = m_w->output;
       if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
         return Fail(kErrorFileWrite);
-      if (!WriteOutputGopHeader(out, w_->OutputNumber(c0),
-                                PictureRateTable[w_->source->format.frameRateCode & 15], true))
+      if (!WriteOutputGopHeader(out, m_w->OutputNumber(c0),
+                                PictureRateTable[m_w->source->format.frameRateCode & 15], true))
         return Fail(kErrorFileWrite);
     }
-    firstGop_ = false;
+    m_firstGop = false;
   }
   // The index's walk starts at C0's record.
-  if (!SourcePicture(index_, w_->count, c0, &current)) return 0;
+  if (!SourcePicture(m_index, m_w->count, c0, &current)) return 0;
   const bool onePicture = plan.middleEnd == plan.middleStart;
   bool isLast = onePicture || SameCodePosition(current, last);
   for (;;) {
@@ -183,15 +183,15 @@ int MiddleCopy::Run() {
     if (isLast || !haveNext) break;
     current = next;
     ++done;
-    if (w_->progress->Report(done, &w_->abort)) return 1;
+    if (m_w->progress->Report(done, &m_w->abort)) return 1;
     isLast = SameCodePosition(current, last) ||
              CodePositionLess(RecordCodePosition(last), RecordCodePosition(current));
   }
   // A walk that ended elsewhere than at CN moves the tail with it.
   const int32_t shift = int32_t(current.pictureNumber) - cn;
-  if (!onePicture && shift != 0 && w_->plan.HasTail()) {
-    w_->plan.tailStart += shift;
-    w_->plan.tailEnd += shift;
+  if (!onePicture && shift != 0 && m_w->plan.HasTail()) {
+    m_w->plan.tailStart += shift;
+    m_w->plan.tailEnd += shift;
   }
   return 1;
 }
