@@ -250,7 +250,9 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
 
 bool IsMPGAudioHeaderValid2(const AudioFormatRecord* r) {
   if (r == nullptr) return false;
-  if (r->samplingRate == 0 || r->bitRate == 0 || r->layer == 0 || r->audioKind == 0) return false;
+  if (r->samplingRate == 0 || r->bitRate == 0 || r->layer == 0 ||
+      r->audioKind == kAudioKindMpeg2Lsf)
+    return false;
   if (r->layer == 2 && !LayerTwoPairAllowed(r->bitRate, r->channelMode)) return false;
   if (r->paddingLength != 0 && (r->samplingRate == 48000 || r->samplingRate == 32000)) return false;
   return true;
