@@ -2,6 +2,7 @@
 // coding order, their picture headers patched (temporal_reference,
 // vbv_delay), sequence and GOP headers written where the output needs them,
 // and an output index record for each.
+#include <algorithm>
 #include <cstring>
 
 #include "mpeglib/access/decoding_buffer.h"
@@ -159,12 +160,14 @@ int MiddleCopy::Run() {
   if (plan.HasHead() && !NewSequenceHeader(current, &seqWritten)) return 0;
   if (current.pictureType == kPictureI) {
     if (plan.HasHead()) {
-      m_w->gopStart = c0;
+      // Copied B pictures displayed before C0 open its GOP.
+      m_w->gopStart = std::min(c0, plan.middleStart);
       VideoOutputBlock* out = m_w->output;
       if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
         return Fail(kErrorFileWrite);
-      if (!WriteOutputGopHeader(out, m_w->OutputNumber(c0),
-                                PictureRateTable[m_w->source->format.frameRateCode & 15], true))
+      if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
+                                PictureRateTable[m_w->source->format.frameRateCode & 15],
+                                m_w->gopStart == c0))
         return Fail(kErrorFileWrite);
     }
     m_firstGop = false;

@@ -137,20 +137,21 @@ struct Row {
 // I0 B1 B2 P3 ... P9 I10 ... P59.
 const Row kRows[] = {
     {"first I, last P", 'O', 12, 21, 0},
-    {"first P, last I", 'O', 15, 24, 1},                // head P15
-    {"first B before an I", 'O', 10, 21, 2},            // head B10 B11
-    {"first B before a P", 'O', 4, 9, 3},               // head B4 B5 P6
-    {"last B", 'O', 12, 20, 2},                         // tail B19 B20
-    {"last I after a P", 'O', 3, 12, 1},                // head P3
-    {"one I picture", 'O', 12, 12, 0},                  //
-    {"one P picture", 'O', 15, 15, 1},                  // head P15
-    {"one B picture", 'O', 16, 16, 1},                  // head B16
-    {"inside one B run", 'O', 16, 17, 2},               // head B16 B17
-    {"inside one GOP", 'O', 13, 20, 5},                 // head B13 B14 P15, tail B19 B20
-    {"across many GOPs", 'O', 5, 50, 4},                // head B5 P6, tail B49 B50
-    {"ending at the last picture", 'O', 30, 59, 1},     // head P30
-    {"I followed by B pictures only", 'O', 12, 14, 2},  // middle I12, tail B13 B14
-    {"B-P-B", 'O', 14, 16, 3},                          // head B14 P15, tail B16
+    {"first P, last I", 'O', 15, 24, 1},                 // head P15
+    {"first B before an I", 'O', 10, 21, 2},             // head B10 B11
+    {"first B before a P", 'O', 4, 9, 3},                // head B4 B5 P6
+    {"last B", 'O', 12, 20, 2},                          // tail B19 B20
+    {"last I after a P", 'O', 3, 12, 1},                 // head P3
+    {"first P before an open GOP's I", 'O', 21, 39, 1},  // head P21; B22 B23 lead I24
+    {"one I picture", 'O', 12, 12, 0},                   //
+    {"one P picture", 'O', 15, 15, 1},                   // head P15
+    {"one B picture", 'O', 16, 16, 1},                   // head B16
+    {"inside one B run", 'O', 16, 17, 2},                // head B16 B17
+    {"inside one GOP", 'O', 13, 20, 5},                  // head B13 B14 P15, tail B19 B20
+    {"across many GOPs", 'O', 5, 50, 4},                 // head B5 P6, tail B49 B50
+    {"ending at the last picture", 'O', 30, 59, 1},      // head P30
+    {"I followed by B pictures only", 'O', 12, 14, 2},   // middle I12, tail B13 B14
+    {"B-P-B", 'O', 14, 16, 3},                           // head B14 P15, tail B16
     {"whole stream", 'O', 0, 59, 0},
     {"first I, last P", 'C', 10, 19, 0},
     {"first P, last I", 'C', 13, 20, 1},    // head P13
