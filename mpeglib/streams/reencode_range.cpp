@@ -24,7 +24,6 @@ constexpr uint8_t kInitialBaseQuantiser = 6;
 // A picture's byte target never exceeds this many bytes per unit of
 // vbv_buffer_size_value (2048 bytes).
 constexpr int64_t kTargetBytesPerVbvUnit = 1500;
-constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
 
 int Fail(uint16_t code) {
   LibraryLastError = code;
@@ -128,10 +127,7 @@ int OpenOnSource(ReencodeRangeBlock* r) {
   {
     BlockLock<VideoOutputBlock> o(r->output);
     if (!o) return Fail(kErrorLock);
-    const int32_t g = int16_t(r->gopDistance & 0xFFFF);
-    r->gopDistance = g == 0  ? kNoGopLimit
-                     : g < 0 ? int32_t(PictureRateTable[o->format.frameRateCode] * 0.5f)
-                             : g;
+    r->gopDistance = GopDistanceInPictures(r->gopDistance, o->format.frameRateCode);
     r->gopStart = int32_t(int64_t(o->picturesWritten) - r->gopDistance);
     r->startCount = int32_t(o->picturesWritten);
   }

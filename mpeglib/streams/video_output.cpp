@@ -150,3 +150,11 @@ int SaveOutputPicture(VideoOutputBlock* output, uint32_t number, uint64_t positi
   }
   return index->AppendRecord(&r) ? 1 : 0;
 }
+
+int32_t GopDistanceInPictures(int32_t argument, uint32_t frameRateCode) {
+  constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
+  const int16_t g = int16_t(argument & 0xFFFF);
+  if (g == 0) return kNoGopLimit;
+  if (g < 0) return int32_t(PictureRateTable[frameRateCode & 15] * 0.5f);
+  return g;
+}

@@ -122,6 +122,11 @@ void DecideVbvRule(VideoOutputBlock* output, const VideoStreamBlock& source);
 // and the rule allows it, else 0, or 0xFFFF under the unspecified rule.
 uint16_t OutputVbvDelay(const VideoOutputBlock& output, uint32_t vbvBufferSizeValue, bool measured);
 
+// Pictures between GOP headers for a caller's GOP distance (low 16 bits,
+// signed): 0 no limit, negative half a second at the picture rate of
+// frameRateCode, positive that many pictures.
+int32_t GopDistanceInPictures(int32_t argument, uint32_t frameRateCode);
+
 // Appends the index record of a picture just written to the output: the
 // reference distances are counted back over the output's records (coding
 // order), anchors being I and P pictures. 1 or 0.

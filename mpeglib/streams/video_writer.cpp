@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kMaxVideoStreams = 16;
 constexpr uint32_t kOutputIndexHint = 64;
-constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
 // The byte area holds 1.5 VBV buffers (vbv_buffer_size_value counts 2 KB).
 constexpr uint32_t kVbvUnitBytes = 2048;
 constexpr uint32_t kBytesPerMacroblock = 1400;
@@ -99,14 +98,6 @@ HGLOBAL FailCreate(HGLOBAL block, VideoOutputBlock* b, MPEGErrorCode code) {
   return 0;
 }
 
-// Pictures between GOP headers for a GOP distance argument.
-int32_t GopDistance(int32_t argument, const VideoFormatRecord& source) {
-  const int16_t g = int16_t(argument & 0xFFFF);
-  if (g == 0) return kNoGopLimit;
-  if (g < 0) return int32_t(PictureRateOf(source) * 0.5f);
-  return g;
-}
-
 // The source's format at P0 must fit the output; the range then starts with
 // the output's sequence header.
 int StartRange(RangeWrite* w) {
@@ -125,7 +116,7 @@ int StartRange(RangeWrite* w) {
   }
   DecideVbvRule(out, *s);
   if (!WriteOutputSequenceHeader(out)) return 0;
-  w->gopDistance = GopDistance(w->gopDistance, s->format);
+  w->gopDistance = GopDistanceInPictures(w->gopDistance, s->format.frameRateCode);
   w->gopStart = w->firstPicture;
   // The range's first GOP starts with the I picture of the head or the
   // middle, whose leading B pictures are not copied: closed.
