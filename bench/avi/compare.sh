@@ -8,15 +8,7 @@ BENCH=$1
 FILE=$2
 RUNS=${3:-3}
 
-best() {  # best wall time (s) and peak memory (KB) over RUNS runs
-  local t m bt=999999 bm=0
-  for ((i = 0; i < RUNS; i++)); do
-    read -r t m < <( { /usr/bin/time -f "%e %M" "$@" > /dev/null; } 2>&1 | tail -1)
-    bt=$(awk -v a="$t" -v b="$bt" 'BEGIN { print (a < b) ? a : b }')
-    bm=$(awk -v a="$m" -v b="$bm" 'BEGIN { print (a > b) ? a : b }')
-  done
-  echo "$bt $bm"
-}
+source "$(dirname "$0")/../timing.sh"
 
 cat "$FILE" > /dev/null
 read -r ct cm < <(best sh -c 'cat "$0" > /dev/null' "$FILE")

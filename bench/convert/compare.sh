@@ -17,17 +17,7 @@ cat "$PS" > /dev/null
 "$BENCH" ps2ts "$PS" "$OUT/in.ts" > /dev/null
 TS="$OUT/in.ts"
 
-# best wall time (s) and peak memory (KB) of a command over RUNS runs
-best() {
-  local t m bt=999999 bm=0
-  for ((i = 0; i < RUNS; i++)); do
-    rm -f "$OUT"/o.* "$OUT"/o
-    read -r t m < <( { /usr/bin/time -f "%e %M" "$@" > /dev/null; } 2>&1 | tail -1)
-    bt=$(awk -v a="$t" -v b="$bt" 'BEGIN { print (a < b) ? a : b }')
-    bm=$(awk -v a="$m" -v b="$bm" 'BEGIN { print (a > b) ? a : b }')
-  done
-  echo "$bt $bm"
-}
+source "$(dirname "$0")/../timing.sh"
 
 job() {  # job NAME MODE INPUT -- ffmpeg arguments
   local name=$1 mode=$2 in=$3

@@ -21,17 +21,7 @@ FF=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 
 cat "$M2V" "$MP2" > /dev/null
 
-# median wall time (s) and largest peak memory (KB) of a command over RUNS runs
-median() {
-  local t m times=() bm=0
-  for ((i = 0; i < RUNS; i++)); do
-    rm -f "$OUT"/o.*
-    read -r t m < <( { /usr/bin/time -f "%e %M" "$@" > /dev/null; } 2>&1 | tail -1)
-    times+=("$t")
-    bm=$(( m > bm ? m : bm ))
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v m="$bm" '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)], m }'
-}
+source "$(dirname "$0")/../timing.sh"
 
 count() {  # packets (pictures or frames) of stream 0 by ffprobe
   ffprobe -v error -select_streams 0 -count_packets -show_entries stream=nb_read_packets \

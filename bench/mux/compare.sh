@@ -16,18 +16,7 @@ trap 'rm -rf "$OUT"' EXIT
 FF=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 cat "$VIDEO" "$AUDIO" > /dev/null
 
-# best wall time (s) and peak memory (KB) over RUNS runs
-best() {
-  local t m bt=999999 bm=0
-  for ((i = 0; i < RUNS; i++)); do
-    rm -f "$OUT"/o.*
-    /usr/bin/time -f "%e %M" -o "$OUT/time" "$@" > /dev/null 2>&1
-    read -r t m < "$OUT/time"
-    bt=$(awk -v a="$t" -v b="$bt" 'BEGIN { print (a < b) ? a : b }')
-    bm=$(awk -v a="$m" -v b="$bm" 'BEGIN { print (a > b) ? a : b }')
-  done
-  echo "$bt $bm"
-}
+source "$(dirname "$0")/../timing.sh"
 
 "$BENCH" "$VIDEO" "$AUDIO" "$OUT/o.mpg" --format mpeg2 | tail -1
 "${FF[@]}" -i "$OUT/o.mpg" -map 0:v -c copy -f mpeg2video "$OUT/check.m2v"
