@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and testing the suite needs on Debian 12. Idempotent.
+# Installs what building, testing and running the suite need on Debian 12
+# (the X server in memory, window manager and VNC server serve run.sh
+# without a display). Idempotent.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
@@ -8,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg tstools
   python3 mjpegtools twolame vcdimager
+  xvfb xauth x11-utils openbox x11vnc
 )
 missing=()
 for p in "${packages[@]}"; do
