@@ -8,16 +8,16 @@
 #include <cstring>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/index_api.h"
+#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/audio_writer.h"
-#include "mpeglib/streams/output_file.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
-#include "mpeglib/streams/video_writer.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/writers/audio_writer.h"
+#include "mpeglib/streams/writers/output_file.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
+#include "mpeglib/streams/writers/video_writer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeglib/access/index_records.h"
+#include "mpeglib/access/index/index_records.h"
 
 struct CutArgs {
   std::string in;

@@ -19,9 +19,9 @@
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_display.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/display/video_display.h"
+#include "mpeglib/streams/handles/video_stream.h"
 
 namespace {
 

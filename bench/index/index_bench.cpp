@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "mpeglib/access/audio_format.h"
-#include "mpeglib/access/decoding_buffer.h"
-#include "mpeglib/access/index_api.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
 
 namespace {
 

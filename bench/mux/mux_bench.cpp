@@ -13,7 +13,7 @@
 
 #include "bench/mux/mux_bench_streams.h"
 #include "libs/streamdlls/hentra/hentra.h"
-#include "mpeglib/streams/mux_run.h"
+#include "mpeglib/streams/mux/mux_run.h"
 
 namespace {
 

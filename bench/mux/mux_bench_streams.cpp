@@ -2,9 +2,9 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 namespace probe {
 namespace {

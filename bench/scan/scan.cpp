@@ -15,11 +15,11 @@
 #include <tuple>
 #include <vector>
 
-#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/stream_descriptor.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 #include "platform/win32/win32.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 

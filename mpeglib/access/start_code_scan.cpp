@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 // Result when the window ran out before a whole start code was seen.
 constexpr uint32_t kScanNeedMore = 0x7FFD;

@@ -2,7 +2,7 @@
 // virtual destructor when the holder owns it.
 #pragma once
 
-#include "mpeglib/access/owned_ptr.h"
+#include "mpeglib/base/owned_ptr.h"
 #include "platform/framework/core.h"
 
 // A framework object, deleted through CObject's virtual destructor.

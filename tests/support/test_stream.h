@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "mpeglib/access/stream_descriptor.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 #include "platform/win32/win32.h"
 
 class TestStream {

@@ -5,7 +5,7 @@
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/win32/win32.h"
 
-#include "mpeglib/streams/mux_run.h"
+#include "mpeglib/streams/mux/mux_run.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
 #include "platform/framework/app.h"
 
-#include "mpeglib/streams/audio_writer.h"
-#include "mpeglib/streams/output_file.h"
-#include "mpeglib/streams/video_writer.h"
+#include "mpeglib/streams/writers/audio_writer.h"
+#include "mpeglib/streams/writers/output_file.h"
+#include "mpeglib/streams/writers/video_writer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "apps/tools/common/stream_kind.h"
 
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 bool IdentifyStreamKind(const char* path, uint32_t* kind) {
   HGLOBAL descriptor = OpenRead(path, kOpenRead, kStreamUndetermined);

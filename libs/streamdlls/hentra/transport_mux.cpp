@@ -15,9 +15,9 @@
 #include "libs/streamdlls/hentra/transport_packet_writer.h"
 #include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/mux_context.h"
-#include "mpeglib/streams/mux_reader.h"
-#include "mpeglib/streams/mux_scheduler.h"
+#include "mpeglib/streams/mux/mux_context.h"
+#include "mpeglib/streams/mux/mux_reader.h"
+#include "mpeglib/streams/mux/mux_scheduler.h"
 
 namespace {
 

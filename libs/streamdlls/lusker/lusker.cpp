@@ -5,8 +5,8 @@
 // SearchFirstPacket passes any number of packets of other streams.
 #include "libs/streamdlls/lusker/lusker.h"
 
-#include "mpeglib/access/decoding_buffer.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 
 namespace {
 

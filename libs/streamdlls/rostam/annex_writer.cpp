@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "mpeglib/access/index_annex.h"
-#include "mpeglib/access/index_file_io.h"
-#include "mpeglib/access/stream_index.h"
+#include "mpeglib/access/index/index_annex.h"
+#include "mpeglib/access/index/index_file_io.h"
+#include "mpeglib/access/index/stream_index.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "libs/streamdlls/rostam/annex_writer.h"
-#include "mpeglib/access/index_seq_table.h"
-#include "mpeglib/access/stream_index.h"
+#include "mpeglib/access/index/index_seq_table.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "platform/win32/handles.h"
 
 namespace {

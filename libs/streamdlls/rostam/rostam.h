@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/index_records.h"
+#include "mpeglib/access/index/index_records.h"
 #include "mpeglib/access/video_format.h"
 #include "platform/win32/win32.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "mpeglib/access/fuzz/fuzz_input.h"
-#include "mpeglib/access/index_api.h"
+#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
 
 namespace {
 

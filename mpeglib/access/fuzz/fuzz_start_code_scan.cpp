@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/fuzz/fuzz_input.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/start_code_scan.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 #include "tests/support/expected_values.h"
 
 namespace {

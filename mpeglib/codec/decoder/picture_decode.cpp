@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "mpeglib/access/index_seq_table.h"
+#include "mpeglib/access/index/index_seq_table.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/access/stream_index.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/codec/decoder/decode_order.h"
 
 namespace {

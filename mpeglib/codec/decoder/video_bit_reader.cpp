@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/access/decoding_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
 
 namespace {
 constexpr uint32_t kSpareBytes = 10;  // end code and 6 spare bytes

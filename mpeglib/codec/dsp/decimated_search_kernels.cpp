@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 namespace {
 

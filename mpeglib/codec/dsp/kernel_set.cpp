@@ -1,6 +1,6 @@
 #include "mpeglib/codec/dsp/kernel_set.h"
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/colour_kernels.h"
 #include "mpeglib/codec/dsp/idct.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 // Non-zero selects the vector kernels. Written only by the start-ups.
 extern uint32_t MmxPresent;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 void FetchMacroblock(const CPictureBuffer& p, int x, int y, int16_t* out) {
   static const KernelTable<void (*)(const CPictureBuffer&, int, int, int16_t*)> table{

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 
 namespace {
 

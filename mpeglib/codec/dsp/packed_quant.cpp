@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "mpeglib/access/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/encoder/vlc_writers.h"

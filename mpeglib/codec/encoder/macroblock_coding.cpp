@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mpeglib/access/pump_messages.h"
+#include "mpeglib/base/pump_messages.h"
 #include "mpeglib/codec/dsp/packed_quant.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"

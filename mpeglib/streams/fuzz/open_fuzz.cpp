@@ -9,7 +9,7 @@
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "libs/streamdlls/hentra/hentra.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_handles.h"
-#include "mpeglib/streams/tests/mux_peer_checks.h"
+#include "mpeglib/streams/mux/tests/mux_peer_checks.h"
 
 namespace {
 

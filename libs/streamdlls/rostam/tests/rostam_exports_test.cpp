@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "mpeglib/access/stream_index.h"
-#include "mpeglib/access/tests/index_test_support.h"
+#include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/index/tests/index_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/reading_buffer_api.h"
+#include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "tests/support/expected_values.h"
 

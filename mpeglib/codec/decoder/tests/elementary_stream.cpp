@@ -10,7 +10,7 @@
 #include "mpeglib/codec/decoder/picture_decoding.h"
 #include "mpeglib/codec/decoder/picture_header.h"
 #include "mpeglib/codec/dsp/codec_records.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+// One range scan of a video stream: whole GOPs from the buffer's position,
+// numbered from a known first picture, from GOP time codes (elementary
+// streams) or from the time stamps of their pictures (pack-based streams).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/index/index_picture_scan.h"
+#include "mpeglib/access/index/index_records.h"
+
+class CStreamIndex;
+
+// A target beyond every picture: scan to the end of the data.
+constexpr uint32_t kScanToEnd = 0xFFFFFFFFu;
+
+struct ScanTiming {
+  double rate = 25.0;
+  uint32_t firstGopFrame = 0;  // elementary streams
+  uint64_t startPts = 0;       // pack-based streams
+};
+
+class RangeScan {
+ public:
+  struct Chunk {
+    uint32_t begin;  // first record
+    uint32_t count;
+    int64_t base;  // display number of its first picture, -1 unknown
+    bool hasTimeCode;
+    uint32_t timeCode;  // of its GOP header
+  };
+  // The display number of chunk c's first picture by its own GOP time code.
+  int64_t TimeCodeBase(const Chunk& c) const;
+  // Every chunk lies where its own time code puts it.
+  bool TimeCodesAgree() const {
+    for (const Chunk& c : chunks)
+      if (TimeCodeBase(c) != c.base) return false;
+    return true;
+  }
+
+  RangeScan(CStreamIndex* index, DecodingBuffer* buffer, const VideoFormatRecord* format,
+            ScanTiming timing)
+      : m_index(index), m_b(buffer), m_format(format), m_timing(timing) {}
+
+  // Scans until the GOP that holds picture target is complete. knownBase is
+  // the number of the first GOP's first picture, or -1. 1 found; 0 the scan
+  // began after the target or the data ended before it; -1 failure.
+  int Run(uint32_t target, int64_t knownBase);
+
+  std::vector<PictIndexRecord> records;  // coding order
+  std::vector<uint8_t> flags;
+  std::vector<Chunk> chunks;
+  StreamCodePosition resume{};  // where the GOP after the last one begins
+  bool resumeKnown = false;
+  // Drops the chunks before chunk i.
+  void DropFront(size_t i);
+
+ private:
+  bool Boundary(const ScannedPicture& p) const;
+  int64_t EstimateBase(const Chunk& c, const std::vector<ScannedPicture>& pictures) const;
+  int CloseChunk(const std::vector<ScannedPicture>& pictures);
+
+  CStreamIndex* m_index;
+  DecodingBuffer* m_b;
+  const VideoFormatRecord* m_format;
+  ScanTiming m_timing;
+  bool m_sawGop = false;
+};

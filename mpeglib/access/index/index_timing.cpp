@@ -1,0 +1,154 @@
+// Measuring streams: picture counts and durations of video streams (by time
+// stamps in pack-based files, by GOP time codes in elementary files) and
+// frame counts of audio streams.
+#include <cmath>
+
+#include "mpeglib/base/block_lock.h"
+#include "mpeglib/access/index/index_range_scan.h"
+#include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
+
+namespace {
+
+constexpr uint32_t kBufferSize = 10000;
+
+uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+uint32_t StreamBound(HGLOBAL descriptor, bool video) {
+  BlockLock<StreamSourceDescriptor> d(descriptor);
+  if (!d) return 1;
+  return video ? Clamp(d->format.videoBound, 1, 16) : Clamp(d->format.audioBound, 1, 32);
+}
+
+uint32_t DurationMs(uint32_t count, double rate) {
+  return rate > 0 ? uint32_t(double(count) * 1000.0 / rate + 0.5) : 0;
+}
+
+}  // namespace
+
+int CStreamIndex::ScanByKind(VideoStreamBlock* block) {
+  const uint32_t kind = SourceKind();
+  if (IsPackBasedKind(kind)) return CountMuxPictures(block);
+  if (IsVideoKind(kind)) return VideoTimingFromGops(block);
+  return 0;
+}
+
+int CStreamIndex::MeasureDurationByKind(VideoStreamBlock*) {
+  const uint32_t kind = SourceKind();
+  return IsPackBasedKind(kind) || IsVideoKind(kind) ? 1 : 0;
+}
+
+int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
+  m_timeStampSelector = 1;
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
+  if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)))
+    return SetError(kErrorVideoPackets);
+  while (b.TimeStampFlag() < 1)
+    if (!b.GoToNextPTSPacket()) return SetError(kErrorVideoPackets);
+  m_firstPts = uint32_t(b.Pts());
+  m_firstDts = b.TimeStampFlag() == 2 ? uint32_t(b.Dts()) : 0;
+  m_firstPtsPacket = b.CurrentPacketPosition();
+  m_startPts = m_firstPts;
+  if (b.GoToNextPTSPacket()) {
+    const uint32_t candidate = uint32_t(b.Pts());
+    // The earlier of the two, compared modulo 2^32.
+    if (uint32_t(uint32_t(m_firstPts) - candidate) < 0x80000000u) m_startPts = candidate;
+  } else if (b.GetError() != kErrorEndOfData) {
+    return SetError(kErrorVideoPackets);
+  }
+  if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kErrorVideoPackets);
+  m_lastPts = uint32_t(b.Pts());
+  m_lastPtsPacket = b.CurrentPacketPosition();
+  return MeasureDurationFromPts(block);
+}
+
+// The picture count is one more than the largest display number, counted
+// over the last GOPs from a picture whose time stamp places them.
+int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
+  const double rate = BlockPictureRate(block);
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
+  if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)) || !b.AttachDemuxBuffer())
+    return SetError(kErrorVideoPackets);
+  const uint64_t first = b.CurrentPacketPosition();
+  const uint64_t span = uint32_t(m_lastPts - m_startPts);
+  const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
+  for (uint64_t back = 180000;; back *= 4) {
+    const bool fromStart = span <= back;
+    const bool placed =
+        fromStart ? b.SeekTo(first, 0)
+                  : b.GetNearestPTSPosition(id, span - back, m_firstDts, m_startPts,
+                                            m_firstPtsPacket, m_lastPts, m_lastPtsPacket, 1);
+    if (!placed || !b.ResetDemuxBuffer()) return SetError(kErrorVideoPackets);
+    RangeScan scan(this, &b, &block->format, timing);
+    const int r = scan.Run(kScanToEnd, fromStart ? 0 : -1);
+    if (r < 0) return 0;
+    if (r == 1 && !scan.chunks.empty()) {
+      const RangeScan::Chunk& c = scan.chunks.back();
+      block->pictureCount = uint32_t(c.base + c.count);
+      block->durationMs = DurationMs(block->pictureCount, rate);
+      block->dataLength = kNotMeasured64;
+      return 1;
+    }
+    if (fromStart) return SetError(kErrorVideoPackets);
+  }
+}
+
+// A stream whose time codes cannot place its pictures is indexed whole: one
+// range holds every picture, and the count is the pictures found.
+int CStreamIndex::IndexWhole(VideoStreamBlock* block) {
+  if (!CreateTempFile()) return 0;
+  if (!BuildFullVideoIndex(block)) return SetError(kErrorGop);
+  block->dataLength = kNotMeasured64;
+  return 1;
+}
+
+int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
+  const double rate = BlockPictureRate(block);
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorBufferRead);
+  uint32_t code, timeCode;
+  if (!b.SearchFirstGOP()) return SetError(kErrorGop);
+  m_firstGopPosition = b.ReadPosition();
+  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
+  m_firstGopFrame = TimeCodeToFrame(timeCode, float(rate));
+  // Pictures of the first GOPs: the tolerance of the GOP searches.
+  {
+    const ScanTiming timing{rate, m_firstGopFrame, 0};
+    if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
+    RangeScan scan(this, &b, &block->format, timing);
+    if (scan.Run(1024, -1) < 0) return 0;
+    // Time codes that do not count the pictures between them, or a first GOP
+    // that cannot open a range: the whole stream is indexed.
+    if (!scan.TimeCodesAgree() || scan.chunks.empty() || scan.chunks[0].base != 0)
+      return IndexWhole(block);
+    m_picturesPerGop = 0;
+    for (size_t i = 0; i < scan.chunks.size() && i < 2; ++i)
+      if (scan.chunks[i].count > m_picturesPerGop) m_picturesPerGop = scan.chunks[i].count;
+    if (m_picturesPerGop == 0) return SetError(kErrorGop);
+  }
+  uint32_t lastCount;
+  if (!b.SearchLastGOP(&lastCount)) return SetError(kErrorGop);
+  m_lastGopPosition = b.ReadPosition();
+  if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
+  m_lastGopFrame = TimeCodeToFrame(timeCode, float(rate));
+  if (m_lastGopFrame == m_firstGopFrame && m_lastGopPosition != m_firstGopPosition)
+    return SetError(kErrorGop);
+  // The last two GOPs counted frame by frame, up to the end of the data; the
+  // last one must lie where the one before it and its pictures put it.
+  const ScanTiming timing{rate, m_firstGopFrame, 0};
+  const bool two = b.SearchPreviousGOP(m_lastGopPosition);
+  if (!b.SeekTo(two ? b.ReadPosition() : m_lastGopPosition, 0)) return SetError(kErrorBufferRead);
+  RangeScan scan(this, &b, &block->format, timing);
+  if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kErrorGop);
+  const RangeScan::Chunk& c = scan.chunks.back();
+  if (!scan.TimeCodesAgree()) return IndexWhole(block);
+  block->pictureCount = uint32_t(c.base + c.count);
+  block->durationMs = DurationMs(block->pictureCount, rate);
+  block->dataLength = kNotMeasured64;
+  return 1;
+}

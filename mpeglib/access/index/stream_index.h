@@ -1,0 +1,252 @@
+// The stream index: for a video stream one PictIndexRecord per coded picture,
+// built lazily one range (whole groups of pictures) at a time; for an audio
+// stream frame positions computed on demand. Scanned ranges live in a
+// temporary index file of the index; only one range is held in memory.
+//
+// Class chain: CBitstreamBuffer (record bytes, error code) ->
+// CIndexRecordStore (record array) -> CIndexTiming (measurements) ->
+// CIndexTempFile (slot, temporary file) -> CStreamIndex (annex reader,
+// stream, range nodes) -> CStreamIndexCopy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mpeglib/access/bitstream_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/index/index_records.h"
+#include "mpeglib/access/video_format.h"
+#include "platform/win32/win32.h"
+
+struct AudioStreamBlock;
+struct VideoStreamBlock;
+
+class CIndexRecordStore : public CBitstreamBuffer {
+ public:
+  CIndexRecordStore(uint32_t kind, uint32_t hint);
+
+  // Record n (and it becomes the current record), or null.
+  uint8_t* GetRecord(uint32_t n);
+  int AppendRecord(const void* record);
+  int GrowRecords(uint32_t n);
+  int FreeRecords();
+  uint32_t GetCount() const { return m_count; }
+  uint32_t GetKind() const { return m_kind; }
+  uint32_t RecordSize() const;
+  // The record of picture n among records 0..c-1, which hold pictures b..b+c-1.
+  uint32_t FindRecordByNumber(uint32_t c, uint32_t n, uint32_t b, bool* failed);
+  PictIndexRecord* Pict(uint32_t i) { return reinterpret_cast<PictIndexRecord*>(m_records) + i; }
+  // Drops the records from count on.
+  void TruncateRecords(uint32_t count) {
+    if (count < m_count) m_count = count;
+  }
+
+ protected:
+  uint32_t m_currentRecord = 0;
+  HGLOBAL m_seqTable = 0;
+  uint8_t* m_records = nullptr;
+  uint32_t m_kind;
+  uint32_t m_count = 0;
+  uint32_t m_capacity = 0;
+};
+
+class CIndexTiming : public CIndexRecordStore {
+ public:
+  using CIndexRecordStore::CIndexRecordStore;
+
+ protected:
+  uint64_t m_firstPts = 0;
+  uint64_t m_startPts = 0;
+  uint64_t m_lastPts = 0;
+  uint64_t m_firstDts = 0;
+  uint64_t m_firstPtsPacket = 0;
+  uint64_t m_lastPtsPacket = 0;
+  uint32_t m_firstGopFrame = 0;
+  uint64_t m_firstGopPosition = 0;
+  uint32_t m_lastGopFrame = 0;
+  uint64_t m_lastGopPosition = 0;
+  uint32_t m_picturesPerGop = 0;
+  uint8_t m_timeStampSelector = 0;
+};
+
+// One scanned range: pictures first..last (display order), whose records lie
+// in the temporary file at offset, in coding order.
+struct IndexRangeNode {
+  uint32_t first;
+  uint32_t last;
+  uint32_t offset;
+  // Where the stream goes on behind the range (known for ranges scanned by
+  // this object), so that the range after it is scanned from there.
+  bool resumeKnown = false;
+  StreamCodePosition resume{};
+  // Its first GOP is open: its leading B pictures refer to the range before.
+  bool openStart = false;
+};
+
+class CIndexTempFile : public CIndexTiming {
+ public:
+  using CIndexTiming::CIndexTiming;
+  ~CIndexTempFile() override;
+
+  bool HasFile() const { return m_file != 0; }
+  const std::string& TempPath() const { return m_path; }
+  uint32_t NodeListOffset() const { return m_listOffset; }
+  uint8_t Slot() const { return m_slot; }
+  bool IsVideo() const { return m_slot < 16; }
+
+  // Creates the file in directory (falling back to the temporary folder).
+  int Create(std::string* directory);
+  void CloseAndDelete();
+  bool ReadAt(uint64_t position, void* to, uint32_t count);
+  bool WriteAt(uint64_t position, const void* from, uint32_t count);
+  uint64_t FileSize();
+
+  // Records of the array [from, from + count) at offset in disk form.
+  int WriteRecords(uint32_t offset, uint32_t from, uint32_t count);
+  // count := 0, then n records read from offset.
+  int LoadRangeRecords(uint32_t offset, uint32_t n);
+  // At L: the node list, the sequence-header table, the trailer; the file
+  // ends behind it.
+  int WriteRangeNodes(const std::vector<IndexRangeNode>& nodes);
+  // Reads and checks the node list and the table of the file.
+  int ReadRangeNodes(std::vector<IndexRangeNode>* nodes);
+  int ReadSequenceTable();
+
+ protected:
+  uint8_t m_slot = 0;
+  HANDLE m_file = 0;
+  std::string m_path;
+  uint32_t m_listOffset = 0;   // L
+  uint32_t m_tableOffset = 0;  // T
+  uint32_t m_tableEntryDisk = 8;
+};
+
+class CAnnexIndexReader {
+ public:
+  uint32_t sourceKind = 4;
+  HANDLE file = 0;
+  std::string path;
+  std::string baseName;
+  std::string directory;
+  uint32_t opened = 0;
+  uint16_t error = 0;
+};
+
+class CStreamIndex : public CIndexTempFile {
+ public:
+  CStreamIndex(HGLOBAL stream, uint32_t kind, uint32_t streamNumber, const char* directory,
+               uint32_t hint);
+  ~CStreamIndex() override;
+
+  bool IsReady() const { return m_ready != 0; }
+  uint32_t SourceKind() const { return m_annex.sourceKind; }
+  HGLOBAL Stream() const { return m_stream; }
+  const std::string& Directory() const { return m_annex.directory; }
+  const std::vector<IndexRangeNode>& Nodes() const { return m_nodes; }
+
+  // ---- ranges (lazy building) ----
+  int GetInfo() { return Measure(true); }
+  int CreateFullIndexInfo();
+  int GetIndexPosition(uint32_t n, uint32_t* record);
+  uint8_t* GetIndex(uint32_t r) { return GetRecord(r); }
+  uint8_t* GetNextIndex();
+  int WriteBufferIndexInStreamIndexFile();
+  // Makes the file's node list and table current (they may lag behind the
+  // records after large appends).
+  int FlushIndexFile();
+  int ReadIndexPictureHeader(uint32_t n, uint32_t* first);
+  uint64_t GetIndexFirstPTS();
+  int ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* format, uint32_t* base);
+  // A copy over a second source (its path), or null.
+  static CStreamIndex* CreateCopy(CStreamIndex* from, const std::string& secondPath);
+  // The annex index file of the source.
+  const CAnnexIndexReader& Annex() const { return m_annex; }
+  // The measurement of GetInfo without the lookups behind it.
+  int GetInfoScanOnly() { return Measure(false); }
+  // Ranges built by scanning the stream since the index was made.
+  uint32_t RangesScanned() const { return m_rangesScanned; }
+
+  // ---- sequence-header table ----
+  int InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offset);
+  int ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* format, uint32_t k);
+  int ReadSequenceHeaderAt(HGLOBAL descriptor, VideoFormatRecord* format, StreamCodePosition p);
+  void* GetSeqHeaderTable();
+  void ReleaseSeqHeaderTable();
+  uint32_t SeqTableCount();
+  void FreeSeqTable();
+  // Removes the entries a failed scan inserted.
+  void RemoveSeqEntries(const std::vector<StreamCodePosition>& entries);
+
+  // ---- audio ----
+  int GetSoundIndex(uint32_t n, SoundIndexRecord* out);
+  // The whole MPEG audio stream scanned frame by frame into the record array
+  // (one sound record per frame); the block takes the frame count, duration
+  // and N. A header that differs from the first frame's at level 0 is passed
+  // over when it equals it at the given level, and ends the scan otherwise.
+  // The node covers frames 0 .. last.
+  int BuildFullAudioIndex(AudioStreamBlock* block, IndexRangeNode* node, uint32_t* last,
+                          uint32_t level);
+
+  // ---- timing (measurements) ----
+  int ScanByKind(VideoStreamBlock* block);
+  int MeasureDurationByKind(VideoStreamBlock* block);
+  int ComputeAudioDuration(AudioStreamBlock* block);
+
+ private:
+  friend class PictureScanner;
+  friend class RangeBuilder;
+  int SetupAnnex(uint32_t kind, const char* directory);
+  int LoadAnnex();
+  int Measure(bool full);
+  void BuildAnnexPath();
+  int CreateTempFile();
+  // Closes and deletes the temporary file after a failed write, forgets its
+  // ranges, and fails with the temporary-file error.
+  int AbandonTempFile();
+  int LoadNode(size_t i);
+  int BuildRange(uint32_t n, std::vector<PictIndexRecord>* records, std::vector<uint8_t>* flags,
+                 IndexRangeNode* node);
+  int StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& records,
+                 const std::vector<uint8_t>& flags);
+  long FindNode(uint32_t n) const;
+  int CutBlock(size_t i);
+  int BuildFullVideoIndex(VideoStreamBlock* block);
+  int WriteRangeTail(uint32_t from);
+  int EnsureLastPicture(VideoStreamBlock* block);
+  // Timing
+  int CountMuxPictures(VideoStreamBlock* block);
+  int MeasureDurationFromPts(VideoStreamBlock* block);
+  int VideoTimingFromGops(VideoStreamBlock* block);
+  int IndexWhole(VideoStreamBlock* block);
+  int AudioDurationFromLength(AudioStreamBlock* block);
+  int AudioDurationFromPts(AudioStreamBlock* block);
+  // Audio positions
+  int SoundIndexFromRate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
+  int SoundIndexFromAc3Rate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
+  int SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
+
+ protected:
+  CAnnexIndexReader m_annex;
+  HGLOBAL m_stream = 0;
+  std::vector<IndexRangeNode> m_nodes;
+  size_t m_currentNode = 0;
+  long m_loadedNode = -1;
+  uint32_t m_ready = 0;
+  bool m_listDirty = false;  // the file's node list and table lag behind
+  bool m_trackInserts = false;
+  uint32_t m_rangesScanned = 0;
+  std::vector<StreamCodePosition> m_inserted;  // table entries of the running scan
+};
+
+class CStreamIndexCopy : public CStreamIndex {
+ public:
+  using CStreamIndex::CStreamIndex;
+};
+
+// The descriptor of an index's stream block (a video block for kind 0).
+HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind);
+// Frame rate of a video stream block as a double (the picture-rate table).
+double BlockPictureRate(const VideoStreamBlock* block);
+// A byte 0 .. 255 of a number that must be a 40-bit position.
+bool FitsIn40Bits(uint64_t position);

@@ -1,0 +1,132 @@
+// Damaged input: fixtures cut at every GOP header, with flipped bytes, random
+// data and empty files. Every index call ends with success or its error code,
+// counts never exceed the pictures (or frames) the data holds, and nothing
+// crashes or hangs.
+#include <random>
+
+#include "mpeglib/access/index/tests/index_test_support.h"
+#include "mpeglib/access/index/tests/video_payload.h"
+
+namespace {
+
+using namespace indextest;
+
+std::vector<size_t> GopHeaders(const std::vector<uint8_t>& d) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i + 4 <= d.size(); ++i)
+    if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && d[i + 3] == 0xB8) at.push_back(i);
+  return at;
+}
+
+class DamagedInput : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    char pattern[] = "/tmp/index_damaged_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_inputs = pattern;
+  }
+  void TearDown() override {
+    fs::remove_all(m_inputs);
+    TempFolderTest::TearDown();
+  }
+
+  // Opens the bytes as a file and exercises its video and audio indexes.
+  void Exercise(const std::vector<uint8_t>& bytes, const std::string& what) {
+    SCOPED_TRACE(what);
+    const fs::path path = fs::path(m_inputs) / "input.bin";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    HGLOBAL d = OpenRead(path.c_str(), 0, 4);
+    if (!d) return;
+    const uint32_t pictures = videopayload::PictureBound(bytes);
+    for (uint8_t quick : {1, 0}) {
+      HGLOBAL v = VideoStreamOpen(d, 0);
+      if (!v) continue;
+      uint32_t info[4];
+      if (VideoGetInfo(v, info, quick)) {
+        EXPECT_LE(info[2], pictures) << "quick " << int(quick);
+        auto* block = static_cast<VideoStreamBlock*>(GlobalLock(v));
+        const HINDEX index = block->index;
+        GlobalUnlock(v);
+        for (uint32_t n = 0; n < info[2]; ++n) {
+          uint32_t r;
+          PictIndexRecord rec;
+          if (GetIndexPosition(index, n, &r)) {
+            EXPECT_EQ(GetPictIndex(index, r, &rec), 1);
+            EXPECT_EQ(rec.pictureNumber, n);
+          } else {
+            EXPECT_NE(GetIndexError(index), 0) << "picture " << n;
+          }
+        }
+      }
+      VideoStreamClose(v);
+    }
+    for (uint8_t ac3 : {0, 1}) {
+      HGLOBAL a = AudioStreamOpen(d, 0, ac3);
+      if (!a) continue;
+      uint32_t info[4];
+      if (AudioGetInfo(a, info)) {
+        EXPECT_LE(uint64_t(info[2]) * 24, bytes.size());
+        auto* block = static_cast<AudioStreamBlock*>(GlobalLock(a));
+        const HINDEX index = block->index;
+        GlobalUnlock(a);
+        for (uint32_t n = 0; n < info[2]; ++n) {
+          SoundIndexRecord s;
+          if (!GetSoundIndex(index, n, &s)) {
+            EXPECT_NE(GetIndexError(index), 0) << "frame " << n;
+          }
+        }
+      }
+      AudioStreamClose(a);
+    }
+    CloseRead(d);
+  }
+
+  std::string m_inputs;
+};
+
+TEST_F(DamagedInput, CutAtEveryGopHeader) {
+  for (const char* name : {"index/ps2_open_gop.vob", "index/m2v_closed_gop.m2v", "vcd_mplex.mpg",
+                           "index/ps2_mp2_two_ac3.vob"}) {
+    const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+    for (size_t at : GopHeaders(whole))
+      for (size_t cut : {at, at + 3, at + 40}) {
+        if (cut >= whole.size()) continue;
+        Exercise(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)),
+                 std::string(name) + " cut at " + std::to_string(cut));
+      }
+  }
+}
+
+TEST_F(DamagedInput, FlippedBytes) {
+  std::mt19937 random(11);
+  for (const char* name : {"index/m2v_open_gop.m2v", "index/ps2_closed_gop.mpg", "mpeg1_system.mpg",
+                           "mp2_twolame_44k_stereo_pad.mp2", "ac3_44k_5_1.ac3"}) {
+    const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+    for (int round = 0; round < 12; ++round) {
+      std::vector<uint8_t> bytes = whole;
+      for (int k = 0; k < 8; ++k) bytes[random() % bytes.size()] ^= uint8_t(1 + random() % 255);
+      Exercise(bytes, std::string(name) + " round " + std::to_string(round));
+    }
+  }
+}
+
+TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
+  for (const char* name : {"damaged_flipped.m2v", "damaged_flipped.mp2", "damaged_truncated.mpg"})
+    Exercise(ReadFile(FixturePath(name)), name);
+  std::mt19937 random(5);
+  std::vector<uint8_t> noise(65536);
+  for (uint8_t& b : noise) b = uint8_t(random());
+  Exercise(noise, "random");
+  Exercise({}, "empty");
+  // Start codes only: headers without any picture data behind them.
+  std::vector<uint8_t> codes;
+  for (int k = 0; k < 200; ++k)
+    for (uint8_t c : {0xB3, 0xB8, 0x00, 0x01}) codes.insert(codes.end(), {0, 0, 1, c});
+  Exercise(codes, "start codes only");
+}
+
+}  // namespace

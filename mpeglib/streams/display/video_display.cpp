@@ -1,0 +1,172 @@
+#include "mpeglib/streams/display/video_display.h"
+
+#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/base/block_lock.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
+#include "mpeglib/codec/decoder/decoder_context.h"
+#include "mpeglib/codec/decoder/dib_conversion.h"
+#include "mpeglib/codec/decoder/picture_decode.h"
+#include "mpeglib/codec/decoder/picture_header.h"
+#include "mpeglib/codec/decoder/video_bit_reader.h"
+#include "mpeglib/codec/dsp/clip_table.h"
+
+namespace {
+
+constexpr UINT kZeroedBlock = GHND;
+
+int Fail(MPEGErrorCode code) {
+  LibraryLastError = code;
+  return 0;
+}
+
+// Steps shared by the DIB and buffer forms: the buffer holding picture n
+// (decoded when none holds it) and the context, or null.
+CPictureBuffer* BufferOfPicture(HGLOBAL stream, int32_t n, VideoDecoderContext** contextOut,
+                                HGLOBAL* contextHandle, uint8_t* meanQuantiser) {
+  HGLOBAL contextBlock;
+  uint32_t count;
+  {
+    BlockLock<VideoStreamBlock> block(stream);
+    if (!block) return Fail(kErrorLock), nullptr;
+    count = block->pictureCount;
+    contextBlock = block->decoderContext;
+  }
+  if (n < 0 || uint32_t(n) >= count) return Fail(kErrorPictureNumber), nullptr;
+  if (contextBlock == 0) {
+    if (!VideoDecoderOpen(stream, 1)) return nullptr;
+    BlockLock<VideoStreamBlock> block(stream);
+    if (!block) return Fail(kErrorLock), nullptr;
+    contextBlock = block->decoderContext;
+  }
+  auto* context = static_cast<VideoDecoderContext*>(GlobalLock(contextBlock));
+  if (context == nullptr) return Fail(kErrorLock), nullptr;
+  *contextOut = context;
+  *contextHandle = contextBlock;
+  const int slots[3] = {kSlotCurrent, kSlotSecond, kSlotFirst};
+  for (int slot : slots) {
+    CPictureBuffer* b = ContextSlotBuffer(context, slot);
+    if (b != nullptr && b->pictureNumber == n) {
+      *meanQuantiser = context->meanQuantiser[slot];
+      return b;
+    }
+  }
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block) return Fail(kErrorLock), nullptr;
+  uint32_t record;
+  if (!GetIndexPosition(block->index, uint32_t(n), &record))
+    return Fail(kErrorIndexPosition), nullptr;
+  if (!DecodePicture(stream, context, &block->format, block->pictureCount, record)) return nullptr;
+  *meanQuantiser = context->meanQuantiser[kSlotCurrent];
+  return context->current;
+}
+
+}  // namespace
+
+int VideoDecoderOpen(HGLOBAL stream, uint32_t mode) {
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block) return Fail(kErrorLock);
+  if (block->pictureCount == kNotMeasured && !GetInfo(block->index)) return 0;
+  if (block->decoderContext == 0) {
+    block->decoderContext = GlobalAlloc(kZeroedBlock, sizeof(VideoDecoderContext));
+    if (block->decoderContext == 0) return Fail(kErrorAllocation);
+  }
+  auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
+  if (context == nullptr) return Fail(kErrorLock);
+  if (context->dib == 0) context->dibPictureNumber = -1;
+  context->mode = mode;
+  const VideoFormatRecord& f = block->format;
+  const int ok = InitDecoderContext(context, f.horizontalSize, f.verticalSize,
+                                    f.mpeg2 && !f.progressiveSequence ? 32 : 16);
+  GlobalUnlock(block->decoderContext);
+  if (!ok) {
+    GlobalFree(block->decoderContext);
+    block->decoderContext = 0;
+    return Fail(kErrorAllocation);
+  }
+  LibraryLastError = kErrorNone;
+  return 1;
+}
+
+const CPictureBuffer* VideoDecodePictureBuffer(HGLOBAL stream, int32_t n) {
+  VideoDecoderContext* context = nullptr;
+  HGLOBAL handle = 0;
+  uint8_t quantiser = 0;
+  CPictureBuffer* b = BufferOfPicture(stream, n, &context, &handle, &quantiser);
+  if (handle) GlobalUnlock(handle);
+  if (b != nullptr) LibraryLastError = kErrorNone;
+  return b;
+}
+
+HGLOBAL VideoDecodePicture(HGLOBAL stream, int32_t n, uint32_t) {
+  HGLOBAL contextBlock;
+  {
+    BlockLock<VideoStreamBlock> block(stream);
+    if (!block) return Fail(kErrorLock);
+    if (n < 0 || uint32_t(n) >= block->pictureCount) return Fail(kErrorPictureNumber);
+    contextBlock = block->decoderContext;
+  }
+  if (contextBlock != 0) {
+    auto* context = static_cast<VideoDecoderContext*>(GlobalLock(contextBlock));
+    if (context == nullptr) return Fail(kErrorLock);
+    const bool shown = context->dibPictureNumber == n;
+    const HGLOBAL dib = context->dib;
+    GlobalUnlock(contextBlock);
+    if (shown) {
+      LibraryLastError = kErrorNone;
+      return dib;
+    }
+  }
+  VideoDecoderContext* context = nullptr;
+  HGLOBAL handle = 0;
+  uint8_t quantiser = 0;
+  CPictureBuffer* b = BufferOfPicture(stream, n, &context, &handle, &quantiser);
+  HGLOBAL dib = 0;
+  if (b != nullptr) {
+    if (PictureToDib24(b, context->dib, ClipTable)) {
+      context->dibMeanQuantiser = quantiser;
+      context->dibPictureNumber = n;
+      dib = context->dib;
+      LibraryLastError = kErrorNone;
+    } else {
+      context->dibPictureNumber = -1;
+      LibraryLastError = kErrorPictureDecode;
+    }
+  }
+  if (handle) GlobalUnlock(handle);
+  return dib;
+}
+
+int VideoDecoderClose(HGLOBAL stream) {
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block) return Fail(kErrorLock);
+  if (block->decoderContext != 0) {
+    auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
+    if (context == nullptr) return Fail(kErrorLock);
+    FreeDecoderContext(context);
+    GlobalUnlock(block->decoderContext);
+    GlobalFree(block->decoderContext);
+    block->decoderContext = 0;
+  }
+  LibraryLastError = kErrorNone;
+  return 1;
+}
+
+uint32_t VobCheck(HGLOBAL stream) {
+  BlockLock<VideoStreamBlock> block(stream);
+  if (!block || !IsVideoVobCompliant(&block->format)) return 0;
+  if (!block->format.mpeg2) return 1;
+  uint32_t record;
+  if (!GetIndexPosition(block->index, 0, &record)) return 0;
+  const auto* p = static_cast<const PictIndexRecord*>(GetIndex(block->index, record));
+  if (p == nullptr || p->size == 0 || p->size > kMaxCodedPictureBytes) return 0;
+  CVideoBitReader reader(p->size + 10);
+  VideoFormatRecord format = block->format;
+  PictureCodingRecord picture{};
+  const bool ok = reader.Size() != 0 &&
+                  reader.Load(block->descriptor, p->positionHigh, p->position, p->packetOffset) &&
+                  ParsePictureHeader(reader, &picture, &format);
+  ReleaseIndex(block->index);
+  return ok && picture.vbvDelay == 0xFFFF ? 1 : 0;
+}

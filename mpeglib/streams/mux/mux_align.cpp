@@ -1,0 +1,102 @@
+// Matching picture and audio-frame ranges for the callers of the multiplexer.
+#include <algorithm>
+#include <cstdint>
+
+#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/stream_handles.h"
+#include "mpeglib/streams/mux/mux_run.h"
+
+namespace {
+
+constexpr double kClock = 90000.0;
+constexpr double kMegaSecond = 1e6;
+
+// Locks a video and an audio block for the length of a call.
+class LockedPair {
+ public:
+  LockedPair(HGLOBAL video, HGLOBAL audio) : m_videoHandle(video), m_audioHandle(audio) {
+    m_video = static_cast<VideoStreamBlock*>(GlobalLock(video));
+    if (m_video) m_audio = static_cast<AudioStreamBlock*>(GlobalLock(audio));
+  }
+  ~LockedPair() {
+    if (m_audio) GlobalUnlock(m_audioHandle);
+    if (m_video) GlobalUnlock(m_videoHandle);
+  }
+  bool Locked() const { return m_video && m_audio; }
+  VideoStreamBlock* video() const { return m_video; }
+  AudioStreamBlock* audio() const { return m_audio; }
+
+ private:
+  HGLOBAL m_videoHandle, m_audioHandle;
+  VideoStreamBlock* m_video = nullptr;
+  AudioStreamBlock* m_audio = nullptr;
+};
+
+bool HasRecord(HINDEX index, uint32_t picture) {
+  uint32_t record = 0;
+  PictIndexRecord r;
+  return GetIndexPosition(index, picture, &record) && GetPictIndex(index, record, &r);
+}
+
+uint32_t Clamp(int64_t v, uint32_t count) {
+  return uint32_t(std::clamp<int64_t>(v, 0, int64_t(count) - 1));
+}
+
+}  // namespace
+
+int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
+                           uint32_t* lastPicture, uint32_t* firstFrame, uint32_t* lastFrame,
+                           double offsetSeconds) {
+  LockedPair pair(video, audio);
+  if (!pair.Locked()) return 0;
+  const VideoStreamBlock& v = *pair.video();
+  const AudioStreamBlock& a = *pair.audio();
+  const uint32_t pictures = std::max<uint32_t>(v.pictureCount, 1);
+  const uint32_t frames = std::max<uint32_t>(a.frameCount, 1);
+  const double rate = MuxPictureRate(v.format);
+  const double framesPerSecond = a.format.framesPerMegaSecond / kMegaSecond;
+  uint32_t first = Clamp(int64_t(int32_t(*firstPicture)), pictures);
+  if (*firstPicture > *lastPicture) first = *lastPicture;
+  first = std::min(first, pictures - 1);
+  if (!HasRecord(v.index, first)) return 0;
+  uint32_t last = Clamp(int64_t(int32_t(*lastPicture)), pictures);
+  if (!HasRecord(v.index, last)) return 0;
+  double videoStart = first / rate, audioStart = videoStart;
+  int64_t endFrame = int64_t((last + 1) * framesPerSecond / rate - 0.5);
+  endFrame = std::clamp<int64_t>(endFrame, 0, int64_t(frames) - 1);
+  // The stream whose first time stamp is later makes the other start later.
+  const int64_t pv = int64_t(GetIndexFirstPTS(v.index));
+  const int64_t pa = int64_t(GetIndexFirstPTS(a.index));
+  if (pv >= 0 && pa >= 0) {
+    if (pv > pa && double(pv) > videoStart * kClock) {
+      audioStart = videoStart + double(uint32_t(pv - pa)) / kClock;
+    } else if (pa > pv && double(pa) > videoStart * kClock) {
+      videoStart = videoStart + double(uint32_t(pa - pv)) / kClock;
+    }
+  }
+  if (audioStart - offsetSeconds >= 0) {
+    audioStart -= offsetSeconds;
+  } else {
+    videoStart += offsetSeconds;
+  }
+  first = Clamp(MPEG2VConvertMsToFrame(&v.format, int32_t(videoStart * 1000)), pictures);
+  if (first > last) last = first;
+  uint32_t startFrame =
+      Clamp(MPEGAudioConvertMsToFrame(&a.format, int32_t(audioStart * 1000)), frames);
+  if (startFrame > uint32_t(endFrame)) endFrame = startFrame;
+  *firstPicture = first;
+  *lastPicture = last;
+  *firstFrame = startFrame;
+  *lastFrame = uint32_t(endFrame);
+  return 1;
+}
+
+int GetAudioVideoDurationDelta(HGLOBAL audio, HGLOBAL video, double* result) {
+  LockedPair pair(video, audio);
+  if (!pair.Locked()) return 0;
+  const double rate = MuxPictureRate(pair.video()->format);
+  const double framesPerSecond = pair.audio()->format.framesPerMegaSecond / kMegaSecond;
+  *result = (rate > 0 ? pair.video()->pictureCount / rate : 0) -
+            (framesPerSecond > 0 ? pair.audio()->frameCount / framesPerSecond : 0);
+  return 1;
+}

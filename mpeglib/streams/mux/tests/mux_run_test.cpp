@@ -1,0 +1,427 @@
+// Multiplexer runs over real streams: the output carries both elementary
+// streams byte for byte, keeps the systems rules (checked by the independent
+// checker and by ffmpeg, ffprobe and vcdimager), and fails cleanly.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "bench/mux/mux_bench_streams.h"
+#include "mpeglib/streams/mux/tests/mux_peer_checks.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/mux/mux_run.h"
+#include "mpeglib/streams/handles/video_stream.h"
+#include "mpeglib/streams/mux/tests/mux_test_streams.h"
+
+namespace {
+
+using namespace mux_test;
+
+enum class Format { kMpeg1, kMpeg2, kVcd, kVcd2 };
+
+const char* Name(Format f) {
+  switch (f) {
+    case Format::kMpeg1:
+      return "mpeg1";
+    case Format::kMpeg2:
+      return "mpeg2";
+    case Format::kVcd:
+      return "vcd";
+    default:
+      return "vcd2";
+  }
+}
+
+int Multiplex(Format f, BenchStreams& s, const std::string& out, HWND window = 0, UINT msg = 0,
+              const int32_t* videoStart = nullptr, const int32_t* audioStart = nullptr) {
+  switch (f) {
+    case Format::kMpeg1:
+      return MultiplexMpeg1System(1, 1, &s.video, &s.audio, videoStart, audioStart, out.c_str(),
+                                  window, msg);
+    case Format::kMpeg2:
+      return MultiplexMpeg2Program(1, 1, &s.video, &s.audio, videoStart, audioStart, out.c_str(),
+                                   window, msg);
+    default:
+      return MultiplexVideoCd(1, 1, &s.video, &s.audio, videoStart, audioStart,
+                              f == Format::kVcd2 ? kVideoCdForm2 : kVideoCdForm1, out.c_str(),
+                              window, msg);
+  }
+}
+
+class MuxRunChecks : public ::testing::TestWithParam<Format> {};
+
+TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
+  const Format f = GetParam();
+  const bool videoCd = f == Format::kVcd || f == Format::kVcd2;
+  for (const Pair& pair : kPairs) {
+    if (videoCd && !pair.videoCd) continue;
+    SCOPED_TRACE(std::string(pair.video) + " " + Name(f));
+    TempDir dir;
+    const std::string out = dir / "out.mpg";
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+    ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
+    // Both elementary streams, byte for byte.
+    const PairInput in = ElementaryInputs(pair, dir);
+    ASSERT_FALSE(in.videoBytes.empty());
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") == in.videoBytes);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == in.audioBytes);
+    // ffmpeg reads it without complaint.
+    EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+    // The independent checker of the systems rules.
+    const char* flag = f == Format::kVcd ? " --vcd" : f == Format::kVcd2 ? " --vcd-form2" : "";
+    const std::string check =
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + flag + " 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    // Durations within one picture, stamps in order.
+    ExpectInputDurations(out, pair, in);
+    ExpectStampOrder(out, "v:0");
+    ExpectStampOrder(out, "a:0");
+    if (f == Format::kVcd2) {
+      const std::string log = Capture("cd '" + dir.path() +
+                                      "' && vcdimager -t vcd2 -c x.cue -b x.bin out.mpg 2>&1; "
+                                      "echo rc=$?");
+      EXPECT_NE(log.find("rc=0"), std::string::npos) << log;
+      EXPECT_EQ(log.find("WARN"), std::string::npos) << log;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MuxRunChecks,
+                         ::testing::Values(Format::kMpeg1, Format::kMpeg2, Format::kVcd,
+                                           Format::kVcd2),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
+  struct Case {
+    int32_t video, audio;
+  } cases[] = {{0, 0}, {1000, 1500}, {700, 200}};
+  // Elementary streams, and the streams of a system file (whose own stamps
+  // do not move them).
+  const Pair sources[] = {kPairs[0], kPairs[5]};
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd})
+    for (const Pair& pair : sources)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Name(f)) + " " + pair.video + " " + std::to_string(c.video) + "/" +
+                     std::to_string(c.audio));
+        TempDir dir;
+        BenchStreams s;
+        ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+        ASSERT_EQ(Multiplex(f, s, dir / "out.mpg", 0, 0, &c.video, &c.audio), 1);
+        const double delta = FirstPts(dir / "out.mpg", "a:0") - FirstPts(dir / "out.mpg", "v:0");
+        EXPECT_NEAR(delta, (c.audio - c.video) / 1000.0, 1152 / 44100.0);
+      }
+}
+
+TEST(MuxRun, LayoutOfTheFirstPacksAndTheEnd) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  ASSERT_EQ(Multiplex(Format::kMpeg1, s, dir / "m1.mpg"), 1);
+  const Bytes m1 = ReadAll(dir / "m1.mpg");
+  // A 12-byte pack header, an 18-byte system header, four 2024-byte packets.
+  ASSERT_GT(m1.size(), 12u + 18 + 4 * 2024 + 4);
+  EXPECT_EQ(m1[15], 0xBB);
+  EXPECT_EQ((m1[16] << 8) | m1[17], 12);
+  for (int i = 0; i < 4; ++i) {
+    const size_t at = 30 + 2024 * size_t(i);
+    EXPECT_EQ(m1[at + 2], 1);
+    EXPECT_EQ((m1[at + 4] << 8) | m1[at + 5], 2018) << "packet " << i;
+  }
+  EXPECT_EQ(m1[30 + 4 * 2024 + 3], 0xBA);
+  EXPECT_EQ(Bytes(m1.end() - 4, m1.end()), (Bytes{0, 0, 1, 0xB9}));
+  // Video CD: two opening sectors of system header and padding only.
+  for (Format f : {Format::kVcd, Format::kVcd2}) {
+    ASSERT_EQ(Multiplex(f, s, dir / "vcd.mpg"), 1);
+    const Bytes vcd = ReadAll(dir / "vcd.mpg");
+    const size_t second = 2324, third = second + (f == Format::kVcd ? 2304 : 2324);
+    EXPECT_EQ(vcd[15], 0xBB);
+    EXPECT_EQ(vcd[27 + 3], 0xBE);
+    EXPECT_EQ(vcd[second + 3], 0xBA);
+    EXPECT_EQ(vcd[second + 15], 0xBB);
+    EXPECT_EQ(vcd[third + 3], 0xBA);
+    EXPECT_NE(vcd[third + 15], 0xBB);
+  }
+}
+
+// The last packet of a stream: sized for its header, padded or stretched.
+TEST(MuxRun, LastPacketSizes) {
+  struct Case {
+    ps::Generation g;
+    uint64_t left;
+    bool pictureStarts;  // a picture with PTS and DTS starts at the packet's first byte
+    uint32_t size;       // expected packet size
+  } cases[] = {
+      {ps::Generation::kMpeg1, 1990, false, 2010},  // a 14-byte padding packet follows
+      {ps::Generation::kMpeg1, 2000, false, 2024},  // stretched: 15 stuffing bytes
+      {ps::Generation::kMpeg1, 1997, false, 2017},  // 7 bytes: too few for a padding packet
+      {ps::Generation::kMpeg1, 1998, false, 2018},  // stretching would need 17 stuffing bytes
+      {ps::Generation::kMpeg1, 2000, true, 2024},   // stretched: 6 stuffing bytes
+      {ps::Generation::kMpeg2, 1990, false, 2010},
+      {ps::Generation::kMpeg2, 1990, true, 2012},  // 22 header bytes: every byte carried
+      {ps::Generation::kMpeg2, 2000, true, 2024},  // a full packet: 2002 bytes, 2 left over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + (c.pictureStarts ? " stamped" : ""));
+    MuxTestRun run;
+    run.AddVideo(2875, 20, 4, 5750);
+    run.AddAudio(224000, 44100, 2, 100000);
+    ASSERT_EQ(run.Compute(), 1);
+    MuxContext& m = *run.context;
+    m.currentUnit[0] = 0;
+    m.bytesWritten[0] = c.pictureStarts ? 5750 : 5751;
+    m.totalBytes[0] = m.bytesWritten[0] + c.left;
+    const MuxPacketPlan plan = PlanMuxPacket(&m, c.g, 0);
+    EXPECT_EQ(plan.size, c.size);
+    EXPECT_EQ(plan.stamps.hasDts, c.pictureStarts);
+    const uint32_t header = MuxStreamHeaderSize(m, c.g, 0, plan.size, plan.payload, plan.stamps);
+    if (c.size < 2024 || c.left + header <= 2024) {
+      EXPECT_EQ(plan.size - header, c.left) << "every byte left is carried";
+    }
+  }
+}
+
+TEST(MuxRun, ProgressAndCancel) {
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
+    SCOPED_TRACE(Name(f));
+    TempDir dir;
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
+              1);
+    {
+      ProgressWindow window;
+      ASSERT_EQ(Multiplex(f, s, dir / "full.mpg", window.hwnd, window.msg), 1);
+      ExpectProgressSequence(window.percents, false);
+      EXPECT_GE(window.percents.back(), 99);
+    }
+    const bool videoCd = f == Format::kVcd || f == Format::kVcd2;
+    {
+      ProgressWindow window;
+      window.abortAt = 0;
+      ASSERT_EQ(Multiplex(f, s, dir / "first.mpg", window.hwnd, window.msg), 1);
+      EXPECT_EQ(window.percents.size(), 1u);
+      const Bytes out = ReadAll(dir / "first.mpg");
+      if (!videoCd) {
+        EXPECT_EQ(out, (Bytes{0, 0, 1, 0xB9}));
+      } else {
+        // Two opening sectors and the two end sectors.
+        const size_t audio = f == Format::kVcd ? 2304 : 2324;
+        EXPECT_EQ(out.size(), 2 * (2324 + audio));
+        const std::string check = Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                          (dir / "first.mpg") + "' --vcd 2>&1");
+        EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+      }
+    }
+    {
+      ProgressWindow window;
+      window.abortAt = 50;
+      ASSERT_EQ(Multiplex(f, s, dir / "middle.mpg", window.hwnd, window.msg), 1);
+      EXPECT_EQ(window.percents.back(), 50);
+      const Bytes out = ReadAll(dir / "middle.mpg");
+      const Bytes full = ReadAll(dir / "full.mpg");
+      EXPECT_LT(out.size(), full.size());
+      ASSERT_GT(out.size(), 4u);
+      const Bytes tail(out.end() - (f == Format::kVcd2 ? 24 : 4),
+                       out.end() - (f == Format::kVcd2 ? 20 : 0));
+      EXPECT_EQ(tail, (Bytes{0, 0, 1, 0xB9}));
+    }
+  }
+}
+
+TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
+  struct Case {
+    const char* name;
+    const char* video;
+    const char* audio;
+    uint32_t videoCount, audioCount;
+    Format format;
+  } cases[] = {
+      {"AC-3 audio", "vcd_1150k.m1v", "../ac3_48k_stereo.ac3", 1, 1, Format::kMpeg2},
+      {"AC-3 audio, Video CD", "vcd_1150k.m1v", "../ac3_48k_stereo.ac3", 1, 1, Format::kVcd},
+      {"no stream", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 0, 0, Format::kMpeg1},
+      {"Video CD without video", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 0, 1, Format::kVcd},
+      {"17 video streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 17, 1, Format::kMpeg1},
+      {"33 audio streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 1, 33, Format::kMpeg2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(c.video).c_str(), MuxFixture(c.audio).c_str()), 1);
+    std::vector<HGLOBAL> video(c.videoCount, s.video), audio(c.audioCount, s.audio);
+    const std::string out = dir / "out.mpg";
+    int r = 0;
+    if (c.format == Format::kVcd) {
+      r = MultiplexVideoCd(uint8_t(c.videoCount), uint8_t(c.audioCount), video.data(), audio.data(),
+                           nullptr, nullptr, kVideoCdForm1, out.c_str(), 0, 0);
+    } else if (c.format == Format::kMpeg1) {
+      r = MultiplexMpeg1System(c.videoCount, c.audioCount, video.data(), audio.data(), nullptr,
+                               nullptr, out.c_str(), 0, 0);
+    } else {
+      r = MultiplexMpeg2Program(c.videoCount, c.audioCount, video.data(), audio.data(), nullptr,
+                                nullptr, out.c_str(), 0, 0);
+    }
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(LibraryLastError, kErrorInvalid);
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+TEST(MuxRun, DamagedInputsEndCleanly) {
+  struct Case {
+    const char* video;
+    const char* audio;
+  } cases[] = {{"damaged_flipped.m2v", "damaged_flipped.mp2"},
+               {"damaged_truncated.mpg", "damaged_truncated.mpg"}};
+  for (const Case& c : cases) {
+    for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd2}) {
+      SCOPED_TRACE(std::string(c.video) + " " + Name(f));
+      TempDir dir;
+      BenchStreams s;
+      ASSERT_EQ(s.Open(Fixture(c.video).c_str(), Fixture(c.audio).c_str()), 1);
+      const int r = Multiplex(f, s, dir / "out.mpg");
+      if (r == 0) {
+        EXPECT_NE(LibraryLastError, 0);
+        continue;
+      }
+      // Whatever the content, the stream is closed by its end code.
+      const char* flag = f == Format::kVcd2 ? " --vcd-form2" : "";
+      const std::string check = Capture("python3 '" + Fixture("mux_check.py") + "' '" +
+                                        (dir / "out.mpg") + "'" + flag + " 2>&1");
+      EXPECT_EQ(check.find("end code"), std::string::npos) << check;
+    }
+  }
+}
+
+TEST(MuxRun, StreamOfNoRateIsRefused) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  auto* a = static_cast<AudioStreamBlock*>(GlobalLock(s.audio));
+  a->format.bitRate = 0;
+  GlobalUnlock(s.audio);
+  EXPECT_EQ(Multiplex(Format::kMpeg1, s, dir / "out.mpg"), 0);
+  EXPECT_EQ(LibraryLastError, kErrorInvalid);
+  EXPECT_FALSE(fs::exists(dir / "out.mpg"));
+}
+
+TEST(MuxRun, OutputThatNamesAnInputIsRefused) {
+  TempDir dir;
+  const std::string video = dir / "v.m1v";
+  WriteAll(video, ReadAll(MuxFixture("vcd_1150k.m1v")));
+  fs::create_symlink(video, dir / "link.mpg");
+  BenchStreams s;
+  ASSERT_EQ(s.Open(video.c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  for (const std::string& out : {video, dir / "link.mpg"}) {
+    EXPECT_EQ(Multiplex(Format::kMpeg2, s, out), 0);
+    EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+  }
+  EXPECT_TRUE(ReadAll(video) == ReadAll(MuxFixture("vcd_1150k.m1v")));
+}
+
+TEST(MuxRun, UnwritableFolderAndFailedWrites) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  EXPECT_EQ(Multiplex(Format::kMpeg1, s, dir / "missing/out.mpg"), 0);
+  EXPECT_EQ(LibraryLastError, kErrorFileOpen);
+  // A file size limit makes the writes fail part way.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
+    SCOPED_TRACE(Name(f));
+    EXPECT_EQ(Multiplex(f, s, dir / "limited.mpg"), 0);
+    EXPECT_EQ(LibraryLastError, kErrorFileWrite);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+}
+
+}  // namespace
+
+namespace {
+
+// Opened streams with their counts measured.
+struct MeasuredStreams : BenchStreams {
+  MeasuredStreams(const std::string& video, const std::string& audio) {
+    EXPECT_EQ(Open(MuxFixture(video).c_str(), MuxFixture(audio).c_str()), 1);
+    EXPECT_EQ(VideoGetInfo(this->video, nullptr, 1), 1);
+    EXPECT_EQ(AudioGetInfo(this->audio, nullptr), 1);
+  }
+};
+
+int ProbeFrames(const std::string& file, const char* stream) {
+  return std::atoi(
+      Capture("ffprobe -v error -count_packets -select_streams " + std::string(stream) +
+              " -show_entries stream=nb_read_packets -of csv=p=0 '" + MuxFixture(file) + "'")
+          .c_str());
+}
+
+TEST(MuxAlign, PictureRangeAndTheFramesThatPlayWithIt) {
+  MeasuredStreams s("vcd_1150k.m1v", "mp2_44k_224k.mp2");
+  const int frames = ProbeFrames("mp2_44k_224k.mp2", "a:0");
+  ASSERT_GT(frames, 60);
+  struct Case {
+    uint32_t first, last;
+    uint32_t wantFirst, wantLast, wantFirstFrame, wantLastFrame;
+  } cases[] = {
+      // 40 pictures at 25 Hz with 38.28125 frames per second: trunc(40 x 38.28125 / 25 - 0.5).
+      {0, 39, 0, 39, 0, 60},
+      {0, 9, 0, 9, 0, 14},
+      {30, 10, 10, 10, 15, 16},    // a first picture after the last one is moved to it
+      {100, 200, 39, 39, 60, 60},  // clamped to the stream
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    uint32_t first = c.first, last = c.last, firstFrame = 99, lastFrame = 99;
+    ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0),
+              1);
+    EXPECT_EQ(first, c.wantFirst);
+    EXPECT_EQ(last, c.wantLast);
+    EXPECT_EQ(firstFrame, c.wantFirstFrame);
+    EXPECT_EQ(lastFrame, c.wantLastFrame);
+  }
+  // An offset moves the audio earlier when it can, else the video later.
+  uint32_t first = 20, last = 39, firstFrame = 0, lastFrame = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
+            1);
+  EXPECT_EQ(first, 20u);
+  EXPECT_NEAR(firstFrame, 0.4 * 38.28125, 1);
+  first = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
+            1);
+  EXPECT_EQ(first, 10u);
+  EXPECT_EQ(firstFrame, 0u);
+
+  double delta = 0;
+  ASSERT_EQ(GetAudioVideoDurationDelta(s.audio, s.video, &delta), 1);
+  EXPECT_NEAR(delta, 40 / 25.0 - frames / 38.28125, 1e-9);
+}
+
+TEST(MuxAlign, LaterFirstTimeStampDelaysTheOtherStream) {
+  // The audio of this program file starts 200 ms after its video.
+  const std::string file = "program_audio_later.mpg";
+  MeasuredStreams s(file, file);
+  const double lead = FirstPts(MuxFixture(file), "a:0") - FirstPts(MuxFixture(file), "v:0");
+  ASSERT_NEAR(lead, 0.2, 0.01);
+  uint32_t first = 0, last = 9, firstFrame = 9, lastFrame = 0;
+  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0), 1);
+  EXPECT_NEAR(first, lead * 25, 1);
+  EXPECT_EQ(firstFrame, 0u);
+}
+
+TEST(MuxAlign, UnlockableBlocksGiveZero) {
+  MeasuredStreams s("vcd_1150k.m1v", "mp2_44k_224k.mp2");
+  uint32_t first = 0, last = 1, ff = 0, lf = 0;
+  double delta = 0;
+  EXPECT_EQ(AlignAudioToVideoRange(s.audio, 0, &first, &last, &ff, &lf, 0), 0);
+  EXPECT_EQ(AlignAudioToVideoRange(0, s.video, &first, &last, &ff, &lf, 0), 0);
+  EXPECT_EQ(GetAudioVideoDurationDelta(0, s.video, &delta), 0);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "mpeglib/streams/writers/audio_writer.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "mpeglib/access/bitstream_buffer.h"
+#include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/base/block_lock.h"
+#include "mpeglib/access/index/index_records.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/access/stream_handles.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/progress_message.h"
+#include "platform/win32/handles.h"
+
+namespace {
+
+constexpr uint32_t kFrameBufferSize = 65536;
+constexpr uint32_t kSourceWindow = 10000;
+constexpr uint32_t kOutputIndexHint = 10000;
+constexpr uint32_t kMaxAudioStreams = 32;
+constexpr uint32_t kHeaderBytes = 6;  // enough for an MPEG audio or AC-3 frame's length
+constexpr uint32_t kAc3SamplesPerFrame = 1536;
+
+// The frame waiting to be written: the valid bytes of a byte buffer.
+class OutputFrameBuffer : public CBitstreamBuffer {
+ public:
+  OutputFrameBuffer() : CBitstreamBuffer(kFrameBufferSize) {}
+  void SetWaiting(uint32_t n) { m_validBytes = n; }
+};
+
+OutputFrameBuffer* FrameBufferOf(const AudioStreamBlock& block) {
+  return static_cast<OutputFrameBuffer*>(LookupObjectHandle(block.zero84, kHandleFrameBuffer));
+}
+
+int Fail(MPEGErrorCode code) {
+  LibraryLastError = code;
+  return 0;
+}
+
+bool IsAc3(const AudioFormatRecord& f) { return f.audioKind == kAudioKindAc3; }
+
+// Length in bytes of the MPEG audio frame whose header starts h; 0 when the
+// header is not valid or uses the free format.
+uint32_t MpegFrameBytes(const uint8_t* h) {
+  static constexpr uint32_t kRates[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
+  const uint32_t version = (h[1] >> 3) & 3;  // 3 MPEG-1, 2 low sampling rates
+  const uint32_t layer = 4 - ((h[1] >> 1) & 3);
+  const uint32_t rateIndex = (h[2] >> 2) & 3;
+  if (version < 2 || layer == 4 || rateIndex == 3) return 0;
+  const uint32_t id = version & 1;
+  const uint32_t bitRate = MpegAudioBitRateKbps(id, layer, h[2] >> 4) * 1000;
+  const uint32_t rate = kRates[id][rateIndex];
+  const uint32_t padding = (h[2] >> 1) & 1;
+  if (bitRate == 0) return 0;
+  if (layer == 1) return (12 * bitRate / rate + padding) * 4;
+  const uint32_t slots = (layer == 3 && id == 0) ? 72 : 144;
+  return slots * bitRate / rate + padding;
+}
+
+// AC-3 sync frame length in bytes, for normal and byte-swapped words.
+uint32_t Ac3FrameBytes(const uint8_t* h) {
+  uint8_t code;
+  if (h[0] == 0x0B && h[1] == 0x77)
+    code = h[4];
+  else if (h[0] == 0x77 && h[1] == 0x0B)
+    code = h[5];
+  else
+    return 0;
+  return 2 * Ac3FrameWords(code >> 6, code & 0x3F);
+}
+
+StreamCodePosition PositionOf(const SoundIndexRecord& r) {
+  return {(uint64_t(r.positionHigh) << 32) | r.position, r.packetOffset};
+}
+
+int32_t Ac3MsToFrames(int32_t ms, uint32_t rate) {
+  return int32_t(std::lround(double(ms) * rate / (kAc3SamplesPerFrame * 1000.0)));
+}
+
+int32_t MsToFrames(const AudioFormatRecord& f, int32_t ms) {
+  if (IsAc3(f)) return f.samplingRate ? Ac3MsToFrames(ms, f.samplingRate) : 0;
+  return MPEGAudioConvertMsToFrame(&f, ms);
+}
+
+enum class CopyResult { kFailed, kDone, kCancelled };
+
+// Copies one frame at *at into the frame buffer and writes it; *at moves
+// behind it.
+bool CopyOneFrame(DecodingBuffer* reader, bool ac3, StreamCodePosition* at,
+                  OutputFrameBuffer* frame, HGLOBAL output) {
+  uint8_t header[kHeaderBytes];
+  if (!reader->CopyStreamData(*at, kHeaderBytes, header)) return false;
+  const uint32_t length = ac3 ? Ac3FrameBytes(header) : MpegFrameBytes(header);
+  if (length < kHeaderBytes || length > frame->Size()) return Fail(kErrorFormatUnreadable);
+  if (!reader->CopyStreamData(*at, length, frame->GetData())) return false;
+  *at = reader->RememberedCodePosition();
+  frame->SetWaiting(length);
+  return WriteAudioFrame(output) != 0;
+}
+
+// Frames first..last (checked by the caller) of the source to the output.
+CopyResult CopyFrameRange(const AudioStreamBlock& source, HGLOBAL output, OutputFrameBuffer* frame,
+                          int32_t first, int32_t last, HWND window, UINT message) {
+  DecodingBuffer reader(source.descriptor, kSourceWindow);
+  SoundIndexRecord record;
+  if (!reader.IsFilled() || !GetSoundIndex(source.index, uint32_t(first), &record))
+    return CopyResult::kFailed;
+  StreamCodePosition at = PositionOf(record);
+  const bool ac3 = IsAc3(source.format);
+  ProgressReporter progress(window, message);
+  for (int32_t current = first; current <= last; ++current) {
+    if (!CopyOneFrame(&reader, ac3, &at, frame, output)) return CopyResult::kFailed;
+    if (current < last &&
+        progress.Report(uint64_t(current + 1 - first), uint64_t(last - first + 1)))
+      return CopyResult::kCancelled;
+  }
+  return CopyResult::kDone;
+}
+
+// Copies frames first..last, limited to the source's frame count, and
+// counts them in the output block.
+int CopyFrames(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int32_t last,
+               uint32_t level, HWND window, UINT message, int32_t* firstMs, int32_t* lastMs) {
+  BlockLock<AudioStreamBlock> source(sourceHandle);
+  BlockLock<AudioStreamBlock> output(outputHandle);
+  if (!source || !output) return Fail(kErrorInvalid);
+  if (source->frameCount == kNotMeasured || source->frameCount == 0) return Fail(kErrorRange);
+  if (last >= int32_t(source->frameCount)) last = int32_t(source->frameCount) - 1;
+  if (first < 0 || last < first) return Fail(kErrorRange);
+  if (!AudioFormatComp(&source->format, &output->format, level)) return 0;
+  OutputFrameBuffer* frame = FrameBufferOf(*output.get());
+  if (!frame || !frame->IsValid()) return 0;
+  const CopyResult result =
+      CopyFrameRange(*source.get(), outputHandle, frame, first, last, window, message);
+  if (result == CopyResult::kFailed) return 0;
+  if (result == CopyResult::kDone) {
+    const int32_t firstOut = AudioConvertFrameToMs(int32_t(output->frameCount), output.get());
+    output->frameCount += uint32_t(last - first + 1);
+    output->durationMs = uint32_t(AudioConvertFrameToMs(int32_t(output->frameCount), output.get()));
+    if (firstMs) *firstMs = firstOut;
+    if (lastMs) *lastMs = int32_t(output->durationMs);
+  }
+  LibraryLastError = kErrorNone;
+  return 1;
+}
+
+void ReleaseAudioOutput(HGLOBAL block, AudioStreamBlock* b) {
+  if (b->index) DeleteIndex(b->index);
+  if (OutputFrameBuffer* frame = FrameBufferOf(*b)) {
+    ReleaseObjectHandle(b->zero84);
+    delete frame;
+  }
+  GlobalUnlock(block);
+  GlobalFree(block);
+}
+
+// Takes the next audio stream number of the output descriptor.
+bool TakeStreamNumber(HGLOBAL descriptor, uint8_t* number) {
+  BlockLock<StreamSourceDescriptor> d(descriptor);
+  if (!d) return Fail(kErrorInvalid);
+  if (d->format.audioBound >= kMaxAudioStreams) return Fail(kErrorOutputFull);
+  *number = d->format.audioBound++;
+  return true;
+}
+
+}  // namespace
+
+HGLOBAL CreateAudioOutput(HGLOBAL descriptor, const AudioFormatRecord* format) {
+  if (!format) return HGLOBAL(Fail(kErrorInvalid));
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(AudioStreamBlock));
+  if (!h) return HGLOBAL(Fail(kErrorAllocation));
+  auto* b = static_cast<AudioStreamBlock*>(GlobalLock(h));
+  if (!b) {
+    GlobalFree(h);
+    return HGLOBAL(Fail(kErrorLock));
+  }
+  b->descriptor = descriptor;
+  auto* frame = new OutputFrameBuffer();
+  b->zero84 = frame->IsValid() ? RegisterObjectHandle(frame, kHandleFrameBuffer) : 0;
+  if (!b->zero84) {
+    delete frame;
+    ReleaseAudioOutput(h, b);
+    return HGLOBAL(Fail(kErrorAllocation));
+  }
+  b->format = *format;
+  uint16_t n = 0;
+  if (!AudioCalculateNvalue(format, &n)) {
+    ReleaseAudioOutput(h, b);
+    return HGLOBAL(Fail(kErrorOutputFull));
+  }
+  b->frameLength = n;
+  b->index = CreateIndex(h, IsAc3(*format) ? kIndexAc3 : kIndexMpegAudio, 0, IndexDirectory(),
+                         kOutputIndexHint);
+  if (!b->index) {
+    ReleaseAudioOutput(h, b);
+    return HGLOBAL(Fail(kErrorOutputFull));
+  }
+  if (!TakeStreamNumber(descriptor, &b->streamNumber)) {
+    ReleaseAudioOutput(h, b);
+    return 0;
+  }
+  GlobalUnlock(h);
+  LibraryLastError = kErrorNone;
+  return h;
+}
+
+int WriteBlockFrames(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last, uint32_t level,
+                     HWND window, UINT message) {
+  {
+    BlockLock<AudioStreamBlock> s(source);
+    if (!s) return Fail(kErrorInvalid);
+    if (s->frameCount == kNotMeasured || first < 0 || last < first ||
+        uint32_t(last) >= s->frameCount)
+      return Fail(kErrorRange);
+  }
+  // Given in frames: exactly those frames, with no round trip through time.
+  return CopyFrames(source, output, first, last, level, window, message, nullptr, nullptr);
+}
+
+int CopyAudioFrames(HGLOBAL source, HGLOBAL output, int32_t* first, int32_t* last, uint32_t level,
+                    HWND window, UINT message) {
+  if (!first || !last || *last < *first || *first < 0) return Fail(kErrorRange);
+  AudioFormatRecord format;
+  {
+    BlockLock<AudioStreamBlock> s(source);
+    if (!s) return Fail(kErrorInvalid);
+    format = s->format;
+  }
+  return CopyFrames(source, output, MsToFrames(format, *first), MsToFrames(format, *last), level,
+                    window, message, first, last);
+}
+
+int WriteAudioFrame(HGLOBAL output) {
+  BlockLock<AudioStreamBlock> b(output);
+  if (!b) return Fail(kErrorInvalid);
+  BlockLock<StreamSourceDescriptor> d(b->descriptor);
+  if (!d) return Fail(kErrorNoFile);
+  OutputFrameBuffer* frame = FrameBufferOf(*b.get());
+  if (!frame) return Fail(kErrorInvalid);
+  uint32_t done = 0;
+  const uint32_t waiting = frame->ValidBytes();
+  // Every waiting byte goes out, or the write fails.
+  while (done < waiting) {
+    DWORD written = 0;
+    if (!WriteFile(d->file, frame->GetData() + done, waiting - done, &written, nullptr) ||
+        written == 0) {
+      frame->SetWaiting(0);
+      b->dataLength += done;
+      return Fail(kErrorFileRead);
+    }
+    done += written;
+  }
+  frame->SetWaiting(0);
+  b->dataLength += done;
+  return 1;
+}
+
+int FinishAudioOutput(HGLOBAL output) {
+  BlockLock<AudioStreamBlock> b(output);
+  if (!b) return Fail(kErrorInvalid);
+  BlockLock<StreamSourceDescriptor> d(b->descriptor);
+  if (!d) return 0;
+  d->dataLength = b->dataLength;
+  LibraryLastError = kErrorNone;
+  return 1;
+}
+
+int CloseAudioOutput(HGLOBAL output) {
+  auto* b = static_cast<AudioStreamBlock*>(GlobalLock(output));
+  if (!b) return Fail(kErrorLock);
+  ReleaseAudioOutput(output, b);
+  LibraryLastError = kErrorNone;
+  return 1;
+}
