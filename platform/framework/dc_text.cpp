@@ -28,7 +28,9 @@ QString FaceFor(const LOGFONT& lf) {
   return QFontDatabase::hasFamily(face) ? face : QString("DejaVu Sans");
 }
 
-LOGFONT StockFont(int index) {
+}  // namespace
+
+LOGFONT AfxStockLogFont(int index) {
   LOGFONT lf{};
   bool mono = index == SYSTEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT;
   int dpi = AfxGetUiHost()->Screen().dpiY;
@@ -39,9 +41,11 @@ LOGFONT StockFont(int index) {
   return lf;
 }
 
+namespace {
+
 const LOGFONT& SelectedFont(const DcImpl* impl, LOGFONT& spare) {
   if (auto* f = dynamic_cast<FontObject*>(LookupGdiObject(impl->font))) return f->lf;
-  spare = StockFont(SYSTEM_FONT);
+  spare = AfxStockLogFont(SYSTEM_FONT);
   return spare;
 }
 
@@ -135,7 +139,7 @@ HGDIOBJ GetStockObject(int index) {
     obj = p;
   } else if (index >= OEM_FIXED_FONT && index <= DEFAULT_GUI_FONT) {
     auto* f = new FontObject;
-    f->lf = StockFont(index);
+    f->lf = AfxStockLogFont(index);
     obj = f;
   } else {
     return 0;

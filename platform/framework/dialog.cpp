@@ -1,5 +1,6 @@
 // Dialogs built from their templates, and the modal loop.
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -8,8 +9,37 @@
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_host.h"
 
-double AfxDluX() { return kDluX * AfxGetUiHost()->Screen().dpiX / 96.0; }
-double AfxDluY() { return kDluY * AfxGetUiHost()->Screen().dpiY / 96.0; }
+#include <map>
+
+QFont AfxDialogFont() { return AfxFontOf(AfxStockLogFont(ANSI_VAR_FONT)); }
+
+namespace {
+
+// The dialog base units in pixels for the screen's dots per inch.
+struct BaseUnits {
+  int x, y;
+};
+
+BaseUnits DialogBaseUnits() {
+  static std::map<int, BaseUnits> known;
+  const int dpi = AfxGetUiHost()->Screen().dpiY;
+  auto it = known.find(dpi);
+  if (it == known.end()) {
+    AfxInitToolkit();
+    const QFontMetrics m(AfxDialogFont());
+    const int letters =
+        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    it = known.emplace(dpi, BaseUnits{(letters / 26 + 1) / 2, m.height()}).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
+double AfxDluX() { return DialogBaseUnits().x / 4.0; }
+double AfxDluY() { return DialogBaseUnits().y / 8.0; }
+int AfxDluToPixelsX(int units) { return (units * DialogBaseUnits().x + 2) / 4; }
+int AfxDluToPixelsY(int units) { return (units * DialogBaseUnits().y + 4) / 8; }
 
 namespace {
 
@@ -130,7 +160,7 @@ void CDialog::CreateDialogWindow(const DlgTemplate& t) {
   if (t.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   dw->setWindowFlags(flags);
   dw->setWindowTitle(QString::fromUtf8(t.caption ? t.caption : ""));
-  dw->setFixedSize((int)(t.cx * AfxDluX() + 0.5), (int)(t.cy * AfxDluY() + 0.5));
+  dw->setFixedSize(AfxDluToPixelsX(t.cx), AfxDluToPixelsY(t.cy));
   m_impl = new WndImpl;
   m_impl->widget = dw;
   m_impl->isDialog = true;

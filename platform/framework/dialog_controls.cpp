@@ -21,8 +21,9 @@
 namespace {
 
 QRect DluRect(const DlgControl& c) {
-  return QRect((int)(c.x * AfxDluX() + 0.5), (int)(c.y * AfxDluY() + 0.5),
-               (int)(c.cx * AfxDluX() + 0.5), (int)(c.cy * AfxDluY() + 0.5));
+  // Each edge is mapped, as the system maps a dialog rectangle.
+  const int left = AfxDluToPixelsX(c.x), top = AfxDluToPixelsY(c.y);
+  return QRect(left, top, AfxDluToPixelsX(c.x + c.cx) - left, AfxDluToPixelsY(c.y + c.cy) - top);
 }
 
 // A push button drawn by its owner through WM_DRAWITEM.
@@ -223,6 +224,7 @@ class ControlWidgetFactory {
 
 // Puts a control's widget where its template says, in its first state.
 void PlaceControlWidget(QWidget* w, const DlgControl& c) {
+  w->setFont(AfxDialogFont());
   w->setGeometry(DluRect(c));
   if (c.kind == CtlKind::DropDownList) w->setFixedHeight(w->sizeHint().height());
   if (c.flags & kCtlHidden) w->hide();

@@ -27,8 +27,7 @@ class FormColours : public QObject {
 
 QSize TemplateSize(UINT id) {
   const DlgTemplate* t = AfxFindDialog(id);
-  return t != nullptr ? QSize((int)(t->cx * AfxDluX() + 0.5), (int)(t->cy * AfxDluY() + 0.5))
-                      : QSize();
+  return t != nullptr ? QSize(AfxDluToPixelsX(t->cx), AfxDluToPixelsY(t->cy)) : QSize();
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ struct FontObject : GdiHandleObject {
 // The toolkit font for a logical font (faces mapped, heights in pixels,
 // lfWidth as a stretch).
 QFont AfxFontOf(const LOGFONT& lf);
+// The logical font of a stock font (SYSTEM_FONT, ANSI_VAR_FONT ...) at the screen's dots per inch.
+LOGFONT AfxStockLogFont(int index);
 
 QImage* AfxBitmapImage(HBITMAP bitmap);
 QImage* AfxIconImage(HICON icon);
@@ -157,12 +159,16 @@ HBITMAP AfxSelectBitmap(DcImpl* impl, HBITMAP bitmap);
 // A DIB section's size, row length, bit count and bits; false for other bitmaps.
 bool AfxDibSectionInfo(HBITMAP bitmap, BITMAP* info);
 
-// Pixels per dialog unit.
-// At 96 dots per inch; the screen's dots per inch scale them (x1.25 at 120).
-constexpr double kDluX = 1.75;
-constexpr double kDluY = 1.75;
+// The dialog templates' font, "MS Sans Serif" 8 (the stock variable font),
+// at the screen's dots per inch.
+QFont AfxDialogFont();
+// Pixels per dialog unit, as the system computes them: the dialog font's
+// average character width (over the 52 letters) / 4 and its height / 8.
 double AfxDluX();
 double AfxDluY();
+// A length in dialog units as pixels, rounded.
+int AfxDluToPixelsX(int units);
+int AfxDluToPixelsY(int units);
 
 // A label's text: "&&" shows as "&", a single "&" (the mnemonic marker) is dropped.
 QString AfxLabelText(const char* text);

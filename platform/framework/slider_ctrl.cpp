@@ -9,6 +9,7 @@
 
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/slider_ctrl.h"
+#include "platform/framework/ui_host.h"
 
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
@@ -32,7 +33,7 @@ TrackBarWidget::TrackBarWidget(QWidget* parent, HWND owner, bool ticks)
                    [this](int action) { OnAction(action); });
 }
 
-double TrackBarWidget::Scale() const { return AfxDluX() / kDluX; }
+double TrackBarWidget::Scale() const { return AfxGetUiHost()->Screen().dpiX / 96.0; }
 
 QRect TrackBarWidget::ThumbRect() const {
   int tw = (int)std::lround(kThumbWidth * Scale());

@@ -226,8 +226,8 @@ TEST_F(FormControls, SliderGeometryAndTicks) {
     RECT thumbAtMin, channel;
     int maxCentre;
   } cases[] = {
-      {96, {8, 3, 19, 24}, {8, 11, 132, 15}, 127},     // 140 x 28 pixels
-      {120, {11, 4, 25, 30}, {11, 14, 164, 19}, 157},  // 175 x 35 pixels
+      {96, {8, 2, 19, 23}, {8, 10, 132, 14}, 127},     // 140 x 26 pixels
+      {120, {11, 2, 25, 28}, {11, 12, 149, 17}, 142},  // 160 x 30 pixels
   };
   for (auto c : cases) {
     CFormDlg dlg;

@@ -1190,8 +1190,9 @@ TEST_F(MdiProgram, TitleOnAnEightBitPicture) {
   }
 }
 
-// Dialog units grow with the screen: x1.25 at 120 dots per inch; the
-// pictures of both are kept.
+// Dialog units follow the dialog font ("MS Sans Serif" 8, DejaVu Sans of 11
+// pixels at 96 dots per inch and 13 at 120): a quarter of its average
+// character width, 7 and 8 pixels; the pictures of both are kept.
 TEST_F(MdiProgram, DialogUnitsAndPicturesAt96And120Dpi) {
   RECT at[2];
   int k = 0;
@@ -1209,8 +1210,8 @@ TEST_F(MdiProgram, DialogUnitsAndPicturesAt96And120Dpi) {
     d.DestroyWindow();
   }
   EXPECT_EQ(at[0].left, 18);
-  EXPECT_EQ(at[1].left, 22);
-  EXPECT_NEAR((double)(at[1].right - at[1].left) / (at[0].right - at[0].left), 1.25, 0.03);
+  EXPECT_EQ(at[1].left, 20);
+  EXPECT_NEAR((double)(at[1].right - at[1].left) / (at[0].right - at[0].left), 8.0 / 7, 0.03);
 }
 
 // ---- forms and the status bar ----------------------------------------------------------
@@ -1242,7 +1243,7 @@ TEST_F(FormProgram, FormViewWithEditSliderAndBitmapButtons) {
   RECT client;
   form->GetClientRect(&client);
   EXPECT_EQ(client.right, 326);
-  EXPECT_EQ(client.bottom, 186);
+  EXPECT_EQ(client.bottom, 172);
   EXPECT_EQ(UiDriver::Text(form, IDC_RATE), "9000");
   EXPECT_EQ(form->Slider()->GetPos(), 9000);
   UiDriver::DragSlider(form, IDC_RATE_SLIDER, {3000, 6000});
