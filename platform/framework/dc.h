@@ -234,6 +234,9 @@ class TESBA_VISIBLE CClientDC : public CDC {
 };
 
 TESBA_VISIBLE COLORREF GetSysColor(int index);
+// Copies what a GDI object holds (a font's LOGFONT, a bitmap's BITMAP) into
+// out, at most size bytes; the bytes copied, 0 for other objects.
+TESBA_VISIBLE int GetObject(HGDIOBJ object, int size, void* out);
 
 // Draws a rectangle of a DIB (bits with the header and colour table of info;
 // ySrc counts from the bottom row of a bottom-up picture) into the context's

@@ -120,6 +120,24 @@ int CFont::GetLogFont(LOGFONT* font) const {
   return (int)sizeof(LOGFONT);
 }
 
+int GetObject(HGDIOBJ object, int size, void* out) {
+  if (out == nullptr || size <= 0) return 0;
+  if (auto* f = dynamic_cast<FontObject*>(LookupGdiObject(object))) {
+    int n = std::min(size, (int)sizeof(LOGFONT));
+    std::memcpy(out, &f->lf, (size_t)n);
+    return n;
+  }
+  CBitmap bitmap;
+  bitmap.m_hObject = object;
+  BITMAP info{};
+  int got = bitmap.GetBitmap(&info);
+  bitmap.m_hObject = 0;  // borrowed
+  if (got == 0) return 0;
+  int n = std::min(size, (int)sizeof(BITMAP));
+  std::memcpy(out, &info, (size_t)n);
+  return n;
+}
+
 HGDIOBJ GetStockObject(int index) {
   static std::map<int, HGDIOBJ> made;
   auto it = made.find(index);

@@ -193,6 +193,8 @@ CWnd* AfxWindowOfWidget(QWidget* widget, bool exact);
 // Default processing of a mouse message of a control: the control's widget
 // gets the mouse event the message stands for.
 void AfxReplayMouse(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The button of a mouse button message (WM_LBUTTONDOWN .. WM_MBUTTONDBLCLK).
+TESBA_VISIBLE Qt::MouseButton AfxMouseButtonOf(UINT msg);
 // Default processing of F1 (TRUE when the key asked for help) and of WM_HELP.
 BOOL AfxHelpKey(CWnd* wnd, WPARAM vk, LPARAM keyId);
 LRESULT AfxDefaultHelp(CWnd* wnd, LPARAM info);

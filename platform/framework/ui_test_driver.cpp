@@ -271,8 +271,22 @@ void Click(CWnd* dialog, UINT id) {
     ADD_FAILURE() << "control " << id << " cannot be clicked (disabled or hidden)";
     return;
   }
-  b->click();
-  PumpUntilIdle();
+  // A button whose program handles the mouse is pressed with it, so that
+  // its handlers see the press and the release.
+  CWnd* control = dialog->GetDlgItem((int)id);
+  if (AfxFindMessageEntry(control->GetMessageMap(), WM_LBUTTONDOWN) == nullptr &&
+      AfxFindMessageEntry(control->GetMessageMap(), WM_LBUTTONUP) == nullptr) {
+    b->click();
+    PumpUntilIdle();
+    return;
+  }
+  QPoint at = b->rect().center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &e);
+    PumpUntilIdle();
+  }
 }
 
 void Command(CWnd* dialog, UINT id, WORD code) {
@@ -450,23 +464,13 @@ void UiDriver::Mouse(CWnd* target, UINT message, int x, int y, UINT keys) {
   static Qt::MouseButtons held;
   QEvent::Type type = QEvent::MouseMove;
   Qt::MouseButton button = Qt::NoButton;
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      type = QEvent::MouseButtonPress;
-      break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      type = QEvent::MouseButtonRelease;
-      break;
-    case WM_LBUTTONDBLCLK:
-      type = QEvent::MouseButtonDblClick;
-      break;
-    default:
-      break;
+  if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) {
+    int k = (int)(message - WM_LBUTTONDOWN) % 3;  // down, up, double click
+    type = k == 0   ? QEvent::MouseButtonPress
+           : k == 1 ? QEvent::MouseButtonRelease
+                    : QEvent::MouseButtonDblClick;
+    button = AfxMouseButtonOf(message);
   }
-  if (message != WM_MOUSEMOVE)
-    button = message >= WM_RBUTTONDOWN ? Qt::RightButton : Qt::LeftButton;
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
   if (type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(button);
   Qt::KeyboardModifiers m;

@@ -112,7 +112,8 @@ class ScriptedHost : public UiHost {
 // Acting on and reading framework dialogs as a user would.
 namespace UiDriver {
 // Clicks control `id` through the toolkit (it must be enabled and visible),
-// then pumps until idle. For radio buttons and check boxes the click also
+// then pumps until idle; a button whose program handles the mouse is pressed
+// and released with the mouse. For radio buttons and check boxes the click also
 // toggles them, as the real click does.
 void Click(CWnd* dialog, UINT id);
 // Sends a command through the dialog's routing without a control.
@@ -156,8 +157,8 @@ void PressHelpKey(CWnd* target);
 // A title-bar button (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE) pressed on a frame.
 void FrameButton(CWnd* frame, UINT command);
 // The mouse on a window that takes mouse messages, at a client point:
-// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-// WM_RBUTTONUP or WM_MOUSEMOVE, with MK_SHIFT and MK_CONTROL from keys.
+// a button message of the left, right or middle button (WM_LBUTTONDOWN ..
+// WM_MBUTTONDBLCLK) or WM_MOUSEMOVE, with MK_SHIFT and MK_CONTROL from keys.
 void Mouse(CWnd* target, UINT message, int x, int y, UINT keys = 0);
 // Drops files on a window as the desktop does (WM_DROPFILES).
 void DropFiles(CWnd* target, const std::vector<std::string>& paths);

@@ -296,6 +296,9 @@ LRESULT CWnd::Default() {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
       AfxReplayMouse(this, msg, wParam, lParam);
       return 0;
     case WM_SETICON:

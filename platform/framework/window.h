@@ -248,6 +248,9 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   BOOL IsZoomed() const;
   UINT GetDlgCtrlID() const { return m_nID; }
   CWnd* GetParent() const { return m_pParent; }
+  // The window that hears from this one when it is not the parent (none by default).
+  void SetOwner(CWnd* owner) { m_pOwner = owner; }
+  CWnd* GetOwner() const { return m_pOwner; }
   CWnd* GetDlgItem(int id) const;
   void SetDlgItemText(int id, const char* text);
   UINT IsDlgButtonChecked(int id) const;
@@ -330,6 +333,7 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   friend class CDialog;
   WndImpl* m_impl = nullptr;
   CWnd* m_pParent = nullptr;
+  CWnd* m_pOwner = nullptr;
   UINT m_nID = 0;
   UINT m_currentMsg = 0;
   WPARAM m_currentWParam = 0;

@@ -26,9 +26,10 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
 }
 
 UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
-  int base = button == Qt::LeftButton    ? WM_LBUTTONDOWN
-             : button == Qt::RightButton ? WM_RBUTTONDOWN
-                                         : 0;
+  int base = button == Qt::LeftButton     ? WM_LBUTTONDOWN
+             : button == Qt::RightButton  ? WM_RBUTTONDOWN
+             : button == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                          : 0;
   switch (type) {
     case QEvent::MouseMove:
       return WM_MOUSEMOVE;
@@ -49,7 +50,7 @@ bool g_replayingMouse = false;
 // them go through the queue, so they keep their order.
 bool HandlesMouse(CWnd* wnd) {
   for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                 WM_RBUTTONUP, WM_RBUTTONDBLCLK})
+                 WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK})
     if (AfxFindMessageEntry(wnd->GetMessageMap(), m) != nullptr) return true;
   return false;
 }
@@ -100,6 +101,12 @@ void AfxInstallInputFilter() {
   }
 }
 
+Qt::MouseButton AfxMouseButtonOf(UINT msg) {
+  return msg >= WM_MBUTTONDOWN   ? Qt::MiddleButton
+         : msg >= WM_RBUTTONDOWN ? Qt::RightButton
+                                 : Qt::LeftButton;
+}
+
 HWND AfxHwndOf(const QWidget* w) {
   for (; w != nullptr; w = w->parentWidget()) {
     QVariant v = w->property(kAfxHwndProperty);
@@ -118,7 +125,7 @@ void AfxReplayMouse(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     type = k == 0   ? QEvent::MouseButtonPress
            : k == 1 ? QEvent::MouseButtonRelease
                     : QEvent::MouseButtonDblClick;
-    button = msg >= WM_RBUTTONDOWN ? Qt::RightButton : Qt::LeftButton;
+    button = AfxMouseButtonOf(msg);
   }
   Qt::MouseButtons buttons = (wParam & MK_LBUTTON ? Qt::LeftButton : Qt::NoButton) |
                              (wParam & MK_RBUTTON ? Qt::RightButton : Qt::NoButton) |

@@ -45,6 +45,9 @@ struct WINDOWPLACEMENT {
 
 // Mouse messages: wParam the MK_ flags, lParam the client point (x low, y high).
 #define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define MK_LBUTTON 0x0001u
 #define MK_RBUTTON 0x0002u
 #define MK_SHIFT 0x0004u
@@ -77,3 +80,4 @@ struct HELPINFO {
 #define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() AFX_MOUSE_ENTRY(WM_RBUTTONDOWN, OnRButtonDown)
 #define ON_WM_RBUTTONUP() AFX_MOUSE_ENTRY(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_MBUTTONDOWN() AFX_MOUSE_ENTRY(WM_MBUTTONDOWN, OnMButtonDown)
