@@ -155,19 +155,20 @@ def logo(text, width, height, scale):
     return image, mask
 
 
-def write(path, parts):
+def write(path, parts, source="scripts/draw_pictures.py"):
     with open(path, "w") as f:
-        f.write("// Pictures drawn by scripts/draw_pictures.py.\n#pragma once\n\n")
+        f.write(f"// Pictures drawn by {source}.\n#pragma once\n\n")
         for name, pixels in parts:
             f.write(xpm(name, pixels) + "\n")
     # In the tree's own layout.
     subprocess.run(["clang-format", "-i", path], check=True)
 
 
-image, mask = logo("TESBA", 96, 28, 3)
-write(os.path.join(HERE, "common", "tool_logo_pictures.h"),
-      [("kToolLogoImage", image), ("kToolLogoMask", mask)])
-write(os.path.join(HERE, "galvorn", "galvorn_pictures.h"), [("kGalvornIcon", galvorn_icon())])
-write(os.path.join(HERE, "pallick", "pallick_pictures.h"), [("kPallickIcon", pallick_icon())])
-write(os.path.join(HERE, "dorrik", "dorrik_pictures.h"), [("kDorrikIcon", dorrik_icon())])
-write(os.path.join(HERE, "brastow", "brastow_pictures.h"), [("kBrastowIcon", brastow_icon())])
+if __name__ == "__main__":
+    image, mask = logo("TESBA", 96, 28, 3)
+    write(os.path.join(HERE, "common", "tool_logo_pictures.h"),
+          [("kToolLogoImage", image), ("kToolLogoMask", mask)])
+    write(os.path.join(HERE, "galvorn", "galvorn_pictures.h"), [("kGalvornIcon", galvorn_icon())])
+    write(os.path.join(HERE, "pallick", "pallick_pictures.h"), [("kPallickIcon", pallick_icon())])
+    write(os.path.join(HERE, "dorrik", "dorrik_pictures.h"), [("kDorrikIcon", dorrik_icon())])
+    write(os.path.join(HERE, "brastow", "brastow_pictures.h"), [("kBrastowIcon", brastow_icon())])

@@ -70,6 +70,11 @@
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
 #define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+// Button presses on a window's frame or title.
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCMBUTTONDOWN 0x00A7
 #define WM_MDIACTIVATE 0x0222
 #define WM_MDITILE 0x0226
 #define WM_MDICASCADE 0x0227
@@ -177,5 +182,11 @@ typedef uintptr_t UINT_PTR;
 #define SW_MAXIMIZE 3
 #define SW_MINIMIZE 6
 #define SW_RESTORE 9
+#endif
+#ifndef SW_SHOWNOACTIVATE
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_SHOWDEFAULT 10
 #endif
 typedef int16_t SHORT;

@@ -6,6 +6,7 @@
 
 #include "platform/framework/app.h"
 #include "platform/framework/app_registry.h"
+#include "platform/framework/command_line.h"
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/ui_host.h"
 
@@ -116,9 +117,11 @@ int AfxWinMain(int argc, char** argv) {
   if (QCoreApplication::instance() == nullptr) {
     static int s_argc;
     s_argc = argc;
-    new QApplication(s_argc, argv);
+    new QApplication(s_argc, argv);  // takes the toolkit's own options out of argv
+    argc = s_argc;
   }
   AfxInitToolkit();
+  AfxSetCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;
   if (!app->InitInstance()) return app->ExitInstance();

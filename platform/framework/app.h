@@ -7,6 +7,7 @@
 #include "platform/framework/window.h"
 
 #define HELP_CONTEXT_ID 0x0001u
+class CCommandLineInfo;
 class CDocTemplate;
 class CDocument;
 
@@ -54,6 +55,14 @@ class TESBA_VISIBLE CWinApp : public CCmdTarget {
   void LoadStdProfileSettings(UINT maxRecent = 4);
   virtual void AddToRecentFileList(const char* path);
   void SaveRecentFileList();
+  // The shell command line (command_line.h): each argument to
+  // info.ParseParam; then the command it asks for: File New (the program's
+  // own ID_FILE_NEW handler, else OnFileNew), the file opened, or nothing.
+  // FALSE when it failed (the program then ends): a file that does not
+  // open, File New without a main window, printing (there is no printer),
+  // unregistering.
+  void ParseCommandLine(CCommandLineInfo& info);
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
   const std::vector<CString>& RecentFiles() const { return m_recentFiles; }
   virtual BOOL PreTranslateMessage(MSG* msg);
 

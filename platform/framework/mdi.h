@@ -32,6 +32,9 @@ struct CCreateContext {
 #define WS_THICKFRAME 0x00040000u
 #define WS_MINIMIZEBOX 0x00020000u
 #define WS_MAXIMIZEBOX 0x00010000u
+// On an MDI frame: the client area shows scroll bars when children lie beyond it.
+#define WS_HSCROLL 0x00100000u
+#define WS_VSCROLL 0x00200000u
 #define WS_OVERLAPPEDWINDOW \
   (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define FWS_ADDTOTITLE 0x00008000u
@@ -201,6 +204,8 @@ class TESBA_VISIBLE CFrameWnd : public CWnd {
   virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                          CWnd* parent = nullptr, CCreateContext* context = nullptr);
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs) { return TRUE; }
+  // The style the window was made with (after PreCreateWindow).
+  DWORD GetStyle() const { return m_style; }
   CView* GetActiveView() const { return m_pViewActive; }
   void SetActiveView(CView* view, BOOL notify = TRUE);
   virtual CDocument* GetActiveDocument();
@@ -231,7 +236,11 @@ class TESBA_VISIBLE CFrameWnd : public CWnd {
 
  protected:
   virtual CView* CreateView(CCreateContext* context);
+  // What fills the frame, made after its window and before WM_CREATE: the
+  // context's view (an MDI frame makes its client area instead).
+  virtual BOOL OnCreateClient(const CREATESTRUCT& cs, CCreateContext* context);
   BOOL CreateFrameWidget(const CREATESTRUCT& cs, CWnd* parent);
+  DWORD m_style = 0;
   CMenu m_menu;
   const AccelTableRes* m_accel = nullptr;
   CView* m_pViewActive = nullptr;
@@ -286,9 +295,17 @@ class TESBA_VISIBLE CMDIFrameWnd : public CFrameWnd {
   CMenu* GetActiveMenu();
   void RefreshMenuBar();
 
+  // The client area: the window the children live in, made before the
+  // frame's WM_CREATE (programs may subclass it, CWnd::SubclassWindow). Its
+  // paints erase through WM_ERASEBKGND; scroll bars show with the frame's
+  // WS_HSCROLL and WS_VSCROLL styles.
   HWND m_hWndMDIClient = 0;
+
+ protected:
+  BOOL OnCreateClient(const CREATESTRUCT& cs, CCreateContext* context) override;
 
  private:
   std::vector<CMDIChildWnd*> WindowListOrder() const;
-  CMenu* m_shownMenu = nullptr;  // the client area's window, which programs may subclass
+  CMenu* m_shownMenu = nullptr;
+  CWnd m_client;  // the client area's own object until a program subclasses it
 };

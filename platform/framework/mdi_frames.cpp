@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -95,6 +96,34 @@ class ViewWidget : public QWidget {
 };
 
 HWND HwndOf(const QWidget* w) { return AfxHwndOf(w); }
+
+// The MDI client area: a window of its own, so that a program may subclass
+// it; when its class paints or erases, the area's background is its picture.
+class MdiClientArea : public QMdiArea {
+ public:
+  using QMdiArea::QMdiArea;
+  HWND hwnd = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    CWnd* w = CWnd::FromHandle(hwnd);
+    if (w == nullptr || w->Impl() == nullptr || !PaintsItself(w)) {
+      QMdiArea::paintEvent(e);
+      return;
+    }
+    w->Impl()->update += e->region();
+    w->Impl()->erase = true;
+    AfxSendTo(hwnd, WM_PAINT, 0, 0);
+    QPainter p(viewport());
+    p.drawImage(0, 0, w->Impl()->Backing());
+  }
+
+ private:
+  static bool PaintsItself(CWnd* w) {
+    return AfxFindMessageEntry(w->GetMessageMap(), WM_PAINT) != nullptr ||
+           AfxFindMessageEntry(w->GetMessageMap(), WM_ERASEBKGND) != nullptr;
+  }
+};
 
 bool InsideFrame(const QWidget* w) {
   for (; w != nullptr; w = w->parentWidget())
@@ -360,17 +389,26 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
                   CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT,
                   (LONG)style,   m_strTitle};
+  // An MDI child's parent window is its frame's client area.
+  auto* mdi = dynamic_cast<CMDIFrameWnd*>(parent);
+  if (mdi != nullptr && dynamic_cast<CMDIChildWnd*>(this) != nullptr && mdi->m_hWndMDIClient != 0)
+    cs.hwndParent = mdi->m_hWndMDIClient;
   if (!PreCreateWindow(cs)) return FALSE;
+  m_style = (DWORD)cs.style;
   m_menu.LoadMenu(resourceId);
   m_accel = AfxFindAccelerators(resourceId);
   if (!CreateFrameWidget(cs, parent)) return FALSE;
   if (auto* main = qobject_cast<QMainWindow*>(WndImpl::Widget(this));
       main && m_menu.GetMenuItemCount())
     FillMenuBar(main->menuBar(), &m_menu, m_hWnd);
-  if (context != nullptr && context->m_pNewViewClass != nullptr && CreateView(context) == nullptr)
-    return FALSE;
-  SendMessage(WM_CREATE);
-  return TRUE;
+  if (!OnCreateClient(cs, context)) return FALSE;
+  // A frame whose creation handler says -1 is not made.
+  return SendMessage(WM_CREATE) != -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(const CREATESTRUCT&, CCreateContext* context) {
+  return context == nullptr || context->m_pNewViewClass == nullptr ||
+         CreateView(context) != nullptr;
 }
 
 CView* CFrameWnd::CreateView(CCreateContext* context) {
@@ -555,9 +593,9 @@ BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreate
   if (!CFrameWnd::LoadFrame(resourceId, style, m_pMDIFrame, context)) return FALSE;
   QWidget* w = WndImpl::Widget(this);
   Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-  if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-  if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
-  if (style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
+  if (m_style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+  if (m_style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  if (m_style & WS_SYSMENU) flags |= Qt::WindowCloseButtonHint;
   w->setWindowFlags(flags);
   return TRUE;
 }
@@ -619,11 +657,24 @@ LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- the MDI frame ---------------------------------------------------------------------
 
 BOOL CMDIFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-  if (!CFrameWnd::LoadFrame(resourceId, style, parent, context)) return FALSE;
+  return CFrameWnd::LoadFrame(resourceId, style, parent, context);
+}
+
+BOOL CMDIFrameWnd::OnCreateClient(const CREATESTRUCT& cs, CCreateContext*) {
   auto* main = qobject_cast<QMainWindow*>(WndImpl::Widget(this));
-  auto* area = new QMdiArea(main);
+  if (main == nullptr) return FALSE;
+  auto* area = new MdiClientArea(main);
   area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+  area->setHorizontalScrollBarPolicy(cs.style & WS_HSCROLL ? Qt::ScrollBarAsNeeded
+                                                           : Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(cs.style & WS_VSCROLL ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
   main->setCentralWidget(area);
+  WndImpl::AttachControl(&m_client, this, AFX_IDW_PANE_FIRST, nullptr);
+  m_client.Impl()->widget = area->viewport();
+  m_hWndMDIClient = m_client.GetSafeHwnd();
+  area->viewport()->setProperty(kAfxHwndProperty, (uint)m_hWndMDIClient);
+  area->hwnd = m_hWndMDIClient;
   HWND frame = m_hWnd;
   // Activation changes reach both children as WM_MDIACTIVATE.
   auto last = std::make_shared<QPointer<QMdiSubWindow>>();

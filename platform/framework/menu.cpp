@@ -14,14 +14,19 @@ BOOL CMenu::LoadMenu(UINT id) {
   const MenuRes* res = AfxFindMenu(id);
   if (res == nullptr) return FALSE;
   DestroyMenu();
-  CMenu* popup = nullptr;
+  // open[n]: the menu that items of level n go into.
+  std::vector<CMenu*> open{this};
   for (int k = 0; k < res->count; ++k) {
     const MenuItemRes& r = res->items[k];
-    if (r.level == 0) {
-      popup = new CMenu;
-      m_items.push_back(Item{MF_POPUP | r.flags, (UINT)-1, CString(r.text), popup});
-    } else if (popup != nullptr) {
-      popup->AppendMenu(r.flags, r.id, r.text);
+    if (r.level < 0 || (size_t)r.level >= open.size()) continue;
+    CMenu* into = open[(size_t)r.level];
+    open.resize((size_t)r.level + 1);
+    if (r.level == 0 || (r.flags & MF_POPUP)) {
+      auto* popup = new CMenu;
+      into->m_items.push_back(Item{MF_POPUP | r.flags, (UINT)-1, CString(r.text), popup});
+      open.push_back(popup);
+    } else {
+      into->AppendMenu(r.flags, r.id, r.text);
     }
   }
   return TRUE;

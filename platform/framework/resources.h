@@ -71,7 +71,8 @@ struct StringRes {
 };
 
 // A menu: a flat list in which each popup (level 0) is followed by its items
-// (level 1). Separators have id 0 and flags MF_SEPARATOR.
+// (level 1); an item with MF_POPUP opens a sub-menu whose items follow it one
+// level deeper. Separators have id 0 and flags MF_SEPARATOR.
 struct MenuItemRes {
   int level;
   const char* text;

@@ -234,7 +234,9 @@ BOOL ScriptedHost::FreeDiskSpace(const char* path, ULONGLONG* freeBytes) {
   return AfxDefaultFreeDiskSpace(path, freeBytes);
 }
 
-BOOL ScriptedHost::StartProgram(const char*, const char* name) {
+BOOL ScriptedHost::StartProgram(const char* folder, const char* name) {
+  started.emplace_back(folder ? folder : "", name ? name : "");
+  if (startProgram) return startProgram(folder, name);
   ADD_FAILURE() << "unexpected start of program " << (name ? name : "");
   return FALSE;
 }

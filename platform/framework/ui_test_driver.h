@@ -66,6 +66,10 @@ class ScriptedHost : public UiHost {
   ScreenFacts screen;
   // Free space answers: unset means the real query.
   std::function<BOOL(const char* path, ULONGLONG* freeBytes)> freeSpace;
+  // Program starts: each one is recorded (its folder and name) and answered
+  // by startProgram; unset, a start fails the test.
+  std::function<BOOL(const char* folder, const char* name)> startProgram;
+  std::vector<std::pair<std::string, std::string>> started;
   size_t Pending() const { return m_expected.size(); }
   // Texts of the message boxes shown, in order.
   std::vector<std::string> Messages() const;

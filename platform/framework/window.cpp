@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -462,6 +463,9 @@ void CWnd::GetWindowRect(RECT* rect) const {
 void CWnd::GetClientRect(RECT* rect) const {
   QWidget* w = WndImpl::Widget(this);
   if (rect == nullptr) return;
+  // A window not shown yet has the size its layout gives it, as if shown.
+  if (w != nullptr && !w->isWindow() && !w->isVisible())
+    if (QLayout* layout = w->window()->layout()) layout->activate();
   *rect = w != nullptr ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
 }
 
@@ -543,20 +547,27 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) {
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-  if (parent == nullptr || parent->m_impl == nullptr || m_impl != nullptr) return FALSE;
+  if (parent == nullptr || parent->m_impl == nullptr) return FALSE;
   auto it = parent->m_impl->children.find(id);
-  if (it == parent->m_impl->children.end()) return FALSE;
-  CWnd* generic = it->second;
-  HandleRecord* record = RecordOf(generic->m_hWnd);
-  if (record == nullptr) return FALSE;
-  m_impl = generic->m_impl;
-  m_hWnd = generic->m_hWnd;
-  m_nID = generic->m_nID;
+  if (it == parent->m_impl->children.end() || !SubclassWindow(it->second->m_hWnd)) return FALSE;
   m_pParent = parent;
-  generic->m_impl = nullptr;
-  generic->m_hWnd = 0;
+  return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND wnd) {
+  HandleRecord* record = RecordOf(wnd);
+  if (record == nullptr || m_impl != nullptr || m_hWnd != 0 || record->owner == this) return FALSE;
+  CWnd* previous = record->owner;
+  m_impl = previous->m_impl;
+  m_hWnd = previous->m_hWnd;
+  m_nID = previous->m_nID;
+  m_pParent = previous->m_pParent;
+  previous->m_impl = nullptr;
+  previous->m_hWnd = 0;
   record->owner = this;
-  it->second = this;
+  if (m_pParent != nullptr && m_pParent->m_impl != nullptr)
+    for (auto& child : m_pParent->m_impl->children)
+      if (child.second == previous) child.second = this;
   return TRUE;
 }
 

@@ -295,6 +295,11 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   // Attaches this object to control `id` of parent (messages and drawing of
   // the control then go to this object).
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Attaches this object (without a window of its own) to the framework
+  // window wnd: its messages come here from now on, and what this object
+  // leaves to Default gets the window's default processing. The window goes
+  // with this object.
+  BOOL SubclassWindow(HWND wnd);
 
   int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
   BOOL DestroyWindow();
