@@ -3,10 +3,10 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/editor/stream_headers.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/audio_writer.h"
-#include "mpeglib/streams/output_file.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/writers/audio_writer.h"
+#include "mpeglib/streams/writers/output_file.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 CAud1StreamFile::CAud1StreamFile(const char* name) : CAud1StreamFile(name, kKindAud1) {}
 CAud1StreamFile::CAud1StreamFile(const char* name, uint32_t kind) : CStreamFile(name) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/flags.h"
+#include "mpeglib/base/flags.h"
 #include "platform/framework/afx_string.h"
 
 // Open state of a data file.

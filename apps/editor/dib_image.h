@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/flags.h"
-#include "mpeglib/access/owned_ptr.h"
+#include "mpeglib/base/flags.h"
+#include "mpeglib/base/owned_ptr.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/owned_object_ptr.h"
 

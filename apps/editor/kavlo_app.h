@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "apps/editor/small_dialogs.h"
-#include "mpeglib/access/flags.h"
+#include "mpeglib/base/flags.h"
 #include "platform/framework/app.h"
 #include "platform/framework/command_line.h"
 #include "platform/framework/mdi.h"

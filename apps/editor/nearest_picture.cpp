@@ -2,7 +2,7 @@
 #include "apps/editor/nearest_picture.h"
 
 #include "apps/editor/stream_file.h"
-#include "mpeglib/streams/video_navigation.h"
+#include "mpeglib/streams/handles/video_navigation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "apps/editor/drawdib_image.h"
 #include "apps/editor/stream_file.h"
-#include "mpeglib/streams/video_display.h"
+#include "mpeglib/streams/display/video_display.h"
 
 bool PictureCache::Ensure(CMediaFile& file) {
   if (m_cached.Get() != nullptr) return false;

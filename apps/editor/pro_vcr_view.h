@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "apps/editor/stream_doc.h"
-#include "mpeglib/access/flags.h"
+#include "mpeglib/base/flags.h"
 #include "platform/framework/form_view.h"
 
 class CPositionSlider;

@@ -6,9 +6,9 @@
 #include "apps/common/app_utilities.h"
 #include "apps/editor/nearest_picture.h"
 #include "apps/editor/stream_headers.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
 
 CPrg2StreamFile::CPrg2StreamFile(const char* name) : CPrg2StreamFile(name, kKindPrg2) {}
 CPrg2StreamFile::CPrg2StreamFile(const char* name, uint32_t kind) : CStreamFile(name) {

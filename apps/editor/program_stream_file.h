@@ -5,7 +5,7 @@
 
 #include "apps/editor/picture_cache.h"
 #include "apps/editor/stream_file.h"
-#include "mpeglib/access/flags.h"
+#include "mpeglib/base/flags.h"
 
 constexpr uint8_t kNoStream = 255;
 // A stream number's flag word: the stream opened and its format was read.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "apps/editor/dib_image.h"
-#include "mpeglib/access/flags.h"
+#include "mpeglib/base/flags.h"
 #include "mpeglib/access/frame_rate.h"
 #include "platform/framework/mdi.h"
 

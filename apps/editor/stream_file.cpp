@@ -3,8 +3,8 @@
 #include "apps/editor/stream_file.h"
 
 #include "apps/editor/drawdib_image.h"
-#include "mpeglib/streams/output_file.h"
-#include "mpeglib/streams/stream_open.h"
+#include "mpeglib/streams/writers/output_file.h"
+#include "mpeglib/streams/handles/stream_open.h"
 
 void EditorDebugText(const char* text) { OutputDebugStringA(text); }
 

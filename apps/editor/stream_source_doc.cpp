@@ -9,9 +9,9 @@
 #include "apps/editor/sequence_list.h"
 #include "apps/editor/source_list.h"
 #include "apps/editor/stream_file.h"
-#include "mpeglib/streams/audio_stream.h"
-#include "mpeglib/streams/video_display.h"
-#include "mpeglib/streams/video_navigation.h"
+#include "mpeglib/streams/handles/audio_stream.h"
+#include "mpeglib/streams/display/video_display.h"
+#include "mpeglib/streams/handles/video_navigation.h"
 
 IMPLEMENT_DYNAMIC(CStreamSourceDoc, CStreamDoc)
 

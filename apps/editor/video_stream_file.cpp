@@ -4,11 +4,11 @@
 #include "apps/common/app_utilities.h"
 #include "apps/editor/nearest_picture.h"
 #include "apps/editor/stream_headers.h"
-#include "mpeglib/streams/output_file.h"
-#include "mpeglib/streams/reencode_range.h"
-#include "mpeglib/streams/stream_open.h"
-#include "mpeglib/streams/video_stream.h"
-#include "mpeglib/streams/video_writer.h"
+#include "mpeglib/streams/writers/output_file.h"
+#include "mpeglib/streams/reencode/reencode_range.h"
+#include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/streams/handles/video_stream.h"
+#include "mpeglib/streams/writers/video_writer.h"
 #include "platform/framework/app.h"
 
 CVid2StreamFile::CVid2StreamFile(const char* name) : CVid2StreamFile(name, kKindVid2) {}
