@@ -68,9 +68,14 @@ int IntoOutputFile(const CutArgs& args, HGLOBAL source, uint32_t kind, CutResult
                    Write write) {
   ElementaryTemplate model(source, kind);
   HGLOBAL file = CreateOutputFile(args.out.c_str(), model.get());
-  const int ok = file ? write(file) : 0;
+  result->outputMade = file != 0;
+  int ok = file ? write(file) : 0;
   if (!ok && !result->error) result->error = LibraryLastError;
-  if (file) CloseOutputFile(file);
+  if (file && !CloseOutputFile(file) && ok) {
+    ok = 0;
+    result->error = LibraryLastError;
+  }
+  if (!file || result->error == kErrorFileWrite) result->errorPath = args.out;
   return ok;
 }
 
@@ -82,7 +87,10 @@ void PicturesOfTimes(const VideoFormatRecord& f, int32_t* a, int32_t* b) {
 
 int CutVideo(const CutArgs& args, HGLOBAL source, CutResult* result) {
   HGLOBAL video = VideoStreamOpen(source, uint8_t(args.stream));
-  if (!video) return 0;
+  if (!video) {
+    result->error = LibraryLastError;
+    return 0;
+  }
   int ok = 0;
   uint32_t info[4] = {};
   VideoFormatRecord format{};
@@ -122,7 +130,10 @@ int CutVideo(const CutArgs& args, HGLOBAL source, CutResult* result) {
 int CutAudio(const CutArgs& args, HGLOBAL source, CutResult* result) {
   const uint32_t sourceKind = KindOf(source);
   HGLOBAL audio = AudioStreamOpen(source, args.stream, sourceKind == kStreamAc3 ? 1 : 0);
-  if (!audio) return 0;
+  if (!audio) {
+    result->error = LibraryLastError;
+    return 0;
+  }
   int ok = 0;
   uint32_t info[4] = {};
   AudioFormatRecord format{};
@@ -192,13 +203,18 @@ int RunCut(const CutArgs& args, CutResult* result) {
   HGLOBAL source = OpenRead(args.in.c_str(), kOpenRead, kStreamUndetermined);
   if (!source) {
     result->error = LibraryLastError;
+    result->errorPath = args.in;
     return 0;
   }
   const int ok = args.video ? CutVideo(args, source, result) : CutAudio(args, source, result);
   CloseRead(source);
   result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   result->bytes = FileBytes(args.out);
-  if (ok) result->error = 0;
+  if (ok) {
+    result->error = 0;
+  } else if (result->errorPath.empty()) {
+    result->errorPath = args.in;
+  }
   return ok;
 }
 

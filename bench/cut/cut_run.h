@@ -28,6 +28,8 @@ struct CutResult {
   uint64_t bytes = 0;
   double seconds = 0;
   unsigned error = 0;
+  std::string errorPath;                     // the file the error is about
+  bool outputMade = false;                   // the run created OUT
   std::vector<PictIndexRecord> outputIndex;  // coding order, with keepIndex
 };
 

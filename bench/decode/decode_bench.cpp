@@ -5,8 +5,9 @@
 //   --yuv  each picture's Y, Cb and Cr planes (display size, 4:2:0, planar, 8 bit)
 //   --bgr  the 24-bit picture the library returns, rows top-down, no row padding
 //   --plain  the plain kernels (as TESBA_NO_MMX=1)
-// Last line: pictures=P seconds=S (S = decoding time only). A failed picture
-// ends the run with a non-zero status and its error code.
+// Last line: pictures=P seconds=S (S = decoding time only). A failure ends
+// the run with a non-zero status and its error line; the outputs are removed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_output.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
@@ -57,28 +59,29 @@ bool Parse(int argc, char** argv, Options* o) {
   return true;
 }
 
-int Fail(const char* call, unsigned code) {
-  std::printf("failed: %s error=%u\n", call, code);
-  return 1;
-}
-
-// The display-size planes of a picture buffer.
-void WritePlanes(FILE* out, const CPictureBuffer& p, uint32_t w, uint32_t h) {
-  for (uint32_t y = 0; y < h; ++y) std::fwrite(p.y + y * p.width, 1, w, out);
+// The display-size planes of a picture buffer, no larger than the buffer.
+bool WritePlanes(BenchOutput& out, const CPictureBuffer& p, uint32_t w, uint32_t h) {
+  w = std::min(w, p.width);
+  h = std::min(h, p.height);
+  bool ok = true;
+  for (uint32_t y = 0; y < h; ++y) ok = ok && out.Write(p.y + y * p.width, w);
   const uint32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
   for (const uint8_t* plane : {p.cb, p.cr})
-    for (uint32_t y = 0; y < ch; ++y) std::fwrite(plane + y * (p.width / 2), 1, cw, out);
+    for (uint32_t y = 0; y < ch; ++y) ok = ok && out.Write(plane + y * (p.width / 2), cw);
+  return ok;
 }
 
 // The DIB's rows top-down without padding.
-void WriteDib(FILE* out, HGLOBAL dib) {
+bool WriteDib(BenchOutput& out, HGLOBAL dib) {
   const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
   DibHeader h;
   std::memcpy(&h, bytes, sizeof h);
   const uint32_t rowBytes = DibRowBytes24(uint32_t(h.biWidth));
-  for (int32_t y = h.biHeight - 1; y >= 0; --y)
-    std::fwrite(bytes + h.biSize + size_t(y) * rowBytes, 1, size_t(h.biWidth) * 3, out);
+  bool ok = true;
+  for (int32_t y = h.biHeight - 1; y >= 0 && ok; --y)
+    ok = out.Write(bytes + h.biSize + size_t(y) * rowBytes, size_t(h.biWidth) * 3);
   GlobalUnlock(dib);
+  return ok;
 }
 
 }  // namespace
@@ -94,42 +97,44 @@ int main(int argc, char** argv) {
   if (o.plain) setenv("TESBA_NO_MMX", "1", 1);
   InitVideoDecoder();
   HGLOBAL descriptor = OpenRead(o.path.c_str(), 0, kStreamUndetermined);
-  if (!descriptor) return Fail("OpenRead", LibraryLastError);
+  if (!descriptor) return BenchFail(LibraryLastError, o.path);
   HGLOBAL stream = VideoStreamOpen(descriptor, uint8_t(o.video));
-  if (!stream) return Fail("VideoStreamOpen", LibraryLastError);
+  if (!stream) return BenchFail(LibraryLastError, o.path);
   uint32_t info[4];
-  if (!VideoGetInfo(stream, info, 0)) return Fail("VideoGetInfo", LibraryLastError);
+  if (!VideoGetInfo(stream, info, 0)) return BenchFail(LibraryLastError, o.path);
   VideoFormatRecord format;
   VideoGetFormat(stream, &format);
   const long pictures = long(info[2]);
   const long last = o.count < 0 ? pictures : std::min(pictures, o.first + o.count);
-  FILE* yuv = o.yuv.empty() ? nullptr : std::fopen(o.yuv.c_str(), "wb");
-  FILE* bgr = o.bgr.empty() ? nullptr : std::fopen(o.bgr.c_str(), "wb");
-  if ((!o.yuv.empty() && !yuv) || (!o.bgr.empty() && !bgr)) return Fail("fopen", 0);
+  BenchOutput yuv(o.yuv), bgr(o.bgr);
+  for (BenchOutput* out : {&yuv, &bgr})
+    if (!out->Path().empty() && !out->Open()) return BenchFail(out->Error(), out->Path());
   double seconds = 0;
   long done = 0;
   for (long n = o.first; n < last; ++n) {
     const auto start = std::chrono::steady_clock::now();
     HGLOBAL dib = 0;
     const CPictureBuffer* buffer = nullptr;
-    if (bgr)
+    if (!o.bgr.empty())
       dib = VideoDecodePicture(stream, int32_t(n), 0);
     else
       buffer = VideoDecodePictureBuffer(stream, int32_t(n));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!dib && !buffer) {
-      std::printf("failed: picture %ld error=%u\n", n, unsigned(LibraryLastError));
-      return 1;
+      std::printf("picture %ld\n", n);
+      return BenchFail(LibraryLastError, o.path);
     }
-    if (bgr) WriteDib(bgr, dib);
-    if (yuv) {
+    if (dib && !WriteDib(bgr, dib)) return BenchFail(bgr.Error(), bgr.Path());
+    if (!o.yuv.empty()) {
       if (!buffer) buffer = VideoDecodePictureBuffer(stream, int32_t(n));
-      WritePlanes(yuv, *buffer, format.horizontalSize, format.verticalSize);
+      if (!buffer) return BenchFail(LibraryLastError, o.path);
+      if (!WritePlanes(yuv, *buffer, format.horizontalSize, format.verticalSize))
+        return BenchFail(yuv.Error(), yuv.Path());
     }
     ++done;
   }
-  if (yuv) std::fclose(yuv);
-  if (bgr) std::fclose(bgr);
+  for (BenchOutput* out : {&yuv, &bgr})
+    if (!out->Path().empty() && !out->Commit()) return BenchFail(out->Error(), out->Path());
   VideoStreamClose(stream);
   CloseRead(descriptor);
   std::printf("pictures=%ld seconds=%.3f\n", done, seconds);

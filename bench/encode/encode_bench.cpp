@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "bench/encode/picture_budget.h"
+#include "bench/support/bench_output.h"
 #include "bench/encode/y4m_reader.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"
@@ -39,9 +41,23 @@ struct Options {
   long target = 0;
 };
 
+// The outputs made so far, removed when the run fails.
+std::vector<std::string> g_outputs;
+
+[[noreturn]] void Exit() {
+  for (const std::string& path : g_outputs) BenchRemovePartialOutput(path);
+  exit(1);
+}
+
 [[noreturn]] void Fail(const std::string& message) {
   fprintf(stderr, "encode_bench: %s\n", message.c_str());
-  exit(1);
+  Exit();
+}
+
+// A failure with one of the suite's codes, about the file at path.
+[[noreturn]] void Fail(uint16_t code, const std::string& path) {
+  BenchFail(code, path);
+  Exit();
 }
 
 bool ParseInt(const char* s, long low, long high, long* out) {
@@ -184,10 +200,13 @@ struct Output {
   FILE* file = nullptr;
   const char* name = nullptr;
   void Write(const void* data, size_t n) {
-    if (n && fwrite(data, 1, n, file) != n) Fail(std::string("cannot write ") + name);
+    if (n && fwrite(data, 1, n, file) != n) Fail(kErrorFileWrite, name);
   }
   void Close() {
-    if (file && fclose(file) != 0) Fail(std::string("cannot write ") + name);
+    if (file && fclose(file) != 0) {
+      file = nullptr;
+      Fail(kErrorFileWrite, name);
+    }
     file = nullptr;
   }
 };
@@ -370,17 +389,19 @@ int main(int argc, char** argv) {
   if (o.plain) setenv("TESBA_NO_MMX", "1", 1);
   signal(SIGXFSZ, SIG_IGN);  // a full file limit becomes a failed write
   FILE* in = fopen(o.input, "rb");
-  if (!in) Fail(std::string("cannot open ") + o.input);
+  if (!in) Fail(kErrorFileOpen, o.input);
   Y4mReader reader;
   std::string error;
   if (!reader.Open(in, &error)) Fail(std::string(o.input) + ": " + error);
   const Y4mHeader& h = reader.Header();
   Output out{fopen(o.output, "wb"), o.output};
-  if (!out.file) Fail(std::string("cannot create ") + o.output);
+  if (!out.file) Fail(kErrorFileOpen, o.output);
+  g_outputs.push_back(o.output);
   Output recon{nullptr, o.recon};
   if (o.recon) {
     recon.file = fopen(o.recon, "wb");
-    if (!recon.file) Fail(std::string("cannot create ") + o.recon);
+    if (!recon.file) Fail(kErrorFileOpen, o.recon);
+    g_outputs.push_back(o.recon);
   }
   if (!InitVideoEncoder()) Fail("encoder start-up failed");
   const auto start = std::chrono::steady_clock::now();

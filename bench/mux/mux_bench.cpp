@@ -2,7 +2,8 @@
 //           [--video-start-ms X] [--audio-start-ms Y]
 // Opens the two streams (elementary, or the first of their kind inside a
 // system or program file) and runs the matching multiplex. Last line:
-// bytes=B seconds=S. A failure prints its error code and exits non-zero.
+// bytes=B seconds=S. A failure prints its error line, removes the output the
+// run wrote and exits non-zero.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/mux/mux_bench_streams.h"
+#include "bench/support/bench_output.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "mpeglib/streams/mux/mux_run.h"
 
@@ -50,11 +52,11 @@ int main(int argc, char** argv) {
   }
   BenchStreams streams;
   if (!streams.Open(videoPath, audioPath)) {
-    std::printf("error=%u opening the streams\n", unsigned(streams.error));
-    return 1;
+    return BenchFail(uint16_t(streams.error), streams.errorPath);
   }
   const int32_t* vs = starts ? &videoStart : nullptr;
   const int32_t* as = starts ? &audioStart : nullptr;
+  const LibraryOutput output(outPath);
   const auto begin = std::chrono::steady_clock::now();
   int ok = 0;
   unsigned error = 0;
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   if (format != "ts") error = LibraryLastError;
   if (!ok) {
-    std::printf("error=%u\n", error);
-    return 1;
+    output.RemoveIfWritten();
+    return BenchFail(uint16_t(error), outPath);
   }
   struct stat st {};
   stat(outPath, &st);

@@ -22,15 +22,18 @@ int BenchStreams::Open(const char* videoPath, const char* audioPath) {
   audioSource = OpenRead(audioPath, kOpenRead, kStreamUndetermined);
   if (!videoSource || !audioSource) {
     error = LibraryLastError;
+    errorPath = videoSource ? audioPath : videoPath;
     return 0;
   }
   video = VideoStreamOpen(videoSource, 0);
   if (!video) {
     error = LibraryLastError;
+    errorPath = videoPath;
     return 0;
   }
   audio = AudioStreamOpen(audioSource, 0, KindOf(audioSource) == kStreamAc3 ? 1 : 0);
   if (!audio) {
+    errorPath = audioPath;
     error = LibraryLastError ? LibraryLastError : uint16_t(kErrorFormatUnreadable);
     return 0;
   }

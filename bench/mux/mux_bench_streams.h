@@ -10,6 +10,7 @@ struct BenchStreams {
   HGLOBAL videoSource = 0, audioSource = 0;  // stream descriptors
   HGLOBAL video = 0, audio = 0;              // stream blocks
   uint16_t error = 0;
+  const char* errorPath = "";  // the input the error is about
   // 1 when both streams were opened and their formats read.
   int Open(const char* videoPath, const char* audioPath);
   ~BenchStreams();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -13,9 +16,11 @@ struct ProgramRun {
   std::string output;
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
+// Runs a bench program of the build (or, with inBin false, a command line).
+ProgramRun RunProgram(const std::string& arguments, bool inBin = true) {
   ProgramRun run;
-  const std::string command = std::string(TESBA_BIN_DIR) + "/" + arguments + " 2>&1";
+  const std::string command =
+      (inBin ? std::string(TESBA_BIN_DIR) + "/" : std::string()) + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];
@@ -51,6 +56,56 @@ TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
     EXPECT_GT(run.status, 0) << c << "\n" << run.output;
     EXPECT_FALSE(run.output.empty()) << c;
   }
+}
+
+// A missing input names its path with the open code and its text.
+TEST(BenchPrograms, AMissingInputGivesTheOpenErrorLineWithItsPath) {
+  for (const char* program : {"decode_bench", "cut_bench"}) {
+    const std::string args =
+        std::string(program) + " /nonexistent/in.m2v" +
+        (std::string(program) == "cut_bench" ? " /tmp/tesba_unused.m2v --video 0 --first 0 --last 1"
+                                             : "");
+    const ProgramRun run = RunProgram(args);
+    EXPECT_EQ(run.status, 1) << args;
+    EXPECT_NE(run.output.find("error=258 FileOpen: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(/nonexistent/in.m2v)"), std::string::npos) << run.output;
+  }
+}
+
+// Writers onto a full device and under a file size limit: a non-zero status,
+// the write code with the output's path, and no partial output left behind.
+TEST(BenchPrograms, FailedWritesGiveTheWriteCodeAndLeaveNoPartialOutput) {
+  const std::string fx = TESBA_FIXTURES;
+  const std::string dir = "/tmp/tesba_bench_writes_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string video = fx + "/m2v_progressive.m2v", audio = fx + "/mp2_ffmpeg_48k_stereo.mp2";
+  struct Case {
+    std::string name, arguments;  // OUT stands for the output
+  } cases[] = {
+      {"decode yuv", "decode_bench " + video + " --yuv OUT"},
+      {"decode bgr", "decode_bench " + video + " --bgr OUT"},
+      {"cut", "cut_bench " + video + " OUT --video 0 --first 0 --last 14"},
+      {"cut audio", "cut_bench " + audio + " OUT --audio 0 --first 0 --last 20"},
+      {"mux mpeg2", "mux_bench " + video + " " + audio + " OUT --format mpeg2"},
+      {"mux mpeg1", "mux_bench " + video + " " + audio + " OUT --format mpeg1"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string limit : {"", "ulimit -f 4; "}) {
+      const std::string out = limit.empty() ? "/dev/full" : dir + "/out";
+      std::string arguments = c.arguments;
+      arguments.replace(arguments.find("OUT"), 3, out);
+      const ProgramRun run =
+          RunProgram("sh -c '" + limit + std::string(TESBA_BIN_DIR) + "/" + arguments + "'", false);
+      const std::string what = c.name + (limit.empty() ? " onto /dev/full" : " past 4 KB");
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.output;
+      EXPECT_NE(run.output.find("error=260 FileWrite: "), std::string::npos) << what << run.output;
+      EXPECT_NE(run.output.find("(" + out + ")"), std::string::npos) << what << run.output;
+      if (!limit.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(out)) << what;
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ int WriteAudioFrame(HGLOBAL output) {
         written == 0) {
       frame->SetWaiting(0);
       b->dataLength += done;
-      return Fail(kErrorFileRead);
+      return Fail(kErrorFileWrite);
     }
     done += written;
   }

@@ -75,16 +75,18 @@ HGLOBAL CreateOutputFile(const char* path, HGLOBAL templateDescriptor) {
 }
 
 int CloseOutputFile(HGLOBAL descriptor) {
+  bool closed;
   {
     BlockLock<StreamSourceDescriptor> d(descriptor);
     if (!d) {
       LibraryLastError = kErrorInvalid;
       return 0;
     }
-    if (d->file != 0) CloseHandle(d->file);
+    closed = d->file == 0 || CloseHandle(d->file);
     d->file = 0;
   }
   GlobalFree(descriptor);
-  LibraryLastError = kErrorNone;
-  return 1;
+  // The close is the last write: a failed one loses data as a failed write does.
+  LibraryLastError = closed ? kErrorNone : kErrorFileWrite;
+  return closed ? 1 : 0;
 }

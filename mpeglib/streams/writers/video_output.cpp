@@ -87,7 +87,7 @@ int WriteVideoOutputData(VideoOutputBlock* output, uint32_t n, const uint8_t* da
     DWORD written = 0;
     if (!WriteFile(d->file, data + done, n - done, &written, nullptr) || written == 0) {
       output->bytesWritten += done;
-      return Fail(kErrorFileRead);
+      return Fail(kErrorFileWrite);
     }
     done += written;
   }

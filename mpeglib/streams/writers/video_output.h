@@ -107,7 +107,7 @@ bool EnsureOutputWriterRoom(CBitWriter* writer, uint32_t n);
 int32_t OutputWriterBytes(const CBitWriter* writer);
 
 // Writes n bytes to the output file and counts them; 1, or 0 with 268 (no
-// file) or 259 (the write failed or was short).
+// file) or 260 (the write failed or was short).
 int WriteVideoOutputData(VideoOutputBlock* output, uint32_t n, const uint8_t* data);
 // Emits what was coded since the last restart; 0 (the code of
 // WriteVideoOutputData, or 769 without a byte area, 259 when the coded bytes

@@ -226,7 +226,7 @@ TEST(AudioWriter, Failures) {
     Output full("/dev/full", s.get(), format);
     ASSERT_NE(full.audio, HGLOBAL(0));
     EXPECT_EQ(WriteBlockFrames(a.get(), full.audio, 0, 3, 0, 0, 0), 0);
-    EXPECT_EQ(LibraryLastError, kErrorFileRead);
+    EXPECT_EQ(LibraryLastError, kErrorFileWrite);
     EXPECT_EQ(BlockOf(full.audio).frameCount, 0u);
   }
 }

@@ -97,7 +97,7 @@ TEST(VideoOutput, SavedRecordsCountReferenceDistances) {
 }
 
 // Emitting writes exactly the coded bytes and restarts the writer; onto a
-// full device it fails with 259 and counts nothing beyond what was written.
+// full device it fails with 260 and counts nothing beyond what was written.
 TEST(VideoOutput, EmitWritesCodedBytes) {
   TempDir dir;
   Source s("m2v_progressive.m2v");
@@ -115,7 +115,7 @@ TEST(VideoOutput, EmitWritesCodedBytes) {
   BareOutput full("/dev/full", s.get());
   ProcessBitWriter().PutBits(0x1B3, 32);
   EXPECT_EQ(EmitOutput(full.b), 0);
-  EXPECT_EQ(LibraryLastError, kErrorFileRead);
+  EXPECT_EQ(LibraryLastError, kErrorFileWrite);
   EXPECT_EQ(full.b->bytesWritten, 0u);
 }
 

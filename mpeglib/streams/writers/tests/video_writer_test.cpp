@@ -639,19 +639,19 @@ TEST(VideoWriter, Failures) {
   {
     const Written w = WriteRange(in, "/dev/full", 0, 9);
     EXPECT_EQ(w.ok, 0);
-    EXPECT_EQ(w.result.error, unsigned(kErrorFileRead));
+    EXPECT_EQ(w.result.error, unsigned(kErrorFileWrite));
   }
-  // A full disk in the first header, the middle and the end code: headers
-  // outside the copy keep 259, the copy reports 260. The source is measured
+  // A full disk in the first header, the middle and the end code: each is a
+  // failed write (260), never a read failure. The source is measured
   // before the limit, so that only the output runs out of room.
   const Written whole = WriteRange(in, dir / "whole.m2v", 0, 59);
   ASSERT_EQ(whole.ok, 1);
   const uint64_t size = whole.result.bytes;
   VideoSource s(in);
   ASSERT_EQ(s.count, 60u);
-  for (auto [limit, code] : {std::pair<uint64_t, unsigned>{8, kErrorFileRead},
+  for (auto [limit, code] : {std::pair<uint64_t, unsigned>{8, kErrorFileWrite},
                              {size / 2, kErrorFileWrite},
-                             {size - 2, kErrorFileRead}}) {
+                             {size - 2, kErrorFileWrite}}) {
     const std::string out = dir / "limited.m2v";
     const int child = stream_test::RunWithFileLimit(limit, [&] {
       VideoOut o(out, s);
