@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -409,9 +410,13 @@ TEST_F(EncodeChecks, BadInputAndOutputFailWithAMessage) {
   for (const FailureCase& c : cases) {
     const ShellResult r = Shell(c.command);
     EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
-    EXPECT_NE(r.out.find("encode_bench: "), std::string::npos) << c.what;
+    // Files give the error line with the path; the rest a message of the bench.
+    EXPECT_TRUE(r.out.find("encode_bench: ") != std::string::npos ||
+                r.out.find("error=") != std::string::npos)
+        << c.what;
     EXPECT_EQ(r.out.find("pictures="), std::string::npos) << c.what;
   }
+  EXPECT_FALSE(std::filesystem::exists(Path("full.mpv")));
 }
 
 }  // namespace
