@@ -1,5 +1,6 @@
 #include "mpeglib/access/video_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -207,6 +208,11 @@ int32_t NearestInt32(double v) {
   return static_cast<int32_t>(t);
 }
 
+// ISO/IEC 13818-2 Table 7-6 (q_scale_type 1).
+constexpr uint8_t kNonLinearScale[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10, 12,
+                                         14, 16, 18, 20, 22, 24, 28, 32, 36,  40, 44,
+                                         48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
+
 }  // namespace
 
 const float PictureRateTable[16] = {25.0f, 23.976f, 24.0f, 25.0f, 29.97f, 30.0f, 50.0f, 59.94f,
@@ -221,6 +227,11 @@ const uint8_t DefaultIntraMatrix[64] = {
     Z(52), Z(53), Z(54), Z(55), Z(56), Z(57), Z(58), Z(59), Z(60), Z(61), Z(62), Z(63)
 #undef Z
 };
+
+int QuantiserScale(int code, int qScaleType) {
+  code = std::clamp(code, 1, 31);
+  return qScaleType ? kNonLinearScale[code] : 2 * code;
+}
 
 int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* r) {
   if (buffer == nullptr || r == nullptr) return 0;

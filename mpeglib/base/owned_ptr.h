@@ -9,34 +9,9 @@
 #include <new>
 
 #include "mpeglib/base/global_block.h"
+#include "platform/framework/owned_ptr_base.h"
 
 [[noreturn]] void AfxThrowMemoryException();
-
-// Common part: the pointer and the owns flag (1 when the holder deletes).
-template <typename T>
-class COwnedPtrBase {
- public:
-  T* Get() const { return m_ptr; }
-  T* operator->() const { return m_ptr; }
-  bool Owns() const { return m_owns != 0; }
-  // Points at an object without changing the owns flag's meaning for it.
-  void Attach(T* p, bool owns) {
-    m_ptr = p;
-    m_owns = owns ? 1 : 0;
-  }
-  // Gives the object away: the holder forgets it without deleting it.
-  T* Detach() {
-    T* p = m_ptr;
-    m_ptr = nullptr;
-    return p;
-  }
-
- protected:
-  COwnedPtrBase() = default;
-  ~COwnedPtrBase() = default;
-  T* m_ptr = nullptr;
-  uint32_t m_owns = 0;
-};
 
 // Raw bytes made with operator new and released with operator delete.
 class COwnedBufferPtr : public COwnedPtrBase<uint8_t> {

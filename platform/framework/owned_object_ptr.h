@@ -2,8 +2,10 @@
 // virtual destructor when the holder owns it.
 #pragma once
 
-#include "mpeglib/base/owned_ptr.h"
+#include <new>
+
 #include "platform/framework/core.h"
+#include "platform/framework/owned_ptr_base.h"
 
 // A framework object, deleted through CObject's virtual destructor.
 class COwnedObjectPtr : public COwnedPtrBase<CObject> {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/vlc_tables.h"
-#include "mpeglib/codec/encoder/quantise.h"
 
 namespace {
 // Matrices arrive in zigzag order; the tables are kept in raster order.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/base/pump_messages.h"
-#include "mpeglib/codec/dsp/packed_quant.h"
+#include "mpeglib/codec/encoder/packed_quant.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"
 #include "mpeglib/codec/encoder/local_reconstruction.h"

@@ -9,22 +9,12 @@ const uint8_t kZigzagScan[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25,
 
 namespace {
 
-// ISO/IEC 13818-2 Table 7-6 (q_scale_type 1).
-constexpr uint8_t kNonLinearScale[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10, 12,
-                                         14, 16, 18, 20, 22, 24, 28, 32, 36,  40, 44,
-                                         48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
-
 constexpr uint8_t kFlatWeights[64] = {
     16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
     16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
     16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 
 }  // namespace
-
-int QuantiserScale(int code, int qScaleType) {
-  code = std::clamp(code, 1, 31);
-  return qScaleType ? kNonLinearScale[code] : 2 * code;
-}
 
 const uint8_t* IntraWeights(const VideoFormatRecord& f) {
   return f.loadIntraQuantiserMatrix ? f.intraQuantiserMatrix : DefaultIntraMatrix;

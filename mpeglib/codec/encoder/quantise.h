@@ -11,8 +11,6 @@
 
 // Scan position -> raster index of the zigzag scan.
 extern const uint8_t kZigzagScan[64];
-// quantiser_scale of quantiser_scale_code 1..31 (index 0 unused).
-int QuantiserScale(int code, int qScaleType);
 
 using QuantTable = int32_t[64];
 

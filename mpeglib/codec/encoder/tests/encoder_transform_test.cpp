@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mpeglib/codec/dsp/forward_dct.h"
-#include "mpeglib/codec/dsp/packed_quant.h"
+#include "mpeglib/codec/encoder/packed_quant.h"
 #include "mpeglib/codec/encoder/quantise.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mpeglib/codec/dsp/packed_quant.h"
+#include "mpeglib/codec/encoder/packed_quant.h"
 
 #include <emmintrin.h>
 
