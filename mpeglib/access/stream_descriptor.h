@@ -74,3 +74,11 @@ static_assert(offsetof(StreamSourceDescriptor, format) == 148);
 
 // The library's process-wide last error (0 after a successful handle call).
 extern MPEGErrorCode LibraryLastError;
+
+// A library function's failure: code stored as the last error, and the
+// result it returns (0, a null handle, -1, ...).
+template <class R = int>
+R FailWith(MPEGErrorCode code, R result = R()) {
+  LibraryLastError = code;
+  return result;
+}

@@ -3,18 +3,12 @@
 
 #include <cstring>
 #include <map>
-#include <new>
 
 #include "libs/streamdlls/rostam/annex_writer.h"
 #include "mpeglib/access/index/index_seq_table.h"
 #include "mpeglib/access/index/stream_index.h"
-#include "platform/win32/handles.h"
 
 namespace {
-
-CStreamIndex* X(ROSTAM_INDEX h) {
-  return static_cast<CStreamIndex*>(LookupObjectHandle(h, kHandleStreamIndex));
-}
 
 // The tables handed out, by index handle.
 std::map<ROSTAM_INDEX, HGLOBAL>& ExportTables() {
@@ -29,113 +23,87 @@ void FreeExportTable(ROSTAM_INDEX h) {
   ExportTables().erase(it);
 }
 
-template <class R, class F>
-R With(ROSTAM_INDEX h, R fallback, F f) {
-  CStreamIndex* x = X(h);
-  if (!x) return fallback;
-  try {
-    return f(x);
-  } catch (...) {
-    x->SetError(kErrorAllocation);
-    return fallback;
-  }
-}
-
-ROSTAM_INDEX Register(CStreamIndex* x) {
-  if (!x) return 0;
-  const ROSTAM_INDEX h = RegisterObjectHandle(x, kHandleStreamIndex);
-  if (!h) delete x;
-  return h;
-}
-
 }  // namespace
 
 TESBA_EXPORT ROSTAM_INDEX CreateIndex(HGLOBAL stream, int kind, int n, const char* dir, int hint) {
-  try {
-    return Register(new (std::nothrow) CStreamIndex(stream, uint32_t(kind), uint32_t(n), dir,
-                                                    hint > 0 ? uint32_t(hint) : 0));
-  } catch (...) {
-    return 0;
-  }
+  return CStreamIndex::CreateHandle(stream, uint32_t(kind), uint32_t(n), dir,
+                                    hint > 0 ? uint32_t(hint) : 0);
 }
 
 TESBA_EXPORT void DeleteIndex(ROSTAM_INDEX h) {
-  CStreamIndex* x = X(h);
-  if (!x) return;
+  if (!CStreamIndex::FromHandle(h)) return;
   FreeExportTable(h);
-  ReleaseObjectHandle(h);
-  delete x;
+  CStreamIndex::DeleteHandle(h);
 }
 
 TESBA_EXPORT ROSTAM_INDEX CreateIndexCopy(ROSTAM_INDEX h, const char* path) {
-  return With<ROSTAM_INDEX>(h, 0, [&](CStreamIndex* x) -> ROSTAM_INDEX {
+  return CStreamIndex::With<ROSTAM_INDEX>(h, 0, [&](CStreamIndex* x) -> ROSTAM_INDEX {
     CStreamIndex* copy = path ? CStreamIndex::CreateCopy(x, path) : nullptr;
     if (!copy) x->SetError(kErrorIndexTempFile);
-    return Register(copy);
+    return CStreamIndex::Register(copy);
   });
 }
 
 TESBA_EXPORT void DeleteIndexCopy(ROSTAM_INDEX h) { DeleteIndex(h); }
 
 TESBA_EXPORT int GetInfo(ROSTAM_INDEX h) {
-  return With(h, 0, [](CStreamIndex* x) { return x->GetInfoScanOnly(); });
+  return CStreamIndex::With(h, 0, [](CStreamIndex* x) { return x->GetInfoScanOnly(); });
 }
 
 TESBA_EXPORT int CreateFullIndexInfo(ROSTAM_INDEX h) {
-  return With(h, 0, [](CStreamIndex* x) { return x->CreateFullIndexInfo(); });
+  return CStreamIndex::With(h, 0, [](CStreamIndex* x) { return x->CreateFullIndexInfo(); });
 }
 
 TESBA_EXPORT int GetIndexPosition(ROSTAM_INDEX h, int picture, uint32_t* record) {
-  return With(h, 0, [&](CStreamIndex* x) {
+  return CStreamIndex::With(h, 0, [&](CStreamIndex* x) {
     return picture >= 0 && record ? x->GetIndexPosition(uint32_t(picture), record) : 0;
   });
 }
 
 TESBA_EXPORT int GetPictIndex(ROSTAM_INDEX h, uint32_t record, PictIndexRecord* out) {
-  return With(h, 0, [&](CStreamIndex* x) {
-    if (x->GetKind() != kIndexVideo || record >= x->GetCount() || !out) return 0;
-    *out = *x->Pict(record);
-    return 1;
-  });
+  return CStreamIndex::With(h, 0, [&](CStreamIndex* x) { return x->GetPictIndex(record, out); });
 }
 
 TESBA_EXPORT int GetSoundIndex(ROSTAM_INDEX h, int frame, SoundIndexRecord* out) {
-  return With(h, 0, [&](CStreamIndex* x) {
+  return CStreamIndex::With(h, 0, [&](CStreamIndex* x) {
     return frame >= 0 && out ? x->GetSoundIndex(uint32_t(frame), out) : 0;
   });
 }
 
 TESBA_EXPORT int SavePictIndex(ROSTAM_INDEX h, const void* record) {
-  return With(h, 0, [&](CStreamIndex* x) { return record ? x->AppendRecord(record) : 0; });
+  return CStreamIndex::With(h, 0,
+                            [&](CStreamIndex* x) { return record ? x->AppendRecord(record) : 0; });
 }
 
 TESBA_EXPORT void* GetIndex(ROSTAM_INDEX h, uint32_t record) {
-  return With<void*>(h, nullptr, [&](CStreamIndex* x) { return x->GetIndex(record); });
+  return CStreamIndex::With<void*>(h, nullptr,
+                                   [&](CStreamIndex* x) { return x->GetIndex(record); });
 }
 
 TESBA_EXPORT void* GetNextIndex(ROSTAM_INDEX h) {
-  return With<void*>(h, nullptr, [](CStreamIndex* x) { return x->GetNextIndex(); });
+  return CStreamIndex::With<void*>(h, nullptr, [](CStreamIndex* x) { return x->GetNextIndex(); });
 }
 
-TESBA_EXPORT int ReleaseIndex(ROSTAM_INDEX h) { return X(h) ? 1 : 0; }
+TESBA_EXPORT int ReleaseIndex(ROSTAM_INDEX h) { return CStreamIndex::FromHandle(h) ? 1 : 0; }
 
 TESBA_EXPORT int WriteBufferIndexInStreamIndexFile(ROSTAM_INDEX h) {
-  return With(h, 0, [](CStreamIndex* x) { return x->WriteBufferIndexInStreamIndexFile(); });
+  return CStreamIndex::With(h, 0,
+                            [](CStreamIndex* x) { return x->WriteBufferIndexInStreamIndexFile(); });
 }
 
 TESBA_EXPORT int WriteStreamIndexInIndexFile(ROSTAM_INDEX h) {
-  return With(h, 0, [](CStreamIndex* x) { return WriteAnnexSection(x); });
+  return CStreamIndex::With(h, 0, [](CStreamIndex* x) { return WriteAnnexSection(x); });
 }
 
 TESBA_EXPORT int UpdateIndexSeqHeader(ROSTAM_INDEX h, int high, int low, int offset, int) {
-  return With(h, 0, [&](CStreamIndex* x) {
+  return CStreamIndex::With(h, 0, [&](CStreamIndex* x) {
     return x->InsertSeqHeader(uint8_t(high), uint32_t(low), uint16_t(offset));
   });
 }
 
 TESBA_EXPORT int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoFormatRecord* out,
                                     int entry) {
-  return With(h, 0, [&](CStreamIndex* x) {
+  return CStreamIndex::With(h, 0, [&](CStreamIndex* x) {
     return out && entry >= 0 ? x->ReadSequenceHeader(descriptor, out, uint32_t(entry)) : 0;
   });
 }
@@ -143,7 +111,7 @@ TESBA_EXPORT int ReadSequenceHeader(ROSTAM_INDEX h, HGLOBAL descriptor, VideoFor
 // The index's table in 8-byte entries: a block of its own per handle, made
 // again at each call and freed with the index.
 TESBA_EXPORT void* GetSeqHeaderTable(ROSTAM_INDEX h) {
-  return With<void*>(h, nullptr, [&](CStreamIndex* x) -> void* {
+  return CStreamIndex::With<void*>(h, nullptr, [&](CStreamIndex* x) -> void* {
     auto* t = static_cast<uint8_t*>(x->GetSeqHeaderTable());
     if (!t) return nullptr;
     uint32_t count;
@@ -170,12 +138,12 @@ TESBA_EXPORT void* GetSeqHeaderTable(ROSTAM_INDEX h) {
 }
 
 TESBA_EXPORT void ReleaseSeqHeaderTable(ROSTAM_INDEX h) {
-  if (!X(h)) return;
+  if (!CStreamIndex::FromHandle(h)) return;
   auto it = ExportTables().find(h);
   if (it != ExportTables().end()) GlobalUnlock(it->second);
 }
 
 TESBA_EXPORT uint16_t GetIndexError(ROSTAM_INDEX h) {
-  CStreamIndex* x = X(h);
+  CStreamIndex* x = CStreamIndex::FromHandle(h);
   return x ? x->GetError() : uint16_t(kErrorBadIndex);
 }

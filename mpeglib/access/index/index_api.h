@@ -1,21 +1,17 @@
-// Flat function interface of the stream index. An index handle is the 32-bit
-// object handle CreateIndex returns (kept at offset 76 of an audio stream
-// block and 536 of a video stream block). A null or stale handle gives the
-// result named for it and sets nothing; no exception leaves these functions.
+// Flat function interface of the stream index, for the index library and
+// the exported names; the library's own code calls CStreamIndex. An index
+// handle is the 32-bit object handle CreateIndex returns (kept at offset 76 of
+// an audio stream block and 536 of a video stream block). A null or stale
+// handle gives the result named for it and sets nothing; no exception leaves
+// these functions.
 #pragma once
 
 #include <cstdint>
 
 #include "mpeglib/access/index/index_records.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/video_format.h"
 #include "platform/win32/win32.h"
-
-class CStreamIndex;
-
-typedef DWORD HINDEX;
-
-// The object behind a handle, or null.
-CStreamIndex* IndexFromHandle(HINDEX index);
 
 // kind 0 video, 1 MPEG audio, 11 AC-3; 0 when no object can be made (an
 // object that is not ready is still returned).

@@ -22,6 +22,10 @@
 struct AudioStreamBlock;
 struct VideoStreamBlock;
 
+// The handle of an index object: a 32-bit object handle (kept at offset 76 of
+// an audio stream block and 536 of a video stream block).
+typedef DWORD HINDEX;
+
 class CIndexRecordStore : public CBitstreamBuffer {
  public:
   CIndexRecordStore(uint32_t kind, uint32_t hint);
@@ -139,6 +143,34 @@ class CStreamIndex : public CIndexTempFile {
                uint32_t hint);
   ~CStreamIndex() override;
 
+  // ---- handles ----
+  // kind 0 video, 1 MPEG audio, 11 AC-3: a new object under a new handle, or
+  // 0 when none can be made (an object that is not ready still gets one).
+  static HINDEX CreateHandle(HGLOBAL stream, uint32_t kind, uint32_t streamNumber,
+                             const char* directory, uint32_t hint);
+  // The object under a new handle; 0 (and the object deleted) when no handle
+  // can be had, or for a null object.
+  static HINDEX Register(CStreamIndex* index);
+  // The object of a handle, or null for a null or stale handle.
+  static CStreamIndex* FromHandle(HINDEX h);
+  // Deletes the object of a handle and frees the handle; nothing for a null
+  // or stale handle.
+  static void DeleteHandle(HINDEX h);
+  // Runs f on the object of a handle, for the flat interfaces: the fallback
+  // for a null or stale handle, and for an exception from below (the object's
+  // error then becomes kErrorAllocation).
+  template <class R, class F>
+  static R With(HINDEX h, R fallback, F f) {
+    CStreamIndex* index = FromHandle(h);
+    if (!index) return fallback;
+    try {
+      return f(index);
+    } catch (...) {
+      index->SetError(kErrorAllocation);
+      return fallback;
+    }
+  }
+
   bool IsReady() const { return m_ready != 0; }
   uint32_t SourceKind() const { return m_annex.sourceKind; }
   HGLOBAL Stream() const { return m_stream; }
@@ -150,6 +182,13 @@ class CStreamIndex : public CIndexTempFile {
   int CreateFullIndexInfo();
   int GetIndexPosition(uint32_t n, uint32_t* record);
   uint8_t* GetIndex(uint32_t r) { return GetRecord(r); }
+  // A copy of picture record r; 0 unless this is a video index holding r.
+  int GetPictIndex(uint32_t r, PictIndexRecord* out);
+  // A copy of the record of picture n (display order).
+  int GetPictureRecord(uint32_t n, PictIndexRecord* out) {
+    uint32_t r;
+    return GetIndexPosition(n, &r) && GetPictIndex(r, out);
+  }
   uint8_t* GetNextIndex();
   int WriteBufferIndexInStreamIndexFile();
   // Makes the file's node list and table current (they may lag behind the

@@ -19,17 +19,17 @@ bool AtOrBefore(const SeqHeaderEntry& e, const PictIndexRecord& p) {
 
 // Calls f(table, count) on the locked table; `otherwise` when there is none.
 template <typename T, typename F>
-T WithSeqTable(HINDEX index, T otherwise, F f) {
-  auto* table = static_cast<uint8_t*>(GetSeqHeaderTable(index));
+T WithSeqTable(CStreamIndex* index, T otherwise, F f) {
+  auto* table = index ? static_cast<uint8_t*>(index->GetSeqHeaderTable()) : nullptr;
   if (table == nullptr) return otherwise;
   uint32_t count;
   std::memcpy(&count, table, 4);
   const T result = f(table, count);
-  ReleaseSeqHeaderTable(index);
+  index->ReleaseSeqHeaderTable();
   return result;
 }
 
-int32_t LastEntryAtOrBefore(HINDEX index, const PictIndexRecord& record) {
+int32_t LastEntryAtOrBefore(CStreamIndex* index, const PictIndexRecord& record) {
   return WithSeqTable<int32_t>(index, -1, [&](uint8_t* table, uint32_t count) {
     int32_t found = -1;
     for (uint32_t k = 0; k < count && AtOrBefore(*SeqEntry(table, k), record); ++k)
@@ -41,14 +41,12 @@ int32_t LastEntryAtOrBefore(HINDEX index, const PictIndexRecord& record) {
 // The index's loaded range as the decoder's coded-picture source.
 class IndexSource : public CodedPictureSource {
  public:
-  IndexSource(HINDEX index, HGLOBAL descriptor, uint64_t dataLength, uint32_t* formatEntry)
+  IndexSource(CStreamIndex* index, HGLOBAL descriptor, uint64_t dataLength, uint32_t* formatEntry)
       : m_index(index),
         m_descriptor(descriptor),
         m_dataLength(dataLength),
-        m_formatEntry(formatEntry) {
-    const CStreamIndex* object = IndexFromHandle(index);
-    m_count = object != nullptr ? object->GetCount() : 0;
-  }
+        m_formatEntry(formatEntry),
+        m_count(index->GetCount()) {}
   uint32_t Count() const override { return m_count; }
   CodedPictureRecord Record(uint32_t k) const override {
     const PictIndexRecord& p = Pict(k);
@@ -71,24 +69,24 @@ class IndexSource : public CodedPictureSource {
   bool FormatFor(uint32_t k, VideoFormatRecord* format) const override {
     const int32_t entry = LastEntryAtOrBefore(m_index, Pict(k));
     if (entry < 0 || uint32_t(entry) + 1 == *m_formatEntry) return true;
-    if (!ReadSequenceHeader(m_index, m_descriptor, format, uint32_t(entry))) return false;
+    if (!m_index->ReadSequenceHeader(m_descriptor, format, uint32_t(entry))) return false;
     *m_formatEntry = uint32_t(entry) + 1;
     return true;
   }
 
  private:
   const PictIndexRecord& Pict(uint32_t k) const {
-    return *static_cast<const PictIndexRecord*>(GetIndex(m_index, k));
+    return *reinterpret_cast<const PictIndexRecord*>(m_index->GetIndex(k));
   }
-  HINDEX m_index;
+  CStreamIndex* m_index;
   HGLOBAL m_descriptor;
   uint64_t m_dataLength;
   uint32_t* m_formatEntry;
-  uint32_t m_count = 0;
+  uint32_t m_count;
 };
 
 struct StreamInfo {
-  HINDEX index = 0;
+  CStreamIndex* index = nullptr;
   HGLOBAL descriptor = 0;
   uint64_t dataLength = 0;
 };
@@ -96,7 +94,7 @@ struct StreamInfo {
 bool ReadStreamInfo(HGLOBAL streamBlock, StreamInfo* info) {
   auto* block = static_cast<VideoStreamBlock*>(GlobalLock(streamBlock));
   if (block == nullptr) return false;
-  info->index = block->index;
+  info->index = CStreamIndex::FromHandle(block->index);
   info->descriptor = block->descriptor;
   GlobalUnlock(streamBlock);
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(info->descriptor));
@@ -112,21 +110,20 @@ int DecodePicture(HGLOBAL streamBlock, VideoDecoderContext* context, VideoFormat
                   uint32_t, uint32_t r) {
   StreamInfo info;
   if (context == nullptr || format == nullptr || !ReadStreamInfo(streamBlock, &info) ||
-      GetIndex(info.index, 0) == nullptr) {
+      info.index == nullptr || info.index->GetIndex(0) == nullptr) {
     LibraryLastError = kErrorPictureDecode;
     return 0;
   }
   IndexSource source(info.index, info.descriptor, info.dataLength, &context->formatEntry);
   uint16_t error = kErrorPictureDecode;
   const int ok = DecodeCodedPicture(source, context, format, r, &error);
-  ReleaseIndex(info.index);
   if (!ok) LibraryLastError = error;
   return ok;
 }
 
 int IsSeqHeaderEntryOfPicture(HINDEX index, int32_t k, const PictIndexRecord* record) {
   if (k < 0 || record == nullptr) return 0;
-  return WithSeqTable<int>(index, 0, [&](uint8_t* table, uint32_t count) {
+  return WithSeqTable<int>(CStreamIndex::FromHandle(index), 0, [&](uint8_t* table, uint32_t count) {
     if (uint32_t(k) >= count || !AtOrBefore(*SeqEntry(table, uint32_t(k)), *record)) return 0;
     return (uint32_t(k) + 1 < count && AtOrBefore(*SeqEntry(table, uint32_t(k) + 1), *record)) ? 0
                                                                                                : 1;
@@ -134,25 +131,25 @@ int IsSeqHeaderEntryOfPicture(HINDEX index, int32_t k, const PictIndexRecord* re
 }
 
 int IsSeqHeaderEntryOfPictureNumber(HINDEX index, int32_t k, uint32_t pictureNumber) {
-  if (k < 0) return 0;
-  uint32_t r;
+  CStreamIndex* object = CStreamIndex::FromHandle(index);
   PictIndexRecord record;
-  if (!GetIndexPosition(index, pictureNumber, &r) || !GetPictIndex(index, r, &record)) return 0;
+  if (k < 0 || !object || !object->GetPictureRecord(pictureNumber, &record)) return 0;
   return IsSeqHeaderEntryOfPicture(index, k, &record);
 }
 
 int32_t FindSeqHeaderEntry(HGLOBAL descriptor, HINDEX index, VideoFormatRecord* format,
                            const PictIndexRecord* record) {
+  CStreamIndex* object = CStreamIndex::FromHandle(index);
   if (record == nullptr) return -1;
-  const int32_t entry = LastEntryAtOrBefore(index, *record);
+  const int32_t entry = LastEntryAtOrBefore(object, *record);
   if (entry < 0 || format == nullptr) return entry;
-  return ReadSequenceHeader(index, descriptor, format, uint32_t(entry)) ? entry : -1;
+  return object->ReadSequenceHeader(descriptor, format, uint32_t(entry)) ? entry : -1;
 }
 
 int32_t FindSeqHeaderEntryOfPicture(HGLOBAL descriptor, HINDEX index, VideoFormatRecord* format,
                                     uint32_t pictureNumber) {
-  uint32_t r;
+  CStreamIndex* object = CStreamIndex::FromHandle(index);
   PictIndexRecord record;
-  if (!GetIndexPosition(index, pictureNumber, &r) || !GetPictIndex(index, r, &record)) return -1;
+  if (!object || !object->GetPictureRecord(pictureNumber, &record)) return -1;
   return FindSeqHeaderEntry(descriptor, index, format, &record);
 }

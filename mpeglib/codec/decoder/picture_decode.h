@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "platform/win32/win32.h"

@@ -1,6 +1,6 @@
 #include "mpeglib/streams/display/video_display.h"
 
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -16,11 +16,6 @@ namespace {
 
 constexpr UINT kZeroedBlock = GHND;
 
-int Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
-}
-
 // Steps shared by the DIB and buffer forms: the buffer holding picture n
 // (decoded when none holds it) and the context, or null.
 CPictureBuffer* BufferOfPicture(HGLOBAL stream, int32_t n, VideoDecoderContext** contextOut,
@@ -29,19 +24,19 @@ CPictureBuffer* BufferOfPicture(HGLOBAL stream, int32_t n, VideoDecoderContext**
   uint32_t count;
   {
     BlockLock<VideoStreamBlock> block(stream);
-    if (!block) return Fail(kErrorLock), nullptr;
+    if (!block) return FailWith(kErrorLock, nullptr);
     count = block->pictureCount;
     contextBlock = block->decoderContext;
   }
-  if (n < 0 || uint32_t(n) >= count) return Fail(kErrorPictureNumber), nullptr;
+  if (n < 0 || uint32_t(n) >= count) return FailWith(kErrorPictureNumber, nullptr);
   if (contextBlock == 0) {
     if (!VideoDecoderOpen(stream, 1)) return nullptr;
     BlockLock<VideoStreamBlock> block(stream);
-    if (!block) return Fail(kErrorLock), nullptr;
+    if (!block) return FailWith(kErrorLock, nullptr);
     contextBlock = block->decoderContext;
   }
   auto* context = static_cast<VideoDecoderContext*>(GlobalLock(contextBlock));
-  if (context == nullptr) return Fail(kErrorLock), nullptr;
+  if (context == nullptr) return FailWith(kErrorLock, nullptr);
   *contextOut = context;
   *contextHandle = contextBlock;
   const int slots[3] = {kSlotCurrent, kSlotSecond, kSlotFirst};
@@ -53,10 +48,11 @@ CPictureBuffer* BufferOfPicture(HGLOBAL stream, int32_t n, VideoDecoderContext**
     }
   }
   BlockLock<VideoStreamBlock> block(stream);
-  if (!block) return Fail(kErrorLock), nullptr;
+  if (!block) return FailWith(kErrorLock, nullptr);
+  CStreamIndex* index = CStreamIndex::FromHandle(block->index);
   uint32_t record;
-  if (!GetIndexPosition(block->index, uint32_t(n), &record))
-    return Fail(kErrorIndexPosition), nullptr;
+  if (!index || !index->GetIndexPosition(uint32_t(n), &record))
+    return FailWith(kErrorIndexPosition, nullptr);
   if (!DecodePicture(stream, context, &block->format, block->pictureCount, record)) return nullptr;
   *meanQuantiser = context->meanQuantiser[kSlotCurrent];
   return context->current;
@@ -66,14 +62,15 @@ CPictureBuffer* BufferOfPicture(HGLOBAL stream, int32_t n, VideoDecoderContext**
 
 int VideoDecoderOpen(HGLOBAL stream, uint32_t mode) {
   BlockLock<VideoStreamBlock> block(stream);
-  if (!block) return Fail(kErrorLock);
-  if (block->pictureCount == kNotMeasured && !GetInfo(block->index)) return 0;
+  if (!block) return FailWith(kErrorLock);
+  CStreamIndex* index = CStreamIndex::FromHandle(block->index);
+  if (block->pictureCount == kNotMeasured && !(index && index->GetInfo())) return 0;
   if (block->decoderContext == 0) {
     block->decoderContext = GlobalAlloc(kZeroedBlock, sizeof(VideoDecoderContext));
-    if (block->decoderContext == 0) return Fail(kErrorAllocation);
+    if (block->decoderContext == 0) return FailWith(kErrorAllocation);
   }
   auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
-  if (context == nullptr) return Fail(kErrorLock);
+  if (context == nullptr) return FailWith(kErrorLock);
   if (context->dib == 0) context->dibPictureNumber = -1;
   context->mode = mode;
   const VideoFormatRecord& f = block->format;
@@ -83,7 +80,7 @@ int VideoDecoderOpen(HGLOBAL stream, uint32_t mode) {
   if (!ok) {
     GlobalFree(block->decoderContext);
     block->decoderContext = 0;
-    return Fail(kErrorAllocation);
+    return FailWith(kErrorAllocation);
   }
   LibraryLastError = kErrorNone;
   return 1;
@@ -103,13 +100,13 @@ HGLOBAL VideoDecodePicture(HGLOBAL stream, int32_t n, uint32_t) {
   HGLOBAL contextBlock;
   {
     BlockLock<VideoStreamBlock> block(stream);
-    if (!block) return Fail(kErrorLock);
-    if (n < 0 || uint32_t(n) >= block->pictureCount) return Fail(kErrorPictureNumber);
+    if (!block) return FailWith(kErrorLock);
+    if (n < 0 || uint32_t(n) >= block->pictureCount) return FailWith(kErrorPictureNumber);
     contextBlock = block->decoderContext;
   }
   if (contextBlock != 0) {
     auto* context = static_cast<VideoDecoderContext*>(GlobalLock(contextBlock));
-    if (context == nullptr) return Fail(kErrorLock);
+    if (context == nullptr) return FailWith(kErrorLock);
     const bool shown = context->dibPictureNumber == n;
     const HGLOBAL dib = context->dib;
     GlobalUnlock(contextBlock);
@@ -140,10 +137,10 @@ HGLOBAL VideoDecodePicture(HGLOBAL stream, int32_t n, uint32_t) {
 
 int VideoDecoderClose(HGLOBAL stream) {
   BlockLock<VideoStreamBlock> block(stream);
-  if (!block) return Fail(kErrorLock);
+  if (!block) return FailWith(kErrorLock);
   if (block->decoderContext != 0) {
     auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
-    if (context == nullptr) return Fail(kErrorLock);
+    if (context == nullptr) return FailWith(kErrorLock);
     FreeDecoderContext(context);
     GlobalUnlock(block->decoderContext);
     GlobalFree(block->decoderContext);
@@ -157,9 +154,10 @@ uint32_t VobCheck(HGLOBAL stream) {
   BlockLock<VideoStreamBlock> block(stream);
   if (!block || !IsVideoVobCompliant(&block->format)) return 0;
   if (!block->format.mpeg2) return 1;
+  CStreamIndex* index = CStreamIndex::FromHandle(block->index);
   uint32_t record;
-  if (!GetIndexPosition(block->index, 0, &record)) return 0;
-  const auto* p = static_cast<const PictIndexRecord*>(GetIndex(block->index, record));
+  if (!index || !index->GetIndexPosition(0, &record)) return 0;
+  const auto* p = reinterpret_cast<const PictIndexRecord*>(index->GetIndex(record));
   if (p == nullptr || p->size == 0 || p->size > kMaxCodedPictureBytes) return 0;
   CVideoBitReader reader(p->size + 10);
   VideoFormatRecord format = block->format;
@@ -167,6 +165,5 @@ uint32_t VobCheck(HGLOBAL stream) {
   const bool ok = reader.Size() != 0 &&
                   reader.Load(block->descriptor, p->positionHigh, p->position, p->packetOffset) &&
                   ParsePictureHeader(reader, &picture, &format);
-  ReleaseIndex(block->index);
   return ok && picture.vbvDelay == 0xFFFF ? 1 : 0;
 }

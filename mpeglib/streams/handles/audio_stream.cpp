@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/access/format_readers.h"
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
@@ -40,7 +40,8 @@ HGLOBAL OpenAudio(HGLOBAL descriptor, uint32_t n, bool ac3) {
       return FailOpen(h, kErrorFormatUnreadable);
     block->frameLength = frameLength;
   }
-  block->index = CreateIndex(h, ac3 ? kIndexAc3 : kIndexMpegAudio, n, IndexDirectory(), kIndexHint);
+  block->index = CStreamIndex::CreateHandle(h, ac3 ? kIndexAc3 : kIndexMpegAudio, n,
+                                            IndexDirectory(), kIndexHint);
   if (!block->index) return FailOpen(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
@@ -62,7 +63,7 @@ int AudioStreamClose(HGLOBAL stream) {
       return 0;
     }
     if (!KnownKind(block->format.audioKind)) return 0;
-    DeleteIndex(block->index);
+    CStreamIndex::DeleteHandle(block->index);
     block->index = 0;
   }
   GlobalFree(stream);
@@ -83,7 +84,7 @@ int AudioGetFormat(HGLOBAL stream, void* out) {
 }
 
 int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
-  uint32_t index;
+  HINDEX index;
   bool measured, ac3;
   {
     BlockLock<AudioStreamBlock> block(stream);
@@ -96,7 +97,8 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
     measured = block->frameCount != kNotMeasured;
     ac3 = block->format.audioKind == kAudioKindAc3;
   }
-  if (!measured && !GetInfo(index)) {
+  CStreamIndex* object = CStreamIndex::FromHandle(index);
+  if (!measured && !(object && object->GetInfo())) {
     if (ac3) LibraryLastError = kErrorNotMeasurable;
     return 0;
   }

@@ -11,6 +11,5 @@ inline HGLOBAL FailOpen(HGLOBAL block, MPEGErrorCode code) {
     GlobalUnlock(block);
     GlobalFree(block);
   }
-  LibraryLastError = code;
-  return 0;
+  return FailWith<HGLOBAL>(code);
 }

@@ -53,11 +53,6 @@ bool MatchesVideoCd(const SystemHeaderRecord& a, const SystemHeaderRecord& b) {
   return true;
 }
 
-int Fail() {
-  LibraryLastError = kErrorBufferRead;
-  return 0;
-}
-
 }  // namespace
 
 bool ReadFileTrailer(HANDLE file, uint64_t dataLength, uint64_t* length) {
@@ -193,11 +188,12 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     return 0;
   }
   uint8_t byte;
-  if (!b->GetByte(&byte)) return Fail();
+  if (!b->GetByte(&byte)) return FailWith(kErrorBufferRead);
   if (byte == kTransportSyncByte) {
     int i = 0;
     for (; i < 10; ++i) {
-      if (!b->SkipBits((kTransportPacketSize - 1) * 8) || !b->GetByte(&byte)) return Fail();
+      if (!b->SkipBits((kTransportPacketSize - 1) * 8) || !b->GetByte(&byte))
+        return FailWith(kErrorBufferRead);
       if (byte != kTransportSyncByte) break;
     }
     if (i == 10) {
@@ -206,7 +202,7 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     }
   }
   uint16_t word;
-  if (!b->SeekTo(0, 0) || !b->GetWord(&word)) return Fail();
+  if (!b->SeekTo(0, 0) || !b->GetWord(&word)) return FailWith(kErrorBufferRead);
   if (word == kAc3SyncWord || word == kAc3SyncWordSwapped) {
     b.reset();
     return ProbeAC3Format(descriptor, kind);
@@ -215,7 +211,7 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     b.reset();
     return ProbeMPEGAudioFormat(descriptor, kind);
   }
-  if (!b->SeekTo(0, 0)) return Fail();
+  if (!b->SeekTo(0, 0)) return FailWith(kErrorBufferRead);
   for (;;) {
     const uint32_t code = b->FindHeaderCode(kSelectStartCode, false);
     if (code == kStartCodeSequenceHeader) {
@@ -251,7 +247,7 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
     if (code == kCodeEndOfData) break;
     if (code == kStartCodePack) {
       ps::PackHeader pack;
-      if (!ReadPackHeader(b.get(), &pack)) return Fail();
+      if (!ReadPackHeader(b.get(), &pack)) return FailWith(kErrorBufferRead);
       mpeg2 = pack.generation == ps::Generation::kMpeg2;
       mpeg1 = !mpeg2;
     } else if (code == kStartCodeSystemHeader) {
@@ -266,10 +262,10 @@ int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
       if (mpeg1 || mpeg2) break;
     } else if (code == kStreamIdPrivate2 && mpeg2) {
       uint16_t length;
-      if (!b->GetWord(&length)) return Fail();
+      if (!b->GetWord(&length)) return FailWith(kErrorBufferRead);
       if (length == 980 || length == 1018) {
         uint8_t first;
-        if (!b->GetByte(&first)) return Fail();
+        if (!b->GetByte(&first)) return FailWith(kErrorBufferRead);
         if ((length == 980 && first == 0) || (length == 1018 && first == 1)) {
           *kind = kStreamVob;
           return 1;

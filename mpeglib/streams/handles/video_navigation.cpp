@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -13,10 +12,6 @@ namespace {
 
 constexpr int32_t kNone = -1;
 
-int32_t Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return kNone;
-}
 int32_t Found(int32_t n) {
   LibraryLastError = kErrorNone;
   return n;
@@ -30,30 +25,30 @@ class Walk {
   Walk(HGLOBAL stream, int32_t n, MPEGErrorCode positionError) {
     BlockLock<VideoStreamBlock> block(stream);
     if (!block) {
-      Fail(kErrorLock);
+      FailWith(kErrorLock);
       return;
     }
-    m_index = block->index;
+    m_index = CStreamIndex::FromHandle(block->index);
     if (n < 0 || uint32_t(n) >= block->pictureCount) {
-      Fail(kErrorPictureNumber);
+      FailWith(kErrorPictureNumber);
       return;
     }
-    if (!GetIndexPosition(m_index, uint32_t(n), &m_position)) {
-      Fail(positionError);
+    if (!m_index || !m_index->GetIndexPosition(uint32_t(n), &m_position)) {
+      FailWith(positionError);
       return;
     }
-    const CStreamIndex* object = IndexFromHandle(m_index);
-    m_count = object ? object->GetCount() : 0;
+    m_count = m_index->GetCount();
     m_ok = At(m_position, &m_record);
-    if (!m_ok) Fail(kErrorIndexRecord);
+    if (!m_ok) FailWith(kErrorIndexRecord);
   }
   bool ok() const { return m_ok; }
   const PictIndexRecord& record() const { return m_record; }
   uint32_t position() const { return m_position; }
   uint32_t count() const { return m_count; }
-  HINDEX index() const { return m_index; }
+  // The index; not null once ok().
+  CStreamIndex* index() const { return m_index; }
 
-  bool At(uint32_t r, PictIndexRecord* out) const { return GetPictIndex(m_index, r, out) != 0; }
+  bool At(uint32_t r, PictIndexRecord* out) const { return m_index->GetPictIndex(r, out) != 0; }
   // The record `distance` back from record r, when it exists.
   bool Back(uint32_t r, int16_t distance, PictIndexRecord* out, uint32_t* at) const {
     if (distance < 1 || uint32_t(distance) > r) return false;
@@ -62,7 +57,7 @@ class Walk {
   }
 
  private:
-  HINDEX m_index = 0;
+  CStreamIndex* m_index = nullptr;
   uint32_t m_position = 0, m_count = 0;
   PictIndexRecord m_record{};
   bool m_ok = false;
@@ -86,8 +81,8 @@ int32_t PreviousP(HGLOBAL stream, int32_t n) {
   for (int32_t m = n; m >= 0; --m) {
     uint32_t r;
     PictIndexRecord rec;
-    if (!GetIndexPosition(w.index(), uint32_t(m), &r)) return Fail(kErrorPictureNumber);
-    if (!GetPictIndex(w.index(), r, &rec)) return Fail(kErrorIndexRecord);
+    if (!w.index()->GetIndexPosition(uint32_t(m), &r)) return FailWith(kErrorPictureNumber, kNone);
+    if (!w.index()->GetPictIndex(r, &rec)) return FailWith(kErrorIndexRecord, kNone);
     if (rec.pictureType == kPictureP) return Found(m);
   }
   return Found(kNone);
@@ -122,10 +117,10 @@ int32_t GetNextINumber(HGLOBAL stream, int32_t n) {
   if (own.pictureType == kPictureB && w.Back(w.position(), own.backwardDistance, &rec, &at) &&
       rec.pictureType == kPictureI)
     return Found(int32_t(rec.pictureNumber));
-  GetIndex(w.index(), w.position());
+  w.index()->GetIndex(w.position());
   for (;;) {
-    const auto* next = static_cast<const PictIndexRecord*>(GetNextIndex(w.index()));
-    if (next == nullptr) return Fail(kErrorIndexRecord);
+    const auto* next = reinterpret_cast<const PictIndexRecord*>(w.index()->GetNextIndex());
+    if (next == nullptr) return FailWith(kErrorIndexRecord, kNone);
     if (next->pictureType == kPictureI) return Found(int32_t(next->pictureNumber));
   }
 }
@@ -136,7 +131,7 @@ int32_t GetNextPNumber(HGLOBAL stream, int32_t n) {
   if (w.record().pictureType == kPictureP) return Found(n);
   PictIndexRecord rec = w.record();
   uint32_t at = w.position();
-  GetIndex(w.index(), at);
+  w.index()->GetIndex(at);
   for (;;) {
     if (rec.pictureType == kPictureB) {
       // A B picture's future reference comes first in display order.
@@ -147,8 +142,8 @@ int32_t GetNextPNumber(HGLOBAL stream, int32_t n) {
     } else if (rec.pictureType == kPictureP && at != w.position()) {
       return Found(int32_t(rec.pictureNumber));
     }
-    const auto* next = static_cast<const PictIndexRecord*>(GetNextIndex(w.index()));
-    if (next == nullptr) return Fail(kErrorIndexRecord);
+    const auto* next = reinterpret_cast<const PictIndexRecord*>(w.index()->GetNextIndex());
+    if (next == nullptr) return FailWith(kErrorIndexRecord, kNone);
     rec = *next;
     ++at;
   }

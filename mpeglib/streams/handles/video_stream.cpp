@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/access/format_readers.h"
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
@@ -32,7 +32,7 @@ HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
   if (!ReadVideoStreamFormat(block)) return FailOpen(h, kErrorFormatUnreadable);
   block->dataLength = kNotMeasured64;
   block->pictureCount = block->durationMs = kNotMeasured;
-  block->index = CreateIndex(h, kIndexVideo, n, IndexDirectory(), kIndexHint);
+  block->index = CStreamIndex::CreateHandle(h, kIndexVideo, n, IndexDirectory(), kIndexHint);
   if (!block->index) return FailOpen(h, kErrorAllocation);
   GlobalUnlock(h);
   LibraryLastError = 0;
@@ -52,7 +52,7 @@ int VideoGetFormat(HGLOBAL stream, void* out) {
 }
 
 int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
-  uint32_t index;
+  HINDEX index;
   bool measured;
   {
     BlockLock<VideoStreamBlock> block(stream);
@@ -63,7 +63,10 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
     index = block->index;
     measured = block->pictureCount != kNotMeasured;
   }
-  if (!measured && !(quick ? GetInfo(index) : CreateFullIndexInfo(index))) return 0;
+  if (!measured) {
+    CStreamIndex* object = CStreamIndex::FromHandle(index);
+    if (!object || !(quick ? object->GetInfo() : object->CreateFullIndexInfo())) return 0;
+  }
   const uint32_t dvdCheck = VobCheck(stream);
   BlockLock<VideoStreamBlock> block(stream);
   if (!block) {
@@ -84,7 +87,7 @@ int VideoStreamClose(HGLOBAL stream) {
       LibraryLastError = kErrorLock;
       return 0;
     }
-    DeleteIndex(block->index);
+    CStreamIndex::DeleteHandle(block->index);
     block->index = 0;
   }
   GlobalFree(stream);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/mux/mux_run.h"
 
@@ -32,10 +32,16 @@ class LockedPair {
   AudioStreamBlock* m_audio = nullptr;
 };
 
-bool HasRecord(HINDEX index, uint32_t picture) {
-  uint32_t record = 0;
+bool HasRecord(HINDEX h, uint32_t picture) {
+  CStreamIndex* index = CStreamIndex::FromHandle(h);
   PictIndexRecord r;
-  return GetIndexPosition(index, picture, &record) && GetPictIndex(index, record, &r);
+  return index && index->GetPictureRecord(picture, &r);
+}
+
+// The first time stamp the index of a stream found; 0 without an index.
+int64_t FirstPts(HINDEX h) {
+  CStreamIndex* index = CStreamIndex::FromHandle(h);
+  return index ? int64_t(index->GetIndexFirstPTS()) : 0;
 }
 
 uint32_t Clamp(int64_t v, uint32_t count) {
@@ -65,8 +71,8 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
   int64_t endFrame = int64_t((last + 1) * framesPerSecond / rate - 0.5);
   endFrame = std::clamp<int64_t>(endFrame, 0, int64_t(frames) - 1);
   // The stream whose first time stamp is later makes the other start later.
-  const int64_t pv = int64_t(GetIndexFirstPTS(v.index));
-  const int64_t pa = int64_t(GetIndexFirstPTS(a.index));
+  const int64_t pv = FirstPts(v.index);
+  const int64_t pa = FirstPts(a.index);
   if (pv >= 0 && pa >= 0) {
     if (pv > pa && double(pv) > videoStart * kClock) {
       audioStart = videoStart + double(uint32_t(pv - pa)) / kClock;

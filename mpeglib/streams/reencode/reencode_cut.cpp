@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/base/pump_messages.h"
@@ -25,11 +25,6 @@ enum LastExtension {
   kLastRepeatFirstField = 8,
 };
 
-int Fail(uint16_t code) {
-  LibraryLastError = code;
-  return 0;
-}
-
 // A cut segment at work: the locked source, output and decoder context, the
 // picture coding record, and the pictures it holds aside.
 class CutSegment {
@@ -46,13 +41,13 @@ class CutSegment {
 
   // Locks what the segment works on; 0 with the code.
   int Open() {
-    if (!m_source || !m_output) return Fail(kErrorInvalid);
+    if (!m_source || !m_output) return FailWith(kErrorInvalid);
     m_contextHandle = m_source->decoderContext;
     m_context =
         m_contextHandle ? static_cast<VideoDecoderContext*>(GlobalLock(m_contextHandle)) : nullptr;
-    if (m_context == nullptr) return Fail(kErrorInvalid);
+    if (m_context == nullptr) return FailWith(kErrorInvalid);
     m_writer = OutputWriterOf(*m_output.get());
-    if (m_writer == nullptr) return Fail(kErrorInvalid);
+    if (m_writer == nullptr) return FailWith(kErrorInvalid);
     m_held.emplace(m_source->format.horizontalSize, m_source->format.verticalSize);
     DecideVbvRule(m_output.get(), *m_source.get());
     InitPictureCodingRecord(&m_record, m_output->format.mpeg2);
@@ -62,9 +57,10 @@ class CutSegment {
   // Brings picture n into the decoder's current buffer; 0 with the decoder's
   // code (1282, or 1029 for a chroma format it cannot decode).
   int Decode(int32_t n) {
+    CStreamIndex* index = SourceIndex();
     uint32_t r;
-    if (n < 0 || !GetIndexPosition(m_source->index, uint32_t(n), &r))
-      return Fail(kErrorPictureDecode);
+    if (n < 0 || !index || !index->GetIndexPosition(uint32_t(n), &r))
+      return FailWith(kErrorPictureDecode);
     if (!DecodePicture(m_sourceHandle, m_context, &m_source->format, m_source->pictureCount, r))
       return 0;
     PumpMessages();
@@ -74,7 +70,7 @@ class CutSegment {
   CPictureBuffer* HoldCurrent() { return HoldPicture(*m_context->current); }
   CPictureBuffer* HoldPicture(const CPictureBuffer& picture) {
     CPictureBuffer* held = m_held->Hold(picture);
-    if (held == nullptr) Fail(kErrorAllocation);
+    if (held == nullptr) FailWith(kErrorAllocation);
     return held;
   }
   // The decoder's buffer holding anchor n, or null.
@@ -88,17 +84,15 @@ class CutSegment {
   uint8_t MeanQuantiser() const { return m_context->meanQuantiser[kSlotCurrent]; }
   // The decoded picture copied into the segment's scratch buffer; null with 513.
   CPictureBuffer* CurrentInScratch() {
-    if (m_scratch == nullptr && (m_scratch = m_held->Make()) == nullptr) Fail(kErrorAllocation);
+    if (m_scratch == nullptr && (m_scratch = m_held->Make()) == nullptr) FailWith(kErrorAllocation);
     if (m_scratch != nullptr) CopyPictureSamples(*m_context->current, m_scratch);
     return m_scratch;
   }
   // Coding type of picture n in the source, 0 when it cannot be looked up.
   uint32_t SourceType(int32_t n) const {
-    uint32_t r;
+    CStreamIndex* index = SourceIndex();
     PictIndexRecord record{};
-    if (n < 0 || !GetIndexPosition(m_source->index, uint32_t(n), &r) ||
-        !GetPictIndex(m_source->index, r, &record))
-      return 0;
+    if (n < 0 || !index || !index->GetPictureRecord(uint32_t(n), &record)) return 0;
     return record.pictureType;
   }
 
@@ -125,10 +119,10 @@ class CutSegment {
       coded = EncodePictureB(picture, forward, backward, format, m_record, m_writer, q, 0, nullptr,
                              &firstField);
     }
-    if (coded <= 0) return Fail(kErrorFileWrite);
+    if (coded <= 0) return FailWith(kErrorFileWrite);
     PumpMessages();
     const uint64_t size = m_output->bytesWritten + uint64_t(OutputWriterBytes(m_writer)) - start;
-    if (!EmitOutput(m_output.get())) return Fail(kErrorFileWrite);
+    if (!EmitOutput(m_output.get())) return FailWith(kErrorFileWrite);
     return SaveOutputPicture(m_output.get(), number, start, uint32_t(size), uint32_t(firstField),
                              type);
   }
@@ -142,6 +136,7 @@ class CutSegment {
   VideoOutputBlock& output() { return *m_output.get(); }
 
  private:
+  CStreamIndex* SourceIndex() const { return CStreamIndex::FromHandle(m_source->index); }
   // The source's coding parameters with the quantiser matrices of the
   // sequence header in force in the output.
   VideoFormatRecord EncodingFormat() const {
@@ -173,7 +168,7 @@ class CutSegment {
 int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, ProgressState* progress,
                  uint32_t* abort) {
   if (plan == nullptr || !plan->HasHead() || plan->headEnd < plan->headStart)
-    return Fail(kErrorInvalid);
+    return FailWith(kErrorInvalid);
   CutSegment s(source, output, progress, abort);
   if (!s.Open()) return 0;
   const int32_t f = plan->headStart, e = plan->headEnd;
@@ -217,7 +212,7 @@ int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, ProgressState*
 int ReencodeTail(HGLOBAL source, HGLOBAL output, const RangePlan& plan, int32_t gopStart,
                  ProgressState* progress, uint32_t* abort) {
   if (!plan.HasTail() || plan.tailEnd < plan.tailStart || plan.FirstPicture() < 0)
-    return Fail(kErrorInvalid);
+    return FailWith(kErrorInvalid);
   CutSegment s(source, output, progress, abort);
   if (!s.Open()) return 0;
   const int32_t t = plan.tailStart, l = plan.tailEnd, p0 = plan.FirstPicture();
@@ -226,7 +221,7 @@ int ReencodeTail(HGLOBAL source, HGLOBAL output, const RangePlan& plan, int32_t 
   if (!s.Decode(l)) return 0;
   // The last copied anchor, as the decoder rebuilt it for L.
   const CPictureBuffer* decoded = s.HeldByDecoder(t - 1);
-  if (decoded == nullptr) return Fail(kErrorPictureDecode);
+  if (decoded == nullptr) return FailWith(kErrorPictureDecode);
   const uint8_t meanL = s.MeanQuantiser();
   CPictureBuffer* end = s.HoldCurrent();
   CPictureBuffer* anchor = end != nullptr ? s.HoldPicture(*decoded) : nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -24,11 +24,6 @@ constexpr uint8_t kInitialBaseQuantiser = 6;
 // A picture's byte target never exceeds this many bytes per unit of
 // vbv_buffer_size_value (2048 bytes).
 constexpr int64_t kTargetBytesPerVbvUnit = 1500;
-
-int Fail(uint16_t code) {
-  LibraryLastError = code;
-  return 0;
-}
 
 // The range's state; private to the library.
 struct ReencodeRangeBlock {
@@ -70,19 +65,21 @@ void DeleteBuffers(ReencodeRangeBlock* r) {
 
 // ---- the source's index ----
 
-bool RecordOf(HINDEX index, int32_t n, PictIndexRecord* out) {
-  uint32_t r;
-  return n >= 0 && GetIndexPosition(index, uint32_t(n), &r) && GetPictIndex(index, r, out);
+bool RecordOf(HINDEX h, int32_t n, PictIndexRecord* out) {
+  CStreamIndex* index = CStreamIndex::FromHandle(h);
+  return n >= 0 && index && index->GetPictureRecord(uint32_t(n), out);
 }
 
 // The anchor displayed after B picture n (its backward reference), -1 when
 // there is none.
-int32_t BackwardAnchorOf(HINDEX index, int32_t n) {
+int32_t BackwardAnchorOf(HINDEX h, int32_t n) {
+  CStreamIndex* index = CStreamIndex::FromHandle(h);
   uint32_t r;
-  if (n < 0 || !GetIndexPosition(index, uint32_t(n), &r)) return -1;
-  const auto* b = static_cast<const PictIndexRecord*>(GetIndex(index, r));
+  if (n < 0 || !index || !index->GetIndexPosition(uint32_t(n), &r)) return -1;
+  const auto* b = reinterpret_cast<const PictIndexRecord*>(index->GetIndex(r));
   if (b == nullptr || b->backwardDistance <= 0 || uint32_t(b->backwardDistance) > r) return -1;
-  const auto* a = static_cast<const PictIndexRecord*>(GetIndex(index, r - b->backwardDistance));
+  const auto* a =
+      reinterpret_cast<const PictIndexRecord*>(index->GetIndex(r - b->backwardDistance));
   return a != nullptr ? int32_t(a->pictureNumber) : -1;
 }
 
@@ -91,15 +88,16 @@ int32_t BackwardAnchorOf(HINDEX index, int32_t n) {
 bool Measure(VideoStreamBlock* s) {
   if (s->pictureCount != kNotMeasured) return true;
   BlockLock<StreamSourceDescriptor> d(s->descriptor);
-  if (!d) return false;
+  CStreamIndex* index = CStreamIndex::FromHandle(s->index);
+  if (!d || !index) return false;
   switch (d->streamKind) {
     case kStreamMpeg1System:
     case kStreamVideoCd:
     case kStreamMpeg2Program:
-      return GetInfo(s->index) != 0;
+      return index->GetInfo() != 0;
     case kStreamMpeg1Video:
     case kStreamMpeg2Video:
-      return CreateFullIndexInfo(s->index) != 0;
+      return index->CreateFullIndexInfo() != 0;
     default:
       return false;
   }
@@ -107,26 +105,26 @@ bool Measure(VideoStreamBlock* s) {
 
 int OpenOnSource(ReencodeRangeBlock* r) {
   BlockLock<VideoStreamBlock> s(r->source);
-  if (!s) return Fail(kErrorLock);
-  if (!Measure(s.get())) return Fail(kErrorNotMeasurable);
-  if (s->format.mpeg2 && s->format.chromaFormat != 1) return Fail(kErrorChromaFormat);
-  if (uint32_t(r->first) >= s->pictureCount) return Fail(kErrorRange);
+  if (!s) return FailWith(kErrorLock);
+  if (!Measure(s.get())) return FailWith(kErrorNotMeasurable);
+  if (s->format.mpeg2 && s->format.chromaFormat != 1) return FailWith(kErrorChromaFormat);
+  if (uint32_t(r->first) >= s->pictureCount) return FailWith(kErrorRange);
   r->last = std::min(r->last, int32_t(s->pictureCount - 1));
   PictIndexRecord first{}, last{};
   if (!RecordOf(s->index, r->first, &first) || !RecordOf(s->index, r->last, &last))
-    return Fail(kErrorIndexPosition);
+    return FailWith(kErrorIndexPosition);
   r->stopPicture = r->last;
   if (last.pictureType == kPictureB && (r->stopPicture = BackwardAnchorOf(s->index, r->last)) < 0)
-    return Fail(kErrorIndexPosition);
+    return FailWith(kErrorIndexPosition);
   const uint32_t w = (s->format.horizontalSize + 15) & ~15u;
   const uint32_t h = (s->format.verticalSize + 15) & ~15u;
   for (CPictureBuffer** b : {&r->supplied, &r->newest, &r->older, &r->suppliedCopy}) {
     *b = CreatePictureBuffer(kPictureFormat420, w, h);
-    if (*b == nullptr) return Fail(kErrorLock);
+    if (*b == nullptr) return FailWith(kErrorLock);
   }
   {
     BlockLock<VideoOutputBlock> o(r->output);
-    if (!o) return Fail(kErrorLock);
+    if (!o) return FailWith(kErrorLock);
     r->gopDistance = GopDistanceInPictures(r->gopDistance, o->format.frameRateCode);
     r->gopStart = int32_t(int64_t(o->picturesWritten) - r->gopDistance);
     r->startCount = int32_t(o->picturesWritten);
@@ -149,11 +147,13 @@ struct HandOut {
 // -1 when the walk leaves the range.
 HandOut NextInCodingOrder(const ReencodeRangeBlock* r, const VideoStreamBlock& s) {
   HandOut h;
+  CStreamIndex* index = CStreamIndex::FromHandle(s.index);
   uint32_t at;
-  if (!GetIndexPosition(s.index, uint32_t(r->current), &at) || GetIndex(s.index, at) == nullptr)
+  if (!index || !index->GetIndexPosition(uint32_t(r->current), &at) ||
+      index->GetIndex(at) == nullptr)
     return h;
   for (;;) {
-    const auto* rec = static_cast<const PictIndexRecord*>(GetNextIndex(s.index));
+    const auto* rec = reinterpret_cast<const PictIndexRecord*>(index->GetNextIndex());
     if (rec == nullptr) return h;
     const int32_t n = int32_t(rec->pictureNumber);
     if (n > r->stopPicture) return h;
@@ -224,8 +224,8 @@ struct PutContext {
 
 // Writes the output's sequence header (and extension), with its table entry.
 void WriteOutputSequenceHeader(const PutContext& c) {
-  UpdateSeqHeaderEntry(c.o->index, uint32_t(c.o->bytesWritten >> 32), uint32_t(c.o->bytesWritten),
-                       0, 0);
+  if (CStreamIndex* index = CStreamIndex::FromHandle(c.o->index))
+    index->InsertSeqHeader(uint8_t(c.o->bytesWritten >> 32), uint32_t(c.o->bytesWritten), 0);
   WriteSequenceHeader(c.writer, c.o->format);
   WriteSequenceExtension(c.o->format);
 }
@@ -242,11 +242,11 @@ int WriteHeaders(const PutContext& c) {
   if (!gop) return 1;
   if (first || o->sequenceHeaderMode == 1) {
     WriteOutputSequenceHeader(c);
-    if (!EmitOutput(o)) return Fail(kErrorFileWrite);
+    if (!EmitOutput(o)) return FailWith(kErrorFileWrite);
   }
   WriteGopHeader(c.writer, int32_t(o->picturesWritten), PictureRateTable[o->format.frameRateCode]);
   r->gopStart = int32_t(o->picturesWritten);
-  return EmitOutput(o) ? 1 : Fail(kErrorFileWrite);
+  return EmitOutput(o) ? 1 : FailWith(kErrorFileWrite);
 }
 
 int EncodeSupplied(const PutContext& c, const PictureCodingRecord& record, int q,
@@ -295,7 +295,7 @@ int PutPicture(const PutContext& c) {
   for (;;) {
     if (EncodeSupplied(c, record, steering.quantiser(), &firstField) <= 0) {
       RestartOutputWriter(c.writer);
-      return Fail(kErrorFileWrite);
+      return FailWith(kErrorFileWrite);
     }
     if (steering.Next(OutputWriterBytes(c.writer))) break;
     RestartOutputWriter(c.writer);
@@ -311,7 +311,7 @@ int PutPicture(const PutContext& c) {
     r->newest = r->supplied;
     r->supplied = spare;
   }
-  if (!EmitOutput(o)) return Fail(kErrorFileWrite);
+  if (!EmitOutput(o)) return FailWith(kErrorFileWrite);
   o->picturesWritten += 1;
   o->durationMs = uint32_t(double(o->picturesWritten) * 1000.0 /
                            double(PictureRateTable[o->format.frameRateCode]));
@@ -330,14 +330,14 @@ bool DibFits(HGLOBAL dib, const VideoFormatRecord& f) {
 
 HGLOBAL OpenReencodeRange(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last,
                           int32_t gopDistance) {
-  if (!source || !output) return Fail(kErrorInvalid);
-  if (first < 0 || first > last) return Fail(kErrorRange);
+  if (!source || !output) return FailWith(kErrorInvalid);
+  if (first < 0 || first > last) return FailWith(kErrorRange);
   HGLOBAL handle = GlobalAlloc(kZeroedBlock, sizeof(ReencodeRangeBlock));
-  if (handle == 0) return Fail(kErrorAllocation);
+  if (handle == 0) return FailWith(kErrorAllocation);
   auto* r = static_cast<ReencodeRangeBlock*>(GlobalLock(handle));
   if (r == nullptr) {
     GlobalFree(handle);
-    return Fail(kErrorLock);
+    return FailWith(kErrorLock);
   }
   *r = ReencodeRangeBlock{};
   r->source = source;
@@ -354,8 +354,7 @@ HGLOBAL OpenReencodeRange(HGLOBAL source, HGLOBAL output, int32_t first, int32_t
     DeleteBuffers(r);
     GlobalUnlock(handle);
     GlobalFree(handle);
-    LibraryLastError = code;
-    return 0;
+    return FailWith(code);
   }
   GlobalUnlock(handle);
   LibraryLastError = kErrorNone;
@@ -364,18 +363,18 @@ HGLOBAL OpenReencodeRange(HGLOBAL source, HGLOBAL output, int32_t first, int32_t
 
 int GetReencodePicture(HGLOBAL range, int32_t* picture) {
   BlockLock<ReencodeRangeBlock> r(range);
-  if (!r) return Fail(kErrorLock);
+  if (!r) return FailWith(kErrorLock);
   BlockLock<VideoStreamBlock> s(r->source);
-  if (!s) return Fail(kErrorInvalid);
+  if (!s) return FailWith(kErrorInvalid);
   BlockLock<VideoDecoderContext> context(s->decoderContext);
-  if (!context) return Fail(kErrorInvalid);
+  if (!context) return FailWith(kErrorInvalid);
   if (r->current < 0) {
-    if (!HandOutFirst(r.get(), *s.get())) return Fail(kErrorIndexPosition);
+    if (!HandOutFirst(r.get(), *s.get())) return FailWith(kErrorIndexPosition);
   } else if (r->current < r->first || r->current > r->last || r->endMark) {
     LibraryLastError = kErrorNone;
     return 1;
   } else if (!HandOutNext(r.get(), *s.get())) {
-    return Fail(kErrorIndexPosition);
+    return FailWith(kErrorIndexPosition);
   }
   r->baseQuantiser = RangeBaseQuantiser(context->meanQuantiser[kSlotCurrent]);
   r->awaitingPicture = 1;
@@ -386,12 +385,12 @@ int GetReencodePicture(HGLOBAL range, int32_t* picture) {
 
 int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
   BlockLock<ReencodeRangeBlock> r(range);
-  if (!r) return Fail(kErrorLock);
+  if (!r) return FailWith(kErrorLock);
   BlockLock<VideoOutputBlock> o(r->output);
   BlockLock<VideoStreamBlock> s(r->source);
-  if (!o || !s) return Fail(kErrorInvalid);
+  if (!o || !s) return FailWith(kErrorInvalid);
   CBitWriter* writer = OutputWriterOf(*o.get());
-  if (writer == nullptr || !r->awaitingPicture) return Fail(kErrorInvalid);
+  if (writer == nullptr || !r->awaitingPicture) return FailWith(kErrorInvalid);
   VideoFormatRecord& f = o->format;
   f.loadIntraQuantiserMatrix = f.loadNonIntraQuantiserMatrix = 0;
   f.matrices.loadIntra = f.matrices.loadNonIntra = 0;
@@ -399,7 +398,7 @@ int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
   DecideVbvRule(o.get(), *s.get());
   if (!DibFits(dib, s->format) || !ConvertDibToPicture(dib, r->supplied) ||
       !r->suppliedCopy->CopyFrom(*r->supplied))
-    return Fail(kErrorInvalid);
+    return FailWith(kErrorInvalid);
   if (!PutPicture({r.get(), o.get(), s.get(), writer})) return 0;
   r->awaitingPicture = 0;
   LibraryLastError = kErrorNone;
@@ -408,7 +407,7 @@ int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
 
 int CloseReencodeRange(HGLOBAL range) {
   auto* r = range ? static_cast<ReencodeRangeBlock*>(GlobalLock(range)) : nullptr;
-  if (r == nullptr) return Fail(kErrorLock);
+  if (r == nullptr) return FailWith(kErrorLock);
   VideoDecoderClose(r->source);
   DeleteBuffers(r);
   GlobalUnlock(range);
@@ -423,14 +422,15 @@ ReencodeTargets PlanReencodeBudget(const VideoStreamBlock& s, int32_t first, int
   int32_t start = first;
   if (firstRecord.pictureType == kPictureB && (start = BackwardAnchorOf(s.index, first)) < 0)
     return {};
+  CStreamIndex* index = CStreamIndex::FromHandle(s.index);
   uint32_t at;
-  if (!GetIndexPosition(s.index, uint32_t(start), &at)) return {};
-  const auto* rec = static_cast<const PictIndexRecord*>(GetIndex(s.index, at));
+  if (!index || !index->GetIndexPosition(uint32_t(start), &at)) return {};
+  const auto* rec = reinterpret_cast<const PictIndexRecord*>(index->GetIndex(at));
   const uint32_t wanted = uint32_t(last - first + 1);
   uint32_t counted = 0, counts[4] = {};
   uint64_t total = 0;
   for (; rec != nullptr && counted < wanted;
-       rec = static_cast<const PictIndexRecord*>(GetNextIndex(s.index))) {
+       rec = reinterpret_cast<const PictIndexRecord*>(index->GetNextIndex())) {
     const int32_t n = int32_t(rec->pictureNumber);
     if (n < first || n > last) continue;
     uint32_t type = rec->pictureType;

@@ -6,7 +6,7 @@
 
 #include "mpeglib/access/bitstream_buffer.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
-#include "mpeglib/access/index/index_api.h"
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_records.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -34,11 +34,6 @@ class OutputFrameBuffer : public CBitstreamBuffer {
 
 OutputFrameBuffer* FrameBufferOf(const AudioStreamBlock& block) {
   return static_cast<OutputFrameBuffer*>(LookupObjectHandle(block.zero84, kHandleFrameBuffer));
-}
-
-int Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
 }
 
 bool IsAc3(const AudioFormatRecord& f) { return f.audioKind == kAudioKindAc3; }
@@ -96,7 +91,7 @@ bool CopyOneFrame(DecodingBuffer* reader, bool ac3, StreamCodePosition* at,
   uint8_t header[kHeaderBytes];
   if (!reader->CopyStreamData(*at, kHeaderBytes, header)) return false;
   const uint32_t length = ac3 ? Ac3FrameBytes(header) : MpegFrameBytes(header);
-  if (length < kHeaderBytes || length > frame->Size()) return Fail(kErrorFormatUnreadable);
+  if (length < kHeaderBytes || length > frame->Size()) return FailWith(kErrorFormatUnreadable);
   if (!reader->CopyStreamData(*at, length, frame->GetData())) return false;
   *at = reader->RememberedCodePosition();
   frame->SetWaiting(length);
@@ -107,8 +102,9 @@ bool CopyOneFrame(DecodingBuffer* reader, bool ac3, StreamCodePosition* at,
 CopyResult CopyFrameRange(const AudioStreamBlock& source, HGLOBAL output, OutputFrameBuffer* frame,
                           int32_t first, int32_t last, HWND window, UINT message) {
   DecodingBuffer reader(source.descriptor, kSourceWindow);
+  CStreamIndex* index = CStreamIndex::FromHandle(source.index);
   SoundIndexRecord record;
-  if (!reader.IsFilled() || !GetSoundIndex(source.index, uint32_t(first), &record))
+  if (!reader.IsFilled() || !index || !index->GetSoundIndex(uint32_t(first), &record))
     return CopyResult::kFailed;
   StreamCodePosition at = PositionOf(record);
   const bool ac3 = IsAc3(source.format);
@@ -128,10 +124,10 @@ int CopyFrames(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int32_
                uint32_t level, HWND window, UINT message, int32_t* firstMs, int32_t* lastMs) {
   BlockLock<AudioStreamBlock> source(sourceHandle);
   BlockLock<AudioStreamBlock> output(outputHandle);
-  if (!source || !output) return Fail(kErrorInvalid);
-  if (source->frameCount == kNotMeasured || source->frameCount == 0) return Fail(kErrorRange);
+  if (!source || !output) return FailWith(kErrorInvalid);
+  if (source->frameCount == kNotMeasured || source->frameCount == 0) return FailWith(kErrorRange);
   if (last >= int32_t(source->frameCount)) last = int32_t(source->frameCount) - 1;
-  if (first < 0 || last < first) return Fail(kErrorRange);
+  if (first < 0 || last < first) return FailWith(kErrorRange);
   if (!AudioFormatComp(&source->format, &output->format, level)) return 0;
   OutputFrameBuffer* frame = FrameBufferOf(*output.get());
   if (!frame || !frame->IsValid()) return 0;
@@ -150,7 +146,7 @@ int CopyFrames(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int32_
 }
 
 void ReleaseAudioOutput(HGLOBAL block, AudioStreamBlock* b) {
-  if (b->index) DeleteIndex(b->index);
+  if (b->index) CStreamIndex::DeleteHandle(b->index);
   if (OutputFrameBuffer* frame = FrameBufferOf(*b)) {
     ReleaseObjectHandle(b->zero84);
     delete frame;
@@ -162,8 +158,8 @@ void ReleaseAudioOutput(HGLOBAL block, AudioStreamBlock* b) {
 // Takes the next audio stream number of the output descriptor.
 bool TakeStreamNumber(HGLOBAL descriptor, uint8_t* number) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(kErrorInvalid);
-  if (d->format.audioBound >= kMaxAudioStreams) return Fail(kErrorOutputFull);
+  if (!d) return FailWith(kErrorInvalid);
+  if (d->format.audioBound >= kMaxAudioStreams) return FailWith(kErrorOutputFull);
   *number = d->format.audioBound++;
   return true;
 }
@@ -171,13 +167,13 @@ bool TakeStreamNumber(HGLOBAL descriptor, uint8_t* number) {
 }  // namespace
 
 HGLOBAL CreateAudioOutput(HGLOBAL descriptor, const AudioFormatRecord* format) {
-  if (!format) return HGLOBAL(Fail(kErrorInvalid));
+  if (!format) return FailWith<HGLOBAL>(kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(AudioStreamBlock));
-  if (!h) return HGLOBAL(Fail(kErrorAllocation));
+  if (!h) return FailWith<HGLOBAL>(kErrorAllocation);
   auto* b = static_cast<AudioStreamBlock*>(GlobalLock(h));
   if (!b) {
     GlobalFree(h);
-    return HGLOBAL(Fail(kErrorLock));
+    return FailWith<HGLOBAL>(kErrorLock);
   }
   b->descriptor = descriptor;
   auto* frame = new OutputFrameBuffer();
@@ -185,20 +181,20 @@ HGLOBAL CreateAudioOutput(HGLOBAL descriptor, const AudioFormatRecord* format) {
   if (!b->zero84) {
     delete frame;
     ReleaseAudioOutput(h, b);
-    return HGLOBAL(Fail(kErrorAllocation));
+    return FailWith<HGLOBAL>(kErrorAllocation);
   }
   b->format = *format;
   uint16_t n = 0;
   if (!AudioCalculateNvalue(format, &n)) {
     ReleaseAudioOutput(h, b);
-    return HGLOBAL(Fail(kErrorOutputFull));
+    return FailWith<HGLOBAL>(kErrorOutputFull);
   }
   b->frameLength = n;
-  b->index = CreateIndex(h, IsAc3(*format) ? kIndexAc3 : kIndexMpegAudio, 0, IndexDirectory(),
-                         kOutputIndexHint);
+  b->index = CStreamIndex::CreateHandle(h, IsAc3(*format) ? kIndexAc3 : kIndexMpegAudio, 0,
+                                        IndexDirectory(), kOutputIndexHint);
   if (!b->index) {
     ReleaseAudioOutput(h, b);
-    return HGLOBAL(Fail(kErrorOutputFull));
+    return FailWith<HGLOBAL>(kErrorOutputFull);
   }
   if (!TakeStreamNumber(descriptor, &b->streamNumber)) {
     ReleaseAudioOutput(h, b);
@@ -213,10 +209,10 @@ int WriteBlockFrames(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last
                      HWND window, UINT message) {
   {
     BlockLock<AudioStreamBlock> s(source);
-    if (!s) return Fail(kErrorInvalid);
+    if (!s) return FailWith(kErrorInvalid);
     if (s->frameCount == kNotMeasured || first < 0 || last < first ||
         uint32_t(last) >= s->frameCount)
-      return Fail(kErrorRange);
+      return FailWith(kErrorRange);
   }
   // Given in frames: exactly those frames, with no round trip through time.
   return CopyFrames(source, output, first, last, level, window, message, nullptr, nullptr);
@@ -224,11 +220,11 @@ int WriteBlockFrames(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last
 
 int CopyAudioFrames(HGLOBAL source, HGLOBAL output, int32_t* first, int32_t* last, uint32_t level,
                     HWND window, UINT message) {
-  if (!first || !last || *last < *first || *first < 0) return Fail(kErrorRange);
+  if (!first || !last || *last < *first || *first < 0) return FailWith(kErrorRange);
   AudioFormatRecord format;
   {
     BlockLock<AudioStreamBlock> s(source);
-    if (!s) return Fail(kErrorInvalid);
+    if (!s) return FailWith(kErrorInvalid);
     format = s->format;
   }
   return CopyFrames(source, output, MsToFrames(format, *first), MsToFrames(format, *last), level,
@@ -237,11 +233,11 @@ int CopyAudioFrames(HGLOBAL source, HGLOBAL output, int32_t* first, int32_t* las
 
 int WriteAudioFrame(HGLOBAL output) {
   BlockLock<AudioStreamBlock> b(output);
-  if (!b) return Fail(kErrorInvalid);
+  if (!b) return FailWith(kErrorInvalid);
   BlockLock<StreamSourceDescriptor> d(b->descriptor);
-  if (!d) return Fail(kErrorNoFile);
+  if (!d) return FailWith(kErrorNoFile);
   OutputFrameBuffer* frame = FrameBufferOf(*b.get());
-  if (!frame) return Fail(kErrorInvalid);
+  if (!frame) return FailWith(kErrorInvalid);
   uint32_t done = 0;
   const uint32_t waiting = frame->ValidBytes();
   // Every waiting byte goes out, or the write fails.
@@ -251,7 +247,7 @@ int WriteAudioFrame(HGLOBAL output) {
         written == 0) {
       frame->SetWaiting(0);
       b->dataLength += done;
-      return Fail(kErrorFileWrite);
+      return FailWith(kErrorFileWrite);
     }
     done += written;
   }
@@ -262,7 +258,7 @@ int WriteAudioFrame(HGLOBAL output) {
 
 int FinishAudioOutput(HGLOBAL output) {
   BlockLock<AudioStreamBlock> b(output);
-  if (!b) return Fail(kErrorInvalid);
+  if (!b) return FailWith(kErrorInvalid);
   BlockLock<StreamSourceDescriptor> d(b->descriptor);
   if (!d) return 0;
   d->dataLength = b->dataLength;
@@ -272,7 +268,7 @@ int FinishAudioOutput(HGLOBAL output) {
 
 int CloseAudioOutput(HGLOBAL output) {
   auto* b = static_cast<AudioStreamBlock*>(GlobalLock(output));
-  if (!b) return Fail(kErrorLock);
+  if (!b) return FailWith(kErrorLock);
   ReleaseAudioOutput(output, b);
   LibraryLastError = kErrorNone;
   return 1;

@@ -10,11 +10,6 @@
 
 namespace {
 
-HGLOBAL Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
-}
-
 // Kinds an output can be made of; elementary kinds start without streams.
 bool OutputKind(uint32_t kind, bool* keepCounts) {
   switch (kind) {
@@ -42,17 +37,17 @@ HGLOBAL CreateOutputFile(const char* path, HGLOBAL templateDescriptor) {
   bool keepCounts = false;
   {
     BlockLock<StreamSourceDescriptor> t(templateDescriptor);
-    if (!t || !OutputKind(t->streamKind, &keepCounts)) return Fail(kErrorInvalid);
+    if (!t || !OutputKind(t->streamKind, &keepCounts)) return FailWith<HGLOBAL>(kErrorInvalid);
     model = *t.get();
   }
   if (!path || std::strlen(path) >= kDescriptorPathSize || NamesOpenSource(path))
-    return Fail(kErrorFileOpen);
+    return FailWith<HGLOBAL>(kErrorFileOpen);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
-  if (!block) return Fail(kErrorAllocation);
+  if (!block) return FailWith<HGLOBAL>(kErrorAllocation);
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(block));
   if (!d) {
     GlobalFree(block);
-    return Fail(kErrorLock);
+    return FailWith<HGLOBAL>(kErrorLock);
   }
   const HANDLE file =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -60,7 +55,7 @@ HGLOBAL CreateOutputFile(const char* path, HGLOBAL templateDescriptor) {
   if (file == INVALID_HANDLE_VALUE || file == 0) {
     GlobalUnlock(block);
     GlobalFree(block);
-    return Fail(kErrorFileOpen);
+    return FailWith<HGLOBAL>(kErrorFileOpen);
   }
   *d = model;
   if (!keepCounts) d->format.audioBound = d->format.videoBound = 0;

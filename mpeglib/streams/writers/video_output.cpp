@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_records.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -10,15 +9,6 @@
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "platform/win32/handles.h"
-
-namespace {
-
-int Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
-}
-
-}  // namespace
 
 bool ProgressState::Report(int32_t done, uint32_t* abort) {
   if (total <= 0 || done < 0) return false;
@@ -81,13 +71,13 @@ int32_t OutputWriterBytes(const CBitWriter* writer) {
 
 int WriteVideoOutputData(VideoOutputBlock* output, uint32_t n, const uint8_t* data) {
   BlockLock<StreamSourceDescriptor> d(output->descriptor);
-  if (!d || d->file == 0) return Fail(kErrorNoFile);
+  if (!d || d->file == 0) return FailWith(kErrorNoFile);
   uint32_t done = 0;
   while (done < n) {
     DWORD written = 0;
     if (!WriteFile(d->file, data + done, n - done, &written, nullptr) || written == 0) {
       output->bytesWritten += done;
-      return Fail(kErrorFileWrite);
+      return FailWith(kErrorFileWrite);
     }
     done += written;
   }
@@ -97,10 +87,10 @@ int WriteVideoOutputData(VideoOutputBlock* output, uint32_t n, const uint8_t* da
 
 int EmitOutput(VideoOutputBlock* output) {
   CBitWriter* writer = OutputWriterOf(*output);
-  if (!writer) return Fail(kErrorInvalid);
+  if (!writer) return FailWith(kErrorInvalid);
   if (ProcessBitWriter().Overflowed() || ProcessBitWriter().Start() != writer->GetData()) {
     RestartOutputWriter(writer);
-    return Fail(kErrorFileRead);
+    return FailWith(kErrorFileRead);
   }
   uint8_t* area = FlushOutputWriter(writer);
   const int32_t n = OutputWriterBytes(writer);
@@ -128,7 +118,7 @@ uint16_t OutputVbvDelay(const VideoOutputBlock& output, uint32_t vbvBufferSizeVa
 
 int SaveOutputPicture(VideoOutputBlock* output, uint32_t number, uint64_t position, uint32_t size,
                       uint32_t secondFieldOffset, uint32_t pictureType) {
-  CStreamIndex* index = IndexFromHandle(output->index);
+  CStreamIndex* index = CStreamIndex::FromHandle(output->index);
   if (!index) return 0;
   PictIndexRecord r{};
   r.pictureNumber = number;

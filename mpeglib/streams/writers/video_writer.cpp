@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -27,11 +26,6 @@ constexpr uint32_t kAreaReserve = 4096;
 // The GOP header's last byte holds closed_gop (0x40) and broken_link.
 constexpr int32_t kGopHeaderBytes = 8;
 constexpr uint8_t kClosedGopBit = 0x40;
-
-int Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
-}
 
 float PictureRateOf(const VideoFormatRecord& f) { return PictureRateTable[f.frameRateCode & 15]; }
 
@@ -71,8 +65,8 @@ void ClearLoadFlags(VideoFormatRecord* f) {
 // code when there is none.
 int TakeStreamNumber(HGLOBAL descriptor, uint8_t* number) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
-  if (!d) return Fail(kErrorInvalid);
-  if (d->format.videoBound >= kMaxVideoStreams) return Fail(kErrorOutputFull);
+  if (!d) return FailWith(kErrorInvalid);
+  if (d->format.videoBound >= kMaxVideoStreams) return FailWith(kErrorOutputFull);
   *number = d->format.videoBound++;
   return 1;
 }
@@ -83,7 +77,7 @@ void ReturnStreamNumber(HGLOBAL descriptor) {
 }
 
 void ReleaseVideoOutput(HGLOBAL block, VideoOutputBlock* b) {
-  if (b->index) DeleteIndex(b->index);
+  if (b->index) CStreamIndex::DeleteHandle(b->index);
   if (CBitWriter* writer = OutputWriterOf(*b)) {
     ReleaseObjectHandle(b->byteArea);
     DeleteOutputWriter(writer);
@@ -106,7 +100,7 @@ int StartRange(RangeWrite* w) {
   w->seqEntry =
       FindSeqHeaderEntryOfPicture(s->descriptor, s->index, &s->format, uint32_t(w->firstPicture));
   const int fit = VideoFormatCompatible(&out->format, &s->format);
-  if (fit != 1 && fit != 2) return Fail(kErrorFormatIncompatible);
+  if (fit != 1 && fit != 2) return FailWith(kErrorFormatIncompatible);
   if (fit == 1) {
     // New matrices: the output takes the source's (keeping its VBV size).
     VideoFormatRecord taken = s->format;
@@ -126,7 +120,7 @@ int StartRange(RangeWrite* w) {
 // Pictures first..last of the source, both checked against its count.
 int CopyPictures(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int32_t last,
                  int32_t gopDistance, HWND window, UINT message) {
-  if (!VideoDecoderOpen(sourceHandle, 1)) return Fail(kErrorInvalid);
+  if (!VideoDecoderOpen(sourceHandle, 1)) return FailWith(kErrorInvalid);
   // The decoder is closed on every way out, keeping the call's error code.
   struct DecoderCloser {
     HGLOBAL source;
@@ -137,14 +131,14 @@ int CopyPictures(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int3
     }
   } closer{sourceHandle};
   BlockLock<VideoStreamBlock> source(sourceHandle);
-  if (!source) return Fail(kErrorInvalid);
+  if (!source) return FailWith(kErrorInvalid);
   const uint32_t count = source->pictureCount;
   if (count == kNotMeasured || count == 0 || first < 0 || first > last || uint32_t(first) >= count)
-    return Fail(kErrorRange);
+    return FailWith(kErrorRange);
   if (uint32_t(last) >= count) last = int32_t(count) - 1;
   BlockLock<VideoOutputBlock> output(outputHandle);
-  if (!output) return Fail(kErrorInvalid);
-  if (!OutputWriterOf(*output.get())) return Fail(kErrorInvalid);
+  if (!output) return FailWith(kErrorInvalid);
+  if (!OutputWriterOf(*output.get())) return FailWith(kErrorInvalid);
   ProgressState progress(window, message, float(last - first + 1));
   RangeWrite w{sourceHandle, source.get(), output.get(), count,     {}, -1,
                -1,           gopDistance,  -1,           &progress, 0};
@@ -171,7 +165,8 @@ int CopyPictures(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int3
 
 int WriteOutputSequenceHeader(VideoOutputBlock* output) {
   const uint64_t at = output->bytesWritten;
-  UpdateSeqHeaderEntry(output->index, uint32_t(at >> 32), uint32_t(at), 0, 0);
+  if (CStreamIndex* index = CStreamIndex::FromHandle(output->index))
+    index->InsertSeqHeader(uint8_t(at >> 32), uint32_t(at), 0);
   const int enable = 1;
   WriteSequenceHeader(&enable, output->format);
   if (output->format.mpeg2) WriteSequenceExtension(output->format);
@@ -192,13 +187,13 @@ int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate
 
 HGLOBAL CreateVideoOutput(HGLOBAL descriptor, const VideoFormatRecord* format, uint32_t mode,
                           uint32_t dvd) {
-  if (!format) return HGLOBAL(Fail(kErrorInvalid));
+  if (!format) return FailWith<HGLOBAL>(kErrorInvalid);
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(VideoOutputBlock));
-  if (!h) return HGLOBAL(Fail(kErrorAllocation));
+  if (!h) return FailWith<HGLOBAL>(kErrorAllocation);
   auto* b = static_cast<VideoOutputBlock*>(GlobalLock(h));
   if (!b) {
     GlobalFree(h);
-    return HGLOBAL(Fail(kErrorLock));
+    return FailWith<HGLOBAL>(kErrorLock);
   }
   b->descriptor = descriptor;
   b->sequenceHeaderMode = mode == 1 ? 1 : 0;
@@ -214,7 +209,8 @@ HGLOBAL CreateVideoOutput(HGLOBAL descriptor, const VideoFormatRecord* format, u
     ReturnStreamNumber(descriptor);
     return FailCreate(h, b, kErrorOutputFull);
   }
-  b->index = CreateIndex(h, kIndexVideo, b->streamNumber, IndexDirectory(), kOutputIndexHint);
+  b->index = CStreamIndex::CreateHandle(h, kIndexVideo, b->streamNumber, IndexDirectory(),
+                                        kOutputIndexHint);
   if (!b->index) {
     ReturnStreamNumber(descriptor);
     return FailCreate(h, b, kErrorOutputFull);
@@ -230,13 +226,13 @@ HGLOBAL CreateVideoOutput(HGLOBAL descriptor, const VideoFormatRecord* format, u
 
 int WritePictureRange(HGLOBAL source, HGLOBAL output, const int32_t* first, const int32_t* last,
                       int32_t gopDistance, HWND window, UINT message) {
-  if (!first || !last) return Fail(kErrorRange);
+  if (!first || !last) return FailWith(kErrorRange);
   {
     BlockLock<VideoStreamBlock> s(source);
-    if (!s) return Fail(kErrorInvalid);
+    if (!s) return FailWith(kErrorInvalid);
     if (s->pictureCount == kNotMeasured || *first < 0 || *last < *first ||
         uint32_t(*last) >= s->pictureCount)
-      return Fail(kErrorRange);
+      return FailWith(kErrorRange);
   }
   // Given in pictures: exactly those pictures, with no round trip through time.
   return CopyPictures(source, output, *first, *last, gopDistance, window, message);
@@ -244,30 +240,30 @@ int WritePictureRange(HGLOBAL source, HGLOBAL output, const int32_t* first, cons
 
 int CopyPictureRange(HGLOBAL source, HGLOBAL output, const int32_t* firstMs, const int32_t* lastMs,
                      int32_t gopDistance, HWND window, UINT message) {
-  if (!firstMs || !lastMs || *lastMs < *firstMs || *firstMs < 0) return Fail(kErrorRange);
+  if (!firstMs || !lastMs || *lastMs < *firstMs || *firstMs < 0) return FailWith(kErrorRange);
   VideoFormatRecord format;
   {
     BlockLock<VideoStreamBlock> s(source);
-    if (!s) return Fail(kErrorInvalid);
+    if (!s) return FailWith(kErrorInvalid);
     format = s->format;
   }
   const int32_t first = VideoMsToFrame(&format, *firstMs);
   const int32_t last = VideoMsToFrame(&format, *lastMs) - 1;
-  if (last < first) return Fail(kErrorRange);
+  if (last < first) return FailWith(kErrorRange);
   return CopyPictures(source, output, first, last, gopDistance, window, message);
 }
 
 int FinishVideoOutput(HGLOBAL output) {
   BlockLock<VideoOutputBlock> b(output);
-  if (!b) return Fail(kErrorInvalid);
-  if (!OutputWriterOf(*b.get())) return Fail(kErrorInvalid);
+  if (!b) return FailWith(kErrorInvalid);
+  if (!OutputWriterOf(*b.get())) return FailWith(kErrorInvalid);
   const int enable = 1;
   WriteSequenceEndCode(&enable);
   if (!EmitOutput(b.get())) return 0;
-  CStreamIndex* index = IndexFromHandle(b->index);
+  CStreamIndex* index = CStreamIndex::FromHandle(b->index);
   if (index && index->GetCount() > 0 && !index->WriteBufferIndexInStreamIndexFile()) return 0;
   BlockLock<StreamSourceDescriptor> d(b->descriptor);
-  if (!d) return Fail(kErrorLock);
+  if (!d) return FailWith(kErrorLock);
   d->dataLength = b->bytesWritten;
   LibraryLastError = kErrorNone;
   return 1;
@@ -275,7 +271,7 @@ int FinishVideoOutput(HGLOBAL output) {
 
 int CloseVideoOutput(HGLOBAL output) {
   auto* b = static_cast<VideoOutputBlock*>(GlobalLock(output));
-  if (!b) return Fail(kErrorLock);
+  if (!b) return FailWith(kErrorLock);
   if (b->decoderContext) {
     GlobalFree(b->decoderContext);
     b->decoderContext = 0;

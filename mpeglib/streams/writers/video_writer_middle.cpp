@@ -7,7 +7,6 @@
 
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/format_api.h"
-#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/base/pump_messages.h"
 #include "mpeglib/access/stream_descriptor.h"
@@ -22,11 +21,6 @@ namespace {
 constexpr uint32_t kSourceWindow = 1u << 18;
 constexpr uint32_t kTemporalReferenceModulo = 1024;
 constexpr uint32_t kPictureHeaderBytes = 8;
-
-int Fail(MPEGErrorCode code) {
-  LibraryLastError = code;
-  return 0;
-}
 
 bool SameCodePosition(const PictIndexRecord& a, const PictIndexRecord& b) {
   return RecordPosition(a) == RecordPosition(b) && a.packetOffset == b.packetOffset;
@@ -47,7 +41,7 @@ class MiddleCopy {
  public:
   explicit MiddleCopy(RangeWrite* w)
       : m_w(w),
-        m_index(IndexFromHandle(w->source->index)),
+        m_index(CStreamIndex::FromHandle(w->source->index)),
         m_reader(w->source->descriptor, kSourceWindow) {}
 
   int Run();
@@ -93,7 +87,7 @@ int MiddleCopy::NewSequenceHeader(const PictIndexRecord& at, bool* written) {
   h.vbvBufferSizeValue = out->format.vbvBufferSizeValue;
   h.vbvBufferSizeExtension = out->format.vbvBufferSizeExtension;
   out->format = h;
-  if (!WriteOutputSequenceHeader(out)) return Fail(kErrorFileWrite);
+  if (!WriteOutputSequenceHeader(out)) return FailWith(kErrorFileWrite);
   *written = true;
   return 1;
 }
@@ -110,11 +104,11 @@ int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
     m_w->gopStart = int32_t(next.pictureNumber);
   VideoOutputBlock* out = m_w->output;
   if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
-    return Fail(kErrorFileWrite);
+    return FailWith(kErrorFileWrite);
   if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
                             PictureRateTable[m_w->source->format.frameRateCode & 15],
                             m_w->gopStart == n))
-    return Fail(kErrorFileWrite);
+    return FailWith(kErrorFileWrite);
   m_firstGop = false;
   return 1;
 }
@@ -123,17 +117,17 @@ int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
   VideoOutputBlock* out = m_w->output;
   CBitWriter* writer = OutputWriterOf(*out);
   // A picture larger than the area makes it grow, up to the decoder's limit.
-  if (r.size > kMaxCodedPictureBytes) return Fail(kErrorFormatUnreadable);
-  if (!writer || !EnsureOutputWriterRoom(writer, r.size)) return Fail(kErrorAllocation);
+  if (r.size > kMaxCodedPictureBytes) return FailWith(kErrorFormatUnreadable);
+  if (!writer || !EnsureOutputWriterRoom(writer, r.size)) return FailWith(kErrorAllocation);
   const int32_t n = int32_t(r.pictureNumber);
   uint8_t* area = FlushOutputWriter(writer);
   if (r.size < kPictureHeaderBytes || !m_reader.CopyStreamData(RecordCodePosition(r), r.size, area))
-    return Fail(kErrorFileRead);
+    return FailWith(kErrorFileRead);
   const bool measured = out->picturesWritten == 0 && !m_w->plan.HasHead() &&
                         n == m_w->plan.middleStart && r.pictureType == kPictureI;
   const uint16_t vbvDelay = OutputVbvDelay(*out, m_w->source->format.vbvBufferSizeValue, measured);
   const uint32_t tr = uint32_t(n - m_w->gopStart);
-  if (!PatchPictureHeader(area, tr, vbvDelay)) return Fail(kErrorPictureDecode);
+  if (!PatchPictureHeader(area, tr, vbvDelay)) return FailWith(kErrorPictureDecode);
   const uint32_t second = r.secondFieldOffset;
   if (second > 0 && second + kPictureHeaderBytes <= r.size)
     PatchPictureHeader(area + second, tr, vbvDelay);
@@ -142,7 +136,7 @@ int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
     return 0;
   const int ok = WriteVideoOutputData(out, r.size, area);
   RestartOutputWriter(writer);
-  return ok ? 1 : Fail(kErrorFileWrite);
+  return ok ? 1 : FailWith(kErrorFileWrite);
 }
 
 int MiddleCopy::Run() {
@@ -164,11 +158,11 @@ int MiddleCopy::Run() {
       m_w->gopStart = std::min(c0, plan.middleStart);
       VideoOutputBlock* out = m_w->output;
       if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
-        return Fail(kErrorFileWrite);
+        return FailWith(kErrorFileWrite);
       if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
                                 PictureRateTable[m_w->source->format.frameRateCode & 15],
                                 m_w->gopStart == c0))
-        return Fail(kErrorFileWrite);
+        return FailWith(kErrorFileWrite);
     }
     m_firstGop = false;
   }

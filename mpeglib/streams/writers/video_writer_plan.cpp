@@ -2,7 +2,6 @@
 // and the end, and which are copied between them, from the source's index.
 #include <algorithm>
 
-#include "mpeglib/access/index/index_api.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_records.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -27,7 +26,7 @@ bool IsAnchor(const PictIndexRecord& r) { return r.pictureType != kPictureB; }
 
 CStreamIndex* IndexOf(HGLOBAL source) {
   BlockLock<VideoStreamBlock> s(source);
-  return s ? IndexFromHandle(s->index) : nullptr;
+  return s ? CStreamIndex::FromHandle(s->index) : nullptr;
 }
 
 // The anchor displayed last before n; -1 when none.

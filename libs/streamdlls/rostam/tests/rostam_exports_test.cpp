@@ -147,7 +147,7 @@ TEST_P(RostamFixtures, VideoRecordsAreTheLibrarys) {
   auto* t = static_cast<uint8_t*>(r.GetSeqHeaderTable(h));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(Le32(std::vector<uint8_t>(t, t + 4), 0),
-            IndexFromHandle(video.Index())->SeqTableCount());
+            CStreamIndex::FromHandle(video.Index())->SeqTableCount());
   r.ReleaseSeqHeaderTable(h);
   r.DeleteIndex(h);
 }
@@ -211,7 +211,7 @@ class Annex : public RostamTest {
       ASSERT_EQ(r.CreateFullIndexInfo(v), 1);
       for (uint32_t n = 0; n < video.Count(); ++n) m_records.push_back(r.Record(v, n));
       ASSERT_EQ(r.WriteStreamIndexInIndexFile(v), 1) << r.GetIndexError(v);
-      m_videoSection = IndexFromHandle(v)->FileSize();
+      m_videoSection = CStreamIndex::FromHandle(v)->FileSize();
       r.DeleteIndex(v);
       Audio audio(d, 0, 0);
       uint32_t info[4];
@@ -244,7 +244,7 @@ class Annex : public RostamTest {
         const PictIndexRecord a = RecordOf(video.Index(), n);
         EXPECT_EQ(std::memcmp(&a, &m_records[n], sizeof a), 0) << n;
       }
-      EXPECT_EQ(IndexFromHandle(video.Index())->RangesScanned() == 0, annexUsed);
+      EXPECT_EQ(CStreamIndex::FromHandle(video.Index())->RangesScanned() == 0, annexUsed);
       Audio audio(d, 0, 0);
       ASSERT_EQ(AudioGetInfo(audio.get(), nullptr), 1);
       if (annexUsed) {
@@ -341,7 +341,7 @@ TEST_F(Annex, CopyOverASecondPath) {
       const PictIndexRecord a = r.Record(copy, n);
       EXPECT_EQ(std::memcmp(&a, &m_records[n], sizeof a), 0) << n;
     }
-    EXPECT_EQ(IndexFromHandle(copy)->Annex().path, m_dir + "/other.M2I");
+    EXPECT_EQ(CStreamIndex::FromHandle(copy)->Annex().path, m_dir + "/other.M2I");
     r.DeleteIndexCopy(copy);
     r.DeleteIndex(v);
   }

@@ -187,7 +187,7 @@ TEST_P(AudioReference, FullScanEqualsIndependentTools) {
   // The measurement first: the computed positions of pack streams need it.
   uint32_t info[4];
   ASSERT_EQ(AudioGetInfo(audio.get(), info), 1);
-  CStreamIndex* object = IndexFromHandle(audio.Index());
+  CStreamIndex* object = CStreamIndex::FromHandle(audio.Index());
   auto* block = static_cast<AudioStreamBlock*>(GlobalLock(audio.get()));
   IndexRangeNode node{};
   uint32_t last = 0;
@@ -258,7 +258,8 @@ TEST(FullAudioScan, EndsAtTheFirstDifferingHeader) {
     auto* block = static_cast<AudioStreamBlock*>(GlobalLock(audio.get()));
     IndexRangeNode node{};
     uint32_t last = 0;
-    EXPECT_EQ(IndexFromHandle(audio.Index())->BuildFullAudioIndex(block, &node, &last, 0), 1);
+    EXPECT_EQ(CStreamIndex::FromHandle(audio.Index())->BuildFullAudioIndex(block, &node, &last, 0),
+              1);
     EXPECT_EQ(block->frameCount, c.frames);
     EXPECT_EQ(last + 1, c.frames);
     GlobalUnlock(audio.get());

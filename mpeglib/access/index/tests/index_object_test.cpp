@@ -64,9 +64,9 @@ TEST_F(IndexObject, KindsAndSlots) {
   for (const Case& c : cases) {
     const HINDEX h = CreateIndex(c.kind == 0 ? video.get() : audio.get(), c.kind, c.number, "", 64);
     ASSERT_NE(h, 0u);
-    EXPECT_EQ(IndexFromHandle(h)->IsReady(), c.ready) << c.kind;
+    EXPECT_EQ(CStreamIndex::FromHandle(h)->IsReady(), c.ready) << c.kind;
     if (c.ready) {
-      EXPECT_EQ(IndexFromHandle(h)->Slot(), c.slot) << c.kind;
+      EXPECT_EQ(CStreamIndex::FromHandle(h)->Slot(), c.slot) << c.kind;
     }
     DeleteIndex(h);
   }
@@ -93,7 +93,7 @@ TEST_F(IndexObject, ElementaryStreamFacts) {
   EXPECT_EQ(seen, video.Count());
   EXPECT_EQ(GetIndexError(index), 0);
   PictIndexRecord p;
-  const uint32_t count = IndexFromHandle(index)->GetCount();
+  const uint32_t count = CStreamIndex::FromHandle(index)->GetCount();
   EXPECT_EQ(GetPictIndex(index, count, &p), 0);
 }
 
@@ -105,7 +105,7 @@ TEST_F(IndexObject, TemporaryFileReadsBackAsTheRecords) {
   ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
   const HINDEX index = video.Index();
   for (uint32_t n : {100u, 150u, 40u}) RecordOf(index, n);
-  CStreamIndex* object = IndexFromHandle(index);
+  CStreamIndex* object = CStreamIndex::FromHandle(index);
   ASSERT_EQ(object->FlushIndexFile(), 1);
   const std::vector<uint8_t> file = ReadFile(object->TempPath());
   ASSERT_GE(file.size(), 8u);
@@ -164,7 +164,7 @@ TEST_F(IndexObject, WrittenRecordsFormOneRange) {
     ASSERT_EQ(SavePictIndex(h, &r), 1);
   }
   ASSERT_EQ(WriteBufferIndexInStreamIndexFile(h), 1);
-  const std::vector<uint8_t> file = ReadFile(IndexFromHandle(h)->TempPath());
+  const std::vector<uint8_t> file = ReadFile(CStreamIndex::FromHandle(h)->TempPath());
   EXPECT_EQ(file.size(), 3000u * 24 + 12 + 8);
   for (uint32_t n = 0; n < 3000; n += 97) {
     const PictIndexRecord disk = DecodePictRecord(&file[24 * n]);
@@ -196,7 +196,7 @@ TEST_F(IndexObject, SequenceHeaderTableOrder) {
   VideoFormatRecord f{};
   EXPECT_EQ(ReadSequenceHeader(h, source.get(), &f, 5), 0);
   for (uint32_t p = 1000; p < 1096; ++p) ASSERT_EQ(UpdateIndexSeqHeader(h, 0, p, 0, 0), 1);
-  EXPECT_EQ(IndexFromHandle(h)->SeqTableCount(), 101u);
+  EXPECT_EQ(CStreamIndex::FromHandle(h)->SeqTableCount(), 101u);
   DeleteIndex(h);
 }
 
@@ -205,7 +205,7 @@ TEST_F(IndexObject, TableEntriesReadTheFormatBack) {
   Video video(source.get(), 0);
   ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 0), 1);
   const HINDEX index = video.Index();
-  ASSERT_GE(IndexFromHandle(index)->SeqTableCount(), 1u);
+  ASSERT_GE(CStreamIndex::FromHandle(index)->SeqTableCount(), 1u);
   VideoFormatRecord f{}, opened{};
   ASSERT_EQ(VideoGetFormat(video.get(), &opened), 1);
   ASSERT_EQ(ReadSequenceHeader(index, source.get(), &f, 0), 1);
@@ -225,7 +225,7 @@ TEST_F(IndexObject, FailedRangeScanKeepsTheStoredRanges) {
     const uint32_t count = video.Count();
     ASSERT_EQ(count, Ref("index/m2v_open_gop.m2v.types").size());
     const HINDEX index = video.Index();
-    CStreamIndex* object = IndexFromHandle(index);
+    CStreamIndex* object = CStreamIndex::FromHandle(index);
     std::vector<PictIndexRecord> before;
     for (uint32_t n = 0; n < 60; ++n) before.push_back(RecordOf(index, n));
     const uint32_t scanned = object->RangesScanned(), entries = object->SeqTableCount();
