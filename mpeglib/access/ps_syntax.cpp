@@ -7,9 +7,9 @@ namespace ps {
 
 namespace {
 
-Result Ok(uint32_t length) { return {Status::kOk, length}; }
-Result Need(uint32_t length) { return {Status::kNeedMore, length}; }
-Result Broken(Status s) { return {s, 0}; }
+constexpr auto Ok = Result::Ok;
+constexpr auto Need = Result::Need;
+constexpr auto Broken = Result::Broken;
 
 uint32_t Word16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/syntax_result.h"
 
 namespace ps {
 
@@ -31,16 +32,20 @@ enum class Status : uint8_t {
   kPastPacket,       // the header runs beyond the packet's length
 };
 
-struct Result {
-  Status status = Status::kOk;
-  uint32_t length = 0;  // header bytes (kOk) or bytes needed (kNeedMore)
-  bool ok() const { return status == Status::kOk; }
-};
+// length: header bytes (kOk) or bytes needed (kNeedMore).
+using Result = SyntaxResult<Status>;
 
 // MPEG-1 packet headers or MPEG-2 PES headers.
 enum class Generation : uint8_t { kMpeg1, kMpeg2 };
 
-// ---- 33-bit time stamps -----------------------------------------------------
+// ---- The 90 kHz system clock and its 33-bit time stamps ---------------------
+
+// Ticks per second of PTS, DTS and the SCR base.
+constexpr uint32_t kClockRate = 90000;
+constexpr uint32_t kTicksPerMs = kClockRate / 1000;
+constexpr int64_t MsToTicks(int64_t ms) { return ms * kTicksPerMs; }
+// Whole milliseconds, truncated toward zero.
+constexpr int64_t TicksToMs(int64_t ticks) { return ticks / kTicksPerMs; }
 
 constexpr uint64_t kTimeStampMask = (uint64_t(1) << 33) - 1;
 constexpr uint32_t kTimeStampBytes = 5;

@@ -215,9 +215,6 @@ constexpr uint8_t kNonLinearScale[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10
 
 }  // namespace
 
-const float PictureRateTable[16] = {25.0f, 23.976f, 24.0f, 25.0f, 29.97f, 30.0f, 50.0f, 59.94f,
-                                    60.0f, 25.0f,   25.0f, 25.0f, 25.0f,  25.0f, 25.0f, 25.0f};
-
 const uint8_t DefaultIntraMatrix[64] = {
 #define Z(i) kDefaultIntraZigzag.m[i]
     Z(0),  Z(1),  Z(2),  Z(3),  Z(4),  Z(5),  Z(6),  Z(7),  Z(8),  Z(9),  Z(10), Z(11), Z(12),

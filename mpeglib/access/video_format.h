@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mpeglib/access/video_syntax.h"
 #include "platform/win32/win32.h"
 
 class DecodingBuffer;
@@ -136,8 +137,6 @@ static_assert(offsetof(VideoFormatRecord, pictureMuxOrder) == 460);
 static_assert(offsetof(VideoFormatRecord, pictureMuxFactor) == 461);
 static_assert(offsetof(VideoFormatRecord, pictureCodingExtension) == 480);
 
-// Pictures per second by frame_rate_code (25 for 0 and 9..15).
-extern const float PictureRateTable[16];
 // The default intra quantiser matrix in zigzag order.
 extern const uint8_t DefaultIntraMatrix[64];
 // quantiser_scale of quantiser_scale_code 1..31 (codes outside are clamped)
