@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/file_identity.h"
 #include "platform/win32/win32_internal.h"
 
 namespace tesba_win32 {
@@ -364,8 +365,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     return FALSE;
   }
   // Copying a file onto itself would truncate it first.
-  struct stat target;
-  if (stat(to, &target) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
+  if (SameFile(to, from)) {
     close(in);
     SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;

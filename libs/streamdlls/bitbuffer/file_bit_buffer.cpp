@@ -1,29 +1,14 @@
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <set>
 
 #include "mpeglib/access/start_code_scan.h"
+#include "platform/win32/open_sources.h"
 
 namespace {
 constexpr uint32_t kKeepBehind = 20;  // consumed bytes a refill keeps for MoveBack
-
-// Files held open for reading by a buffer: a conversion never creates an
-// output over its own input (same device and inode, whatever the name).
-std::mutex gReadingMutex;
-std::set<std::pair<dev_t, ino_t>> gReadingFiles;
-
-bool IsBeingRead(const char* path) {
-  struct stat st;
-  if (stat(path, &st) != 0) return false;
-  std::lock_guard<std::mutex> lock(gReadingMutex);
-  return gReadingFiles.count({st.st_dev, st.st_ino}) != 0;
-}
 
 }  // namespace
 
@@ -35,7 +20,8 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
     return;
   }
   m_name = path;
-  if (mode != kRead && IsBeingRead(path)) {
+  // A conversion never creates an output over a file open as a source.
+  if (mode != kRead && NamesOpenSource(path)) {
     m_fileValid = false;
     m_fileError = kErrorFileOpen;
     return;
@@ -60,11 +46,7 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
     return;
   }
   m_size = size.QuadPart;
-  struct stat st;
-  if (fstat(FileHandleDescriptor(m_file), &st) == 0) {
-    std::lock_guard<std::mutex> lock(gReadingMutex);
-    if (gReadingFiles.insert({st.st_dev, st.st_ino}).second) m_readingKey = {st.st_dev, st.st_ino};
-  }
+  RememberOpenSource(m_file);
   if (GetError() == 0 && !Fill(0)) {
     m_fileValid = false;
     m_fileError = kErrorFileRead;
@@ -74,25 +56,18 @@ FileBitBuffer::FileBitBuffer(uint32_t capacity, const char* path, int mode)
 FileBitBuffer::~FileBitBuffer() {
   if (m_file != INVALID_HANDLE_VALUE) {
     if (m_mode == kWrite) Flush();
+    ForgetOpenSource(m_file);
     CloseHandle(m_file);
   }
-  ForgetReading();
-}
-
-void FileBitBuffer::ForgetReading() {
-  if (!m_readingKey) return;
-  std::lock_guard<std::mutex> lock(gReadingMutex);
-  gReadingFiles.erase(*m_readingKey);
-  m_readingKey.reset();
 }
 
 bool FileBitBuffer::Close() {
   if (m_file == INVALID_HANDLE_VALUE) return false;
   bool ok = true;
   if (Writable()) ok = Flush() != 0;
+  ForgetOpenSource(m_file);
   if (!CloseHandle(m_file)) ok = false;
   m_file = INVALID_HANDLE_VALUE;
-  ForgetReading();
   return ok;
 }
 

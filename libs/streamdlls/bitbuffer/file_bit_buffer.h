@@ -2,12 +2,9 @@
 // itself while writing.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
-#include <utility>
 
 #include "libs/streamdlls/bitbuffer/bit_buffer.h"
 #include "mpeglib/access/ps_syntax.h"
@@ -17,7 +14,7 @@ class FileBitBuffer : public MemoryBitBuffer {
   enum Mode { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
   // Errors are kept in the object: 258 open failed, bad mode, or a file to
-  // write that another buffer of the process is reading; 259 the
+  // write that the process holds open as a source; 259 the
   // first fill of a readable file failed, 513 no memory.
   FileBitBuffer(uint32_t capacity, const char* path, int mode);
   ~FileBitBuffer() override;
@@ -71,7 +68,6 @@ class FileBitBuffer : public MemoryBitBuffer {
   bool Writable() const { return m_mode == kWrite || m_mode == kReadWrite; }
   // Bytes left from the read cursor to the end of the file.
   int64_t LeftInFile() const;
-  void ForgetReading();
 
   std::string m_name;
   HANDLE m_file = INVALID_HANDLE_VALUE;
@@ -82,7 +78,6 @@ class FileBitBuffer : public MemoryBitBuffer {
   bool m_eof = false;
   bool m_fileValid = true;
   uint16_t m_fileError = 0;
-  std::optional<std::pair<dev_t, ino_t>> m_readingKey;  // set while registered as read
 };
 
 // Runs a parser of the syntax module over the unread bytes, refilling while it

@@ -7,8 +7,8 @@
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/video_format.h"
-#include "mpeglib/streams/handles/open_sources.h"
 #include "mpeglib/streams/handles/system_header.h"
+#include "platform/win32/open_sources.h"
 
 namespace {
 

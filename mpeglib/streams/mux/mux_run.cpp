@@ -1,7 +1,5 @@
 #include "mpeglib/streams/mux/mux_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -10,8 +8,9 @@
 #include "mpeglib/streams/mux/mux_headers.h"
 #include "mpeglib/streams/mux/mux_reader.h"
 #include "mpeglib/streams/mux/mux_scheduler.h"
-#include "mpeglib/streams/handles/open_sources.h"
 #include "mpeglib/streams/progress_message.h"
+#include "platform/win32/file_identity.h"
+#include "platform/win32/open_sources.h"
 
 namespace {
 
@@ -34,13 +33,6 @@ uint64_t SumTotal(const MuxContext& c) {
   uint64_t s = 0;
   for (uint32_t k = 0; k < c.videoCount + c.audioCount; ++k) s += c.totalBytes[k];
   return s;
-}
-
-bool SameFile(const char* path, HANDLE file) {
-  struct stat out, in;
-  const int fd = FileHandleDescriptor(file);
-  if (fd < 0 || stat(path, &out) != 0 || fstat(fd, &in) != 0) return false;
-  return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
 }
 
 // The per-run objects the context points to.

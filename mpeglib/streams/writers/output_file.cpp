@@ -5,8 +5,8 @@
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
-#include "mpeglib/streams/handles/open_sources.h"
 #include "mpeglib/streams/handles/stream_open.h"
+#include "platform/win32/open_sources.h"
 
 namespace {
 

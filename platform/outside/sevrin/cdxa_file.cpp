@@ -1,5 +1,7 @@
 #include "platform/outside/sevrin/cdxa_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace sevrin {
@@ -18,9 +20,10 @@ CdxaFile::~CdxaFile() {
 CdxaStatus CdxaFile::Open(const char* path) {
   m_file = fopen(path, "rb");
   if (m_file == nullptr) return CdxaStatus::kCannotOpen;
-  if (fstat(fileno(m_file), &m_stat) != 0 || !S_ISREG(m_stat.st_mode))
-    return CdxaStatus::kCannotOpen;
-  const uint64_t fileSize = uint64_t(m_stat.st_size);
+  struct stat st {};
+  if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) return CdxaStatus::kCannotOpen;
+  m_identity = IdentityOf(path);
+  const uint64_t fileSize = uint64_t(st.st_size);
 
   uint8_t riff[12];
   if (fread(riff, 1, sizeof riff, m_file) != sizeof riff) return CdxaStatus::kNotCdxa;
@@ -54,9 +57,7 @@ CdxaStatus CdxaFile::ReadSectorData(uint8_t* data) {
 }
 
 bool CdxaFile::IsSameFile(const char* path) const {
-  struct stat other {};
-  return m_file != nullptr && stat(path, &other) == 0 && other.st_dev == m_stat.st_dev &&
-         other.st_ino == m_stat.st_ino;
+  return m_file != nullptr && m_identity && m_identity == IdentityOf(path);
 }
 
 bool IsEmptySectorData(const uint8_t* data) {

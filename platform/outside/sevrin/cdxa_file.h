@@ -2,10 +2,11 @@
 // header followed by the file's raw 2352-byte Mode 2 sectors.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+
+#include "platform/win32/file_identity.h"
 
 namespace sevrin {
 
@@ -34,7 +35,7 @@ class CdxaFile {
 
  private:
   FILE* m_file = nullptr;
-  struct stat m_stat {};
+  std::optional<FileIdentity> m_identity;
   uint64_t m_sectors = 0;
   uint64_t m_next = 0;
 };

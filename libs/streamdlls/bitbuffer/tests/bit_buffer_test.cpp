@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -138,6 +139,31 @@ TEST_F(FileBitBufferTest, OpenErrors) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Error(), c.error) << c.path << " mode " << c.mode;
   }
+}
+
+TEST_F(FileBitBufferTest, NoOutputOverAFileBeingRead) {
+  const std::string source = dir / "source";
+  WriteAll(source, Bytes(10, 1));
+  const std::string link = dir / "link";
+  ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
+  auto open = [](const std::string& path, int mode) {
+    uint16_t error = 0;
+    return std::unique_ptr<FileBitBuffer>(CreateFileBitBuffer(64, path.c_str(), mode, &error));
+  };
+  auto first = open(source, FileBitBuffer::kRead);
+  auto second = open(link, FileBitBuffer::kRead);
+  // While either reader holds it, no writer opens it under any name.
+  for (int readersLeft : {2, 1}) {
+    for (const std::string& path : {source, link}) {
+      for (int mode : {FileBitBuffer::kWrite, FileBitBuffer::kReadWrite}) {
+        EXPECT_EQ(open(path, mode)->Error(), 258) << readersLeft << " " << path << " " << mode;
+      }
+    }
+    first.reset();
+  }
+  EXPECT_EQ(ReadAll(source), Bytes(10, 1));
+  ASSERT_TRUE(second->Close());
+  EXPECT_EQ(open(link, FileBitBuffer::kWrite)->Error(), 0);
 }
 
 TEST_F(FileBitBufferTest, StartCodeSplitOverTwoFillsAndMoveBack) {
