@@ -205,6 +205,35 @@ const StringRes kStrings[] = {
     {IDS_PASTE_INCOMPATIBLE,
      "The copied sequence is not compatible with the current project.\nPlease copy it in another "
      "project to edit it."},
+    {IDS_NO_EFFECT, "No effect"},
+    {IDS_PROJECT_HEADER, "Tesba Kavlo Project"},
+    {IDS_PROJECT_SOURCE_LIST, "Src List"},
+    {IDS_FIND_SOURCE_FILTER,
+     "MPEG-1 Audio\n*.mpa;*.m1a;*.abs;*.mpg;*.aud;*.ma*\nMPEG-2 Video\n*.m2v;*.vbs;*.mpv;*.mpg;*."
+     "vid;*.mv2\nMPEG-2 Program\n*.m2p;*.pbs;*.mpp;*.mpg;*.prg;*.mp2\n"},
+    {IDS_SOURCE_NOT_FOUND,
+     "Warning : The Project has failed to locate the source %1, or this one is not valid (wrong "
+     "type, too short or not compatible).\nWould you like to find or to replace it yourself ?"},
+    {IDS_SOURCE_NOT_ADEQUATE,
+     "Warning : The source %1 is not adequate for this Project (wrong type, too short or not "
+     "compatible).\nWould you like to select an other one ?"},
+    {IDS_SOURCE_REMOVED,
+     "Warning : The source %1 has not been localised or replaced.\nSo it will be removed from the "
+     "Project to open.\nWould you still like to open this Project ?"},
+    {IDS_CLIPBOARD_EMPTY,
+     "Warning ! No sequence was copied into the Clipboard.\n  First copy a sequence into the "
+     "Clipboard."},
+    {IDS_COPY_EMPTY_SOURCE, "Warning ! The sequence to be copied is empty.\n Please open one."},
+    {IDS_EFFECT_GRAYSCALE, "Grayscale"},
+    {IDS_EFFECT_GRAYSCALE + 1, "Grayscale blur"},
+    {IDS_EFFECT_GRAYSCALE + 2, "Blur enchained to grayscale"},
+    {IDS_EFFECT_GRAYSCALE + 3, "Negative"},
+    {IDS_EFFECT_GRAYSCALE + 4, "Negative blur"},
+    {IDS_EFFECT_GRAYSCALE + 5, "Blur enchained to negative"},
+    {IDS_EFFECT_GRAYSCALE + 6, "Personalized blur"},
+    {IDS_EFFECT_GRAYSCALE + 7, "Personalized enchained blur"},
+    {IDS_EFFECT_GRAYSCALE + 8, "Color adjustments"},
+    {IDS_TITLING_EFFECT, "Titling"},
     {IDS_NOT_ENOUGH_SPACE,
      "Warning : Kavlo has detected there is probably not enough free space to create the file "
      "%1.\n The required free size must be minimum %2 koctets.\n Do you want to continue ?"},

@@ -7,6 +7,7 @@
 #include "apps/common/app_utilities.h"
 #include "apps/editor/kavlo_app.h"
 #include "apps/editor/kavlo_resources.h"
+#include "apps/editor/clipboard.h"
 #include "apps/editor/sequence_list.h"
 #include "apps/editor/source_list.h"
 #include "apps/editor/stream_project_doc.h"
@@ -59,7 +60,7 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   delete SourceList();
   SetSourceList(nullptr);
-  EmptyCopyBuffer();
+  ClearClipboard();
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
@@ -152,7 +153,7 @@ std::vector<CStreamProjectDoc*> OpenProjects() {
 
 int CMainFrame::GetSourceUseInProjects(uint32_t number) {
   for (CStreamProjectDoc* project : OpenProjects())
-    if (project->m_editList != nullptr && project->m_editList->UsesSource(number))
+    if (project->m_editList != nullptr && project->m_editList->UsesSource((int32_t)number))
       return project->IsBusy() ? 2 : 1;
   return 0;
 }
@@ -160,8 +161,8 @@ int CMainFrame::GetSourceUseInProjects(uint32_t number) {
 void CMainFrame::RemoveSourceFromProjects(uint32_t number) {
   for (CStreamProjectDoc* project : OpenProjects()) {
     CSequenceList* list = project->m_editList;
-    if (list == nullptr || list->IsEmpty() || !list->UsesSource(number)) continue;
-    list->RemoveSource(number);
+    if (list == nullptr || list->IsEmpty() || !list->UsesSource((int32_t)number)) continue;
+    list->RemoveSourceElements((int32_t)number);
     if (list->IsEmpty()) project->ResetContents();
     uint32_t length = project->m_editList->GetLength();
     project->OnUpdateIn(project->m_markIn);
@@ -174,18 +175,18 @@ void CMainFrame::RemoveSourceFromProjects(uint32_t number) {
 
 bool CMainFrame::IsSourceInUndoLists(uint32_t number) {
   for (CStreamProjectDoc* project : OpenProjects())
-    if (project->HasUndoPieces() && project->m_undoEditList->UsesSource(number)) return true;
+    if (project->HasUndoPieces() && project->m_undoEditList->UsesSource((int32_t)number)) return true;
   return false;
 }
 
 void CMainFrame::RemoveSourceFromUndoLists(uint32_t number) {
   for (CStreamProjectDoc* project : OpenProjects()) {
     if (project->m_undoEditList != nullptr) {
-      project->m_undoEditList->RemoveSource(number);
+      project->m_undoEditList->RemoveSourceElements((int32_t)number);
       uint32_t length = project->m_undoEditList->GetLength();
       for (uint32_t& position : project->m_undoPosition) position = std::min(position, length);
     }
-    if (project->m_undoEffectList != nullptr) project->m_undoEffectList->RemoveSource(number);
+    if (project->m_undoEffectList != nullptr) project->m_undoEffectList->RemoveSourceElements((int32_t)number);
   }
 }
 
@@ -199,7 +200,7 @@ void CMainFrame::SetEditMode(int mode) {
   bool coarser = mode > current;
   // The mode is stored here, so that a coarser one empties the copy buffer once.
   app->SetEditModeBits(mode);
-  if (coarser) EmptyCopyBuffer();
+  if (coarser) ClearClipboard();
   ForEachDocument([coarser](CDocument* doc) {
     auto* stream = dynamic_cast<CStreamDoc*>(doc);
     if (stream == nullptr) return;

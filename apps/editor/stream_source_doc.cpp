@@ -6,6 +6,7 @@
 #include "apps/editor/kavlo_app.h"
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/main_frame.h"
+#include "apps/editor/clipboard.h"
 #include "apps/editor/sequence_list.h"
 #include "apps/editor/source_list.h"
 #include "apps/editor/stream_file.h"
@@ -125,9 +126,9 @@ void CStreamSourceDoc::OnCloseDocument() {
       agreed = true;
       frame->RemoveSourceFromProjects(number);
     }
-    if (CopyBufferListUsing(number) != nullptr) {
+    if (ClipboardListUsing((int32_t)number) != nullptr) {
       if (!agreed && !Confirmed(IDS_CLOSE_CLIPBOARD_SOURCE)) return;
-      EmptyCopyBuffer();
+      ClearClipboard();
     }
     if (frame != nullptr && frame->IsSourceInUndoLists(number)) {
       if (!Confirmed(IDS_CLOSE_UNDO_SOURCE)) return;

@@ -28,6 +28,8 @@ class CStreamSourceDoc : public CStreamDoc {
   bool InitAudioSourceDoc();
   bool MakeSourcePreview();
   bool MakeSourcePreview2();
+  // Copies the marked range to the clipboard as one piece from frame 1.
+  bool CopySelection();
 
   // The document takes the opened stream file (already in the source list).
   void AttachStreamFile(CStreamFile* file) { m_streamFile = file; }
