@@ -175,7 +175,8 @@ void CMainFrame::RemoveSourceFromProjects(uint32_t number) {
 
 bool CMainFrame::IsSourceInUndoLists(uint32_t number) {
   for (CStreamProjectDoc* project : OpenProjects())
-    if (project->HasUndoPieces() && project->m_undoEditList->UsesSource((int32_t)number)) return true;
+    if (project->HasUndoPieces() && project->m_undoEditList->UsesSource((int32_t)number))
+      return true;
   return false;
 }
 
@@ -186,7 +187,8 @@ void CMainFrame::RemoveSourceFromUndoLists(uint32_t number) {
       uint32_t length = project->m_undoEditList->GetLength();
       for (uint32_t& position : project->m_undoPosition) position = std::min(position, length);
     }
-    if (project->m_undoEffectList != nullptr) project->m_undoEffectList->RemoveSourceElements((int32_t)number);
+    if (project->m_undoEffectList != nullptr)
+      project->m_undoEffectList->RemoveSourceElements((int32_t)number);
   }
 }
 

@@ -106,7 +106,7 @@ bool AskYesNo(UINT id, const CString& name) {
   CString text;
   AfxFormatString1(text, id, name);
   MessageBeep(MB_ICONQUESTION);
-  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION, id) == IDYES;
 }
 
 // Counts a running load for the refusals of the commands.
@@ -175,7 +175,6 @@ void CStreamProjectDoc::LoadProject(CArchive& ar) {
   ar >> present;
   if (present != 0) {
     video = std::make_unique<VideoFormatRecord>();
-    if (m_videoFormat != nullptr) *video = *m_videoFormat;
     ReadVideoRecord(ar, version, *video);
   }
   ar >> present;
@@ -205,7 +204,6 @@ void CStreamProjectDoc::LoadProject(CArchive& ar) {
 
   if (SourceList() == nullptr) SetSourceList(new CFichierListe);
   LoadingScope loading;
-  CStreamFile* firstResolved = nullptr;
   for (size_t i = 0; i < table.size(); ++i) {
     bool abandon = false;
     CStreamFile* source =
@@ -215,15 +213,7 @@ void CStreamProjectDoc::LoadProject(CArchive& ar) {
       DeleteContents();
       AfxThrowUserException();
     }
-    if (source != nullptr && firstResolved == nullptr) firstResolved = source;
     AfxPumpMessages();
-  }
-  if (version == 5 && video && firstResolved != nullptr) {
-    std::unique_ptr<VideoFormatRecord> resolved(firstResolved->CopyVideoFormat());
-    if (resolved) {
-      video->horizontalSize = resolved->horizontalSize;
-      video->verticalSize = resolved->verticalSize;
-    }
   }
   InstallLoaded(edits.release(), effects.release(), video.release(), audio.release());
   OnUpdateIn(in);
@@ -234,7 +224,7 @@ void CStreamProjectDoc::LoadProject(CArchive& ar) {
 
 CStreamFile* CStreamProjectDoc::ResolveSource(std::vector<SourceEntry>& table, size_t i,
                                               CSequenceList* edits, CPreviewList* effects,
-                                              const VideoFormatRecord* video,
+                                              VideoFormatRecord* video,
                                               const AudioFormatRecord* audio, bool& abandon) {
   SourceEntry& entry = table[i];
   CString name = entry.path;
@@ -254,6 +244,7 @@ CStreamFile* CStreamProjectDoc::ResolveSource(std::vector<SourceEntry>& table, s
       source = LookUpSource((int32_t)number);
       if (source == nullptr) return DropSource(table[i], edits, abandon);
     }
+    TakeMissingSizes(source, video);
     if (!edits->IsEmpty() &&
         !SourceFits(source, edits->GetMaxSourceOut((int32_t)entry.number), video, audio)) {
       if (AskYesNo(IDS_SOURCE_NOT_ADEQUATE, name)) {
@@ -285,6 +276,16 @@ CStreamFile* CStreamProjectDoc::DropSource(const SourceEntry& entry, CSequenceLi
   else
     abandon = true;
   return nullptr;
+}
+
+// A record stored without picture sizes takes those of the first source
+// found with a video format, before that source is checked against it.
+void CStreamProjectDoc::TakeMissingSizes(CStreamFile* source, VideoFormatRecord* video) {
+  if (video == nullptr || video->horizontalSize != 0 || video->verticalSize != 0) return;
+  std::unique_ptr<VideoFormatRecord> own(source->CopyVideoFormat());
+  if (!own) return;
+  video->horizontalSize = own->horizontalSize;
+  video->verticalSize = own->verticalSize;
 }
 
 bool CStreamProjectDoc::SourceFits(CStreamFile* source, uint32_t maxOut,

@@ -90,9 +90,10 @@ class CStreamProjectDoc : public CStreamDoc {
   // a moved or unfit one; renumbers the pieces to the source's number.
   // nullptr when its pieces were dropped or the load is to be abandoned.
   CStreamFile* ResolveSource(std::vector<SourceEntry>& table, size_t i, CSequenceList* edits,
-                             CPreviewList* effects, const VideoFormatRecord* video,
+                             CPreviewList* effects, VideoFormatRecord* video,
                              const AudioFormatRecord* audio, bool& abandon);
   CStreamFile* DropSource(const SourceEntry& entry, CSequenceList* edits, bool& abandon);
+  static void TakeMissingSizes(CStreamFile* source, VideoFormatRecord* video);
   static bool SourceFits(CStreamFile* source, uint32_t maxOut, const VideoFormatRecord* video,
                          const AudioFormatRecord* audio);
   // The read lists and formats become the project's.

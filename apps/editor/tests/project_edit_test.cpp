@@ -137,12 +137,9 @@ TEST_F(ProjectEdit, CanPasteTable) {
     int filter;
   };
   const std::map<BYTE, Source> sources = {
-      {kKindAud1, {"mp2_ffmpeg_48k_stereo.mp2", kAud1}},
-      {kKindVid1, {"m1v_bframes.m1v", kVid1}},
-      {kKindSys1, {"mpeg1_system.mpg", kSys1}},
-      {kKindVcd1, {"vcd_mplex.mpg", kVcd1}},
-      {kKindVid2, {"kavlo/m2v_25.m2v", kVid2}},
-      {kKindPrg2, {"ps2_vob_mp2.vob", kPrg2}},
+      {kKindAud1, {"mp2_ffmpeg_48k_stereo.mp2", kAud1}}, {kKindVid1, {"m1v_bframes.m1v", kVid1}},
+      {kKindSys1, {"mpeg1_system.mpg", kSys1}},          {kKindVcd1, {"vcd_mplex.mpg", kVcd1}},
+      {kKindVid2, {"kavlo/m2v_25.m2v", kVid2}},          {kKindPrg2, {"ps2_vob_mp2.vob", kPrg2}},
       {kKindAc3, {"ac3_48k_stereo.ac3", kAc3}},
   };
   const BYTE projects[] = {kKindAud1, kKindVid1, kKindSys1, kKindVcd1,
