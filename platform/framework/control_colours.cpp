@@ -54,7 +54,9 @@ void Apply(CWnd* owner, CWnd* control, QWidget* w, UINT kind) {
       if (!b->hollow) wanted.setColor(QPalette::Button, AfxColour(b->colour));
     }
   }
-  bool fill = b != nullptr && !b->hollow && kind == CTLCOLOR_STATIC && w != WndImpl::Widget(owner);
+  // Frames draw their outline only: what lies inside them shows through.
+  bool fill = b != nullptr && !b->hollow && kind == CTLCOLOR_STATIC &&
+              w != WndImpl::Widget(owner) && control->Impl()->kind != CtlKind::Frame;
   if (w->palette() != wanted) w->setPalette(wanted);
   if (w->autoFillBackground() != fill && !qobject_cast<QGroupBox*>(w))
     w->setAutoFillBackground(fill);

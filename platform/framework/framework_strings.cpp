@@ -24,6 +24,7 @@ CString AfxFrameworkString(UINT id) {
       {AFX_IDP_PARSE_BYTE, "Please enter an integer between 0 and 255."},
       {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
       {AFX_IDP_NO_HELP, "No help is available."},
+      {AFX_IDP_COMMAND_FAILURE, "Failed to execute the command."},
       {AFX_IDS_FILE_NEW_TITLE, "New"},
   };
   for (const StringRes& s : kBuiltIn)

@@ -358,9 +358,7 @@ BOOL CFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs, CWnd* parent) {
     AreaOf(mdi)->addSubWindow(sub);
     widget = sub;
   } else {
-    auto* main = new MainWidget;
-    main->setAcceptDrops(true);
-    widget = main;
+    widget = new MainWidget;
   }
   m_impl = new WndImpl;
   m_impl->widget = widget;
@@ -835,3 +833,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
 }
 
 void CMDIFrameWnd::OnClose() { CFrameWnd::OnClose(); }
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+  if (QWidget* w = WndImpl::Widget(this)) w->setAcceptDrops(accept != FALSE);
+}

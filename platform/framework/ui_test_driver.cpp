@@ -492,7 +492,13 @@ std::vector<CWnd*> UiDriver::MdiChildren(CWnd* frame) {
 }
 
 void UiDriver::DropFiles(CWnd* target, const std::vector<std::string>& paths) {
-  target->SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+  // The drop goes to the nearest window, from the target up, that accepts files.
+  for (CWnd* w = target; w != nullptr; w = w->GetParent()) {
+    QWidget* widget = WndImpl::Widget(w);
+    if (widget == nullptr || !widget->acceptDrops()) continue;
+    w->SendMessage(WM_DROPFILES, (WPARAM)AfxMakeDrop(paths), 0);
+    break;
+  }
   PumpUntilIdle();
 }
 

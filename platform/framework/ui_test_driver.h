@@ -164,7 +164,8 @@ void FrameButton(CWnd* frame, UINT command);
 // a button message of the left, right or middle button (WM_LBUTTONDOWN ..
 // WM_MBUTTONDBLCLK) or WM_MOUSEMOVE, with MK_SHIFT and MK_CONTROL from keys.
 void Mouse(CWnd* target, UINT message, int x, int y, UINT keys = 0);
-// Drops files on a window as the desktop does (WM_DROPFILES).
+// Drops files on a window as the desktop does: WM_DROPFILES to the nearest
+// window from it up that accepts dropped files (none: nothing happens).
 void DropFiles(CWnd* target, const std::vector<std::string>& paths);
 
 // Forms: drags the thumb of slider `id` with the mouse through the values

@@ -311,6 +311,9 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   virtual void DoDataExchange(CDataExchange* dx);
   // Lets the controls of this window ask it for their tips (TTN_NEEDTEXT).
   BOOL EnableToolTips(BOOL enable = TRUE);
+  // Lets the desktop drop files on this window (WM_DROPFILES); windows
+  // refuse them until they ask.
+  void DragAcceptFiles(BOOL accept = TRUE);
   // The font the window's text shows in (the toolkit's until one is set);
   // the caller keeps the font object.
   void SetFont(CFont* font, BOOL redraw = TRUE);

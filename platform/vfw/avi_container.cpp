@@ -120,7 +120,7 @@ AviStatus AviContainer::Parse() {
     }
     pos = NextChunk(pos, size);
   }
-  if (!haveHeader || m_streams.empty()) return AviStatus::BadFormat;
+  if (!haveHeader) return AviStatus::BadFormat;
 
   // OpenDML: further parts "RIFF AVIX", each with its own 'movi' list.
   for (uint64_t part = NextChunk(0, riffSize); riffSize >= 4 && part + 12 <= m_fileSize;) {

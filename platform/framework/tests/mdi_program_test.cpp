@@ -1083,7 +1083,14 @@ TEST_F(MdiProgram, HelpRequestsPrintSetupAndDroppedFiles) {
     EXPECT_EQ(host.helpRequests[1].data, HID_BASE_RESOURCE + IDR_MAINFRAME);
     // No printer: print setup is greyed and does not run.
     EXPECT_FALSE(AfxCommandEnabled(m_frame, ID_FILE_PRINT_SETUP, TRUE));
+    // Dropped files open only once the frame accepts them.
     UiDriver::DropFiles(m_frame, {File("d1.txt", "1"), File("d2.txt", "2")});
+    EXPECT_TRUE(UiDriver::MdiChildren(m_frame).empty());
+    m_frame->DragAcceptFiles();
+    UiDriver::DropFiles(m_frame, {File("d1.txt", "1"), File("d2.txt", "2")});
+    EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 2u);
+    m_frame->DragAcceptFiles(FALSE);
+    UiDriver::DropFiles(m_frame, {File("d3.txt", "3")});
     EXPECT_EQ(UiDriver::MdiChildren(m_frame).size(), 2u);
   }
   NoHelpHost none;

@@ -44,6 +44,18 @@ std::vector<uint8_t> Format(PAVISTREAM s) {
   return f;
 }
 
+// A file whose header names no stream opens with none to give.
+TEST(AviFile, FileWithoutStreams) {
+  Avi avi(kDir + "no_streams.avi");
+  ASSERT_EQ(avi.result, AVIERR_OK);
+  AVIFILEINFO info;
+  ASSERT_EQ(AVIFileInfo(avi.file, &info, sizeof info), AVIERR_OK);
+  EXPECT_EQ(info.dwStreams, 0u);
+  PAVISTREAM s = nullptr;
+  EXPECT_NE(AVIFileGetStream(avi.file, &s, 0, 0), AVIERR_OK);
+  EXPECT_EQ(s, nullptr);
+}
+
 TEST(AviFile, HeadersAndPictureFormats) {
   struct Case {
     const char* name;
@@ -52,12 +64,21 @@ TEST(AviFile, HeadersAndPictureFormats) {
     WORD pictureBits;  // of the get-frame DIB; 0: cannot be decompressed
     DWORD colours;
   } cases[] = {
-      {"rgb24_topdown", 1, 32, 24, 4, 24, 0},  {"rgb24_bottomup", 1, 32, 24, 4, 24, 0},
-      {"rgb32", 1, 32, 24, 4, 32, 0},          {"pal8", 1, 32, 24, 4, 8, 256},
-      {"rgb555", 1, 32, 24, 4, 16, 0},         {"yuy2", 1, 32, 24, 4, 24, 0},
-      {"odd_width", 1, 33, 17, 3, 24, 0},      {"two_video", 2, 32, 24, 3, 24, 0},
-      {"mjpeg", 1, 32, 24, 3, 0, 0},           {"empty_chunk", 1, 32, 24, 6, 24, 0},
-      {"pcm_s16_stereo", 2, 32, 24, 5, 24, 0}, {"truncated", 2, 32, 24, 2, 24, 0},
+      {"rgb24_topdown", 1, 32, 24, 4, 24, 0},
+      {"rgb24_bottomup", 1, 32, 24, 4, 24, 0},
+      {"rgb32", 1, 32, 24, 4, 32, 0},
+      {"pal8", 1, 32, 24, 4, 8, 256},
+      {"rgb555", 1, 32, 24, 4, 16, 0},
+      {"yuy2", 1, 32, 24, 4, 24, 0},
+      {"odd_width", 1, 33, 17, 3, 24, 0},
+      {"two_video", 2, 32, 24, 3, 24, 0},
+      {"mjpeg", 1, 32, 24, 3, 0, 0},
+      {"empty_chunk", 1, 32, 24, 6, 24, 0},
+      {"pcm_s16_stereo", 2, 32, 24, 5, 24, 0},
+      {"truncated", 2, 32, 24, 2, 24, 0},
+      {"pal8_no_colour_count", 1, 32, 24, 4, 8, 256},
+      {"mono_1bit", 1, 32, 24, 2, 0, 0},
+      {"colours_4bit", 1, 32, 24, 2, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
