@@ -54,6 +54,7 @@ BOOL RunFileDialog(CString& path, UINT titleId, const char* defaultExt, const ch
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_MESSAGE(WM_CREATE, OnCreate)
 ON_WM_MOVE()
 ON_WM_SIZE()
 ON_WM_SYSCOMMAND()
@@ -124,16 +125,14 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.cx = r.right - r.left;
     cs.cy = r.bottom - r.top;
   }
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
   return TRUE;
-}
-
-BOOL CMainFrame::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context) {
-  return CMDIFrameWnd::LoadFrame(id, style, parent, context) && OnCreate(0, 0) == 0;
 }
 
 LRESULT CMainFrame::OnCreate(WPARAM, LPARAM) {
   static const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                      ID_INDICATOR_SCRL};
+  if (!m_clientWnd.SubclassWindow(m_hWndMDIClient)) return -1;
   if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
       !m_statusBar.SetIndicators(kIndicators, AfxCount(kIndicators)))
     return -1;
@@ -319,6 +318,17 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(LONG)(WS_MAXIMIZEBOX | WS_THICKFRAME);
   cs.x = cs.y = 0;
   return TRUE;
+}
+
+// The parameter window keeps its own title.
+void CChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (dynamic_cast<CParamView*>(GetActiveView()) != nullptr) {
+    CString title;
+    title.LoadString(IDS_PARAMETERS_TITLE);
+    SetWindowText(title);
+    return;
+  }
+  CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
 }
 
 void CChildFrame::CloseSourceWindow(CQuillanDoc* doc) {

@@ -23,8 +23,6 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
  public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-  BOOL LoadFrame(UINT id, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                 CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
   LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
   void OnMove(int x, int y);
   void OnSize(UINT type, int cx, int cy);
@@ -63,6 +61,7 @@ class CChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CChildFrame)
  public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
   void OnSysCommand(UINT id, LPARAM lParam);
   BOOL IsMinimised() const { return m_minimised; }
 

@@ -11,6 +11,7 @@
 #include "libs/audioenc/selvane.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/encoder/video_encoder.h"
+#include "platform/framework/command_line.h"
 
 BEGIN_MESSAGE_MAP(CQuillanApp, CWinApp)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -94,7 +95,9 @@ BOOL CQuillanApp::InitInstance() {
   m_pMainWnd = frame;
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   CheckScreen();
-  OnFileNew();
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  if (!ProcessShellCommand(info)) return FALSE;
   frame->ShowWindow(m_initMaximized ? SW_SHOWMAXIMIZED : m_nCmdShow);
   frame->UpdateWindow();
   frame->DragAcceptFiles(TRUE);

@@ -455,12 +455,13 @@ BOOL CQuillanDoc::ApplyParamView() {
   view->MoveControlsToMembers();
   EncodeParams& p = *m_params;
   p.audioEnabled = !view->m_videoOnly;
-  p.videoCd = view->m_videoCd;
+  // Video CD is set by its settings alone, which may refuse the source.
   if (view->m_videoCd) {
     static const int kFormats[] = {1, 3, 4};
     int index = view->m_frameRateIndex;
     return ApplyVideoCdSettings(index >= 0 && index <= 2 ? kFormats[index] : 3);
   }
+  p.videoCd = 0;
   CodedSize(m_info->width, m_info->height, p.width, p.height);
   if (view->m_mpeg1) {
     p.mpeg1 = 1;

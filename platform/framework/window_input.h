@@ -45,7 +45,6 @@ struct WINDOWPLACEMENT {
 
 // Mouse messages: wParam the MK_ flags, lParam the client point (x low, y high).
 #define WM_RBUTTONDBLCLK 0x0206
-#define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define MK_LBUTTON 0x0001u
