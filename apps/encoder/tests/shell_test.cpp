@@ -34,17 +34,19 @@ TEST_F(QuillanProgram, SettingsOverARestart) {
   struct {
     int left, top, right, bottom;
     bool used;
-  } cases[] = {{30, 40, 130, 500, false},  // 100 pixels wide
+  } cases[] = {{30, 40, 130, 500, false},   // 100 pixels wide
                {30, 40, 930, 5000, false},  // the bottom-right corner is off the screen
                {30, 40, 930, 700, true}};
   for (auto c : cases) {
     Stop();
     HKEY key = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TESBA VIROZIDUDE\\Quillan\\FrameRect", 0,
-                              nullptr, 0, 0, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\TESBA VIROZIDUDE\\Quillan\\FrameRect",
+                              0, nullptr, 0, 0, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    for (auto [name, value] : {std::pair{"RectLeft", c.left}, {"RectTop", c.top},
-                               {"RectRight", c.right}, {"RectBottom", c.bottom}}) {
+    for (auto [name, value] : {std::pair{"RectLeft", c.left},
+                               {"RectTop", c.top},
+                               {"RectRight", c.right},
+                               {"RectBottom", c.bottom}}) {
       DWORD v = (DWORD)value;
       RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&v, sizeof v);
     }
@@ -90,7 +92,8 @@ TEST_F(QuillanProgram, OpenDialogRefusals) {
   UiDriver::MenuCommand(m_frame, ID_FILE_OPEN);
   EXPECT_NE(m_host->Messages().back().find(missing), std::string::npos);
   Open(AviFixture("rgb24_352x288_s16_44k.avi"));
-  EXPECT_EQ(m_app->GetProfileString("Settings", "OpenDir", ""), std::string(TESBA_FIXTURES) + "/avi");
+  EXPECT_EQ(m_app->GetProfileString("Settings", "OpenDir", ""),
+            std::string(TESBA_FIXTURES) + "/avi");
   m_host->ExpectOpen({});
   UiDriver::MenuCommand(m_frame, ID_FILE_OPEN);
   EXPECT_EQ(m_host->log.back().request.initialFolder, std::string(TESBA_FIXTURES) + "/avi");
@@ -108,7 +111,8 @@ TEST_F(QuillanProgram, EncodeAsTable) {
       {1, 0, 1, "FileOutV", "Encode As a MPEG-1 Video file", "MPEG-1 Video (*.mpg,*.m1v)", "m2v"},
       {1, 0, 0, "FileOutV", "Encode As a MPEG-2 Video file", "MPEG-2 Video (*.mpg,*.m2v)", "m2v"},
       {0, 1, 0, "FileOutA", "Encode As a MPEG-2 Audio file", "MPEG-1 Audio(*.mpg,*.mpa)", "mpa"},
-      {1, 1, 1, "FileOutS", "Encode As a MPEG-1 System file", "MPEG-1 System (*.mpg, *.m1p)", "m2p"},
+      {1, 1, 1, "FileOutS", "Encode As a MPEG-1 System file", "MPEG-1 System (*.mpg, *.m1p)",
+       "m2p"},
       {1, 1, 0, "FileOutP", "Encode As a MPEG-2 Program file", "MPEG-2 Program (*.mpg, *.m2p)",
        "m2p"},
   };

@@ -15,7 +15,8 @@ std::pair<long, long> SizeOf(const RECT& r) { return {r.right - r.left, r.bottom
 // ffprobe's answer for one entry of one stream ("" when it cannot run).
 std::string Probe(const std::string& path, const char* stream, const char* entry) {
   std::string command = "ffprobe -v error -select_streams " + std::string(stream) +
-                        " -show_entries stream=" + entry + " -of csv=p=0 '" + path + "' 2>/dev/null";
+                        " -show_entries stream=" + entry + " -of csv=p=0 '" + path +
+                        "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "";
   char line[256] = {};
