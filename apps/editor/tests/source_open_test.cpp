@@ -138,6 +138,8 @@ std::vector<std::string> CommittedStreams() {
   const fs::path root(TESBA_FIXTURES);
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
+    if (fs::relative(e.path(), root).string().rfind("big/", 0) == 0)
+      continue;  // made, not committed
     const std::string ext = e.path().extension().string();
     if (ext == ".txt" || ext == ".sh" || ext == ".py" || ext == ".md" || ext == ".bgr" ||
         ext == ".pcm")
