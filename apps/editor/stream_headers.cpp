@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "apps/editor/dib_image.h"
+#include "mpeglib/access/video_syntax.h"
 
 uint32_t MicroSecondsPerPicture(uint8_t frameRateCode) {
   if (frameRateCode == 0 || frameRateCode > 8) return 0;
-  return (uint32_t)std::lround(1e6 / (double)PictureRateTable[frameRateCode]);
+  return (uint32_t)std::lround(1e6 / (double)video::StoredPictureRate(frameRateCode));
 }
 
 uint32_t PicturesPerThousandSeconds(uint8_t frameRateCode) {
-  return (uint32_t)std::lround((double)PictureRateTable[frameRateCode & 15] * 1000.0);
+  return (uint32_t)std::lround((double)video::StoredPictureRate(frameRateCode) * 1000.0);
 }
 
 bool FillAudioMainHeader(uint32_t frameRate, uint32_t frames, MainAVIHeader* main) {

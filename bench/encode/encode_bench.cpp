@@ -24,6 +24,7 @@
 #include "bench/support/bench_output.h"
 #include "bench/encode/y4m_reader.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/video_syntax.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"
@@ -110,17 +111,6 @@ Options ParseArguments(int argc, char** argv) {
   return o;
 }
 
-int FrameRateCode(int num, int den) {
-  static const struct {
-    int num, den, code;
-  } kRates[] = {{24000, 1001, 1}, {24, 1, 2}, {25, 1, 3},       {30000, 1001, 4},
-                {30, 1, 5},       {50, 1, 6}, {60000, 1001, 7}, {60, 1, 8}};
-  for (const auto& r : kRates) {
-    if (static_cast<int64_t>(num) * r.den == static_cast<int64_t>(r.num) * den) return r.code;
-  }
-  return 0;
-}
-
 // aspect_ratio_information: MPEG-2 codes the display aspect (1 square samples,
 // 2 4:3, 3 16:9, 4 2.21:1), MPEG-1 the sample aspect (height / width).
 int AspectCode(const Y4mHeader& h, bool mpeg1) {
@@ -152,7 +142,7 @@ VideoFormatRecord MakeFormat(const Y4mHeader& h, const Options& o) {
   f.horizontalSize = static_cast<uint32_t>(h.width);
   f.verticalSize = static_cast<uint32_t>(h.height);
   f.aspectRatioInformation = static_cast<uint8_t>(AspectCode(h, o.mpeg1));
-  f.frameRateCode = static_cast<uint8_t>(FrameRateCode(h.rateNum, h.rateDen));
+  f.frameRateCode = static_cast<uint8_t>(video::FrameRateCodeOf(h.rateNum, h.rateDen));
   f.bitRateValue = kVariableBitRate;
   // VBV buffer by level class of the luminance sample rate.
   const double s = static_cast<double>(h.width) * h.height * h.rateNum / h.rateDen;

@@ -4,21 +4,16 @@
 
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/access/video_syntax.h"
 #include "mpeglib/streams/handles/stream_open.h"
 
 namespace probe {
 namespace {
 
-// Zigzag scan position -> raster index (ISO/IEC 13818-2 Figure 7-2).
-constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
 // A matrix of the record (bitstream order) as a raster-order list.
 std::string RasterList(const uint8_t* zigzagOrder) {
   uint8_t raster[64];
-  for (int i = 0; i < 64; ++i) raster[kZigzag[i]] = zigzagOrder[i];
+  for (int i = 0; i < 64; ++i) raster[video::kZigzagScan[i]] = zigzagOrder[i];
   std::string list;
   for (int i = 0; i < 64; ++i) list += (i ? "," : "") + std::to_string(raster[i]);
   return list;

@@ -4,28 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 
 namespace {
-
-// kbit/s by bitrate_index 0..14 (ISO/IEC 11172-3 2.4.2.3, ISO/IEC 13818-3 2.4.2.3).
-constexpr uint16_t kMpeg1Rates[3][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
-constexpr uint16_t kLsfRates[2][15] = {
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
-constexpr uint32_t kMpeg1SamplingRates[3] = {44100, 48000, 32000};
-constexpr uint32_t kLsfSamplingRates[3] = {22050, 24000, 16000};
-
-// ATSC A/52 Table 5.18: nominal kbit/s by frmsizecod / 2.
-constexpr uint16_t kAc3Rates[19] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
-                                    192, 224, 256, 320, 384, 448, 512, 576, 640};
-
-uint32_t SamplesPerFrame(uint8_t layer) { return layer == 1 ? 384 : 1152; }
 
 int32_t NearestInt32(double v) {
   if (std::isnan(v)) return 0;
@@ -85,12 +69,11 @@ bool Take(Bits& bits, uint32_t n, T* field) {
 bool ApplyAc3Rates(uint32_t fscodFrmsize, AudioFormatRecord* r) {
   const uint32_t fscod = fscodFrmsize >> 6, frmsizecod = fscodFrmsize & 0x3F;
   r->frmsizecodLowBit = static_cast<uint8_t>(frmsizecod & 1);
-  const uint32_t kbps = Ac3BitRateKbps(frmsizecod);
+  const uint32_t kbps = audio::Ac3BitRateKbps(frmsizecod);
   if (kbps == 0) return false;
   r->bitRate = kbps * 1000;
-  static const uint16_t kRates[3] = {48000, 44100, 32000};
-  r->samplingRate = fscod < 3 ? kRates[fscod] : 0;
-  r->frameWords = static_cast<uint16_t>(Ac3FrameWords(fscod, frmsizecod));
+  r->samplingRate = static_cast<uint16_t>(audio::Ac3SamplingRate(fscod));
+  r->frameWords = static_cast<uint16_t>(audio::Ac3FrameWords(fscod, frmsizecod));
   if (r->samplingRate != 0)
     r->framesPerMegaSecond = static_cast<uint32_t>(static_cast<float>(r->samplingRate) * 651.0417f);
   return true;
@@ -181,28 +164,9 @@ uint32_t ClampedFrames(int32_t frames, const AudioStreamBlock* block) {
 
 }  // namespace
 
-uint32_t MpegAudioBitRateKbps(uint32_t id, uint32_t layer, uint32_t index) {
-  if (layer < 1 || layer > 3 || index > 14) return 0;
-  if (id) return kMpeg1Rates[layer - 1][index];
-  return kLsfRates[layer == 1 ? 0 : 1][index];
-}
-
-uint32_t Ac3BitRateKbps(uint32_t frmsizecod) {
-  return frmsizecod / 2 < 19 ? kAc3Rates[frmsizecod / 2] : 0;
-}
-
-uint32_t Ac3FrameWords(uint32_t fscod, uint32_t frmsizecod) {
-  const uint32_t kbps = Ac3BitRateKbps(frmsizecod);
-  switch (fscod) {
-    case 0:
-      return kbps * 2;
-    case 1:
-      return kbps * 96 * 10 / 441 + (frmsizecod & 1);
-    case 2:
-      return kbps * 3;
-    default:
-      return 0;
-  }
+uint32_t FrameSamples(const AudioFormatRecord& f) {
+  return f.audioKind == kAudioKindAc3 ? audio::kAc3SamplesPerFrame
+                                      : audio::SamplesPerFrame(f.layer);
 }
 
 int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
@@ -215,34 +179,31 @@ int ReadMPEGAFormat(DecodingBuffer* b, AudioFormatRecord* r, int validate) {
       return 0;
     }
   }
-  const uint32_t id = (h[1] >> 3) & 1, layerBits = (h[1] >> 1) & 3;
-  r->audioKind = static_cast<uint8_t>(id);
-  r->layer = static_cast<uint8_t>(layerBits ? 4 - layerBits : 0);
-  r->protectionBit = h[1] & 1;
-  const uint32_t bitrateIndex = h[2] >> 4;
-  if (bitrateIndex < 1 || bitrateIndex > 14) {
+  const audio::MpegAudioHeader a = audio::DecodeMpegAudioHeader(h);
+  r->audioKind = a.id;
+  r->layer = a.layer;
+  r->protectionBit = a.protectionBit;
+  if (a.bitrateIndex < 1 || a.bitrateIndex > 14) {
     r->bitRate = 0;
     b->RestorePos();
     return 0;
   }
-  r->bitRate = MpegAudioBitRateKbps(id, r->layer, bitrateIndex) * 1000;
-  const uint32_t fs = (h[2] >> 2) & 3;
-  if (fs == 3) {
+  r->bitRate = a.bitRate;
+  if (a.samplingRate == 0) {
     r->samplingRate = 0;
     b->RestorePos();
     return 0;
   }
-  r->samplingRate = static_cast<uint16_t>(id ? kMpeg1SamplingRates[fs] : kLsfSamplingRates[fs]);
+  r->samplingRate = static_cast<uint16_t>(a.samplingRate);
   r->framesPerMegaSecond =
-      static_cast<uint32_t>(static_cast<double>(r->samplingRate) / SamplesPerFrame(r->layer) * 1e6);
-  r->paddingLength = (h[2] & 2) ? (r->layer == 1 ? 4 : 1) : 0;
-  r->privateBit = h[2] & 1;
-  r->channelMode = 3 - (h[3] >> 6);
-  const uint32_t modeExtension = (h[3] >> 4) & 3;
-  r->bound = static_cast<uint8_t>(r->layer == 3 ? modeExtension : 4 * (modeExtension + 1));
-  r->copyright = (h[3] >> 3) & 1;
-  r->original = (h[3] >> 2) & 1;
-  r->emphasis = h[3] & 3;
+      static_cast<uint32_t>(static_cast<double>(r->samplingRate) / a.samples * 1e6);
+  r->paddingLength = a.padding ? (r->layer == 1 ? 4 : 1) : 0;
+  r->privateBit = a.privateBit;
+  r->channelMode = 3 - a.mode;
+  r->bound = static_cast<uint8_t>(r->layer == 3 ? a.modeExtension : 4 * (a.modeExtension + 1));
+  r->copyright = a.copyright;
+  r->original = a.original;
+  r->emphasis = a.emphasis;
   const bool ok = !validate || IsMPGAudioHeaderValid2(r);
   if (!b->RestorePos()) return 0;
   return ok ? 1 : 0;
@@ -281,9 +242,9 @@ int MPEGACalculateNvalue(const AudioFormatRecord* r, uint16_t* n) {
     *n = 0;
     return 0;
   }
-  const uint64_t v = r->layer == 1 ? (uint64_t(r->bitRate) * 12 / r->samplingRate) * 4
-                                   : uint64_t(r->bitRate) * 144 / r->samplingRate;
-  *n = static_cast<uint16_t>(v);
+  // 144 slots per kbit/s for every layer but I, whatever the ID.
+  *n = static_cast<uint16_t>(
+      audio::FrameBytes(audio::kIdMpeg1, r->layer, r->bitRate, r->samplingRate, 0));
   if (*n <= 7) {
     *n = 0;
     return 0;
@@ -293,7 +254,7 @@ int MPEGACalculateNvalue(const AudioFormatRecord* r, uint16_t* n) {
 
 int32_t MPEGAudioConvertFrameToMs2(const AudioFormatRecord* r, int32_t frames) {
   if (r == nullptr || frames < 0 || r->samplingRate == 0) return -1;
-  return NearestInt32(static_cast<double>(frames) * SamplesPerFrame(r->layer) * 1000.0 /
+  return NearestInt32(static_cast<double>(frames) * audio::SamplesPerFrame(r->layer) * 1000.0 /
                       r->samplingRate);
 }
 
@@ -306,7 +267,7 @@ int32_t MPEGAudioConvertMsToFrame(const AudioFormatRecord* r, int32_t ms) {
 int32_t MPEGAudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block) {
   if (block == nullptr || frames < 0 || block->format.samplingRate == 0) return -1;
   const uint64_t samples =
-      uint64_t(ClampedFrames(frames, block)) * SamplesPerFrame(block->format.layer);
+      uint64_t(ClampedFrames(frames, block)) * audio::SamplesPerFrame(block->format.layer);
   return NearestInt32(static_cast<double>(samples) * 1000.0 / block->format.samplingRate);
 }
 
@@ -365,7 +326,8 @@ int AC3ACalculateNvalue(const AudioFormatRecord* r, uint16_t* n) {
 int32_t AC3AudioConvertFrameToMs2(const AudioFormatRecord* r, int32_t frames) {
   if (r == nullptr || frames < 0 || r->audioKind != kAudioKindAc3 || r->samplingRate == 0)
     return -1;
-  return NearestInt32(static_cast<double>(frames) * 1536000.0 / r->samplingRate);
+  return NearestInt32(static_cast<double>(frames) * (audio::kAc3SamplesPerFrame * 1000.0) /
+                      r->samplingRate);
 }
 
 int32_t AC3AudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block) {

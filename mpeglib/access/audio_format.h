@@ -113,13 +113,8 @@ static_assert(offsetof(AudioFormatRecord, mixlevel2Roomtyp2) == 53);
 static_assert(offsetof(AudioFormatRecord, timeCodeFlags) == 54);
 static_assert(offsetof(AudioFormatRecord, addbsil) == 55);
 
-// Bit rate in kbit/s by ID (0 low sampling rates, 1 MPEG-1), layer (1..3) and
-// bitrate_index (0 free format, 15 forbidden: both 0 here).
-uint32_t MpegAudioBitRateKbps(uint32_t id, uint32_t layer, uint32_t bitrateIndex);
-// AC-3 bit rate in kbit/s by frmsizecod (0..37), 0 beyond.
-uint32_t Ac3BitRateKbps(uint32_t frmsizecod);
-// AC-3 frame length in 16-bit words by fscod (0..2) and frmsizecod; 0 when invalid.
-uint32_t Ac3FrameWords(uint32_t fscod, uint32_t frmsizecod);
+// Samples of one frame of the record's stream: AC-3 or MPEG audio by layer.
+uint32_t FrameSamples(const AudioFormatRecord& record);
 
 // Reads one MPEG audio header at the read position; the position is restored.
 int ReadMPEGAFormat(DecodingBuffer* buffer, AudioFormatRecord* record, int validate);

@@ -1,5 +1,7 @@
 #include "mpeglib/access/audio_syntax.h"
 
+#include <algorithm>
+
 #include "mpeglib/access/ps_syntax.h"
 
 namespace audio {
@@ -170,6 +172,18 @@ uint32_t WriteAc3SyncInfo(const Ac3SyncInfo& h, std::span<uint8_t> out) {
   out[3] = uint8_t(h.crc1);
   out[4] = uint8_t((h.fscod & 3) << 6 | (h.frmsizecod & 0x3F));
   return kAc3SyncInfoSize;
+}
+
+// ---- Walking frames ---------------------------------------------------------------
+
+Result ParseFrameAt(FrameKind kind, std::span<const uint8_t> bytes, size_t offset) {
+  const std::span<const uint8_t> from = bytes.subspan(std::min(offset, bytes.size()));
+  if (kind == FrameKind::kAc3) {
+    Ac3SyncInfo info;
+    return ParseAc3SyncInfo(from, &info);
+  }
+  MpegAudioHeader header;
+  return ParseMpegAudioHeader(from, &header);
 }
 
 }  // namespace audio

@@ -115,4 +115,13 @@ Result ParseAc3SyncInfo(std::span<const uint8_t> bytes, Ac3SyncInfo* out);
 // Writes syncinfo in the standard byte order (5 bytes).
 uint32_t WriteAc3SyncInfo(const Ac3SyncInfo& h, std::span<uint8_t> out);
 
+// ---- Walking frames ---------------------------------------------------------------
+
+enum class FrameKind : uint8_t { kMpegAudio, kAc3 };
+
+// The header of the frame of `kind` that starts at `offset` in bytes: kOk with
+// the frame's length (the next frame starts at offset + length), kNeedMore with
+// the bytes needed from offset on, or the rule the header breaks.
+Result ParseFrameAt(FrameKind kind, std::span<const uint8_t> bytes, size_t offset);
+
 }  // namespace audio

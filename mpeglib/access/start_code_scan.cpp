@@ -105,7 +105,7 @@ uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* stat
   if (st != 0) {  // the window ended inside the carried prefix
     *index = i;
     if (state) *state = st;
-    return kScanNeedMore;
+    return kCodeNeedMore;
   }
   const uint32_t from = i;
   const uint32_t p = end - from >= 3 ? find(data, from, end) : end;
@@ -116,7 +116,7 @@ uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* stat
   }
   *index = end;
   if (state) *state = p + 3 == end ? 3 : TailState(data, from, end, 0);
-  return kScanNeedMore;
+  return kCodeNeedMore;
 }
 
 // The prefix search in each kernel set.

@@ -5,16 +5,14 @@
 
 #include <cstdint>
 
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/base/kernel_set.h"
-
-// Result when the window ran out before a whole start code was seen.
-constexpr uint32_t kScanNeedMore = 0x7FFD;
 
 // Scans data[*index .. end) for 00 00 01 xx and returns xx with *index just
 // behind xx. A longer run of zeros before 01 is a valid prefix.
 // *state carries the partial match over windows: 0 nothing pending, 1 the
 // window ended with 00, 2 it ended with 00 00, 3 it ended with 00 00 01 (the
-// next byte is the code). When the window runs out the result is kScanNeedMore,
+// next byte is the code). When the window runs out the result is kCodeNeedMore,
 // *index == end and *state describes the window's last bytes.
 // A null state means 0 at entry and nothing kept.
 uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state);

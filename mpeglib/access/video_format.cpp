@@ -6,28 +6,9 @@
 #include <memory>
 
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
-
-// Zigzag scan position -> raster index (ISO/IEC 13818-2 Figure 7-2).
-constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-// Default intra matrix in raster order (ISO/IEC 13818-2 6.3.11).
-constexpr uint8_t kDefaultIntraRaster[64] = {
-    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
-    34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
-    35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
-
-struct ZigzagDefault {
-  uint8_t m[64];
-  constexpr ZigzagDefault() : m() {
-    for (int i = 0; i < 64; ++i) m[i] = kDefaultIntraRaster[kZigzag[i]];
-  }
-};
-constexpr ZigzagDefault kDefaultIntraZigzag;
 
 // profile_and_level_indication: values without the escape bit, or the escaped
 // ones the standard defines (ISO/IEC 13818-2 Table 8-7: 4:2:2 profile at High
@@ -198,43 +179,19 @@ bool CompareSequenceExtensions(const VideoFormatRecord* a, const VideoFormatReco
   return true;
 }
 
-double PictureRate(const VideoFormatRecord* r) {
-  return static_cast<double>(PictureRateTable[r->frameRateCode & 15]);
-}
-
 int32_t NearestInt32(double v) {
   const double t = std::trunc(v + 0.5);
   if (!(t < 2147483647.0)) return 2147483647;
   return static_cast<int32_t>(t);
 }
 
-// ISO/IEC 13818-2 Table 7-6 (q_scale_type 1).
-constexpr uint8_t kNonLinearScale[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10, 12,
-                                         14, 16, 18, 20, 22, 24, 28, 32, 36,  40, 44,
-                                         48, 52, 56, 64, 72, 80, 88, 96, 104, 112};
-
 }  // namespace
-
-const uint8_t DefaultIntraMatrix[64] = {
-#define Z(i) kDefaultIntraZigzag.m[i]
-    Z(0),  Z(1),  Z(2),  Z(3),  Z(4),  Z(5),  Z(6),  Z(7),  Z(8),  Z(9),  Z(10), Z(11), Z(12),
-    Z(13), Z(14), Z(15), Z(16), Z(17), Z(18), Z(19), Z(20), Z(21), Z(22), Z(23), Z(24), Z(25),
-    Z(26), Z(27), Z(28), Z(29), Z(30), Z(31), Z(32), Z(33), Z(34), Z(35), Z(36), Z(37), Z(38),
-    Z(39), Z(40), Z(41), Z(42), Z(43), Z(44), Z(45), Z(46), Z(47), Z(48), Z(49), Z(50), Z(51),
-    Z(52), Z(53), Z(54), Z(55), Z(56), Z(57), Z(58), Z(59), Z(60), Z(61), Z(62), Z(63)
-#undef Z
-};
-
-int QuantiserScale(int code, int qScaleType) {
-  code = std::clamp(code, 1, 31);
-  return qScaleType ? kNonLinearScale[code] : 2 * code;
-}
 
 int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* r) {
   if (buffer == nullptr || r == nullptr) return 0;
   if (r->horizontalSize == 0) {
-    std::memcpy(r->matrices.intra, DefaultIntraMatrix, 64);
-    std::memcpy(r->matrices.chromaIntra, DefaultIntraMatrix, 64);
+    std::memcpy(r->matrices.intra, video::kDefaultIntraMatrix, 64);
+    std::memcpy(r->matrices.chromaIntra, video::kDefaultIntraMatrix, 64);
     std::memset(r->matrices.nonIntra, 16, 64);
     std::memset(r->matrices.chromaNonIntra, 16, 64);
   }
@@ -413,12 +370,12 @@ bool IsVideoVobCompliant(const VideoFormatRecord* r) {
 
 int32_t MPEG2VConvertFrameToMs(const VideoFormatRecord* r, int32_t pictures) {
   if (r == nullptr || pictures < 0) return -1;
-  return NearestInt32(pictures * 1000.0 / PictureRate(r));
+  return NearestInt32(pictures * 1000.0 / double(video::StoredPictureRate(r->frameRateCode)));
 }
 
 int32_t MPEG2VConvertMsToFrame(const VideoFormatRecord* r, int32_t ms) {
   if (r == nullptr || ms < 0) return -1;
-  return NearestInt32(ms * PictureRate(r) * 0.001);
+  return NearestInt32(ms * double(video::StoredPictureRate(r->frameRateCode)) * 0.001);
 }
 
 int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind) {

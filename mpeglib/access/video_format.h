@@ -137,12 +137,6 @@ static_assert(offsetof(VideoFormatRecord, pictureMuxOrder) == 460);
 static_assert(offsetof(VideoFormatRecord, pictureMuxFactor) == 461);
 static_assert(offsetof(VideoFormatRecord, pictureCodingExtension) == 480);
 
-// The default intra quantiser matrix in zigzag order.
-extern const uint8_t DefaultIntraMatrix[64];
-// quantiser_scale of quantiser_scale_code 1..31 (codes outside are clamped)
-// under q_scale_type 0 (linear) or 1 (non-linear).
-int QuantiserScale(int code, int qScaleType);
-
 // Reads a sequence header whose start code was just consumed, and the
 // sequence-level extensions behind it; stops in front of the next start code.
 int ReadMPEG2VFormat(DecodingBuffer* buffer, VideoFormatRecord* record);

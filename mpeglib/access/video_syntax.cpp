@@ -154,7 +154,8 @@ float StoredPictureRate(uint32_t code) { return PictureRateTable[code & 15]; }
 
 uint32_t FrameRateCodeOf(uint32_t numerator, uint32_t denominator) {
   for (uint32_t code = 1; code <= 8; ++code)
-    if (kExactRates[code].numerator == numerator && kExactRates[code].denominator == denominator)
+    if (uint64_t(kExactRates[code].numerator) * denominator ==
+        uint64_t(numerator) * kExactRates[code].denominator)
       return code;
   return 0;
 }

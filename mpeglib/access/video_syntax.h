@@ -74,7 +74,8 @@ PictureRate ExactPictureRate(uint32_t frameRateCode);
 // The rate as the format tables store it, the nearest float to 23.976,
 // 29.97 and 59.94 for the NTSC codes (PictureRateTable).
 float StoredPictureRate(uint32_t frameRateCode);
-// The code of an exact rate; 0 when no code has it.
+// The code of a rate given as a fraction (not necessarily reduced); 0 when no
+// code has it.
 uint32_t FrameRateCodeOf(uint32_t numerator, uint32_t denominator);
 // 90 kHz ticks of one picture period at the exact rate.
 double TicksPerPicture(uint32_t frameRateCode);
@@ -138,6 +139,19 @@ struct PictureHeader {
   uint8_t extraCount = 0;
   std::array<uint8_t, kMaxExtraInformation> extraInformation{};
 };
+
+// The shortest header (an I picture without extra information): the start
+// code, 29 bits of fields and extra_bit_picture.
+constexpr uint32_t kPictureHeaderMinSize = 8;
+
+// temporal_reference and picture_coding_type from the (at least 2) bytes behind
+// a picture start code, as scanners read them without the rest of the header.
+constexpr uint16_t TemporalReferenceOf(const uint8_t* behindStartCode) {
+  return uint16_t(behindStartCode[0] << 2 | behindStartCode[1] >> 6);
+}
+constexpr uint8_t PictureCodingTypeOf(const uint8_t* behindStartCode) {
+  return (behindStartCode[1] >> 3) & 7;
+}
 
 Result ParsePictureHeader(std::span<const uint8_t> bytes, PictureHeader* out);
 uint32_t PictureHeaderSize(const PictureHeader& h);

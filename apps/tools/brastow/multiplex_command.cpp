@@ -9,6 +9,7 @@
 #include "apps/tools/brastow/source_filters.h"
 #include "platform/framework/app.h"
 #include "platform/framework/file_dialog.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ ULONGLONG EstimateOutputSize(const CAudioSource& audio, const CVideoSource& vide
   if (video.info.byteSize >= 0) {
     total += (ULONGLONG)video.info.byteSize;
   } else if (f.frameRateCode >= 1 && f.frameRateCode <= 8 && f.bitRateValue != kVariableBitRate) {
-    total += (ULONGLONG)((double)video.info.count / PictureRateTable[f.frameRateCode] *
+    total += (ULONGLONG)((double)video.info.count / video::StoredPictureRate(f.frameRateCode) *
                          f.bitRateValue * 50);
   }
   return total + total / 10;

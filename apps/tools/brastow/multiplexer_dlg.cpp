@@ -9,6 +9,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/ui_host.h"
+#include "mpeglib/access/video_syntax.h"
 
 const UINT WM_QOLT = RegisterWindowMessageA("QOLT");
 
@@ -146,7 +147,7 @@ void CMultiplexerDlg::ShowVideoProperties(UINT tagId) {
   SetDlgItemText(IDC_VIDEO_VBV, Format(IDS_VBV, f.vbvBufferSizeValue * 2));
   SetDlgItemText(IDC_VIDEO_BIT_RATE, Format(IDS_BIT_RATE, (int)(f.bitRateValue * 400)));
   std::snprintf(text, sizeof text, AfxFindString(IDS_PICTURE_RATE),
-                (double)PictureRateTable[f.frameRateCode & 15]);
+                (double)video::StoredPictureRate(f.frameRateCode));
   SetDlgItemText(IDC_VIDEO_RATE, text);
   SetDlgItemText(IDC_VIDEO_TAG, AfxFindString(tagId));
 }

@@ -346,7 +346,7 @@ uint32_t FileBitBuffer::NextStartCode() {
   uint32_t state = 0;
   for (;;) {
     const uint32_t code = ScanStartCodeBytes(m_store.bytes, &m_rd, m_wr, &state);
-    if (code != kScanNeedMore) return code;
+    if (code != kCodeNeedMore) return code;
     if (m_eof) return kCodeEndOfData;
     if (!Refill()) return kCodeSearchFailed;
   }

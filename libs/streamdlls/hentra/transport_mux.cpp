@@ -18,6 +18,7 @@
 #include "mpeglib/streams/mux/mux_context.h"
 #include "mpeglib/streams/mux/mux_reader.h"
 #include "mpeglib/streams/mux/mux_scheduler.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class TransportMux {
 
 bool PlanVideo(VideoStreamBlock* b, const MuxPictureTable& t, int delayMs, Stream* s) {
   const VideoFormatRecord& f = b->format;
-  const double pictureRate = MuxPictureRate(f);
+  const double pictureRate = video::ExactPictureRate(f.frameRateCode).Value();
   const uint64_t d = uint64_t(t.displayFields * 500.0 / pictureRate + 0.5);
   if (s->size == 0 || d == 0) return false;
   const uint64_t average = (s->size * 20 + d / 2) / d;
@@ -108,8 +109,8 @@ bool PlanVideo(VideoStreamBlock* b, const MuxPictureTable& t, int delayMs, Strea
   if (s->rate == 0) return false;
   fill = std::min(fill, s->size);
   s->fillTicks = int64_t(fill * 1800 / s->rate);
-  s->start = int64_t(delayMs) * 90 - s->fillTicks;
-  s->unitTicks = 90000.0 / pictureRate;
+  s->start = ps::MsToTicks(delayMs) - s->fillTicks;
+  s->unitTicks = ps::kClockRate / pictureRate;
   const uint32_t boundKb = std::max<uint32_t>(2 * MuxVbvBufferSize(f), kMuxMinVideoSizeBound);
   s->bufferSize = int64_t(boundKb) * 1024;
   return true;
@@ -122,12 +123,12 @@ bool PlanAudio(AudioStreamBlock* b, int64_t videoFrameMs, int delayMs, Stream* s
   s->rate = f.bitRate / 400;
   if (s->rate == 0) return false;
   s->frameBytes = double(f.bitRate) * 48 * units / f.samplingRate;
-  s->unitTicks = 384.0 * 90000 / f.samplingRate * units;
+  s->unitTicks = 384.0 * ps::kClockRate / f.samplingRate * units;
   s->frameCount = uint32_t(std::ceil(double(s->size) / s->frameBytes));
   uint64_t fill = std::max<uint64_t>(kPayloadSize, uint64_t(s->frameBytes) + 1);
   fill = std::min<uint64_t>(std::max<uint64_t>(fill, kMinAudioFill), s->size);
   s->fillTicks = int64_t(fill * 1800 / s->rate);
-  s->start = (videoFrameMs + delayMs) * 90 - s->fillTicks;
+  s->start = ps::MsToTicks(videoFrameMs + delayMs) - s->fillTicks;
   s->bufferSize = kMuxAudioBufferSize;
   return true;
 }
@@ -157,7 +158,9 @@ int TransportMux::Setup(int nVideo, int nAudio, VideoStreamBlock** video, AudioS
       m_tables.push_back(std::move(table));
       if (video[i]->format.bitRateValue == kVariableBitRate) m_allConstant = false;
       if (!PlanVideo(video[i], *s->pictures, delays[size_t(i)], s.get())) return 0;
-      if (i == 0) videoFrameMs = int64_t(1000 / MuxPictureRate(video[0]->format));
+      if (i == 0)
+        videoFrameMs =
+            int64_t(1000 / video::ExactPictureRate(video[0]->format.frameRateCode).Value());
     } else if (!PlanAudio(audio[i - nVideo], videoFrameMs, delays[size_t(i)], s.get())) {
       return 0;
     }
@@ -400,18 +403,18 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     uint32_t written = 0;
     if (payloadPackets % kTablesEvery == kTablesEvery - 1) {
       if (!writer.WritePat() || !writer.WritePmt()) return g_state.Fail(kErrorFileWrite);
-      written += 2 * kPacketSize;
+      written += 2 * kTransportPacketSize;
     }
     if (slot % kPcrEverySlots == 0) {
       if (!writer.WritePcr(uint64_t(m_clock) & ps::kTimeStampMask, 0, true)) {
         return g_state.Fail(kErrorFileWrite);
       }
-      written += kPacketSize;
+      written += kTransportPacketSize;
     }
     if (padding) {
-      const uint32_t nulls = (kPesSize - 1) / kPacketSize;
+      const uint32_t nulls = (kPesSize - 1) / kTransportPacketSize;
       if (!writer.WriteNullPackets(nulls)) return g_state.Fail(kErrorFileWrite);
-      written += nulls * kPacketSize;
+      written += nulls * kTransportPacketSize;
     } else {
       Stream& s = *m_streams[chosen];
       const uint32_t payload = SlotPayload(s);
@@ -423,16 +426,17 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
       }
       const uint32_t packets = (uint32_t(pes.size()) + 183) / 184;
       payloadPackets += packets;
-      written += packets * kPacketSize;
-      const uint32_t missing = uint32_t(kPesSize - pes.size()) / kPacketSize;
+      written += packets * kTransportPacketSize;
+      const uint32_t missing = uint32_t(kPesSize - pes.size()) / kTransportPacketSize;
       if (missing && !writer.WriteNullPackets(missing)) return g_state.Fail(kErrorFileWrite);
-      written += missing * kPacketSize;
+      written += missing * kTransportPacketSize;
     }
     ++slot;
     bytes += written;
-    const int64_t advance = ((bytes - converted + 9) * 90000 + 25 * int64_t(m_muxRate)) / rate50;
+    const int64_t advance =
+        ((bytes - converted + 9) * ps::kClockRate + 25 * int64_t(m_muxRate)) / rate50;
     m_clock += advance;
-    converted += (advance * rate50 + 45000) / 90000;
+    converted += (advance * rate50 + ps::kClockRate / 2) / ps::kClockRate;
     if (out->FreeTail() < kPesSize + 256 && !out->Flush()) return g_state.Fail(kErrorFileWrite);
   }
   if (!out->Close()) return g_state.Fail(kErrorFileWrite);

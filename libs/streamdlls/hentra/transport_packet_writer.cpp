@@ -32,7 +32,7 @@ void FinishSection(uint8_t* packet, size_t sectionEnd) {
   packet[sectionEnd + 1] = uint8_t(crc >> 16);
   packet[sectionEnd + 2] = uint8_t(crc >> 8);
   packet[sectionEnd + 3] = uint8_t(crc);
-  std::memset(packet + sectionEnd + 4, 0xFF, kPacketSize - sectionEnd - 4);
+  std::memset(packet + sectionEnd + 4, 0xFF, kTransportPacketSize - sectionEnd - 4);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ uint32_t SectionCrc32(const uint8_t* data, size_t n) {
 }
 
 bool TransportPacketWriter::Emit(const uint8_t* packet) {
-  if (m_out.FreeTail() < uint32_t(kPacketSize) && !m_out.Flush()) return false;
-  return m_out.AppendBytes(packet, kPacketSize) != 0;
+  if (m_out.FreeTail() < uint32_t(kTransportPacketSize) && !m_out.Flush()) return false;
+  return m_out.AppendBytes(packet, kTransportPacketSize) != 0;
 }
 
 uint8_t& TransportPacketWriter::Counter(uint16_t pid) {
@@ -54,7 +54,7 @@ uint8_t& TransportPacketWriter::Counter(uint16_t pid) {
 }
 
 bool TransportPacketWriter::WritePat() {
-  uint8_t p[kPacketSize];
+  uint8_t p[kTransportPacketSize];
   PutHeader(p, true, 0, 1, m_patCounter++);
   uint8_t* s = p + 4;
   s[0] = 0;     // pointer_field
@@ -75,7 +75,7 @@ bool TransportPacketWriter::WritePat() {
 }
 
 bool TransportPacketWriter::WritePmt() {
-  uint8_t p[kPacketSize];
+  uint8_t p[kTransportPacketSize];
   PutHeader(p, true, kPmtPid, 1, m_pmtCounter++);
   uint8_t* s = p + 4;
   s[0] = 0;
@@ -107,7 +107,7 @@ bool TransportPacketWriter::WritePmt() {
 }
 
 bool TransportPacketWriter::WritePcr(uint64_t base, uint32_t extension, bool withOpcr) {
-  uint8_t p[kPacketSize];
+  uint8_t p[kTransportPacketSize];
   // Adaptation-only packets do not advance the continuity counter.
   PutHeader(p, false, kPcrPid, 2, m_pcrCounter);
   p[4] = 183;
@@ -126,14 +126,14 @@ bool TransportPacketWriter::WritePcr(uint64_t base, uint32_t extension, bool wit
     putClock(p + 12);
     at = 18;
   }
-  std::memset(p + at, 0xFF, kPacketSize - at);
+  std::memset(p + at, 0xFF, kTransportPacketSize - at);
   return Emit(p);
 }
 
 bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t n) {
   uint8_t& counter = Counter(pid);
   bool first = true;
-  uint8_t p[kPacketSize];
+  uint8_t p[kTransportPacketSize];
   while (n >= 184) {
     PutHeader(p, first, pid, 1, counter++);
     std::memcpy(p + 4, pes, 184);
@@ -148,7 +148,7 @@ bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t 
     p[4] = uint8_t(183 - take);
     p[5] = 0x00;
     std::memset(p + 6, 0xFF, 182 - take);
-    std::memcpy(p + kPacketSize - take, pes, take);
+    std::memcpy(p + kTransportPacketSize - take, pes, take);
     if (!Emit(p)) return false;
     pes += take;
     n -= take;
@@ -158,8 +158,8 @@ bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t 
 }
 
 bool TransportPacketWriter::WriteNullPackets(uint32_t count) {
-  uint8_t p[kPacketSize];
-  std::memset(p + 4, 0xFF, kPacketSize - 4);
+  uint8_t p[kTransportPacketSize];
+  std::memset(p + 4, 0xFF, kTransportPacketSize - 4);
   for (uint32_t i = 0; i < count; ++i) {
     PutHeader(p, false, kNullPid, 1, m_nullCounter++);
     if (!Emit(p)) return false;

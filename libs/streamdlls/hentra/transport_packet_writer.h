@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 namespace TransportStreamLayout {
 constexpr uint16_t kProgramNumber = 0x0C50;
@@ -16,7 +17,6 @@ constexpr uint16_t kTransportStreamId = 0x0C00;
 constexpr uint16_t kNullPid = 0x1FFF;
 constexpr uint8_t kVideoStreamType = 2;
 constexpr uint8_t kAudioStreamType = 3;
-constexpr int kPacketSize = 188;
 }  // namespace TransportStreamLayout
 
 // MPEG-2 section CRC: generator 0x04C11DB7, initial 0xFFFFFFFF, MSB first,

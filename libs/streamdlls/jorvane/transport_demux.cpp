@@ -37,7 +37,7 @@ int64_t FindPesStart(const uint8_t* data, uint32_t* from, uint32_t end) {
   for (;;) {
     uint32_t state = 0;
     const uint32_t code = ScanStartCodeBytes(data, &i, end, &state);
-    if (code == kScanNeedMore) break;
+    if (code == kCodeNeedMore) break;
     if (IsPacketStreamId(code)) return int64_t(i) - 4;
   }
   *from = end >= 3 && end - 3 > *from ? end - 3 : *from;

@@ -4,22 +4,20 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 
-namespace {
-constexpr uint32_t kTsPacketSize = kTransportPacketSize;
-}  // namespace
+namespace {}  // namespace
 
 uint16_t TransportReader::CheckSync() {
-  if (uint32_t(m_in.GetReadableBytes()) < 4 * kTsPacketSize && !m_in.IsEndOfFile() &&
-      !m_in.Ensure(4 * kTsPacketSize) && !m_in.IsEndOfFile())
+  if (uint32_t(m_in.GetReadableBytes()) < 4 * kTransportPacketSize && !m_in.IsEndOfFile() &&
+      !m_in.Ensure(4 * kTransportPacketSize) && !m_in.IsEndOfFile())
     return kErrorLock;
   const uint8_t* data = m_in.Data();
   const uint32_t from = m_in.ReadIndex();
   const uint32_t end = m_in.WriteIndex();
-  for (uint32_t i = from; i < end && i < from + kTsPacketSize; ++i) {
+  for (uint32_t i = from; i < end && i < from + kTransportPacketSize; ++i) {
     if (data[i] != kTransportSyncByte) continue;
     bool ok = true;
     for (uint32_t k = 1; k <= 2 && ok; ++k) {
-      const uint32_t at = i + k * kTsPacketSize;
+      const uint32_t at = i + k * kTransportPacketSize;
       if (at < end && data[at] != kTransportSyncByte) ok = false;
     }
     if (ok) return 0;
@@ -29,23 +27,24 @@ uint16_t TransportReader::CheckSync() {
 
 bool TransportReader::Resync() {
   ++m_dropped;
-  constexpr uint32_t kWindow = 2 * kTsPacketSize + 1;
+  constexpr uint32_t kWindow = 2 * kTransportPacketSize + 1;
   for (;;) {
-    if (!m_in.Ensure(kWindow + kTsPacketSize) && !m_in.IsEndOfFile()) return false;
+    if (!m_in.Ensure(kWindow + kTransportPacketSize) && !m_in.IsEndOfFile()) return false;
     const uint8_t* data = m_in.Data();
     const uint32_t rd = m_in.ReadIndex();
     const uint32_t end = m_in.WriteIndex();
     bool more = false;
     for (uint32_t i = rd + 1; i < end; ++i) {
       if (data[i] != kTransportSyncByte) continue;
-      if (i + 2 * kTsPacketSize >= end && !m_in.IsEndOfFile()) {
+      if (i + 2 * kTransportPacketSize >= end && !m_in.IsEndOfFile()) {
         m_in.SkipBytes(i - 1 - rd);  // confirm this candidate after a refill
         more = true;
         break;
       }
-      const bool ok =
-          (i + kTsPacketSize >= end || data[i + kTsPacketSize] == kTransportSyncByte) &&
-          (i + 2 * kTsPacketSize >= end || data[i + 2 * kTsPacketSize] == kTransportSyncByte);
+      const bool ok = (i + kTransportPacketSize >= end ||
+                       data[i + kTransportPacketSize] == kTransportSyncByte) &&
+                      (i + 2 * kTransportPacketSize >= end ||
+                       data[i + 2 * kTransportPacketSize] == kTransportSyncByte);
       if (ok) {
         m_in.SkipBytes(i - rd);
         return true;
@@ -59,7 +58,7 @@ bool TransportReader::Resync() {
 
 TransportReader::Result TransportReader::Next(TsPacket& pk) {
   for (;;) {
-    if (!m_in.Ensure(kTsPacketSize)) {
+    if (!m_in.Ensure(kTransportPacketSize)) {
       if (!m_in.IsEndOfFile()) {
         m_error = kErrorLock;
         return kError;
@@ -68,12 +67,12 @@ TransportReader::Result TransportReader::Next(TsPacket& pk) {
     }
     const uint8_t* p = m_in.Data() + m_in.ReadIndex();
     // A packet counts only when the next one starts with a sync byte too.
-    if (p[0] != kTransportSyncByte || (m_in.GetReadableBytes() > int32_t(kTsPacketSize) &&
-                                       p[kTsPacketSize] != kTransportSyncByte)) {
+    if (p[0] != kTransportSyncByte || (m_in.GetReadableBytes() > int32_t(kTransportPacketSize) &&
+                                       p[kTransportPacketSize] != kTransportSyncByte)) {
       if (!Resync()) return kEnd;
       continue;
     }
-    m_in.SkipBytes(kTsPacketSize);
+    m_in.SkipBytes(kTransportPacketSize);
     if (p[1] & 0x80) {  // transport_error_indicator
       ++m_dropped;
       continue;
@@ -105,7 +104,7 @@ TransportReader::Result TransportReader::Next(TsPacket& pk) {
     }
     if (pk.adaptationControl & 1) {
       pk.payload = p + at;
-      pk.payloadLength = kTsPacketSize - at;
+      pk.payloadLength = kTransportPacketSize - at;
     }
     return kPacket;
   }

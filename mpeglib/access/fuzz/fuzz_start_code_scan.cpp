@@ -55,7 +55,7 @@ Codes SplitScan(const uint8_t* d, size_t n, uint32_t size, KernelSet set) {
     uint32_t index = 0;
     for (;;) {
       const uint32_t code = ScanStartCodeBytesKernel(set, window.data(), &index, end, &state);
-      if (code == kScanNeedMore) break;
+      if (code == kCodeNeedMore) break;
       FUZZ_CHECK(index >= 1 && index <= end);
       codes.emplace_back(code, begin + index - 4);
     }

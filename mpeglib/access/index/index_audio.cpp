@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_picture_scan.h"
 #include "mpeglib/access/index/stream_index.h"
@@ -13,14 +14,7 @@
 namespace {
 
 constexpr uint32_t kBufferSize = 10000;
-// What the stream-code search gives at an MPEG audio sync word.
-constexpr uint32_t kMpegAudioSync = 0xFF;
 bool Ac3(const AudioStreamBlock* b) { return b->format.audioKind == kAudioKindAc3; }
-
-uint32_t SamplesPerFrame(const AudioFormatRecord& f) {
-  if (f.audioKind == kAudioKindAc3) return 1536;
-  return f.layer == 1 ? 384 : 1152;
-}
 
 // Length in bytes of the frame whose header is in f.
 uint32_t FrameBytes(const AudioFormatRecord& f) {
@@ -60,7 +54,7 @@ uint32_t SyncSelector(const AudioStreamBlock* block) {
 // A stream-code search result that is a sync word of the block's stream.
 bool IsSync(const AudioStreamBlock* block, uint32_t code) {
   if (Ac3(block)) return code == kAc3SyncWord || code == kAc3SyncWordSwapped;
-  return code == kMpegAudioSync;
+  return code == kMpegAudioSyncByte;
 }
 
 // The last byte of a sound record: the padding bit of an MPEG audio frame,
@@ -115,7 +109,7 @@ int CStreamIndex::SoundIndexFromRate(AudioStreamBlock* block, uint32_t n, SoundI
   if (f.samplingRate == 0 || f.bitRate == 0) return SetError(kErrorFramePosition);
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
-  const double p = double(n) * SamplesPerFrame(f) / f.samplingRate * f.bitRate / 8.0;
+  const double p = double(n) * FrameSamples(f) / f.samplingRate * f.bitRate / 8.0;
   return NearestFrame(b, block, p, out) ? 1 : SetError(kErrorFramePosition);
 }
 
@@ -134,7 +128,7 @@ int CStreamIndex::SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIn
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   const uint16_t id = AudioBlockStreamId(*block);
-  const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
+  const double frameTicks = audio::TicksPerFrame(FrameSamples(f), f.samplingRate);
   const uint64_t target = uint64_t(double(n) * frameTicks);
   if (!b.FindFirstPacket(id, kNoPacketLimit)) return SetError(kErrorFramePosition);
   if (!b.GetNearestPTSPosition(id, target, 0, m_startPts, m_firstPtsPacket, m_lastPts,
@@ -212,7 +206,7 @@ int CStreamIndex::AudioDurationFromLength(AudioStreamBlock* block) {
     length = d->dataLength;
   }
   block->dataLength = length;
-  const uint32_t samples = SamplesPerFrame(f);
+  const uint32_t samples = FrameSamples(f);
   const double frames = double(length) * 8.0 * f.samplingRate / (double(f.bitRate) * samples);
   uint32_t count = uint32_t(std::floor(frames + 0.5));
   SoundIndexRecord r;
@@ -265,12 +259,12 @@ int CStreamIndex::AudioDurationFromPts(AudioStreamBlock* block) {
     if (!SkipPayloadBytes(&b, FrameBytes(h))) break;
     ++tail;
   }
-  const double frameTicks = double(SamplesPerFrame(f)) * 90000.0 / f.samplingRate;
+  const double frameTicks = audio::TicksPerFrame(FrameSamples(f), f.samplingRate);
   const uint32_t before =
       uint32_t(std::floor(double(uint32_t(m_lastPts - m_firstPts)) / frameTicks + 0.5));
   block->frameCount = before + tail;
   block->durationMs =
-      uint32_t(double(block->frameCount) * SamplesPerFrame(f) * 1000.0 / f.samplingRate + 0.5);
+      uint32_t(double(block->frameCount) * FrameSamples(f) * 1000.0 / f.samplingRate + 0.5);
   block->dataLength = kNotMeasured64;
   return 1;
 }

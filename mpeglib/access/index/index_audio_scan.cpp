@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
@@ -65,7 +66,7 @@ int CStreamIndex::BuildFullAudioIndex(AudioStreamBlock* block, IndexRangeNode* n
       break;
   }
   block->frameCount = m_count;
-  block->durationMs = uint32_t(double(m_count) * (reference.layer == 1 ? 384 : 1152) * 1000.0 /
+  block->durationMs = uint32_t(double(m_count) * audio::SamplesPerFrame(reference.layer) * 1000.0 /
                                    reference.samplingRate +
                                0.5);
   block->dataLength = kNotMeasured64;

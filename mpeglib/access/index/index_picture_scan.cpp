@@ -2,6 +2,7 @@
 #include "mpeglib/access/index/index_picture_scan.h"
 
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -94,10 +95,10 @@ int PictureScanner::OnPicture(StreamCodePosition at) {
                        m_b->TimeStampFlag() >= 1;
   const uint64_t pts = m_b->Pts();
   m_lastPicturePacket = at.position;
-  uint8_t t8, t2, type;
-  if (!m_b->GetBits(&t8, 8) || !m_b->GetBits(&t2, 2) || !m_b->GetBits(&type, 3))
-    return Fail(kErrorIndexPictureHeader);
-  const uint16_t tr = uint16_t(t8 << 2 | t2);
+  uint8_t h[2];
+  if (!m_b->GetBits(&h[0], 8) || !m_b->GetBits(&h[1], 8)) return Fail(kErrorIndexPictureHeader);
+  const uint16_t tr = video::TemporalReferenceOf(h);
+  const uint8_t type = video::PictureCodingTypeOf(h);
   // The second field of a frame: the same temporal reference, no header between.
   if (m_pending && !m_headerSince && tr == m_cur.temporalReference &&
       m_cur.secondFieldOffset == 0) {
@@ -163,7 +164,7 @@ int PictureScanner::OnGop() {
   uint32_t v;
   if (!m_b->GetDWord(&v)) return Fail(kErrorBufferRead);
   m_timeCode = v;
-  m_closed = (v >> 6) & 1;
+  m_closed = video::GopHeaderOfWord(v).closedGop;
   m_gopSince = true;
   return 1;
 }

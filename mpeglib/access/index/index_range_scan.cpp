@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/ps_syntax.h"
 
 namespace {}  // namespace
 
@@ -22,7 +23,7 @@ int64_t RangeScan::EstimateBase(const Chunk& c, const std::vector<ScannedPicture
     for (uint32_t j = 0; j < c.count; ++j) {
       if (!pictures[j].hasPts) continue;
       const uint32_t ticks = static_cast<uint32_t>(pictures[j].pts - m_timing.startPts);
-      const double d = std::floor(double(ticks) * m_timing.rate / 90000.0 + 0.5);
+      const double d = std::floor(double(ticks) * m_timing.rate / ps::kClockRate + 0.5);
       const int64_t base = int64_t(d) - int64_t(rel[j].pictureNumber);
       return base >= 0 ? base : -1;
     }

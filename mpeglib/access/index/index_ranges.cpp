@@ -6,8 +6,10 @@
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_range_scan.h"
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -29,10 +31,6 @@ HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind) {
   }
   BlockLock<AudioStreamBlock> b(stream);
   return b ? b->descriptor : 0;
-}
-
-double BlockPictureRate(const VideoStreamBlock* block) {
-  return PictureRateTable[block->format.frameRateCode & 15];
 }
 
 CStreamIndex::CStreamIndex(HGLOBAL stream, uint32_t kind, uint32_t n, const char* directory,
@@ -163,7 +161,7 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
   if (!pack && !IsVideoKind(kind)) return SetError(kErrorIndexRange);
   if (block->pictureCount != kNotMeasured && n >= block->pictureCount)
     return SetError(kErrorIndexPosition);
-  const double rate = BlockPictureRate(block.get());
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   const uint16_t id = VideoStreamId(block->streamNumber & 15);
@@ -200,12 +198,12 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
     found = scan.Run(n, int64_t(m_nodes[size_t(prev)].last) + 1);
   } else {
     uint32_t back = perGop;
-    uint64_t backTicks = 90000;
+    uint64_t backTicks = ps::kClockRate;
     for (int attempt = 0; attempt < kPlacementTries && found == 0; ++attempt) {
       scan = RangeScan(this, &b, &block->format, timing);
       bool fromStart = false;
       if (pack) {
-        const uint64_t target = uint64_t(double(n) * 90000.0 / rate);
+        const uint64_t target = uint64_t(double(n) * ps::kClockRate / rate);
         fromStart = target <= backTicks || attempt + 1 == kPlacementTries;
         if (!fromStart) {
           if (!b.GetNearestPTSPosition(id, target - backTicks, m_firstDts, m_startPts,
@@ -476,7 +474,7 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
   if (m_count == 0) return SetError(kErrorIndexPictureHeader);
   NumberRecords(Pict(0), 0, m_count, 0, -1, -1, flags);
   block->pictureCount = m_count;
-  const double rate = BlockPictureRate(block);
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   block->durationMs = uint32_t(double(m_count) * 1000.0 / rate);
   if (!WriteRecords(0, 0, m_count)) return 0;
   m_listOffset = m_count * kDiskPictRecord;
@@ -502,7 +500,7 @@ int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
 }
 
 int CStreamIndex::EnsureLastPicture(VideoStreamBlock* block) {
-  const double rate = BlockPictureRate(block);
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   for (int tries = 0; tries < 6; ++tries) {
     if (block->pictureCount <= 1 || block->pictureCount == kNotMeasured) return 0;
     uint32_t r;
@@ -545,15 +543,15 @@ int CStreamIndex::ReadIndexPictureHeader(uint32_t n, uint32_t* first) {
     const PictIndexRecord* rec = Pict(r);
     if (rec->pictureType == kPictureI) {
       uint32_t code;
-      uint8_t t8, t2, type;
+      uint8_t h[2];
       if (IsPackBasedKind(SourceKind()) &&
           !b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), kNoPacketLimit))
         return SetError(kErrorIndexPictureHeader);
       if (!b.SeekTo(RecordPosition(*rec), rec->packetOffset) || !b.GetDWord(&code) ||
-          code != FullStartCode(kStartCodePicture) || !b.GetBits(&t8, 8) || !b.GetBits(&t2, 2) ||
-          !b.GetBits(&type, 3) || type != kPictureI)
+          code != FullStartCode(kStartCodePicture) || !b.GetBits(&h[0], 8) ||
+          !b.GetBits(&h[1], 8) || video::PictureCodingTypeOf(h) != kPictureI)
         return SetError(kErrorIndexPictureHeader);
-      const uint32_t tr = uint32_t(t8) << 2 | t2;
+      const uint32_t tr = video::TemporalReferenceOf(h);
       if (tr > rec->pictureNumber) return SetError(kErrorIndexPictureHeader);
       *first = rec->pictureNumber - tr;
       return 1;

@@ -8,6 +8,7 @@
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
 // The picture count is one more than the largest display number, counted
 // over the last GOPs from a picture whose time stamp places them.
 int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
-  const double rate = BlockPictureRate(block);
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
   const uint16_t id = VideoStreamId(block->streamNumber & 15);
@@ -108,7 +109,7 @@ int CStreamIndex::IndexWhole(VideoStreamBlock* block) {
 }
 
 int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
-  const double rate = BlockPictureRate(block);
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorBufferRead);
   uint32_t code, timeCode;

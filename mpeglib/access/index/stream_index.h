@@ -285,7 +285,5 @@ class CStreamIndexCopy : public CStreamIndex {
 
 // The descriptor of an index's stream block (a video block for kind 0).
 HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind);
-// Frame rate of a video stream block as a double (the picture-rate table).
-double BlockPictureRate(const VideoStreamBlock* block);
 // A byte 0 .. 255 of a number that must be a 40-bit position.
 bool FitsIn40Bits(uint64_t position);

@@ -207,7 +207,7 @@ uint32_t DecodingBuffer::FindHeaderCode(uint32_t selector, bool remember) {
   uint32_t state = 0;
   for (;;) {
     const uint32_t code = ScanStartCode(&state);
-    if (code != kScanNeedMore) {
+    if (code != kCodeNeedMore) {
       if (remember) RememberCodePosition(m_readIndex >= 4 ? m_readIndex - 4 : 0, false);
       return code;
     }

@@ -328,7 +328,7 @@ uint32_t DecodingBuffer::PayloadStartCode() {
     const uint32_t runStart = m_readIndex;
     const int64_t begin = PayloadBegin();
     const uint32_t code = ScanStartCodeBytes(m_data, &m_readIndex, end, &state);
-    if (code != kScanNeedMore) {
+    if (code != kCodeNeedMore) {
       // The prefix starts three bytes before the code byte.
       const int64_t first = int64_t(m_readIndex) - 4;
       if (first >= runStart) {

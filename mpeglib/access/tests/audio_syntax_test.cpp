@@ -37,6 +37,7 @@ TEST(AudioSyntax, ToolMadeMpegAudioWalksFrameByFrame) {
       if (!r.ok()) break;
       ASSERT_GE(r.length, audio::kMpegAudioHeaderSize);
       ASSERT_EQ(r.length, h.frameBytes);
+      ASSERT_EQ(audio::ParseFrameAt(audio::FrameKind::kMpegAudio, file, at).length, r.length);
       if (at + r.length > file.size()) break;  // a frame cut by the end
       uint8_t out[4];
       ASSERT_EQ(audio::WriteMpegAudioHeader(h, out), 4u);
@@ -75,6 +76,7 @@ TEST(AudioSyntax, ToolMadeAc3WalksFrameByFrame) {
       audio::Ac3SyncInfo h;
       const audio::Result r = audio::ParseAc3SyncInfo({file.data() + at, file.size() - at}, &h);
       ASSERT_TRUE(r.ok()) << at;
+      ASSERT_EQ(audio::ParseFrameAt(audio::FrameKind::kAc3, file, at).length, r.length);
       if (!h.swapped) {
         uint8_t out[5];
         ASSERT_EQ(audio::WriteAc3SyncInfo(h, out), 5u);

@@ -7,11 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/access/format_api.h"
 #include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/handles/stream_open.h"
+#include "mpeglib/access/video_syntax.h"
 #include "tests/support/expected_values.h"
 
 namespace {
@@ -99,19 +101,6 @@ VideoFormatRecord ParseVideo(const std::vector<uint8_t>& bytes, int* result) {
   return r;
 }
 
-TEST(VideoFormat, TablesOfTheStandard) {
-  const uint8_t head[8] = {8, 16, 16, 19, 16, 19, 22, 22};
-  EXPECT_EQ(std::memcmp(DefaultIntraMatrix, head, 8), 0);
-  EXPECT_EQ(DefaultIntraMatrix[61], 69);
-  EXPECT_EQ(DefaultIntraMatrix[62], 69);
-  EXPECT_EQ(DefaultIntraMatrix[63], 83);
-  EXPECT_EQ(PictureRateTable[1], 23.976f);
-  EXPECT_EQ(PictureRateTable[4], 29.97f);
-  EXPECT_EQ(PictureRateTable[7], 59.94f);
-  EXPECT_FLOAT_EQ(PictureRateTable[4], 29.96999931f);
-  for (int code : {0, 9, 15}) EXPECT_EQ(PictureRateTable[code], 25.0f);
-}
-
 TEST(VideoFormat, SequenceHeaderFields) {
   Bits b = SequenceHeader(12, 0x3FFFF, true);
   b.Code(0xB8).Put(0, 32);
@@ -127,7 +116,7 @@ TEST(VideoFormat, SequenceHeaderFields) {
   EXPECT_EQ(r.mpeg2, 0u);
   EXPECT_TRUE(IsVideoFormatValid(&r));
   // MPEG-2 defaults for a record filled the first time.
-  EXPECT_EQ(std::memcmp(r.matrices.intra, DefaultIntraMatrix, 64), 0);
+  EXPECT_EQ(std::memcmp(r.matrices.intra, video::kDefaultIntraMatrix, 64), 0);
   EXPECT_EQ(r.matrices.nonIntra[63], 16);
 }
 
@@ -243,10 +232,6 @@ TEST(VideoFormat, MatricesOfEncodedStreams) {
   const auto nonIntra = parse(values.at("non_intra_matrix_raster"));
   ASSERT_EQ(intra.size(), 64u);
   // The record keeps bitstream (zigzag) order; a copy in raster order.
-  static const uint8_t zigzag[64] = {
-      0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-      41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-      30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
   for (const char* name : {"m2v_matrices.m2v", "m1v_matrices.m1v"}) {
     SCOPED_TRACE(name);
     HGLOBAL d = OpenRead((dir + name).c_str(), 0, 4);
@@ -259,8 +244,8 @@ TEST(VideoFormat, MatricesOfEncodedStreams) {
     ASSERT_EQ(r.loadIntraQuantiserMatrix, 1);
     ASSERT_EQ(r.loadNonIntraQuantiserMatrix, 1);
     for (int i = 0; i < 64; ++i) {
-      EXPECT_EQ(r.intraQuantiserMatrix[i], intra[zigzag[i]]) << i;
-      EXPECT_EQ(r.nonIntraQuantiserMatrix[i], nonIntra[zigzag[i]]) << i;
+      EXPECT_EQ(r.intraQuantiserMatrix[i], intra[video::kZigzagScan[i]]) << i;
+      EXPECT_EQ(r.nonIntraQuantiserMatrix[i], nonIntra[video::kZigzagScan[i]]) << i;
     }
     const std::string stem = std::string(name).substr(0, std::string(name).find('.'));
     EXPECT_EQ(r.mpeg2, values.at(stem + ".codec_name") == "mpeg2video" ? 1u : 0u);
@@ -639,14 +624,14 @@ TEST(Ac3, SyncInfoAndBitStreamInformation) {
 
 TEST(Ac3, FrameLengthsAndConversions) {
   // Words per frame by fscod at 32 kbit/s and 640 kbit/s (A/52 Table 5.18).
-  EXPECT_EQ(Ac3FrameWords(0, 0), 64u);
-  EXPECT_EQ(Ac3FrameWords(1, 0), 69u);
-  EXPECT_EQ(Ac3FrameWords(1, 1), 70u);
-  EXPECT_EQ(Ac3FrameWords(2, 0), 96u);
-  EXPECT_EQ(Ac3FrameWords(0, 37), 1280u);
-  EXPECT_EQ(Ac3FrameWords(1, 37), 1394u);
-  EXPECT_EQ(Ac3FrameWords(2, 37), 1920u);
-  EXPECT_EQ(Ac3FrameWords(0, 38), 0u);
+  EXPECT_EQ(audio::Ac3FrameWords(0, 0), 64u);
+  EXPECT_EQ(audio::Ac3FrameWords(1, 0), 69u);
+  EXPECT_EQ(audio::Ac3FrameWords(1, 1), 70u);
+  EXPECT_EQ(audio::Ac3FrameWords(2, 0), 96u);
+  EXPECT_EQ(audio::Ac3FrameWords(0, 37), 1280u);
+  EXPECT_EQ(audio::Ac3FrameWords(1, 37), 1394u);
+  EXPECT_EQ(audio::Ac3FrameWords(2, 37), 1920u);
+  EXPECT_EQ(audio::Ac3FrameWords(0, 38), 0u);
 
   AudioFormatRecord r{};
   r.audioKind = kAudioKindAc3;

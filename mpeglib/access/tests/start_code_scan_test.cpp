@@ -33,7 +33,7 @@ Hits ScanInWindows(const std::vector<uint8_t>& data, const std::vector<uint32_t>
     for (;;) {
       const uint32_t code =
           scan(window.data(), &index, static_cast<uint32_t>(window.size()), &state);
-      if (code == kScanNeedMore) break;
+      if (code == kCodeNeedMore) break;
       hits.emplace_back(code, begin + index - 1);
     }
     EXPECT_EQ(index, window.size());
@@ -64,7 +64,7 @@ TEST(StartCodeScan, LongZeroRunIsAValidPrefix) {
   uint32_t index = 0, state = 0;
   EXPECT_EQ(ScanStartCodeBytes(data.data(), &index, 6, &state), 0xB8u);
   EXPECT_EQ(index, 5u);
-  EXPECT_EQ(ScanStartCodeBytes(data.data(), &index, 6, &state), kScanNeedMore);
+  EXPECT_EQ(ScanStartCodeBytes(data.data(), &index, 6, &state), kCodeNeedMore);
   EXPECT_EQ(state, 0u);
 }
 
@@ -84,7 +84,7 @@ TEST(StartCodeScan, EndStateDescribesTheWindowTail) {
   for (const Case& c : cases) {
     uint32_t index = 0, state = 0;
     EXPECT_EQ(ScanStartCodeBytes(c.bytes.data(), &index, uint32_t(c.bytes.size()), &state),
-              kScanNeedMore);
+              kCodeNeedMore);
     EXPECT_EQ(state, c.state) << "window of " << c.bytes.size() << " bytes";
   }
 }
@@ -141,7 +141,7 @@ TEST(StartCodeScan, EveryKernelFindsTheSameCodes) {
         for (;;) {
           const uint32_t code =
               ScanStartCodeBytesKernel(kernel, window.data(), &index, end, &state);
-          if (code == kScanNeedMore) break;
+          if (code == kCodeNeedMore) break;
           hits.emplace_back(code, begin + index - 1);
         }
       }

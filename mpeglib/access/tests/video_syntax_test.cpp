@@ -73,6 +73,9 @@ Walk WalkVideo(const Bytes& file) {
     } else if (code == kStartCodePicture) {
       video::PictureHeader h;
       RoundTrip(file, at, next, video::ParsePictureHeader, video::WritePictureHeader, &h);
+      // The scanners' reading of the first two bytes agrees with the parse.
+      EXPECT_EQ(video::TemporalReferenceOf(&file[at + 4]), h.temporalReference);
+      EXPECT_EQ(video::PictureCodingTypeOf(&file[at + 4]), h.codingType);
       ++w.counts["pictures"];
       w.types += " IPBD"[h.codingType & 3];
     } else if (code == kStartCodeExtension) {
@@ -387,8 +390,9 @@ TEST(VideoSyntax, ScansMatricesAndRates) {
     float stored;
     double ticks;
   } rates[] = {{1, 24000, 1001, 23.976f, 3753.75}, {3, 25, 1, 25.0f, 3600.0},
-               {4, 30000, 1001, 29.97f, 3003.0},   {8, 60, 1, 60.0f, 1500.0},
-               {0, 25, 1, 25.0f, 3600.0},          {13, 25, 1, 25.0f, 3600.0}};
+               {4, 30000, 1001, 29.97f, 3003.0},   {7, 60000, 1001, 59.94f, 1501.5},
+               {8, 60, 1, 60.0f, 1500.0},          {0, 25, 1, 25.0f, 3600.0},
+               {9, 25, 1, 25.0f, 3600.0},          {15, 25, 1, 25.0f, 3600.0}};
   for (const Rate& r : rates) {
     SCOPED_TRACE(r.code);
     EXPECT_EQ(video::ExactPictureRate(r.code).numerator, r.numerator);
@@ -399,7 +403,10 @@ TEST(VideoSyntax, ScansMatricesAndRates) {
       EXPECT_EQ(video::FrameRateCodeOf(r.numerator, r.denominator), r.code);
     }
   }
-  EXPECT_EQ(video::FrameRateCodeOf(24000, 1000), 0u);
+  EXPECT_EQ(video::FrameRateCodeOf(24000, 1000), 2u);
+  EXPECT_EQ(video::FrameRateCodeOf(50, 2), 3u);
+  for (auto [numerator, denominator] : {std::pair{24, 1001}, {25, 0}, {0, 1}})
+    EXPECT_EQ(video::FrameRateCodeOf(numerator, denominator), 0u);
   // The stored NTSC rates are the floats, not the exact ratios.
   EXPECT_NE(double(video::StoredPictureRate(4)), video::ExactPictureRate(4).Value());
 }

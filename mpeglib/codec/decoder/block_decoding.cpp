@@ -5,11 +5,12 @@
 
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/vlc_tables.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 // Matrices arrive in zigzag order; the tables are kept in raster order.
 void ToRaster(const uint8_t* zigzag, uint8_t* raster) {
-  for (int i = 0; i < 64; ++i) raster[kScan[0][i]] = zigzag[i];
+  for (int i = 0; i < 64; ++i) raster[video::kZigzagScan[i]] = zigzag[i];
 }
 }  // namespace
 
@@ -20,8 +21,8 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
   m_dcShift = 3 - precision;
   m_dcReset = 1 << (7 + precision);
   m_qScaleType = mpeg1 ? 0 : p.qScaleType;
-  m_scan = kScan[mpeg1 ? 0 : (p.alternateScan & 1)];
-  const uint8_t *intra = DefaultIntraMatrix, *nonIntra = nullptr;
+  m_scan = video::kScans[mpeg1 ? 0 : (p.alternateScan & 1)];
+  const uint8_t *intra = video::kDefaultIntraMatrix, *nonIntra = nullptr;
   if (mpeg1) {
     if (f.loadIntraQuantiserMatrix) intra = f.intraQuantiserMatrix;
     if (f.loadNonIntraQuantiserMatrix) nonIntra = f.nonIntraQuantiserMatrix;
@@ -40,7 +41,7 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
 void BlockDecoder::SetQuantiser(int code) {
   if (code == m_code) return;
   m_code = code;
-  const int scale = QuantiserScale(code, m_qScaleType);
+  const int scale = video::QuantiserScale(code, m_qScaleType);
   for (int i = 0; i < 64; ++i) {
     m_intraWq[i] = m_intraMatrix[i] * scale;
     m_nonIntraWq[i] = m_nonIntraMatrix[i] * scale;

@@ -61,6 +61,3 @@ const CoefficientTable& CoefficientTables(int table);
 inline const CoefficientCode& LookupCoefficient(uint32_t peek32, int table) {
   return CoefficientTables(table).Lookup(peek32);
 }
-
-// Scan orders: scan index -> raster position (zigzag, alternate).
-extern const uint8_t kScan[2][64];

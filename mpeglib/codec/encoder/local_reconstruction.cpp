@@ -7,6 +7,7 @@
 #include "mpeglib/codec/dsp/kernel_set.h"
 #include "mpeglib/codec/dsp/prediction.h"
 #include "mpeglib/codec/encoder/picture_analysis.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void DequantizeBlock(int16_t* block, int dcPrecision, const BlockRunLevelList& l
       v = ((2 * level + (level > 0 ? 1 : -1)) * table[position]) / 32;
     }
     if (!mpeg2) v = Oddify(v);
-    values[kZigzagScan[position]] = Saturate(v);
+    values[video::kZigzagScan[position]] = Saturate(v);
     ++position;
   }
   if (mpeg2) {

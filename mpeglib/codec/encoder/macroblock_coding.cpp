@@ -12,6 +12,7 @@
 #include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/encoder/quantiser_steering.h"
 #include "mpeglib/codec/encoder/vlc_writers.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ struct Picture {
                               record.qScaleType);
     if (Packed()) {
       BuildReciprocalIntra(quant.intraRecip, IntraWeights(format),
-                           QuantiserScale(qi, record.qScaleType), dcPrecision);
+                           video::QuantiserScale(qi, record.qScaleType), dcPrecision);
       BuildReciprocalNonIntra(quant.nonIntraRecip, NonIntraWeights(format),
-                              QuantiserScale(qn, record.qScaleType));
+                              video::QuantiserScale(qn, record.qScaleType));
     }
   }
 

@@ -8,6 +8,7 @@
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/encoder/vlc_writers.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int Transposed(int raster) { return (raster % 8) * 8 + raster / 8; }
 
 // Weight of each transposed index, from a matrix in zigzag order.
 void TransposedWeights(const uint8_t zigzagWeights[64], int weights[64]) {
-  for (int k = 0; k < 64; ++k) weights[Transposed(kZigzagScan[k])] = zigzagWeights[k];
+  for (int k = 0; k < 64; ++k) weights[Transposed(video::kZigzagScan[k])] = zigzagWeights[k];
 }
 
 inline int64_t FloorShift16(int64_t v) { return v >> 16; }
@@ -23,12 +24,12 @@ inline int64_t FloorShift16(int64_t v) { return v >> 16; }
 }  // namespace
 
 const uint8_t kTransposedZigzag[64] = {
-#define T(k) static_cast<uint8_t>(Transposed(k))
-    T(0),  T(1),  T(8),  T(16), T(9),  T(2),  T(3),  T(10), T(17), T(24), T(32), T(25), T(18),
-    T(11), T(4),  T(5),  T(12), T(19), T(26), T(33), T(40), T(48), T(41), T(34), T(27), T(20),
-    T(13), T(6),  T(7),  T(14), T(21), T(28), T(35), T(42), T(49), T(56), T(57), T(50), T(43),
-    T(36), T(29), T(22), T(15), T(23), T(30), T(37), T(44), T(51), T(58), T(59), T(52), T(45),
-    T(38), T(31), T(39), T(46), T(53), T(60), T(61), T(54), T(47), T(55), T(62), T(63)
+#define T(k) static_cast<uint8_t>(Transposed(video::kZigzagScan[k]))
+    T(0),  T(1),  T(2),  T(3),  T(4),  T(5),  T(6),  T(7),  T(8),  T(9),  T(10), T(11), T(12),
+    T(13), T(14), T(15), T(16), T(17), T(18), T(19), T(20), T(21), T(22), T(23), T(24), T(25),
+    T(26), T(27), T(28), T(29), T(30), T(31), T(32), T(33), T(34), T(35), T(36), T(37), T(38),
+    T(39), T(40), T(41), T(42), T(43), T(44), T(45), T(46), T(47), T(48), T(49), T(50), T(51),
+    T(52), T(53), T(54), T(55), T(56), T(57), T(58), T(59), T(60), T(61), T(62), T(63)
 #undef T
 };
 

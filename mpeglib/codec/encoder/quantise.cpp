@@ -1,11 +1,7 @@
 #include "mpeglib/codec/encoder/quantise.h"
+#include "mpeglib/access/video_syntax.h"
 
 #include <algorithm>
-
-const uint8_t kZigzagScan[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 namespace {
 
@@ -17,7 +13,7 @@ constexpr uint8_t kFlatWeights[64] = {
 }  // namespace
 
 const uint8_t* IntraWeights(const VideoFormatRecord& f) {
-  return f.loadIntraQuantiserMatrix ? f.intraQuantiserMatrix : DefaultIntraMatrix;
+  return f.loadIntraQuantiserMatrix ? f.intraQuantiserMatrix : video::kDefaultIntraMatrix;
 }
 
 const uint8_t* NonIntraWeights(const VideoFormatRecord& f) {
@@ -29,12 +25,12 @@ void FillQuantTable(QuantTable table, const uint8_t matrix[64], int quantiserSca
 }
 
 void BuildQuantTable(const VideoFormatRecord& f, QuantTable table, int code, int qScaleType) {
-  FillQuantTable(table, IntraWeights(f), QuantiserScale(code, qScaleType));
+  FillQuantTable(table, IntraWeights(f), video::QuantiserScale(code, qScaleType));
 }
 
 void BuildNonIntraQuantTable(const VideoFormatRecord& f, QuantTable table, int code,
                              int qScaleType) {
-  FillQuantTable(table, NonIntraWeights(f), QuantiserScale(code, qScaleType));
+  FillQuantTable(table, NonIntraWeights(f), video::QuantiserScale(code, qScaleType));
 }
 
 void BuildQuantTablesSameScale(const VideoFormatRecord& f, QuantTable intra, QuantTable nonIntra,
@@ -56,7 +52,7 @@ void QuantizeIntraBlock(const int16_t* c, int dcPrecision, BlockRunLevelList& li
   list.pairs[0] = {0, (c[0] + (1 << (dcShift - 1))) >> dcShift};
   list.count = 1;
   AppendRunLevels(list, 1, [&](int k) {
-    const int d = 2 * c[kZigzagScan[k]];
+    const int d = 2 * c[video::kZigzagScan[k]];
     const int w = table[k], h = w >> 1;
     if (d > h) return std::min((d + h) / w, maxLevel);
     if (d < -h) return std::max((d - h) / w, -maxLevel);
@@ -68,7 +64,7 @@ void QuantizeNonIntraBlock(const int16_t* c, BlockRunLevelList& list, const Quan
                            int maxLevel) {
   list.count = 0;
   AppendRunLevels(list, 0, [&](int k) {
-    return std::clamp(2 * c[kZigzagScan[k]] / table[k], -maxLevel, maxLevel);
+    return std::clamp(2 * c[video::kZigzagScan[k]] / table[k], -maxLevel, maxLevel);
   });
 }
 

@@ -9,9 +9,6 @@
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/encoder/vlc_writers.h"
 
-// Scan position -> raster index of the zigzag scan.
-extern const uint8_t kZigzagScan[64];
-
 using QuantTable = int32_t[64];
 
 // Entry k := matrix[k] (zigzag order) x quantiser_scale. Only the zigzag scan

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/mux/mux_run.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
-constexpr double kClock = 90000.0;
 constexpr double kMegaSecond = 1e6;
 
 // Locks a video and an audio block for the length of a call.
@@ -59,7 +60,7 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
   const AudioStreamBlock& a = *pair.audio();
   const uint32_t pictures = std::max<uint32_t>(v.pictureCount, 1);
   const uint32_t frames = std::max<uint32_t>(a.frameCount, 1);
-  const double rate = MuxPictureRate(v.format);
+  const double rate = video::ExactPictureRate(v.format.frameRateCode).Value();
   const double framesPerSecond = a.format.framesPerMegaSecond / kMegaSecond;
   uint32_t first = Clamp(int64_t(int32_t(*firstPicture)), pictures);
   if (*firstPicture > *lastPicture) first = *lastPicture;
@@ -74,10 +75,10 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
   const int64_t pv = FirstPts(v.index);
   const int64_t pa = FirstPts(a.index);
   if (pv >= 0 && pa >= 0) {
-    if (pv > pa && double(pv) > videoStart * kClock) {
-      audioStart = videoStart + double(uint32_t(pv - pa)) / kClock;
-    } else if (pa > pv && double(pa) > videoStart * kClock) {
-      videoStart = videoStart + double(uint32_t(pa - pv)) / kClock;
+    if (pv > pa && double(pv) > videoStart * ps::kClockRate) {
+      audioStart = videoStart + double(uint32_t(pv - pa)) / ps::kClockRate;
+    } else if (pa > pv && double(pa) > videoStart * ps::kClockRate) {
+      videoStart = videoStart + double(uint32_t(pa - pv)) / ps::kClockRate;
     }
   }
   if (audioStart - offsetSeconds >= 0) {
@@ -100,7 +101,7 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
 int GetAudioVideoDurationDelta(HGLOBAL audio, HGLOBAL video, double* result) {
   LockedPair pair(video, audio);
   if (!pair.Locked()) return 0;
-  const double rate = MuxPictureRate(pair.video()->format);
+  const double rate = video::ExactPictureRate(pair.video()->format.frameRateCode).Value();
   const double framesPerSecond = pair.audio()->format.framesPerMegaSecond / kMegaSecond;
   *result = (rate > 0 ? pair.video()->pictureCount / rate : 0) -
             (framesPerSecond > 0 ? pair.audio()->frameCount / framesPerSecond : 0);

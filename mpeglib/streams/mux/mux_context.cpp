@@ -1,4 +1,5 @@
 #include "mpeglib/streams/mux/mux_context.h"
+#include "mpeglib/access/video_syntax.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 
 namespace {
 
-constexpr double kClock = 90000.0;
 constexpr double kSamplesPerUnitTicks = 34560000.0;  // 384 samples in 90 kHz ticks times fs
 constexpr int32_t kMsTicks = 90;
 
@@ -36,7 +36,7 @@ bool PlanVideo(MuxContext* c, uint32_t k, StreamPlan* plan) {
   const VideoFormatRecord& f = c->video[k]->format;
   const MuxPictureTable& t = *c->pictures[k];
   const uint64_t s = c->totalBytes[k];
-  const uint64_t d = VideoDurationMs(t, MuxPictureRate(f));
+  const uint64_t d = VideoDurationMs(t, video::ExactPictureRate(f.frameRateCode).Value());
   if (s == 0 || d == 0) return false;
   const uint64_t measured = (d / 2 + 20 * s) / d;
   const uint64_t declared = f.bitRateValue;
@@ -85,9 +85,9 @@ bool PrepareStreams(uint32_t v, uint32_t a, MuxContext* c) {
   c->audioCount = a;
   for (uint32_t k = 0; k < v; ++k) {
     const VideoFormatRecord& f = c->video[k]->format;
-    const double rate = MuxPictureRate(f);
+    const double rate = video::ExactPictureRate(f.frameRateCode).Value();
     if (!c->pictures[k] || c->pictures[k]->pictures.empty() || rate <= 0) return false;
-    c->ticks[k] = kClock / rate;
+    c->ticks[k] = video::TicksPerPicture(f.frameRateCode);
     c->bufferSize[k] = MuxVbvBufferSize(f) * 2048;
     c->unitCount[k] = uint32_t(c->pictures[k]->pictures.size());
   }
@@ -154,7 +154,8 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
     fill[k] = plan.fill;
     rateSum += plan.rate;
   }
-  const int64_t frameTime = v ? int64_t(1000 / MuxPictureRate(c->video[0]->format)) : 0;
+  const int64_t frameTime =
+      v ? int64_t(1000 / video::ExactPictureRate(c->video[0]->format.frameRateCode).Value()) : 0;
   for (uint32_t j = 0; j < a; ++j) {
     const uint32_t k = v + j;
     StreamPlan plan;
@@ -196,20 +197,6 @@ void FillTemplate(const MuxContext* c, StreamSourceDescriptor* t) {
 
 }  // namespace
 
-double MuxPictureRate(const VideoFormatRecord& format) {
-  // The NTSC rates exactly (a rounded 29.97 drifts by a tick every 333 pictures).
-  switch (format.frameRateCode & 15) {
-    case 1:
-      return 24000.0 / 1001;
-    case 4:
-      return 30000.0 / 1001;
-    case 7:
-      return 60000.0 / 1001;
-    default:
-      return double(PictureRateTable[format.frameRateCode & 15]);
-  }
-}
-
 uint32_t MuxVbvBufferSize(const VideoFormatRecord& format) {
   uint32_t v = format.vbvBufferSizeValue;
   if (format.mpeg2) v |= uint32_t(format.vbvBufferSizeExtension) << 10;
@@ -227,7 +214,8 @@ int MeasureVbvRange(const VideoFormatRecord& format, const MuxPictureTable& pict
                     float* highest) {
   if (format.bitRateValue == kVariableBitRate) return 1;
   if (pictures.pictures.empty()) return 0;
-  const float perPeriod = float(format.bitRateValue) * 50.0f / float(MuxPictureRate(format));
+  const float perPeriod = float(format.bitRateValue) * 50.0f /
+                          float(video::ExactPictureRate(format.frameRateCode).Value());
   const float firstEnd = float(pictures.pictures[0].End());
   float level = firstEnd, low = 0, high = firstEnd, previous = 0;
   for (const MuxPicture& p : pictures.pictures) {

@@ -63,8 +63,6 @@ struct MuxContext {
 // Error of a stream the multiplexer cannot carry.
 constexpr MPEGErrorCode kMuxErrorStream = 769;
 
-// Pictures per second of a video format.
-double MuxPictureRate(const VideoFormatRecord& format);
 // vbv_buffer_size of a format, MPEG-2 extension bits included.
 uint32_t MuxVbvBufferSize(const VideoFormatRecord& format);
 

@@ -6,19 +6,14 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/start_code_scan.h"
+#include "mpeglib/access/video_syntax.h"
 #include "mpeglib/streams/mux/mux_reader.h"
 
 namespace {
 
-constexpr uint8_t kFramePicture = 3;
 constexpr uint32_t kHeaderBytes = 8;  // bytes read behind a start code
-
-// Half periods one coded picture is displayed for (ISO/IEC 13818-2 6.3.10).
-uint8_t FieldsOf(bool progressiveSequence, uint8_t structure, bool topFirst, bool repeat) {
-  if (structure != kFramePicture || !repeat) return 2;
-  if (!progressiveSequence) return 3;
-  return topFirst ? 6 : 4;
-}
+// A start code and the header bytes behind it.
+constexpr uint32_t kCodeAndHeaderBytes = video::kStartCodeBytes + kHeaderBytes;
 
 struct ScanState {
   MuxPictureTable* table;
@@ -38,11 +33,13 @@ void ClosePicture(ScanState& s, uint64_t at) {
   s.open = false;
 }
 
-// h holds the kHeaderBytes behind the start code (zeros beyond the data).
-void OnCode(ScanState& s, uint8_t code, uint64_t at, const uint8_t* h) {
+// h holds the start code and the kHeaderBytes behind it (zeros beyond the data).
+void OnCode(ScanState& s, uint64_t at, const uint8_t* h) {
+  const uint8_t code = h[3];
+  const std::span<const uint8_t> bytes(h, kCodeAndHeaderBytes);
   if (code == kStartCodePicture) {
-    const uint16_t temporal = uint16_t((h[0] << 2) | (h[1] >> 6));
-    const uint8_t type = (h[1] >> 3) & 7;
+    const uint16_t temporal = video::TemporalReferenceOf(h + video::kStartCodeBytes);
+    const uint8_t type = video::PictureCodingTypeOf(h + video::kStartCodeBytes);
     if (s.fieldPhase == 1 && s.open && temporal == s.lastTemporal) {
       // Second field of a field pair: one picture with the first field.
       s.fieldPhase = 2;
@@ -61,15 +58,14 @@ void OnCode(ScanState& s, uint8_t code, uint64_t at, const uint8_t* h) {
     return;
   }
   if (code == kStartCodeExtension) {
-    const uint8_t id = h[0] >> 4;
-    if (id == kSequenceExtensionId) s.progressiveSequence = (h[1] >> 3) & 1;
-    if (id == kPictureCodingExtensionId && !s.fields.empty() && s.open) {
-      const uint8_t structure = h[2] & 3;
-      const bool topFirst = (h[3] >> 7) & 1;
-      const bool repeat = (h[3] >> 1) & 1;
+    video::SequenceExtension sequence;
+    if (video::ParseSequenceExtension(bytes, &sequence).ok())
+      s.progressiveSequence = sequence.progressiveSequence;
+    video::PictureCodingExtension e;
+    if (!s.fields.empty() && s.open && video::ParsePictureCodingExtension(bytes, &e).ok()) {
       if (s.fieldPhase == 2) return;
-      if (structure != kFramePicture) s.fieldPhase = 1;
-      s.fields.back() = FieldsOf(s.progressiveSequence, structure, topFirst, repeat);
+      if (e.pictureStructure != video::kPictureStructureFrame) s.fieldPhase = 1;
+      s.fields.back() = uint8_t(video::DisplayedFields(s.progressiveSequence, e));
     }
     return;
   }
@@ -162,26 +158,28 @@ int BuildMuxPictureTable(HGLOBAL descriptor, uint8_t streamNumber, MuxPictureTab
     const bool last = done == total;
     // Codes waiting for their header bytes.
     while (!pending.empty() && (last || pending.front().at + 4 + kHeaderBytes <= base + valid)) {
-      uint8_t h[kHeaderBytes] = {};
+      uint8_t h[kCodeAndHeaderBytes] = {0, 0, 1, pending.front().code};
       const uint64_t from = pending.front().at + 4;
       for (uint32_t i = 0; i < kHeaderBytes; ++i) {
-        if (from + i >= base && from + i < base + valid) h[i] = buffer[size_t(from + i - base)];
+        if (from + i >= base && from + i < base + valid)
+          h[video::kStartCodeBytes + i] = buffer[size_t(from + i - base)];
       }
-      OnCode(s, pending.front().code, pending.front().at, h);
+      OnCode(s, pending.front().at, h);
       pending.erase(pending.begin());
     }
     uint32_t index = scanFrom;
     while (index < valid) {
       const uint32_t code = ScanStartCodeBytes(buffer.data(), &index, valid, &state);
-      if (code == kScanNeedMore) break;
+      if (code == kCodeNeedMore) break;
       const uint64_t at = base + index - 4;
       if (code == kStartCodePicture || code == kStartCodeExtension ||
           code == kStartCodeSequenceHeader || code == kStartCodeGroup ||
           code == kStartCodeSequenceEnd) {
         if (index + kHeaderBytes <= valid || last) {
-          uint8_t h[kHeaderBytes] = {};
-          std::memcpy(h, buffer.data() + index, std::min(kHeaderBytes, valid - index));
-          OnCode(s, uint8_t(code), at, h);
+          uint8_t h[kCodeAndHeaderBytes] = {0, 0, 1, uint8_t(code)};
+          std::memcpy(h + video::kStartCodeBytes, buffer.data() + index,
+                      std::min(kHeaderBytes, valid - index));
+          OnCode(s, at, h);
         } else {
           pending.push_back({uint8_t(code), at});
         }

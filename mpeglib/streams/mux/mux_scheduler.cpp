@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mpeglib/access/ps_syntax.h"
+
 namespace {
 
 bool IsVideo(const MuxContext& c, uint32_t k) { return k < c.videoCount; }
@@ -37,7 +39,7 @@ int64_t MuxDecodeTime(const MuxContext& c, uint32_t k, int64_t n) {
 
 uint32_t MuxByteTicks(uint64_t n, uint32_t muxRate) {
   const uint64_t m = muxRate ? muxRate : 1;
-  return uint32_t(((n + 9) * 90000 + 25 * m) / (50 * m));
+  return uint32_t(((n + 9) * ps::kClockRate + 25 * m) / (50 * m));
 }
 
 void UpdateStdBufferModel(MuxContext* c, uint64_t* scr, uint32_t step) {

@@ -16,6 +16,7 @@
 #include "mpeglib/streams/reencode/reencode_cut.h"
 #include "mpeglib/streams/display/video_display.h"
 #include "mpeglib/streams/writers/video_output.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -244,7 +245,8 @@ int WriteHeaders(const PutContext& c) {
     WriteOutputSequenceHeader(c);
     if (!EmitOutput(o)) return FailWith(kErrorFileWrite);
   }
-  WriteGopHeader(c.writer, int32_t(o->picturesWritten), PictureRateTable[o->format.frameRateCode]);
+  WriteGopHeader(c.writer, int32_t(o->picturesWritten),
+                 video::StoredPictureRate(o->format.frameRateCode));
   r->gopStart = int32_t(o->picturesWritten);
   return EmitOutput(o) ? 1 : FailWith(kErrorFileWrite);
 }
@@ -314,7 +316,7 @@ int PutPicture(const PutContext& c) {
   if (!EmitOutput(o)) return FailWith(kErrorFileWrite);
   o->picturesWritten += 1;
   o->durationMs = uint32_t(double(o->picturesWritten) * 1000.0 /
-                           double(PictureRateTable[o->format.frameRateCode]));
+                           double(video::StoredPictureRate(o->format.frameRateCode)));
   return SaveOutputPicture(o, uint32_t(number), start, uint32_t(size), uint32_t(firstField), type);
 }
 
@@ -443,7 +445,7 @@ ReencodeTargets PlanReencodeBudget(const VideoStreamBlock& s, int32_t first, int
   }
   if (counted < wanted) return {};
   if (firstRecord.pictureType != kPictureI && s.format.bitRateValue != kVariableBitRate)
-    total +=
-        uint64_t(TwoPictureBytes(s.format.bitRateValue, PictureRateTable[s.format.frameRateCode]));
+    total += uint64_t(
+        TwoPictureBytes(s.format.bitRateValue, video::StoredPictureRate(s.format.frameRateCode)));
   return ShareBudget(total, counts[kPictureI], counts[kPictureP], counts[kPictureB]);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/access/bitstream_buffer.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/index/stream_index.h"
@@ -21,9 +22,7 @@ namespace {
 constexpr uint32_t kFrameBufferSize = 65536;
 constexpr uint32_t kSourceWindow = 10000;
 constexpr uint32_t kOutputIndexHint = 10000;
-constexpr uint32_t kMaxAudioStreams = 32;
 constexpr uint32_t kHeaderBytes = 6;  // enough for an MPEG audio or AC-3 frame's length
-constexpr uint32_t kAc3SamplesPerFrame = 1536;
 
 // The frame waiting to be written: the valid bytes of a byte buffer.
 class OutputFrameBuffer : public CBitstreamBuffer {
@@ -38,35 +37,12 @@ OutputFrameBuffer* FrameBufferOf(const AudioStreamBlock& block) {
 
 bool IsAc3(const AudioFormatRecord& f) { return f.audioKind == kAudioKindAc3; }
 
-// Length in bytes of the MPEG audio frame whose header starts h; 0 when the
+// Length in bytes of the frame whose header opens the bytes; 0 when the
 // header is not valid or uses the free format.
-uint32_t MpegFrameBytes(const uint8_t* h) {
-  static constexpr uint32_t kRates[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
-  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return 0;
-  const uint32_t version = (h[1] >> 3) & 3;  // 3 MPEG-1, 2 low sampling rates
-  const uint32_t layer = 4 - ((h[1] >> 1) & 3);
-  const uint32_t rateIndex = (h[2] >> 2) & 3;
-  if (version < 2 || layer == 4 || rateIndex == 3) return 0;
-  const uint32_t id = version & 1;
-  const uint32_t bitRate = MpegAudioBitRateKbps(id, layer, h[2] >> 4) * 1000;
-  const uint32_t rate = kRates[id][rateIndex];
-  const uint32_t padding = (h[2] >> 1) & 1;
-  if (bitRate == 0) return 0;
-  if (layer == 1) return (12 * bitRate / rate + padding) * 4;
-  const uint32_t slots = (layer == 3 && id == 0) ? 72 : 144;
-  return slots * bitRate / rate + padding;
-}
-
-// AC-3 sync frame length in bytes, for normal and byte-swapped words.
-uint32_t Ac3FrameBytes(const uint8_t* h) {
-  uint8_t code;
-  if (h[0] == 0x0B && h[1] == 0x77)
-    code = h[4];
-  else if (h[0] == 0x77 && h[1] == 0x0B)
-    code = h[5];
-  else
-    return 0;
-  return 2 * Ac3FrameWords(code >> 6, code & 0x3F);
+uint32_t FrameBytesAt(bool ac3, std::span<const uint8_t> header) {
+  const audio::Result r =
+      audio::ParseFrameAt(ac3 ? audio::FrameKind::kAc3 : audio::FrameKind::kMpegAudio, header, 0);
+  return r.ok() ? r.length : 0;
 }
 
 StreamCodePosition PositionOf(const SoundIndexRecord& r) {
@@ -74,7 +50,7 @@ StreamCodePosition PositionOf(const SoundIndexRecord& r) {
 }
 
 int32_t Ac3MsToFrames(int32_t ms, uint32_t rate) {
-  return int32_t(std::lround(double(ms) * rate / (kAc3SamplesPerFrame * 1000.0)));
+  return int32_t(std::lround(double(ms) * rate / (audio::kAc3SamplesPerFrame * 1000.0)));
 }
 
 int32_t MsToFrames(const AudioFormatRecord& f, int32_t ms) {
@@ -90,7 +66,7 @@ bool CopyOneFrame(DecodingBuffer* reader, bool ac3, StreamCodePosition* at,
                   OutputFrameBuffer* frame, HGLOBAL output) {
   uint8_t header[kHeaderBytes];
   if (!reader->CopyStreamData(*at, kHeaderBytes, header)) return false;
-  const uint32_t length = ac3 ? Ac3FrameBytes(header) : MpegFrameBytes(header);
+  const uint32_t length = FrameBytesAt(ac3, header);
   if (length < kHeaderBytes || length > frame->Size()) return FailWith(kErrorFormatUnreadable);
   if (!reader->CopyStreamData(*at, length, frame->GetData())) return false;
   *at = reader->RememberedCodePosition();

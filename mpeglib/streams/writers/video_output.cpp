@@ -9,6 +9,7 @@
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "platform/win32/handles.h"
+#include "mpeglib/access/video_syntax.h"
 
 bool ProgressState::Report(int32_t done, uint32_t* abort) {
   if (total <= 0 || done < 0) return false;
@@ -145,6 +146,6 @@ int32_t GopDistanceInPictures(int32_t argument, uint32_t frameRateCode) {
   constexpr int32_t kNoGopLimit = 0x7FFFFFFF;
   const int16_t g = int16_t(argument & 0xFFFF);
   if (g == 0) return kNoGopLimit;
-  if (g < 0) return int32_t(PictureRateTable[frameRateCode & 15] * 0.5f);
+  if (g < 0) return int32_t(video::StoredPictureRate(frameRateCode) * 0.5f);
   return g;
 }

@@ -14,26 +14,22 @@
 #include "mpeglib/streams/display/video_display.h"
 #include "mpeglib/streams/writers/video_writer_segments.h"
 #include "platform/win32/handles.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
-constexpr uint32_t kMaxVideoStreams = 16;
 constexpr uint32_t kOutputIndexHint = 64;
 // The byte area holds 1.5 VBV buffers (vbv_buffer_size_value counts 2 KB).
 constexpr uint32_t kVbvUnitBytes = 2048;
 constexpr uint32_t kBytesPerMacroblock = 1400;
 constexpr uint32_t kAreaReserve = 4096;
-// The GOP header's last byte holds closed_gop (0x40) and broken_link.
-constexpr int32_t kGopHeaderBytes = 8;
-constexpr uint8_t kClosedGopBit = 0x40;
-
-float PictureRateOf(const VideoFormatRecord& f) { return PictureRateTable[f.frameRateCode & 15]; }
 
 // vbv_buffer_size_value by level class: the largest VBV buffer of Main
 // profile at the level whose luminance sample rate the format fits
 // (Low 352x288x30, Main 720x576x30, High-1440 1440x1152x60, else High).
 uint16_t LevelVbvBufferSize(const VideoFormatRecord& f) {
-  const double s = double(f.horizontalSize) * double(f.verticalSize) * PictureRateOf(f);
+  const double s =
+      double(f.horizontalSize) * double(f.verticalSize) * video::StoredPictureRate(f.frameRateCode);
   if (s < 3041281.0) return f.mpeg2 ? 29 : 23;
   if (s < 12441601.0) return 112;
   if (s < 99532801.0) return 448;
@@ -114,7 +110,8 @@ int StartRange(RangeWrite* w) {
   w->gopStart = w->firstPicture;
   // The range's first GOP starts with the I picture of the head or the
   // middle, whose leading B pictures are not copied: closed.
-  return WriteOutputGopHeader(out, out->picturesWritten, PictureRateOf(s->format), true);
+  return WriteOutputGopHeader(out, out->picturesWritten,
+                              video::StoredPictureRate(s->format.frameRateCode), true);
 }
 
 // Pictures first..last of the source, both checked against its count.
@@ -155,8 +152,9 @@ int CopyPictures(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int3
        w.abort))
     return w.abort ? 1 : 0;
   output->picturesWritten += uint32_t(last - first + 1);
-  output->durationMs =
-      uint32_t(std::trunc(output->picturesWritten * 1000.0 / PictureRateOf(source->format) + 0.5));
+  output->durationMs = uint32_t(std::trunc(
+      output->picturesWritten * 1000.0 / video::StoredPictureRate(source->format.frameRateCode) +
+      0.5));
   LibraryLastError = kErrorNone;
   return 1;
 }
@@ -179,8 +177,9 @@ int WriteOutputGopHeader(VideoOutputBlock* output, uint32_t n, float pictureRate
   if (closed) {
     CBitWriter* writer = OutputWriterOf(*output);
     uint8_t* header = FlushOutputWriter(writer);
-    if (header && OutputWriterBytes(writer) >= kGopHeaderBytes)
-      header[OutputWriterBytes(writer) - 1] |= kClosedGopBit;
+    const int32_t bytes = OutputWriterBytes(writer);
+    if (header && bytes >= int32_t(video::kGopHeaderSize))
+      video::PatchClosedGop({header + bytes - video::kGopHeaderSize, video::kGopHeaderSize}, true);
   }
   return EmitOutput(output);
 }

@@ -14,27 +14,22 @@
 #include "mpeglib/codec/decoder/picture_decode.h"
 #include "mpeglib/streams/writers/video_writer.h"
 #include "mpeglib/streams/writers/video_writer_segments.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
 // Larger than the reading buffers of the display: one sequential pass.
 constexpr uint32_t kSourceWindow = 1u << 18;
-constexpr uint32_t kTemporalReferenceModulo = 1024;
-constexpr uint32_t kPictureHeaderBytes = 8;
 
 bool SameCodePosition(const PictIndexRecord& a, const PictIndexRecord& b) {
   return RecordPosition(a) == RecordPosition(b) && a.packetOffset == b.packetOffset;
 }
 
-// Rewrites temporal_reference and vbv_delay of the picture header at p.
-bool PatchPictureHeader(uint8_t* p, uint32_t temporalReference, uint16_t vbvDelay) {
-  if (p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != kStartCodePicture) return false;
-  const uint32_t tr = temporalReference % kTemporalReferenceModulo;
-  p[4] = uint8_t(tr >> 2);
-  p[5] = uint8_t((tr & 3) << 6 | (p[5] & 0x38) | (vbvDelay >> 13));
-  p[6] = uint8_t(vbvDelay >> 5);
-  p[7] = uint8_t((vbvDelay & 0x1F) << 3 | (p[7] & 7));
-  return true;
+// Rewrites temporal_reference (modulo 1024) and vbv_delay of the picture
+// header that opens the bytes.
+bool PatchPictureHeader(std::span<uint8_t> header, uint32_t temporalReference, uint16_t vbvDelay) {
+  return video::PatchTemporalReference(header, temporalReference) &&
+         video::PatchVbvDelay(header, vbvDelay);
 }
 
 class MiddleCopy {
@@ -106,7 +101,7 @@ int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
   if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
     return FailWith(kErrorFileWrite);
   if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
-                            PictureRateTable[m_w->source->format.frameRateCode & 15],
+                            video::StoredPictureRate(m_w->source->format.frameRateCode),
                             m_w->gopStart == n))
     return FailWith(kErrorFileWrite);
   m_firstGop = false;
@@ -121,16 +116,18 @@ int MiddleCopy::CopyPicture(const PictIndexRecord& r) {
   if (!writer || !EnsureOutputWriterRoom(writer, r.size)) return FailWith(kErrorAllocation);
   const int32_t n = int32_t(r.pictureNumber);
   uint8_t* area = FlushOutputWriter(writer);
-  if (r.size < kPictureHeaderBytes || !m_reader.CopyStreamData(RecordCodePosition(r), r.size, area))
+  if (r.size < video::kPictureHeaderMinSize ||
+      !m_reader.CopyStreamData(RecordCodePosition(r), r.size, area))
     return FailWith(kErrorFileRead);
   const bool measured = out->picturesWritten == 0 && !m_w->plan.HasHead() &&
                         n == m_w->plan.middleStart && r.pictureType == kPictureI;
   const uint16_t vbvDelay = OutputVbvDelay(*out, m_w->source->format.vbvBufferSizeValue, measured);
   const uint32_t tr = uint32_t(n - m_w->gopStart);
-  if (!PatchPictureHeader(area, tr, vbvDelay)) return FailWith(kErrorPictureDecode);
+  const std::span<uint8_t> picture(area, r.size);
+  if (!PatchPictureHeader(picture, tr, vbvDelay)) return FailWith(kErrorPictureDecode);
   const uint32_t second = r.secondFieldOffset;
-  if (second > 0 && second + kPictureHeaderBytes <= r.size)
-    PatchPictureHeader(area + second, tr, vbvDelay);
+  if (second > 0 && second + video::kPictureHeaderMinSize <= r.size)
+    PatchPictureHeader(picture.subspan(second), tr, vbvDelay);
   if (!SaveOutputPicture(out, m_w->OutputNumber(n), out->bytesWritten, r.size, second,
                          r.pictureType))
     return 0;
@@ -160,7 +157,7 @@ int MiddleCopy::Run() {
       if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
         return FailWith(kErrorFileWrite);
       if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),
-                                PictureRateTable[m_w->source->format.frameRateCode & 15],
+                                video::StoredPictureRate(m_w->source->format.frameRateCode),
                                 m_w->gopStart == c0))
         return FailWith(kErrorFileWrite);
     }

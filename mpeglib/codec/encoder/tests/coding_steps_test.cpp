@@ -12,6 +12,7 @@
 #include "mpeglib/codec/encoder/motion_search.h"
 #include "mpeglib/codec/encoder/picture_analysis.h"
 #include "mpeglib/codec/encoder/quantiser_steering.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -158,9 +159,9 @@ TEST(Reconstruction, InverseQuantisationByTheStreamsRules) {
     l.pairs[0] = {5, 2047};
   }
   DequantizeMacroblock(out, 0, lists, flat32, true);
-  EXPECT_EQ(out[kZigzagScan[5]], 2047);
+  EXPECT_EQ(out[video::kZigzagScan[5]], 2047);
   DequantizeMacroblock(out, 0, lists, flat32, false);
-  EXPECT_EQ(out[kZigzagScan[5]], 2047);
+  EXPECT_EQ(out[video::kZigzagScan[5]], 2047);
 }
 
 // A picture with a bright square whose copy lies displaced in the reference.

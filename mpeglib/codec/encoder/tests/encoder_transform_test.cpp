@@ -8,6 +8,7 @@
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/packed_quant.h"
 #include "mpeglib/codec/encoder/quantise.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ TEST(PackedQuant, ReciprocalTables) {
   ReciprocalTable t;
   uint8_t flat[64];
   for (auto& w : flat) w = 16;
-  BuildReciprocalIntra(t, DefaultIntraMatrix, 2 * 1, 8);
+  BuildReciprocalIntra(t, video::kDefaultIntraMatrix, 2 * 1, 8);
   EXPECT_EQ(t[0], 2048);
   EXPECT_EQ(t[kTransposedZigzag[1]], 8191);
-  BuildReciprocalIntra(t, DefaultIntraMatrix, 2 * 31, 8);
+  BuildReciprocalIntra(t, video::kDefaultIntraMatrix, 2 * 31, 8);
   EXPECT_EQ(t[63], 50);
   BuildReciprocalNonIntra(t, flat, 2 * 1);
   EXPECT_EQ(t[5], 4095);
@@ -137,10 +138,10 @@ TEST(PackedQuant, Sse2EqualsScalarModel) {
   struct Setting {
     const uint8_t* weights;
     int scale, precision, maxLevel;
-  } settings[] = {{DefaultIntraMatrix, 16, 8, 2047},
-                  {DefaultIntraMatrix, 2, 8, 255},
+  } settings[] = {{video::kDefaultIntraMatrix, 16, 8, 2047},
+                  {video::kDefaultIntraMatrix, 2, 8, 255},
                   {ones, 1, 11, 2047},
-                  {DefaultIntraMatrix, 112, 9, 2047},
+                  {video::kDefaultIntraMatrix, 112, 9, 2047},
                   {ones, 2, 10, 255}};
   for (const Setting& s : settings) {
     ReciprocalTable intra, nonIntra;
@@ -167,7 +168,7 @@ TEST(PackedQuant, LevelsMatchThePlainQuantiserClosely) {
   VideoFormatRecord f{};
   BuildQuantTable(f, table, 4, 0);
   ReciprocalTable recip;
-  BuildReciprocalIntra(recip, DefaultIntraMatrix, 8, 8);
+  BuildReciprocalIntra(recip, video::kDefaultIntraMatrix, 8, 8);
   for (const Block& b : RandomBlocks(200, 0, 255, 9)) {
     int16_t plain[384] = {};
     ForwardDct(b.data(), plain);

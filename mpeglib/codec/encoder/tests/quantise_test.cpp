@@ -1,4 +1,5 @@
 #include "mpeglib/codec/encoder/quantise.h"
+#include "mpeglib/access/video_syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ TEST(Quantise, Tables) {
   EXPECT_EQ(intra[63], 83 * 16);
   BuildQuantTablesTwoScales(DefaultFormat(), intra, nonIntra, 8, 5, 0);
   for (int k = 0; k < 64; ++k) EXPECT_EQ(nonIntra[k], 160);
-  EXPECT_EQ(QuantiserScale(31, 1), 112);
-  EXPECT_EQ(QuantiserScale(9, 1), 10);
+  EXPECT_EQ(video::QuantiserScale(31, 1), 112);
+  EXPECT_EQ(video::QuantiserScale(9, 1), 10);
 }
 
 struct QuantCase {
@@ -60,9 +61,9 @@ TEST(Quantise, Levels) {
 
 TEST(Quantise, IntraDcAndRuns) {
   int16_t coeffs[384] = {};
-  coeffs[0] = 8160;               // DC of a flat block of 127.5
-  coeffs[kZigzagScan[5]] = 2000;  // scan position 5
-  coeffs[64 * 5 + kZigzagScan[63]] = -900;
+  coeffs[0] = 8160;                      // DC of a flat block of 127.5
+  coeffs[video::kZigzagScan[5]] = 2000;  // scan position 5
+  coeffs[64 * 5 + video::kZigzagScan[63]] = -900;
   QuantTable t;
   BuildQuantTable(DefaultFormat(), t, 1, 0);
   BlockRunLevelList lists[6];
@@ -80,7 +81,7 @@ TEST(Quantise, IntraDcAndRuns) {
 
   // Non-intra: the pattern marks blocks with pairs; runs count from the start.
   int16_t residual[384] = {};
-  residual[64 * 2 + kZigzagScan[3]] = 400;
+  residual[64 * 2 + video::kZigzagScan[3]] = 400;
   QuantTable n;
   BuildQuantTablesTwoScales(DefaultFormat(), t, n, 4, 4, 0);
   EXPECT_EQ(QuantizeScanMacroblock(residual, 0, lists, n, 2047), 0x08);

@@ -24,6 +24,7 @@
 #include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/encoder/vlc_tables.h"
 #include "mpeglib/codec/encoder/video_encoder.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ class Sweep {
       position += pairs[i].run;
       ASSERT_LT(position, 64);
       const int w = intra ? intraT[position] : nonIntraT[position];
-      block[kZigzagScan[position]] = pairs[i].level * w / 2;
-      ASSERT_LE(std::abs(block[kZigzagScan[position]]), 32767);
+      block[video::kZigzagScan[position]] = pairs[i].level * w / 2;
+      ASSERT_LE(std::abs(block[video::kZigzagScan[position]]), 32767);
       ++position;
     }
   }

@@ -23,6 +23,7 @@
 #include "mpeglib/streams/handles/video_stream.h"
 #include "mpeglib/streams/writers/video_output.h"
 #include "platform/win32/handles.h"
+#include "mpeglib/access/video_syntax.h"
 #include "tests/support/stream_test_support.h"
 
 namespace reencode_test {
@@ -94,7 +95,8 @@ struct TestOutput {
     VideoOutputBlock* b = Lock();
     WriteSequenceHeader(writer, b->format);
     WriteSequenceExtension(b->format);
-    WriteGopHeader(writer, int32_t(b->picturesWritten), PictureRateTable[b->format.frameRateCode]);
+    WriteGopHeader(writer, int32_t(b->picturesWritten),
+                   video::StoredPictureRate(b->format.frameRateCode));
     EXPECT_EQ(EmitOutput(b), 1);
     Unlock();
   }
