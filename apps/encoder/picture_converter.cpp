@@ -104,7 +104,7 @@ void CPictureConverter::FreeBits() { std::vector<BYTE>().swap(m_bits); }
 
 BOOL CPictureConverter::SetSourceBits(const void* pixels) {
   if (pixels == nullptr || !AllocateBits()) return FALSE;
-  std::memcpy(m_bits.data(), pixels, m_bits.size());
+  if (!m_bits.empty()) std::memcpy(m_bits.data(), pixels, m_bits.size());
   return TRUE;
 }
 

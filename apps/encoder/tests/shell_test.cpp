@@ -1,6 +1,7 @@
 // The program around the sources: settings kept over a restart, the screen
 // check, the Open and Encode As dialogs with their refusals, the busy guard
 // of closing, dropped files, and the pictures of its windows.
+#include <memory>
 #include <unistd.h>
 
 #include <fstream>
@@ -156,15 +157,16 @@ TEST_F(QuillanProgram, CloseDuringPlaybackStopsIt) {
   CQuillanDoc* doc = Open(AviFixture("pcm_s16_stereo.avi"), {IDS_RESOLUTION_CHANGED});
   CQuillanView* view = doc->GetSourceView();
   HWND hwnd = view->m_hWnd;
-  bool closed = false;
-  m_host->OnMessage([&](HWND wnd, UINT msg, WPARAM, LPARAM) {
-    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP && !closed) {
-      closed = true;
+  // The observer outlives the test body (it sees the teardown's messages).
+  auto closed = std::make_shared<bool>(false);
+  m_host->OnMessage([this, hwnd, closed](HWND wnd, UINT msg, WPARAM, LPARAM) {
+    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP && !*closed) {
+      *closed = true;
       m_frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
     }
   });
   UiDriver::Click(view, IDC_PLAY);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(*closed);
   EXPECT_FALSE(doc->IsPlaying());
   EXPECT_LT(doc->GetCurrentFrame(), 4);
   EXPECT_EQ(ActiveDoc(), doc);

@@ -1,6 +1,7 @@
 // The source view: the picture rectangle, transport, playback and pause, the
 // selection marks, the time-code entry in each unit, the time unit and the
 // information panel's lines.
+#include <memory>
 #include <cstdio>
 
 #include "apps/encoder/quillan_dialogs.h"
@@ -59,24 +60,25 @@ TEST_F(QuillanProgram, PlayAndPause) {
   view->OnPlay();
   EXPECT_FALSE(doc->IsPlaying());
   UiDriver::Click(view, IDC_TO_START);
-  int steps = 0;
+  // Observers outlive the test body (they see the teardown's messages).
+  auto steps = std::make_shared<int>(0);
   HWND hwnd = view->m_hWnd;
-  m_host->OnMessage([&](HWND wnd, UINT msg, WPARAM, LPARAM) {
-    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP) ++steps;
+  m_host->OnMessage([hwnd, steps](HWND wnd, UINT msg, WPARAM, LPARAM) {
+    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP) ++*steps;
   });
   UiDriver::Click(view, IDC_PLAY);
   EXPECT_FALSE(doc->IsPlaying());
   EXPECT_FALSE(m_app->IsPlaying());
   EXPECT_EQ(doc->GetCurrentFrame(), 4);
   EXPECT_EQ(view->GetSlider()->GetPos(), 5);
-  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(*steps, 5);
   EXPECT_TRUE(UiDriver::Enabled(view, IDC_OPEN));
 
   // Pause in the middle: the next step sees the playing flag cleared.
   UiDriver::Click(view, IDC_TO_START);
-  steps = 0;
-  m_host->OnMessage([&](HWND wnd, UINT msg, WPARAM, LPARAM) {
-    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP && ++steps == 2) {
+  *steps = 0;
+  m_host->OnMessage([hwnd, steps, view](HWND wnd, UINT msg, WPARAM, LPARAM) {
+    if (wnd == hwnd && msg == WM_QUILLAN_PLAY_STEP && ++*steps == 2) {
       EXPECT_TRUE(UiDriver::Enabled(view, IDC_PAUSE));
       EXPECT_FALSE(UiDriver::Enabled(view, IDC_OPEN));
       view->OnPause();
