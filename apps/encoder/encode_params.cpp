@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "mpeglib/access/video_format.h"
+#include "mpeglib/access/video_syntax.h"
 
 LevelRates LevelForLumaRate(uint64_t luma) {
   if (luma <= 800000) return {5, 800, 150, 1200};
@@ -43,5 +43,6 @@ int32_t FrameRateCodeFor(int32_t w, int32_t h, float framesPerSecond) {
 }
 
 double FrameRateOfCode(int32_t code) {
-  return code >= 1 && code <= 8 ? (double)PictureRateTable[code] : 25.0;
+  // Forbidden and reserved codes read as code 0's rate.
+  return video::StoredPictureRate(code >= 1 && code <= 8 ? (uint32_t)code : 0);
 }

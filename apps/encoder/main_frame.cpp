@@ -8,6 +8,8 @@
 #include "apps/encoder/quillan_resources.h"
 #include "apps/encoder/quillan_view.h"
 #include "platform/framework/framework_strings.h"
+#include "platform/win32/file_identity.h"
+#include "platform/win32/open_sources.h"
 
 // ---- the MDI client ----------------------------------------------------------------
 
@@ -24,6 +26,14 @@ BOOL CMdiClientWnd::OnEraseBkgnd(CDC* dc) {
 }
 
 // ---- the file dialog and folders ------------------------------------------------------
+
+// True when path reaches a file open as a source, by whatever name or link.
+static bool IsOpenSource(const CString& path) {
+  if (NamesOpenSource(path)) return true;
+  for (CQuillanDoc* doc : QuillanApp()->Documents())
+    if (SameFile(path, doc->GetPathName())) return true;
+  return false;
+}
 
 CString FolderOf(const CString& path) {
   int slash = path.ReverseFind('/');
@@ -288,7 +298,7 @@ void CMainFrame::OnEncodeAs() {
                        nullptr))
       return;
     // Neither an unwritable folder nor the source itself can take the output.
-    if (access(FolderOf(path), W_OK | X_OK) != 0) {
+    if (access(FolderOf(path), W_OK | X_OK) != 0 || IsOpenSource(path)) {
       MessageWithPath(IDS_INVALID_PATH, path);
       last = path;
       continue;

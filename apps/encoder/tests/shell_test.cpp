@@ -20,6 +20,11 @@ void ForgetClosedMainWindow(CQuillanApp* app) {
   }
 }
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 // The window's rectangle and the time unit are kept in the registry over a
@@ -140,16 +145,31 @@ TEST_F(QuillanProgram, EncodeAsTable) {
 }
 
 // An output in a folder that cannot be written, or one that is the source
-// itself, is refused with 61405 and the dialog comes again.
+// itself (by its own name, another spelling, a symbolic or a hard link), is
+// refused with 61405 and the dialog comes again; the source is left as it was.
 TEST_F(QuillanProgram, EncodeAsRefusals) {
-  CQuillanDoc* doc = Open(AviFixture("rgb24_352x288_s16_44k.avi"));
-  const std::string bad = "/nonexistent-folder/out.mpg";
-  m_host->ExpectOpen({bad});
-  m_host->ExpectMessage(IDS_INVALID_PATH);
-  m_host->ExpectOpen({});
-  UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
-  EXPECT_NE(m_host->Messages().back().find(bad), std::string::npos);
-  EXPECT_TRUE(doc->GetOutputPath().IsEmpty());
+  const std::string source = m_dir + "/source.avi", link = m_dir + "/link.avi",
+                    hard = m_dir + "/hard.avi";
+  {
+    std::ifstream in(AviFixture("rgb24_352x288_s16_44k.avi"), std::ios::binary);
+    std::ofstream(source, std::ios::binary) << in.rdbuf();
+  }
+  ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::link(source.c_str(), hard.c_str()), 0);
+  const std::string before = ReadFile(source);
+  CQuillanDoc* doc = Open(source);
+  ASSERT_TRUE(doc->IsOpen());
+  for (const std::string& bad :
+       {std::string("/nonexistent-folder/out.mpg"), source, m_dir + "/./source.avi", link, hard}) {
+    SCOPED_TRACE(bad);
+    m_host->ExpectOpen({bad});
+    m_host->ExpectMessage(IDS_INVALID_PATH);
+    m_host->ExpectOpen({});
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_NE(m_host->Messages().back().find(bad), std::string::npos);
+    EXPECT_TRUE(doc->GetOutputPath().IsEmpty());
+  }
+  EXPECT_EQ(ReadFile(source), before);
 }
 
 // Closing the program while a source plays only stops the playback.
