@@ -1,9 +1,10 @@
 // The seven project documents, one per kind that can be edited: their kind,
-// whether the kind carries audio and video, and for the multiplexed kinds
-// the names of the elementary streams of a running creation. (Snapped marks
-// and movie creation come with the projects.)
+// whether the kind carries audio and video, marks snapped to the coding
+// structure of the video, and for the multiplexed kinds the names of the
+// elementary streams of a running creation.
 #pragma once
 
+#include "apps/common/app_utilities.h"
 #include "apps/editor/stream_project_doc.h"
 
 // A project of kind `Kind` with or without audio and video.
@@ -16,8 +17,23 @@ class CKindProjectDoc : public CStreamProjectDoc {
     CStreamProjectDoc::ResetContents();
     SetTracks();
   }
+  // Kinds with video snap their marks by the edit mode.
+  void OnUpdateIn(uint32_t frame) override {
+    if (HasVideo)
+      SnapProjectMarkIn(frame, MarkMode());
+    else
+      CStreamProjectDoc::OnUpdateIn(frame);
+  }
+  void OnUpdateOut(uint32_t frame) override {
+    if (HasVideo)
+      SnapProjectMarkOut(frame, MarkMode());
+    else
+      CStreamProjectDoc::OnUpdateOut(frame);
+  }
 
  protected:
+  // A Video CD project is edited GOP-accurately whatever the edit mode.
+  int MarkMode() const { return Kind == kKindVcd1 ? 2 : ProgramEditMode(); }
   void SetTracks() {
     m_hasAudio = HasAudio;
     m_hasVideo = HasVideo;

@@ -79,6 +79,7 @@ void CStreamProjectDoc::Refuse(UINT message) {
 // ---- copies -------------------------------------------------------------------------
 
 bool CStreamSourceDoc::CopySelection() {
+  if (CStreamProjectDoc::IsLoading()) return false;
   if (m_streamFile == nullptr) {
     MessageBeep(MB_ICONEXCLAMATION);
     AfxMessageBox(IDS_COPY_EMPTY_SOURCE, MB_OK | MB_ICONEXCLAMATION);
@@ -103,6 +104,7 @@ bool CStreamSourceDoc::CopySelection() {
 }
 
 bool CStreamProjectDoc::CopySelection() {
+  if (CStreamProjectDoc::IsLoading()) return false;
   if (m_markIn > m_markOut) {
     Refuse(IDS_INVALID_SELECTION);
     return false;
@@ -114,6 +116,7 @@ bool CStreamProjectDoc::CopySelection() {
 }
 
 bool CStreamProjectDoc::CutSelection() {
+  if (CStreamProjectDoc::IsLoading()) return false;
   if (m_markIn > m_markOut) {
     Refuse(IDS_INVALID_SELECTION);
     return false;
@@ -127,6 +130,7 @@ bool CStreamProjectDoc::CutSelection() {
 }
 
 bool CStreamProjectDoc::DeleteSelection(bool keepGap) {
+  if (CStreamProjectDoc::IsLoading()) return false;
   if (m_markIn > m_markOut) {
     Refuse(IDS_INVALID_SELECTION);
     return false;
@@ -227,6 +231,7 @@ bool CStreamProjectDoc::CanPaste(CSequenceList* list) {
 }
 
 bool CStreamProjectDoc::PasteClipboard() {
+  if (CStreamProjectDoc::IsLoading()) return false;
   const INT_PTR n = GetClipboardCount();
   if (n == 0) {
     Refuse(IDS_CLIPBOARD_EMPTY);
@@ -288,7 +293,7 @@ void CStreamProjectDoc::SaveUndo() {
 }
 
 bool CStreamProjectDoc::Undo() {
-  if (m_editList == nullptr || !IsModified()) return false;
+  if (m_editList == nullptr || !IsModified() || IsLoading()) return false;
   StopAndCloseDisplay();
   auto swap = [](CSequenceList* list, CSequenceList* undo) {
     std::unique_ptr<CSequenceList> saved;
@@ -318,6 +323,7 @@ bool CStreamProjectDoc::Undo() {
 // ---- effects --------------------------------------------------------------------------
 
 bool CStreamProjectDoc::ApplyEffect(UINT effectId) {
+  if (CStreamProjectDoc::IsLoading()) return false;
   if (m_markIn > m_markOut) {
     Refuse(IDS_INVALID_SELECTION);
     return false;

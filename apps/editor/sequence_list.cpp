@@ -410,24 +410,23 @@ int CSequenceList::GetPicture(uint32_t frame, CPictureHolder* holder, CFrameRate
   return result;
 }
 
-HGLOBAL CSequenceList::GetVideoRange(uint32_t* first, uint32_t* last) {
-  if (m_current == nullptr) return 0;
-  CStreamFile* source = GetSequenceSource(m_current);
-  if (source == nullptr) return 0;
+CStreamFile* CSequenceList::MapToCurrentSource(uint32_t* first, uint32_t* last) {
+  CStreamFile* source = m_current != nullptr ? GetSequenceSource(m_current) : nullptr;
+  if (source == nullptr) return nullptr;
   const uint32_t delta = m_current->GetSourceIn() - m_current->m_first;
   *first += delta;
   *last += delta;
-  return source->GetVideoStream();
+  return source;
+}
+
+HGLOBAL CSequenceList::GetVideoRange(uint32_t* first, uint32_t* last) {
+  CStreamFile* source = MapToCurrentSource(first, last);
+  return source != nullptr ? source->GetVideoStream() : 0;
 }
 
 HGLOBAL CSequenceList::GetAudioRange(uint32_t* first, uint32_t* last) {
-  if (m_current == nullptr) return 0;
-  CStreamFile* source = GetSequenceSource(m_current);
-  if (source == nullptr) return 0;
-  const uint32_t delta = m_current->GetSourceIn() - m_current->m_first;
-  *first += delta;
-  *last += delta;
-  return source->GetAudioStream();
+  CStreamFile* source = MapToCurrentSource(first, last);
+  return source != nullptr ? source->GetAudioStream() : 0;
 }
 
 BYTE CSequenceList::SnapToPicture(uint32_t* frame, uint8_t mode, bool next) {

@@ -107,6 +107,9 @@ class CSequenceList : public CPtrList {
   // A new display image of the source in the holder, shaped to its pictures.
   static CDibImage* NewImageFor(CStreamFile* source, CPictureHolder* holder);
   POSITION PositionOf(const CSequencePreview* piece) const;
+  // The current piece's source, with both project frames turned into its
+  // frames; nullptr (frames unchanged) without one.
+  CStreamFile* MapToCurrentSource(uint32_t* first, uint32_t* last);
   // Takes the piece at pos out of the list and deletes it.
   void DeletePiece(POSITION pos);
   void DeleteAllPieces();

@@ -3,6 +3,7 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/editor/kavlo_app.h"
+#include "apps/editor/stream_project_doc.h"
 
 IMPLEMENT_DYNAMIC(CStreamDoc, CDocument)
 
@@ -25,7 +26,7 @@ bool CStreamDoc::IsPlaying() const {
 
 bool CStreamDoc::IsBusy() const {
   CKavloApp* app = KavloApp();
-  return IsPlaying() || m_state.IsSet(kDocCreating) ||
+  return IsPlaying() || m_state.IsSet(kDocCreating) || CStreamProjectDoc::IsLoading() ||
          (app != nullptr && app->Options().IsSet(kOptionCreating));
 }
 

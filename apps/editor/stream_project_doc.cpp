@@ -101,6 +101,54 @@ void CStreamProjectDoc::OnUpdateOut(uint32_t frame) {
   m_markOut = MarkWithin(frame, m_editList != nullptr ? m_editList->GetLength() : 1);
 }
 
+int CStreamProjectDoc::ProgramEditMode() {
+  CKavloApp* app = KavloApp();
+  return app != nullptr ? app->EditMode() : 0;
+}
+
+// Moves the mark and the current frame to n when n is not current.
+void CStreamProjectDoc::StoreSnappedMark(uint32_t& mark, uint32_t n, UpdateHint hint) {
+  mark = n;
+  if (n != m_currentFrame) {
+    m_currentFrame = n;
+    SetCurrentFrame(n);
+  }
+  UpdateAllViews(nullptr, hint);
+}
+
+void CStreamProjectDoc::SnapProjectMarkIn(uint32_t frame, int mode) {
+  const uint32_t asked = MarkWithin(frame, m_editList != nullptr ? m_editList->GetLength() : 1);
+  uint32_t n = asked;
+  if (mode != 0 && m_editList != nullptr) {
+    m_editList->SnapToPicture(&n, 1, false);
+    if (n == 0 || n > asked) n = asked;
+  }
+  StoreSnappedMark(m_markIn, n, kHintMarkIn);
+}
+
+void CStreamProjectDoc::SnapProjectMarkOut(uint32_t frame, int mode) {
+  const uint32_t length = m_editList != nullptr ? m_editList->GetLength() : 1;
+  const uint32_t asked = MarkWithin(frame, length);
+  uint32_t n = asked;
+  if (mode == 2 && m_editList != nullptr) {
+    m_editList->SnapToPicture(&n, 3, true);
+    if (n < asked) {
+      uint32_t i = asked;
+      m_editList->SnapToPicture(&i, 1, true);
+      if (i > n) n = i;
+    }
+  } else if (mode == 1 && m_editList != nullptr) {
+    m_editList->SnapToPicture(&n, 4, true);
+    if (n < asked) {
+      EditorDebugText(" Wng : OnUpdateOut with EditIPOnly can't found position !!");
+      n = asked;
+    }
+  }
+  // A snap that left the pieces keeps the asked frame.
+  if (n == 0 || n > length) n = asked;
+  StoreSnappedMark(m_markOut, n, kHintMarkOut);
+}
+
 // The list that shows pictures: the effect list over the edit list when it
 // holds effects and the edit list alone is not asked for.
 static CSequenceList* DisplayList(CSequenceList* edit, CPreviewList* effects, bool editOnly) {

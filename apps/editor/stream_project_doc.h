@@ -76,6 +76,13 @@ class CStreamProjectDoc : public CStreamDoc {
  protected:
   explicit CStreamProjectDoc(BYTE kind);
   void DeleteLists();
+  // The marks of the kinds with video, snapped by the edit list to the
+  // pictures of the mode (0 frame, 1 I/P, 2 GOP accurate).
+  void SnapProjectMarkIn(uint32_t frame, int mode);
+  void SnapProjectMarkOut(uint32_t frame, int mode);
+  // The program's edit mode.
+  static int ProgramEditMode();
+  void StoreSnappedMark(uint32_t& mark, uint32_t n, UpdateHint hint);
   // New empty lists, the effect list linked to the edit list.
   void MakeEmptyLists();
   // Messages of refused commands.
