@@ -10,6 +10,8 @@
 #include "tests/support/stream_test_support.h"
 
 using namespace KavloTest;
+using stream_test::Capture;
+using stream_test::HaveTool;
 
 namespace {
 
