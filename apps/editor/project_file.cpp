@@ -216,8 +216,10 @@ void CStreamProjectDoc::LoadProject(CArchive& ar) {
     AfxPumpMessages();
   }
   InstallLoaded(edits.release(), effects.release(), video.release(), audio.release());
-  OnUpdateIn(in);
-  OnUpdateOut(out);
+  // The stored marks come back as saved: the snapping of the interactive
+  // marks would move them and the current frame.
+  CStreamProjectDoc::OnUpdateIn(in);
+  CStreamProjectDoc::OnUpdateOut(out);
   SetCurrentFrame(current);
   UpdateAllViews(nullptr, kHintAll);
 }
