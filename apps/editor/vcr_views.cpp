@@ -25,11 +25,16 @@ void CKindVcrView::OnInitialUpdate() {
       effects->EnableWindow(FALSE);
       effects->ShowWindow(SW_HIDE);
     }
+  // A new project view starts without paste: turning it off is no news.
+  if (project) EnableControl(IDC_PASTE, false);
   UpdateTimeUnit();
   UpdateButtons(kHintAll);
 }
 
-void CKindVcrView::UpdateButtons(LPARAM hint) { CProVcrView::UpdateButtons(hint); }
+void CKindVcrView::UpdateButtons(LPARAM hint) {
+  if (m_group != VcrViewGroup::Source) UpdateProjectButtons();
+  CProVcrView::UpdateButtons(hint);
+}
 
 #define KAVLO_VCR_VIEW(name, normal, smallFonts, group) \
   IMPLEMENT_DYNCREATE(name, CProVcrView)                \
