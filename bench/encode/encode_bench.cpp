@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/encode/picture_budget.h"
+#include "apps/encoder/picture_budget.h"
 #include "bench/support/bench_output.h"
 #include "bench/encode/y4m_reader.h"
 #include "mpeglib/access/mpeg_vocabulary.h"

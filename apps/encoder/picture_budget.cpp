@@ -1,4 +1,4 @@
-#include "bench/encode/picture_budget.h"
+#include "apps/encoder/picture_budget.h"
 
 #include <algorithm>
 #include <cmath>
