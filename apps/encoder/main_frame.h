@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/framework/file_dialog.h"
-#include "platform/framework/status_bar.h"
+#include "apps/encoder/progress_dialog.h"
 
 // The MDI client: a black background and nothing else.
 class CMdiClientWnd : public CWnd {
@@ -14,10 +14,6 @@ class CMdiClientWnd : public CWnd {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-// The status bar; the encoding's progress bar in its first pane comes with
-// the encoding.
-class CProgressStatusBar : public CStatusBar {};
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -41,6 +37,10 @@ class CMainFrame : public CMDIFrameWnd {
   void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
 
   CProgressStatusBar& StatusBar() { return m_statusBar; }
+  BOOL ShowStatusProgress(int lower, int upper, const char* text) {
+    return m_statusBar.ShowProgress(lower, upper, text);
+  }
+  BOOL HideStatusProgress() { return m_statusBar.HideProgress(); }
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -116,6 +116,18 @@ class CQuillanDoc : public CDocument {
   CParamView* GetParamView() const;
 
  private:
+  // The encoding's steps.
+  double OutputFrameRate() const;
+  uint64_t EstimateOutputBytes(int kind) const;
+  BOOL ConfirmFreeDiskSpace(const CString& path, uint64_t bytes);
+  BOOL EncodeSystemStream();
+  BOOL EncodeVideo(const CString& path);
+  BOOL EncodeAudio(const CString& path);
+  BOOL MultiplexStreams(const CString& video, const CString& audio, const CString& output);
+  BOOL IsCancelledNow();
+  void ShowStage(UINT id);
+  void ShowPercent(int percent);
+
   void FillInfoFromAvi();
   void FillInfoFromMpeg();
   void CloseMpegStreams();

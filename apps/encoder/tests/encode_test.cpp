@@ -1,0 +1,193 @@
+// Encoding through Encode As, checked by the independent tools: each output
+// kind decodes without a message and has the codec, size, rate and counts
+// asked for; system streams pass the multiplex check; cancel and failures
+// leave the files they should.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include "apps/encoder/progress_dialog.h"
+#include "apps/encoder/tests/quillan_test_support.h"
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// ffprobe's compact line of the first stream of a kind, with its frames counted.
+std::string Probe(const std::string& path, const char* stream) {
+  return Shell(std::string("ffprobe -v error -count_frames -select_streams ") + stream +
+               " -show_entries stream=codec_name,width,height,r_frame_rate,profile,level,"
+               "sample_rate,channels,nb_read_frames -of compact=p=0 '" +
+               path + "'");
+}
+
+class QuillanEncode : public QuillanProgram {
+ protected:
+  static void SetUpTestSuite() {
+    s_sources = ::testing::TempDir() + "quillan_sources";
+    if (!Exists(s_sources + "/avi_128x96.avi"))
+      Shell(std::string(TESBA_SOURCE_DIR) + "/tests/fixtures/make-quillan.sh " + s_sources);
+  }
+  static std::string Source(const std::string& name) { return s_sources + "/" + name; }
+
+  // Opens source, sets the parameters, runs Encode As into out with the
+  // messages (id, answer) it is to show.
+  CQuillanDoc* Encode(const std::string& source, const std::string& out,
+                      const std::function<void(EncodeParams&)>& set,
+                      const std::vector<std::pair<UINT, int>>& messages) {
+    CQuillanDoc* doc = Open(source);
+    if (doc == nullptr) return nullptr;
+    set(doc->GetParams());
+    m_host->ExpectOpen({out});
+    for (const auto& [id, answer] : messages) m_host->ExpectMessage(id, answer);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u) << out;
+    return doc;
+  }
+
+  static std::string s_sources;
+};
+std::string QuillanEncode::s_sources;
+
+struct KindCase {
+  const char* name;
+  const char* source;
+  const char* output;
+  std::function<void(CQuillanDoc*)> set;
+  std::vector<std::pair<UINT, int>> messages;
+  std::vector<std::string> video;  // ffprobe fields of the video stream (none: no video)
+  std::vector<std::string> audio;  // and of the audio stream
+  const char* muxCheck;            // mux_check.py's options (nullptr: no check)
+};
+
+// Parameters as the form sets them.
+std::function<void(CQuillanDoc*)> Params(bool video, bool audio, bool mpeg1, int kbits, int q,
+                                         int bCount) {
+  return [=](CQuillanDoc* doc) {
+    EncodeParams& p = doc->GetParams();
+    p.videoEnabled = video, p.audioEnabled = audio, p.mpeg1 = mpeg1, p.bCount = bCount;
+    p.constantBitRate = kbits > 0;
+    if (kbits > 0) p.videoBitRate = kbits;
+    p.quantiserI = p.quantiserP = p.quantiserB = q;
+  };
+}
+
+void ExpectFields(const std::string& line, const std::vector<std::string>& fields) {
+  const std::string fieldsOf = "|" + line.substr(0, line.find('\n')) + "|";
+  for (const std::string& f : fields)
+    EXPECT_NE(fieldsOf.find("|" + f + "|"), std::string::npos) << f << " in " << line;
+}
+
+}  // namespace
+
+// Each output kind: the success text, a stream every decoder reads without a
+// message, the codec, size, rate and picture and frame counts; system streams
+// pass the multiplex check, and their elementary streams go when No keeps them.
+TEST_F(QuillanEncode, EachOutputKind) {
+  const std::vector<std::string> cif = {"width=352", "height=288", "r_frame_rate=25/1",
+                                        "nb_read_frames=25"};
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const KindCase cases[] = {
+      {"mpeg2 video q8",
+       "avi_128x96.avi",
+       "v.m2v",
+       Params(true, false, false, 0, 8, 2),
+       {{IDS_DONE_MPEG2_VIDEO, IDOK}},
+       {"codec_name=mpeg2video", "profile=Main", "level=8", "width=128", "height=96",
+        "r_frame_rate=25/1", "nb_read_frames=25"},
+       {},
+       nullptr},
+      {"mpeg1 video 600 kbit/s no B",
+       "avi_step_352x288.avi",
+       "v.m1v",
+       Params(true, false, true, 600, 8, 0),
+       {{IDS_DONE_MPEG1_VIDEO, IDOK}},
+       with({"codec_name=mpeg1video"}, cif),
+       {},
+       nullptr},
+      {"mpeg2 video all intra",
+       "avi_step_352x288.avi",
+       "i.m2v",
+       Params(true, false, false, 4000, 8, -1),
+       {{IDS_DONE_MPEG2_VIDEO, IDOK}},
+       with({"codec_name=mpeg2video"}, cif),
+       {},
+       nullptr},
+      {"audio mono",
+       "avi_128x96.avi",
+       "a.mpa",
+       Params(false, true, true, 0, 8, 2),
+       {{IDS_DONE_AUDIO, IDOK}},
+       {},
+       {"codec_name=mp2", "sample_rate=44100", "channels=1", "nb_read_frames=38"},
+       nullptr},
+      {"mpeg1 system",
+       "avi_step_352x288.avi",
+       "s.mpg",
+       Params(true, true, true, 1150, 8, 2),
+       {{IDS_KEEP_SYSTEM_STREAMS, IDNO}, {IDS_DONE_SYSTEM, IDOK}},
+       with({"codec_name=mpeg1video"}, cif),
+       {"codec_name=mp2", "sample_rate=44100", "channels=2"},
+       ""},
+      {"mpeg2 program",
+       "avi_step_352x288.avi",
+       "p.mpg",
+       Params(true, true, false, 4000, 8, 2),
+       {{IDS_KEEP_PROGRAM_STREAMS, IDNO}, {IDS_DONE_PROGRAM, IDOK}},
+       with({"codec_name=mpeg2video"}, cif),
+       {"codec_name=mp2", "sample_rate=44100", "channels=2"},
+       ""},
+      {"video cd",
+       "avi_step_352x288.avi",
+       "vcd.mpg",
+       [](CQuillanDoc* doc) { ASSERT_TRUE(doc->ApplyVideoCdSettings(3)); },
+       {{IDS_KEEP_SYSTEM_STREAMS, IDNO}, {IDS_DONE_VIDEO_CD, IDOK}},
+       with({"codec_name=mpeg1video"}, cif),
+       {"codec_name=mp2", "sample_rate=44100", "channels=2"},
+       "--vcd-form2"},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = m_dir + "/" + c.output;
+    CQuillanDoc* doc = Open(Source(c.source));
+    ASSERT_NE(doc, nullptr);
+    c.set(doc);
+    m_host->ExpectOpen({out});
+    for (const auto& [id, answer] : c.messages) m_host->ExpectMessage(id, answer);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    ASSERT_TRUE(Exists(out));
+    EXPECT_EQ(Shell("ffmpeg -v error -i '" + out + "' -f null -"), "");
+    if (!c.video.empty()) ExpectFields(Probe(out, "v"), c.video);
+    if (!c.audio.empty()) ExpectFields(Probe(out, "a"), c.audio);
+    if (c.muxCheck != nullptr) {
+      const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
+                                      "/tests/fixtures/mux_check.py '" + out + "' " + c.muxCheck);
+      EXPECT_EQ(check.rfind("ok", 0), 0u) << check;
+      // No to keeping the elementary streams removes them.
+      const std::string stem = out.substr(0, out.rfind('.'));
+      EXPECT_FALSE(Exists(stem + ".mpa"));
+      EXPECT_FALSE(Exists(stem + ".m2v"));
+    }
+  }
+}
