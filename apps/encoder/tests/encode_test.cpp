@@ -2,12 +2,15 @@
 // kind decodes without a message and has the codec, size, rate and counts
 // asked for; system streams pass the multiplex check; cancel and failures
 // leave the files they should.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "apps/encoder/progress_dialog.h"
 #include "apps/encoder/tests/quillan_test_support.h"
@@ -46,21 +49,6 @@ class QuillanEncode : public QuillanProgram {
       Shell(std::string(TESBA_SOURCE_DIR) + "/tests/fixtures/make-quillan.sh " + s_sources);
   }
   static std::string Source(const std::string& name) { return s_sources + "/" + name; }
-
-  // Opens source, sets the parameters, runs Encode As into out with the
-  // messages (id, answer) it is to show.
-  CQuillanDoc* Encode(const std::string& source, const std::string& out,
-                      const std::function<void(EncodeParams&)>& set,
-                      const std::vector<std::pair<UINT, int>>& messages) {
-    CQuillanDoc* doc = Open(source);
-    if (doc == nullptr) return nullptr;
-    set(doc->GetParams());
-    m_host->ExpectOpen({out});
-    for (const auto& [id, answer] : messages) m_host->ExpectMessage(id, answer);
-    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
-    EXPECT_EQ(m_host->Pending(), 0u) << out;
-    return doc;
-  }
 
   static std::string s_sources;
 };
@@ -189,5 +177,174 @@ TEST_F(QuillanEncode, EachOutputKind) {
       EXPECT_FALSE(Exists(stem + ".mpa"));
       EXPECT_FALSE(Exists(stem + ".m2v"));
     }
+  }
+}
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Presses Cancel on the progress dialog at the first report of a stage.
+void CancelDuring(ScriptedHost& host, UINT stage, std::shared_ptr<bool> pressed) {
+  CString text;
+  text.LoadString(stage);
+  const std::string wanted = (const char*)text;
+  host.OnMessage([wanted, pressed](HWND wnd, UINT msg, WPARAM, LPARAM) {
+    if (*pressed || msg != ProgressMessage()) return;
+    auto* dialog = dynamic_cast<CEncodeProgressDlg*>(CWnd::FromHandle(wnd));
+    if (dialog == nullptr) return;
+    CString shown;
+    dialog->GetDlgItemText(IDC_PROGRESS_STAGE, shown);
+    if (wanted != (const char*)shown) return;
+    *pressed = true;
+    dialog->OnCancel();
+  });
+}
+
+}  // namespace
+
+// Cancel in each stage ends with 61506 and no output; a cancelled video or
+// multiplex of a system stream removes its partial file, and after the
+// multiplex the two complete elementary streams stay.
+TEST_F(QuillanEncode, CancelInEachStage) {
+  const struct {
+    const char* name;
+    bool system;
+    UINT stage;
+    bool streamsKept;
+  } cases[] = {
+      {"video alone", false, IDS_STAGE_VIDEO, false},
+      {"audio of a system stream", true, IDS_STAGE_AUDIO, false},
+      {"video of a system stream", true, IDS_STAGE_VIDEO, false},
+      {"multiplex", true, IDS_STAGE_MULTIPLEX, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = m_dir + "/cancel.mpg";
+    CQuillanDoc* doc = Open(Source("avi_step_352x288.avi"));
+    Params(true, c.system, true, 1150, 8, 2)(doc);
+    auto pressed = std::make_shared<bool>(false);
+    CancelDuring(*m_host, c.stage, pressed);
+    m_host->ExpectOpen({out});
+    m_host->ExpectMessage(IDS_CANCELLED);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    EXPECT_TRUE(*pressed);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(Exists(m_dir + "/cancel.mpa"), c.streamsKept);
+    EXPECT_EQ(Exists(m_dir + "/cancel.m2v"), c.streamsKept);
+    unlink((m_dir + "/cancel.mpa").c_str());
+    unlink((m_dir + "/cancel.m2v").c_str());
+    Restart();
+  }
+}
+
+// The elementary streams of a system stream never replace a file: one beside
+// the output, the output itself, or a name cut at a dot in a folder.
+TEST_F(QuillanEncode, ElementaryStreamNames) {
+  const std::string folder = m_dir + "/a.b";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::ofstream(folder + "/movie.mpa") << "keep";
+  const struct {
+    const char* output;
+    UINT keepAnswer;
+    std::vector<std::string> kept;  // the streams that stay (Yes to keeping them)
+  } cases[] = {
+      {"movie.mpg", IDNO, {}},
+      {"x.m2v", IDYES, {"x.mpa"}},
+      {"noextension", IDYES, {"temp.mpa", "temp.m2v"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string out = folder + "/" + c.output;
+    CQuillanDoc* doc = Open(Source("avi_128x96.avi"));
+    Params(true, true, false, 1000, 8, 2)(doc);
+    m_host->ExpectOpen({out});
+    m_host->ExpectMessage(IDS_KEEP_PROGRAM_STREAMS, c.keepAnswer);
+    m_host->ExpectMessage(IDS_DONE_PROGRAM);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    ExpectFields(Probe(out, "v"), {"codec_name=mpeg2video", "nb_read_frames=25"});
+    ExpectFields(Probe(out, "a"), {"codec_name=mp2"});
+    for (const std::string& name : c.kept) EXPECT_TRUE(Exists(folder + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(folder + "/movie.mpa"), "keep");
+    EXPECT_FALSE(Exists(m_dir + "/a.mpa"));
+  }
+}
+
+// The free-space question: No stops before any file, Yes goes on; space that
+// cannot be known goes on without a question.
+TEST_F(QuillanEncode, FreeSpace) {
+  const struct {
+    BOOL known;
+    ULONGLONG freeBytes;
+    std::vector<std::pair<UINT, int>> messages;
+    bool written;
+  } cases[] = {
+      {TRUE, 1000, {{IDS_FREE_SPACE, IDNO}}, false},
+      {TRUE, 1000, {{IDS_FREE_SPACE, IDYES}, {IDS_DONE_MPEG2_VIDEO, IDOK}}, true},
+      {FALSE, 0, {{IDS_DONE_MPEG2_VIDEO, IDOK}}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string out = m_dir + "/space" + std::to_string(n++) + ".m2v";
+    m_host->freeSpace = [&c](const char*, ULONGLONG* freeBytes) {
+      *freeBytes = c.freeBytes;
+      return c.known;
+    };
+    CQuillanDoc* doc = Open(Source("avi_128x96.avi"));
+    Params(true, false, false, 1000, 8, 2)(doc);
+    m_host->ExpectOpen({out});
+    for (const auto& [id, answer] : c.messages) m_host->ExpectMessage(id, answer);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    EXPECT_EQ(Exists(out), c.written);
+  }
+}
+
+// A file-size limit makes each step fail with its own message, never a
+// success text, and the failed step's file goes.
+TEST_F(QuillanEncode, WriteFailures) {
+  signal(SIGXFSZ, SIG_IGN);
+  const struct {
+    const char* name;
+    bool video, audio;
+    rlim_t limit;
+    std::vector<std::pair<UINT, int>> messages;
+  } cases[] = {
+      {"video", true, false, 20000, {{IDS_VIDEO_FAILED, IDOK}}},
+      {"audio", false, true, 2000, {{IDS_AUDIO_FAILED, IDOK}}},
+      {"system: audio",
+       true,
+       true,
+       2000,
+       {{IDS_AUDIO_FAILED_VIDEO_ONLY, IDNO}, {IDS_SYSTEM_FAILED, IDOK}}},
+      {"system: multiplex",
+       true,
+       true,
+       150000,
+       {{IDS_MUX_FAILED_KEEP, IDNO}, {IDS_SYSTEM_FAILED, IDOK}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = m_dir + "/limit.mpg";
+    CQuillanDoc* doc = Open(Source("avi_step_352x288.avi"));
+    Params(c.video, c.audio, true, 1150, 8, 2)(doc);
+    m_host->ExpectOpen({out});
+    for (const auto& [id, answer] : c.messages) m_host->ExpectMessage(id, answer);
+    rlimit old{}, small{c.limit, c.limit};
+    getrlimit(RLIMIT_FSIZE, &old);
+    small.rlim_max = old.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &small);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(Exists(m_dir + "/limit.mpa"));
+    EXPECT_FALSE(Exists(m_dir + "/limit.m2v"));
   }
 }

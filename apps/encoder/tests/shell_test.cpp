@@ -108,8 +108,22 @@ TEST_F(QuillanProgram, OpenDialogRefusals) {
 
 // Encode As by output kind: the key of the last path, the title, the
 // filter and the default extension; the chosen path is kept under the key.
+// (Too little free space, answered No, stops each encoding before it starts;
+// audio alone asks nothing and is encoded.)
 TEST_F(QuillanProgram, EncodeAsTable) {
   CQuillanDoc* doc = Open(AviFixture("rgb24_352x288_s16_44k.avi"));
+  m_host->freeSpace = [](const char*, ULONGLONG* freeBytes) {
+    *freeBytes = 1;
+    return TRUE;
+  };
+  auto lastRequest = [this]() -> const FileDialogRequest& {
+    for (auto it = m_host->log.rbegin(); it != m_host->log.rend(); ++it)
+      if (it->kind == ScriptedHost::Kind::Open) return it->request;
+    return m_host->log.back().request;
+  };
+  auto expectEnd = [this](int audioOnly) {
+    m_host->ExpectMessage(audioOnly ? IDS_DONE_AUDIO : IDS_FREE_SPACE, IDNO);
+  };
   struct {
     int videoEnabled, audioEnabled, mpeg1;
     const char *key, *title, *filter, *extension;
@@ -128,8 +142,9 @@ TEST_F(QuillanProgram, EncodeAsTable) {
     p.videoEnabled = c.videoEnabled, p.audioEnabled = c.audioEnabled, p.mpeg1 = c.mpeg1;
     const std::string out = m_dir + "/" + c.key + ".mpg";
     m_host->ExpectOpen({out});
+    expectEnd(!c.videoEnabled);
     UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
-    const FileDialogRequest& request = m_host->log.back().request;
+    const FileDialogRequest& request = lastRequest();
     EXPECT_EQ(request.title, c.title);
     EXPECT_FALSE(request.open);
     EXPECT_EQ(request.defaultExt, c.extension);
