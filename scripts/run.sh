@@ -3,7 +3,7 @@
 # the given arguments. Without a display the program runs on an X server in
 # memory, reached through a VNC server on 127.0.0.1 (see scripts/display.sh).
 set -euo pipefail
-program=galvorn
+program=kavlo
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install.sh"
 build="$here/build"

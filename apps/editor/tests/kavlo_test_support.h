@@ -52,7 +52,10 @@ class KavloFixture : public ::testing::Test {
     host.screen.dpiX = host.screen.dpiY = dpi;
     AfxSetCommandLine(args);
     app = std::make_unique<CKavloApp>();
-    if (args.empty()) host.ExpectFileNew(-1);
+    // Without a file to open, the start offers a new project: none is chosen.
+    bool named = false;
+    for (const std::string& a : args) named = named || (!a.empty() && a[0] != '-');
+    if (!named) host.ExpectFileNew(-1);
     bool started = app->InitInstance();
     UiDriver::PumpUntilIdle();
     return started;

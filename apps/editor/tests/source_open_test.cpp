@@ -85,6 +85,7 @@ const std::map<std::string, FixtureKind>& Fixtures() {
       {"kavlo/m2v_25.m2v", {kVideo2}},
       {"kavlo/m2v_29970.m2v", {kVideo2}},
       {"kavlo/m2v_gop300.m2v", {kVideo2}},
+      {"kavlo/m2v_p_run_then_intra.m2v", {kVideo2}},
       {"kavlo/ps2_350x250_options_mp2.vob", {kProgram}},
       {"m1v_bframes.m1v", {kVideo1}},
       {"m1v_mpeg2enc.m1v", {kVideo1}},
