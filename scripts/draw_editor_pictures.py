@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Draws the editor's pictures as XPM arrays (apps/editor/kavlo_pictures.h): the
 VCR buttons (up, down and disabled faces), the slider's thumb and background,
-the picture-area placeholders and the About logo."""
+the picture-area placeholders and the About banner (the logo is the tools')."""
 import os
 
-from draw_pictures import hexc, logo, write
+from draw_pictures import hexc, write
 
 HERE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "apps", "editor")
 
@@ -164,8 +164,5 @@ if __name__ == "__main__":
     parts.append(("kSliderBackground", slider_background()))
     for i, name in enumerate(["kPictureFrame", "kNothingToShow", "kNoPicture", "kBeforeFirst"]):
         parts.append((name, placeholder(i)))
-    image, mask = logo("TESBA", 96, 28, 3)
-    parts.append(("kLogoImage", image))
-    parts.append(("kLogoMask", mask))
     parts.append(("kLogoBanner", banner()))
     write(os.path.join(HERE, "kavlo_pictures.h"), parts, "scripts/draw_editor_pictures.py")

@@ -2,10 +2,10 @@
 #include "apps/editor/audio_stream_file.h"
 
 #include "apps/common/app_utilities.h"
+#include "apps/editor/stream_file_handles.h"
 #include "apps/editor/stream_headers.h"
 #include "mpeglib/streams/handles/audio_stream.h"
 #include "mpeglib/streams/writers/audio_writer.h"
-#include "mpeglib/streams/writers/output_file.h"
 #include "mpeglib/streams/handles/stream_open.h"
 
 CAud1StreamFile::CAud1StreamFile(const char* name) : CAud1StreamFile(name, kKindAud1) {}
@@ -32,34 +32,11 @@ int CAud1StreamFile::OpenRead() {
 int CAud1StreamFile::Close() {
   if (m_state.IsSet(kFileOpenRead)) {
     m_state.Reset();
-    int result = 1;
-    if (m_audioStream != 0) {
-      if (AudioStreamClose(m_audioStream))
-        m_audioStream = 0;
-      else
-        result = 0;
-    }
-    if (m_descriptor != 0) {
-      if (!CloseRead(m_descriptor)) return 0;
-      m_descriptor = 0;
-    }
-    return result;
+    return CloseReadingHandles(nullptr, &m_audioStream, &m_descriptor);
   }
   if (m_state.IsSet(kFileOpenWrite)) {
     m_state.Reset();
-    int result = 1;
-    if (m_audioStream != 0) {
-      if (CloseAudioOutput(m_audioStream))
-        m_audioStream = 0;
-      else
-        result = 0;
-    }
-    if (m_descriptor != 0) {
-      if (CloseOutputFile(m_descriptor))
-        m_descriptor = 0;
-      else
-        result = 0;
-    }
+    int result = CloseWritingHandles(CloseAudioOutput, &m_audioStream, &m_descriptor);
     delete m_outputFormat;
     m_outputFormat = nullptr;
     return result;
@@ -97,25 +74,10 @@ AVIStreamHeader* CAud1StreamFile::GetAudioHeader() {
   return &m_audioHeader;
 }
 
-AudioFormatRecord* CAud1StreamFile::CopyAudioFormat() {
-  if (m_audioStream == 0) return nullptr;
-  auto* format = new AudioFormatRecord{};
-  if (!AudioGetFormat(m_audioStream, format)) {
-    delete format;
-    return nullptr;
-  }
-  return format;
-}
+AudioFormatRecord* CAud1StreamFile::CopyAudioFormat() { return CopyAudioFormatOf(m_audioStream); }
 
 StreamInfoWords* CAud1StreamFile::CopyAudioInfo(HGLOBAL audioStream) {
-  HGLOBAL stream = audioStream != 0 ? audioStream : m_audioStream;
-  if (stream == 0) return nullptr;
-  auto* info = new StreamInfoWords{};
-  if (!AudioGetInfo(stream, info->words)) {
-    delete info;
-    return nullptr;
-  }
-  return info;
+  return CopyAudioInfoOf(audioStream != 0 ? audioStream : m_audioStream);
 }
 
 void CAud1StreamFile::SetAudioFormat(const AudioFormatRecord* format) {

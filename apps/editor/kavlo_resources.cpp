@@ -5,6 +5,7 @@
 #include <array>
 
 #include "apps/editor/kavlo_pictures.h"
+#include "apps/tools/common/tool_logo_pictures.h"
 
 namespace {
 
@@ -715,8 +716,8 @@ const PictureRes kBitmaps[] = {
     {IDB_NOTHING_TO_SHOW, kNothingToShow},
     {IDB_NO_PICTURE, kNoPicture},
     {IDB_BEFORE_FIRST, kBeforeFirst},
-    {IDB_LOGO_IMAGE, kLogoImage},
-    {IDB_LOGO_MASK, kLogoMask},
+    {IDB_LOGO_IMAGE, kToolLogoImage},
+    {IDB_LOGO_MASK, kToolLogoMask},
     {IDB_LOGO_BANNER, kLogoBanner},
 };
 

@@ -5,6 +5,7 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/editor/nearest_picture.h"
+#include "apps/editor/stream_file_handles.h"
 #include "apps/editor/stream_headers.h"
 #include "mpeglib/streams/handles/audio_stream.h"
 #include "mpeglib/streams/handles/stream_open.h"
@@ -44,24 +45,7 @@ int CPrg2StreamFile::Close() {
   if (m_state.IsSet(kFileOpenWrite)) return CStreamFile::Close();
   if (!m_state.IsSet(kFileOpenRead)) return 0;
   m_state.Reset();
-  int result = 1;
-  if (m_videoStream != 0) {
-    if (VideoStreamClose(m_videoStream))
-      m_videoStream = 0;
-    else
-      result = 0;
-  }
-  if (m_audioStream != 0) {
-    if (AudioStreamClose(m_audioStream))
-      m_audioStream = 0;
-    else
-      result = 0;
-  }
-  if (m_descriptor != 0) {
-    if (!CloseRead(m_descriptor)) return 0;
-    m_descriptor = 0;
-  }
-  return result;
+  return CloseReadingHandles(&m_videoStream, &m_audioStream, &m_descriptor);
 }
 
 // Tries stream numbers from 0 until as many as the file reports opened:
@@ -168,45 +152,14 @@ BITMAPINFOHEADER* CPrg2StreamFile::GetPictureFormat() {
   return &m_pictureFormat;
 }
 
-VideoFormatRecord* CPrg2StreamFile::CopyVideoFormat() {
-  if (m_videoStream == 0) return nullptr;
-  auto* format = new VideoFormatRecord{};
-  if (!VideoGetFormat(m_videoStream, format)) {
-    delete format;
-    return nullptr;
-  }
-  return format;
-}
+VideoFormatRecord* CPrg2StreamFile::CopyVideoFormat() { return CopyVideoFormatOf(m_videoStream); }
 
-StreamInfoWords* CPrg2StreamFile::CopyVideoInfo() {
-  if (m_videoStream == 0) return nullptr;
-  auto* info = new StreamInfoWords{};
-  if (!VideoGetInfo(m_videoStream, info->words, 1)) {
-    delete info;
-    return nullptr;
-  }
-  return info;
-}
+StreamInfoWords* CPrg2StreamFile::CopyVideoInfo() { return CopyVideoInfoOf(m_videoStream); }
 
-AudioFormatRecord* CPrg2StreamFile::CopyAudioFormat() {
-  if (m_audioStream == 0) return nullptr;
-  auto* format = new AudioFormatRecord{};
-  if (!AudioGetFormat(m_audioStream, format)) {
-    delete format;
-    return nullptr;
-  }
-  return format;
-}
+AudioFormatRecord* CPrg2StreamFile::CopyAudioFormat() { return CopyAudioFormatOf(m_audioStream); }
 
 StreamInfoWords* CPrg2StreamFile::CopyAudioInfo(HGLOBAL audioStream) {
-  HGLOBAL stream = audioStream != 0 ? audioStream : m_audioStream;
-  if (stream == 0) return nullptr;
-  auto* info = new StreamInfoWords{};
-  if (!AudioGetInfo(stream, info->words)) {
-    delete info;
-    return nullptr;
-  }
-  return info;
+  return CopyAudioInfoOf(audioStream != 0 ? audioStream : m_audioStream);
 }
 
 int CPrg2StreamFile::GetPicture(uint32_t frame, CDibImage* image) {

@@ -3,8 +3,8 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/editor/nearest_picture.h"
+#include "apps/editor/stream_file_handles.h"
 #include "apps/editor/stream_headers.h"
-#include "mpeglib/streams/writers/output_file.h"
 #include "mpeglib/streams/reencode/reencode_range.h"
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/video_stream.h"
@@ -35,38 +35,15 @@ int CVid2StreamFile::OpenRead() {
 int CVid2StreamFile::Close() {
   if (m_state.IsSet(kFileOpenRead)) {
     m_state.Reset();
-    int result = 1;
-    if (m_videoStream != 0) {
-      if (VideoStreamClose(m_videoStream))
-        m_videoStream = 0;
-      else
-        result = 0;
-    }
-    if (m_descriptor != 0) {
-      if (!CloseRead(m_descriptor)) return 0;
-      m_descriptor = 0;
-    }
-    return result;
+    return CloseReadingHandles(&m_videoStream, nullptr, &m_descriptor);
   }
   if (m_state.IsSet(kFileOpenWrite)) {
     m_state.Reset();
-    int result = 1;
     if (m_reencodeRange != 0) {
       ::CloseReencodeRange(m_reencodeRange);
       m_reencodeRange = 0;
     }
-    if (m_videoStream != 0) {
-      if (CloseVideoOutput(m_videoStream))
-        m_videoStream = 0;
-      else
-        result = 0;
-    }
-    if (m_descriptor != 0) {
-      if (CloseOutputFile(m_descriptor))
-        m_descriptor = 0;
-      else
-        result = 0;
-    }
+    int result = CloseWritingHandles(CloseVideoOutput, &m_videoStream, &m_descriptor);
     delete m_outputFormat;
     m_outputFormat = nullptr;
     return result;
@@ -118,25 +95,9 @@ BITMAPINFOHEADER* CVid2StreamFile::GetPictureFormat() {
   return &m_pictureFormat;
 }
 
-VideoFormatRecord* CVid2StreamFile::CopyVideoFormat() {
-  if (m_videoStream == 0) return nullptr;
-  auto* format = new VideoFormatRecord{};
-  if (!VideoGetFormat(m_videoStream, format)) {
-    delete format;
-    return nullptr;
-  }
-  return format;
-}
+VideoFormatRecord* CVid2StreamFile::CopyVideoFormat() { return CopyVideoFormatOf(m_videoStream); }
 
-StreamInfoWords* CVid2StreamFile::CopyVideoInfo() {
-  if (m_videoStream == 0) return nullptr;
-  auto* info = new StreamInfoWords{};
-  if (!VideoGetInfo(m_videoStream, info->words, 1)) {
-    delete info;
-    return nullptr;
-  }
-  return info;
-}
+StreamInfoWords* CVid2StreamFile::CopyVideoInfo() { return CopyVideoInfoOf(m_videoStream); }
 
 int CVid2StreamFile::GetPicture(uint32_t frame, CDibImage* image) {
   m_currentFrame = frame;

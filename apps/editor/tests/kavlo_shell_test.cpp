@@ -10,6 +10,7 @@
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/kavlo_settings.h"
 #include "apps/editor/sequence_list.h"
+#include "apps/editor/small_dialogs.h"
 #include "apps/editor/stream_project_doc.h"
 #include "apps/editor/tests/kavlo_test_support.h"
 
@@ -342,6 +343,42 @@ TEST_F(Shell, BusySourcesRefuseToClose) {
   source->m_state.Clear(kDocCreating);
   UiDriver::MenuCommand(Frame(), ID_CLOSE_SOURCE);
   EXPECT_TRUE(Sources().empty());
+}
+
+// The time-code dialogs keep every field within its range: OK is refused
+// with the framework's range message until it is.
+TEST_F(Shell, TimeCodeFieldsKeepToTheirRanges) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    UINT dialog, control;
+    const char* value;
+    bool accepted;
+  } cases[] = {
+      {IDD_TIME_CODE_HMSF, IDC_TC_SECONDS, "99", true},
+      {IDD_TIME_CODE_HMSF, IDC_TC_SECONDS, "100", false},
+      {IDD_TIME_CODE_HMSF, IDC_TC_FRAMES, "100", false},
+      {IDD_TIME_CODE_HMSMS, IDC_TC_MILLISECONDS, "999", true},
+      {IDD_TIME_CODE_HMSMS, IDC_TC_MILLISECONDS, "1000", false},
+      {IDD_TIME_CODE_FRAME, IDC_TC_FRAME_NUMBER, "0", false},
+      {IDD_TIME_CODE_FRAME, IDC_TC_FRAME_NUMBER, "4294967295", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dialog) + " " + c.value);
+    CTimeCodeDlg dialog(c.dialog, Frame());
+    host.OnDialog(c.dialog, [&](CDialog* d) {
+      EXPECT_EQ(UiDriver::Visible(d, IDC_TC_FRAME_NUMBER), c.dialog == IDD_TIME_CODE_FRAME);
+      EXPECT_EQ(UiDriver::Visible(d, IDC_TC_MILLISECONDS), c.dialog == IDD_TIME_CODE_HMSMS);
+      UiDriver::TypeText(d, c.control, c.value);
+      if (!c.accepted) host.ExpectMessageText("");
+      UiDriver::Click(d, IDOK);
+      if (!c.accepted) {
+        EXPECT_FALSE(d->IsModalEnded());
+        UiDriver::Click(d, IDCANCEL);
+      }
+    });
+    EXPECT_EQ(dialog.DoModal(), c.accepted ? IDOK : IDCANCEL);
+    EXPECT_EQ(host.Pending(), 0u);
+  }
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ const std::map<std::string, FixtureKind>& Fixtures() {
   return kinds;
 }
 
-// The files of the fixture folders that are streams (not scripts, lists or
-// the AVI folder's raw pictures).
+// The committed files of the fixture folders that are streams (not scripts,
+// lists or the AVI folder's raw pictures).
 std::vector<std::string> CommittedStreams() {
   std::vector<std::string> out;
   const fs::path root(TESBA_FIXTURES);
@@ -145,7 +145,9 @@ std::vector<std::string> CommittedStreams() {
     if (ext == ".txt" || ext == ".sh" || ext == ".py" || ext == ".md" || ext == ".bgr" ||
         ext == ".pcm")
       continue;
-    out.push_back(fs::relative(e.path(), root).string());
+    const std::string name = fs::relative(e.path(), root).string();
+    if (name.rfind("big/", 0) == 0) continue;  // made for the benchmarks, not committed
+    out.push_back(name);
   }
   std::sort(out.begin(), out.end());
   return out;
