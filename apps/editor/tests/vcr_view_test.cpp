@@ -1,14 +1,11 @@
 // The VCR views' picture area: where a picture is drawn, which placeholder
 // shows, the templates by the screen's fonts; and the pictures of the
 // program's windows (PNGs in the build's bin folder, for people to look at).
-#include <QColor>
-#include <QImage>
 
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/pro_vcr_view.h"
 #include "apps/editor/small_dialogs.h"
 #include "apps/editor/tests/kavlo_test_support.h"
-#include "platform/framework/qt_internal.h"
 
 using namespace KavloTest;
 
@@ -44,10 +41,6 @@ class VcrViews : public KavloFixture {
     POSITION pos = doc->GetFirstViewPosition();
     return pos != nullptr ? dynamic_cast<CProVcrView*>(doc->GetNextView(pos)) : nullptr;
   }
-  QImage Shot(CWnd* wnd) {
-    UiDriver::PumpUntilIdle();
-    return WndImpl::Widget(wnd)->grab().toImage();
-  }
 };
 
 TEST_F(VcrViews, PlaceholdersAndThePicture) {
@@ -66,7 +59,8 @@ TEST_F(VcrViews, PlaceholdersAndThePicture) {
   EXPECT_GE(shown.left, inner.left);
   EXPECT_LE(shown.right, inner.right);
   // The middle of the picture shows the decoded picture, not the background.
-  QImage shot = Shot(view);
+  UiDriver::PumpUntilIdle();
+  view->UpdateWindow();
   CDibImage* picture = Sources()[0]->GetPicture();
   const int cx = (shown.left + shown.right) / 2, cy = (shown.top + shown.bottom) / 2;
   const BITMAPINFOHEADER* h = picture->Header();
@@ -74,7 +68,8 @@ TEST_F(VcrViews, PlaceholdersAndThePicture) {
   const int py = (cy - shown.top) * h->biHeight / (shown.bottom - shown.top);
   const auto* bits = static_cast<const BYTE*>(picture->Bits()->Lock());
   const BYTE* p = bits + (size_t)(h->biHeight - 1 - py) * DibRowBytes(h->biWidth, 24) + px * 3;
-  EXPECT_EQ(shot.pixelColor(cx, cy), QColor(p[2], p[1], p[0]));
+  CClientDC dc(view);
+  EXPECT_EQ(dc.GetPixel(cx, cy), RGB(p[2], p[1], p[0]));
   picture->Bits()->Unlock();
   // A source whose pictures the decoder refuses: "no picture".
   OpenSource(Fixture("decoder/m2v_422.m2v"), kVid2);
