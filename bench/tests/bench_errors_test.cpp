@@ -43,6 +43,7 @@ TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
       "decode_bench " + fx + "/m2v_progressive.m2v --yuv " + missing + "/out.yuv",
       "encode_bench " + missing + "/in.y4m /tmp/tesba_bench_out.m2v",
       "index_bench " + missing + "/in.mpg",
+      "kavlo_bench open " + missing + "/in.vob --kind prg2",
       "mux_bench " + missing + "/in.m2v " + missing +
           "/in.mp2 /tmp/tesba_bench_out.mpg --format mpeg1",
       "mux_bench " + fx + "/m2v_progressive.m2v " + fx + "/mp2_ffmpeg_48k_stereo.mp2 " + missing +

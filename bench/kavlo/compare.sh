@@ -1,0 +1,89 @@
+#!/bin/bash
+# Side by side on a warm cache: kavlo_bench on the ten-minute and the
+# two-hour 352x288 program streams (make-big-kavlo.sh) and on the 720x576
+# program stream (make-big.sh), against ffmpeg seeking and decoding the same
+# files with one thread. Each command runs RUNS times through bench/timing.sh
+# (wall times, medians); kavlo_bench's own figures are the medians of its runs.
+# Prints the figures and the ratios the editor's goals name:
+#   open of the two-hour file <= 1 s and <= 1.5 x the ten-minute file's, end <= 1 s
+#   seek median <= 2 x ffmpeg's seek to a random time
+#   720x576: step forward median <= 3 x ffmpeg's time per picture decoded,
+#            step back median <= 1.5 x ffmpeg's seek
+#   RSS after opening the two-hour file <= the ten-minute file's + 16 MB
+# Usage: bench/kavlo/compare.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+bench=${1:-$here/build}/bin/kavlo_bench
+RUNS=${2:-5}
+big=$here/tests/fixtures/big
+short=$big/ps2_10min_352x288.vob
+long=$big/ps2_2h_352x288.vob
+wide=$big/ps2_720x576_mp2_ac3.vob
+for f in "$short" "$long"; do
+  [ -f "$f" ] || { echo "missing $f (run tests/fixtures/make-big-kavlo.sh)"; exit 2; }
+done
+[ -f "$wide" ] || { echo "missing $wide (run tests/fixtures/make-big.sh)"; exit 2; }
+[ -x "$bench" ] || { echo "missing $bench (build kavlo_bench)"; exit 2; }
+source "$here/bench/timing.sh"
+
+# The value of key in kavlo_bench's last line.
+field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p; s/^$1=\([0-9.]*\).*/\1/p" <<< "$2" | head -1; }
+median_of() { python3 -c "import statistics, sys; print(f'{statistics.median(float(v) for v in sys.argv[1:]):.2f}')" "$@"; }
+ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
+
+# kavlo_bench RUNS times on a file: the median of each figure.
+declare -A K
+run_bench() {
+  local file=$1 i line
+  local -a open end seek step back rss
+  for ((i = 0; i < RUNS; i++)); do
+    cat "$file" > /dev/null
+    line=$("$bench" open "$file" --kind prg2 --seed $((i + 1)) | tail -1)
+    echo "  $line"
+    open+=("$(field open_ms "$line")"); end+=("$(field end_ms "$line")")
+    seek+=("$(field seek_ms "$line")"); step+=("$(field step_ms "$line")")
+    back+=("$(field back_ms "$line")"); rss+=("$(field rss_kb "$line")")
+  done
+  K[open]=$(median_of "${open[@]}"); K[end]=$(median_of "${end[@]}")
+  K[seek]=$(median_of "${seek[@]}"); K[step]=$(median_of "${step[@]}")
+  K[back]=$(median_of "${back[@]}"); K[rss]=$(median_of "${rss[@]}")
+}
+
+# ffmpeg's median seek (ms) over 11 random times of a file, one thread, first picture only.
+ff_seek() {
+  local file=$1 seconds=$2 t i
+  local -a times
+  for ((i = 0; i < 11; i++)); do
+    t=$(python3 -c "import random; random.seed($i); print(f'{random.uniform(0, $seconds - 2):.2f}')")
+    read -r s _ < <(RUNS=1 best ffmpeg -nostdin -threads 1 -ss "$t" -i "$file" -map 0:v:0 -frames:v 1 -f null -)
+    times+=("$(python3 -c "print($s * 1000)")")
+  done
+  median_of "${times[@]}"
+}
+
+echo "kavlo_bench, ten minutes at 352x288:"
+run_bench "$short"
+declare -A S
+for k in open end seek step back rss; do S[$k]=${K[$k]}; done
+echo "kavlo_bench, two hours at 352x288:"
+run_bench "$long"
+declare -A L
+for k in open end seek step back rss; do L[$k]=${K[$k]}; done
+echo "kavlo_bench, 720x576:"
+run_bench "$wide"
+declare -A W
+for k in open end seek step back rss; do W[$k]=${K[$k]}; done
+
+ff_long_seek=$(ff_seek "$long" 7200)
+ff_wide_seek=$(ff_seek "$wide" 300)
+read -r one _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frames:v 1 -f null -)
+read -r many _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frames:v 201 -f null -)
+ff_per_picture=$(python3 -c "print(max($many - $one, 0) * 1000 / 200)")
+
+echo
+echo "open_ms: 10 min ${S[open]}, 2 h ${L[open]} (ratio $(ratio "${L[open]}" "${S[open]}"), goal <= 1000 and <= 1.5)"
+echo "end_ms: 2 h ${L[end]} (goal <= 1000)"
+echo "seek_ms: 2 h ${L[seek]}, ffmpeg ${ff_long_seek} (ratio $(ratio "${L[seek]}" "$ff_long_seek"), goal <= 2)"
+echo "step_ms 720x576: ${W[step]}, ffmpeg per picture $(printf '%.2f' "$ff_per_picture") (ratio $(ratio "${W[step]}" "$ff_per_picture"), goal <= 3)"
+echo "back_ms 720x576: ${W[back]}, ffmpeg seek ${ff_wide_seek} (ratio $(ratio "${W[back]}" "$ff_wide_seek"), goal <= 1.5)"
+echo "rss_kb after opening: 10 min ${S[rss]}, 2 h ${L[rss]} (difference $(python3 -c "print(int(${L[rss]} - ${S[rss]}))") KB, goal <= 16384)"
