@@ -7,6 +7,7 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/editor/child_frames.h"
+#include "apps/editor/clipboard.h"
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/kavlo_settings.h"
 #include "apps/editor/sequence_list.h"
@@ -273,19 +274,19 @@ TEST_F(Shell, EditModeChanges) {
   ASSERT_TRUE(Start());
   OpenSource(Fixture("m2v_progressive.m2v"), kVid2);
   CStreamSourceDoc* source = Sources()[0];
-  CopyBuffer().Add(new CSequenceList);
+  SetClipboard(new CSequenceList, true);
   UiDriver::MenuCommand(Frame(), ID_EDIT_MODE_GOP);
   EXPECT_EQ(app->EditMode(), 2);
-  EXPECT_TRUE(CopyBuffer().IsEmpty());
+  EXPECT_EQ(GetClipboardCount(), 0);
   EXPECT_TRUE(source->m_state.IsSet(kDocMarksToSnap));
-  CopyBuffer().Add(new CSequenceList);
+  SetClipboard(new CSequenceList, true);
   Frame()->SetEditMode(2);  // again: nothing
-  EXPECT_EQ(CopyBuffer().GetSize(), 1);
+  EXPECT_EQ(GetClipboardCount(), 1);
   UiDriver::MenuCommand(Frame(), ID_EDIT_MODE_FRAME);
   EXPECT_EQ(app->EditMode(), 0);
   EXPECT_FALSE(source->m_state.IsSet(kDocMarksToSnap));
-  EXPECT_EQ(CopyBuffer().GetSize(), 1);
-  EmptyCopyBuffer();
+  EXPECT_EQ(GetClipboardCount(), 1);
+  ClearClipboard();
   // A visible Video CD project forces GOP accurate when a menu opens.
   host.ExpectFileNew(3);
   host.ExpectMessage(IDS_VCD_PROJECT_GOP_ONLY);
