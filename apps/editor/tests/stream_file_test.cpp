@@ -9,10 +9,8 @@
 #include <random>
 #include <string>
 
-#include "apps/editor/audio_stream_file.h"
 #include "apps/editor/dib_image.h"
-#include "apps/editor/program_stream_file.h"
-#include "apps/editor/video_stream_file.h"
+#include "apps/editor/tests/stream_file_classes.h"
 #include "platform/framework/ui_test_driver.h"
 
 namespace fs = std::filesystem;
@@ -20,27 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
-
-enum class Class { Aud1, Ac3, Vid1, Vid2, Sys1, Vcd1, Prg2 };
-
-std::unique_ptr<CStreamFile> Make(Class c, const std::string& path) {
-  switch (c) {
-    case Class::Aud1:
-      return std::make_unique<CAud1StreamFile>(path.c_str());
-    case Class::Ac3:
-      return std::make_unique<CAc3StreamFile>(path.c_str());
-    case Class::Vid1:
-      return std::make_unique<CVid1StreamFile>(path.c_str());
-    case Class::Vid2:
-      return std::make_unique<CVid2StreamFile>(path.c_str());
-    case Class::Sys1:
-      return std::make_unique<CSys1StreamFile>(path.c_str());
-    case Class::Vcd1:
-      return std::make_unique<CVcd1StreamFile>(path.c_str());
-    default:
-      return std::make_unique<CPrg2StreamFile>(path.c_str());
-  }
-}
 
 // The descriptors the process holds.
 int OpenDescriptors() {
@@ -142,6 +119,35 @@ TEST_F(StreamFile, ReadingAndWritingExcludeEachOther) {
   ASSERT_EQ(reading->OpenRead(), kOpenResultOpened);
   EXPECT_EQ(reading->Open(), 0);
   EXPECT_TRUE(reading->IsOpenRead());
+}
+
+// An output never opens over a file open as a source, by its own path or
+// through a link: the source keeps its bytes.
+TEST_F(StreamFile, OutputsOverOpenSourcesAreRefused) {
+  struct Case {
+    Class source, output;
+    const char* name;
+  } cases[] = {{Class::Vid2, Class::Vid2, "m2v_progressive.m2v"},
+               {Class::Aud1, Class::Aud1, "mp2_ffmpeg_48k_stereo.mp2"},
+               {Class::Prg2, Class::Vid2, "ps2_vob_mp2.vob"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path copy = root / c.name, link = root / (std::string("link_") + c.name);
+    fs::copy_file(Fixture(c.name), copy, fs::copy_options::overwrite_existing);
+    fs::remove(link);
+    fs::create_symlink(copy, link);
+    const auto size = fs::file_size(copy);
+    auto source = Make(c.source, copy.string());
+    ASSERT_EQ(source->OpenRead(), kOpenResultOpened);
+    ASSERT_EQ(source->ReadHeaders(), 1);
+    for (const fs::path& p : {copy, link}) {
+      auto output = Make(c.output, p.string());
+      EXPECT_EQ(output->Open(), 0) << p;
+      EXPECT_FALSE(output->IsOpenWrite());
+    }
+    EXPECT_EQ(fs::file_size(copy), size);
+    EXPECT_EQ(source->Close(), 1);
+  }
 }
 
 // A second OpenRead lets the descriptor it held go: no file stays open

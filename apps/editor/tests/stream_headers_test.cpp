@@ -10,6 +10,7 @@
 #include "apps/editor/audio_stream_file.h"
 #include "apps/editor/program_stream_file.h"
 #include "apps/editor/stream_headers.h"
+#include "apps/editor/tests/stream_file_classes.h"
 #include "apps/editor/video_stream_file.h"
 #include "tests/support/expected_values.h"
 
@@ -18,25 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
-
-enum class Class { Aud1, Ac3, Vid1, Vid2, Sys1, Prg2 };
-
-std::unique_ptr<CStreamFile> Make(Class c, const std::string& path) {
-  switch (c) {
-    case Class::Aud1:
-      return std::make_unique<CAud1StreamFile>(path.c_str());
-    case Class::Ac3:
-      return std::make_unique<CAc3StreamFile>(path.c_str());
-    case Class::Vid1:
-      return std::make_unique<CVid1StreamFile>(path.c_str());
-    case Class::Vid2:
-      return std::make_unique<CVid2StreamFile>(path.c_str());
-    case Class::Sys1:
-      return std::make_unique<CSys1StreamFile>(path.c_str());
-    default:
-      return std::make_unique<CPrg2StreamFile>(path.c_str());
-  }
-}
 
 // Opened, its stream handles and information read.
 std::unique_ptr<CStreamFile> Open(Class c, const std::string& name) {
