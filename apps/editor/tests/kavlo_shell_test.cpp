@@ -224,8 +224,14 @@ TEST_F(Shell, OneSourceWindowStaysOpen) {
 // A project named on the command line opens; without an Aud1, Vid2 or
 // Prg2 source an "Empty Source" of the project's kind comes with it.
 TEST_F(Shell, AProjectOnTheCommandLine) {
+  // A project file as the program writes it.
   const fs::path project = root / "film.p1v";
-  std::ofstream(project).close();
+  ASSERT_TRUE(Start());
+  CStreamProjectDoc* made = NewProject(1);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetKind(), kKindVid1);
+  ASSERT_TRUE(made->OnSaveDocument(project.c_str()));
+  Stop();
   ASSERT_TRUE(Start({project.string()}));
   CDocument* doc = nullptr;
   for (CDocTemplate* t : app->DocTemplates())
