@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/hentra/hentra.h"
@@ -103,12 +103,13 @@ int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   TransportPacketWriter writer(*out);
   if (!writer.WritePat() || !writer.WritePmt()) return Fail(kErrorFileWrite);
 
-  ConversionProgress progress(hwnd, msg, in->GetFileSize(), true);
+  Progress progress(hwnd, msg, in->GetFileSize());
+  progress.Pumping().CancelledBy(&g_state.CancelFlag());
   uint32_t pesPackets = 0;
   int videoId = -1;
   int audioId = -1;
   for (;;) {
-    if (progress.Step(in->GetFilePosition(), g_state.CancelFlag())) break;
+    if (progress.Step(in->GetFilePosition())) break;
     const uint32_t code = in->NextStartCode();
     if (code == kStartCodeEnd || code == kCodeEndOfData) break;
     if (code == kCodeSearchFailed) return Fail(kErrorInvalid);

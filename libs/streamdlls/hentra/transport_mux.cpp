@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/hentra/hentra_state.h"
@@ -368,7 +368,8 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
   for (size_t i = 0; i < std::min<size_t>(2, m_streams.size()); ++i) {
     progressTotal += m_streams[i]->size;
   }
-  ConversionProgress progress(hwnd, msg, int64_t(progressTotal), true);
+  Progress progress(hwnd, msg, int64_t(progressTotal));
+  progress.Pumping().CancelledBy(&g_state.CancelFlag());
   const int64_t rate50 = 50 * int64_t(m_muxRate);
   int64_t bytes = 9, converted = 9;
   uint64_t slot = 0, payloadPackets = 0;
@@ -381,7 +382,7 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     for (size_t i = 0; i < std::min<size_t>(2, m_streams.size()); ++i) {
       done += m_streams[i]->delivered;
     }
-    if (progress.Step(int64_t(done), g_state.CancelFlag())) break;
+    if (progress.Step(int64_t(done))) break;
     size_t chosen = 0;
     int64_t offset = 0;
     int result = Choose(offset, &chosen);

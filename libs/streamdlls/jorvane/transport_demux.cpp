@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
@@ -287,9 +287,9 @@ int Finish(uint16_t error) { return g_state.Finish(error); }
 
 // A progress step, then the next packet; a cancel ends the input with
 // `stopped` set.
-TransportReader::Result NextPacket(TransportReader& reader, ConversionProgress& progress,
-                                   TsPacket& pk, bool& stopped) {
-  if (progress.Step(reader.Position(), g_state.CancelFlag())) {
+TransportReader::Result NextPacket(TransportReader& reader, Progress& progress, TsPacket& pk,
+                                   bool& stopped) {
+  if (progress.Step(reader.Position())) {
     stopped = true;
     return TransportReader::kEnd;
   }
@@ -313,7 +313,8 @@ int DemuxToFiles(const char* inPath, const char* outBase, bool elementary, HWND 
   EsWriter audioEs(*audio);
   bool videoStarted = false;
   bool audioStarted = false;
-  ConversionProgress progress(hwnd, msg, input.buffer->GetFileSize(), true);
+  Progress progress(hwnd, msg, input.buffer->GetFileSize());
+  progress.Pumping().CancelledBy(&g_state.CancelFlag());
   TsPacket pk;
   bool stopped = false;
   for (;;) {
@@ -375,7 +376,8 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     }
     return out->AppendBytes(header, n) != 0;
   };
-  ConversionProgress progress(hwnd, msg, input.buffer->GetFileSize(), true);
+  Progress progress(hwnd, msg, input.buffer->GetFileSize());
+  progress.Pumping().CancelledBy(&g_state.CancelFlag());
   TsPacket pk;
   uint16_t error = 0;
   bool stopped = false;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "libs/streamdlls/bitbuffer/conversion_progress.h"
+#include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
@@ -154,9 +154,10 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   if (!m_in) return error;
   if (m_in->Error()) return m_in->Error();
   m_base = PathWithoutExtension(outPath ? outPath : "");
-  ConversionProgress progress(hwnd, msg, m_in->GetFileSize(), false);
+  Progress progress(hwnd, msg, m_in->GetFileSize());
+  progress.CancelledBy(&g_state.CancelFlag());
   for (;;) {
-    if (progress.Step(m_in->GetFilePosition(), g_state.CancelFlag())) break;
+    if (progress.Step(m_in->GetFilePosition())) break;
     const uint32_t code = m_in->NextStartCode();
     if (code == kCodeEndOfData) break;
     if (code == kCodeSearchFailed) {

@@ -8,7 +8,7 @@
 #include "mpeglib/streams/mux/mux_headers.h"
 #include "mpeglib/streams/mux/mux_reader.h"
 #include "mpeglib/streams/mux/mux_scheduler.h"
-#include "mpeglib/streams/progress_message.h"
+#include "mpeglib/base/progress.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/open_sources.h"
 
@@ -166,8 +166,8 @@ int Run(RunKind kind, uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBA
 int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window, UINT message) {
   const uint32_t streams = c->videoCount + c->audioCount;
   const uint32_t p = c->packetSize;
-  ProgressReporter progress(window, message);
   const uint64_t total = SumTotal(*c);
+  Progress progress(window, message, int64_t(total ? total : 1));
   uint32_t remaining = streams;
   uint32_t stepBytes = 0, step = 0;
   int64_t adjustment = 0;
@@ -178,7 +178,7 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
   UpdateStdBufferModel(c, &scr, 0);
   uint32_t inPack = 0;  // packets in the current pack
   while (remaining != 0) {
-    if (progress.ReportChanged(SumWritten(*c), total ? total : 1)) break;
+    if (progress.Step(int64_t(SumWritten(*c)))) break;
     uint32_t k = streams;
     const int result = ScheduleNextPacket(*c, scr, step, &k);
     const bool idle = k >= streams && (!anyPacket || !c->constantRate);
@@ -400,8 +400,8 @@ int RunMpeg2ProgramLoop(MuxContext* c, CFileBitWriter* w, HWND window, UINT mess
 
 int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT message) {
   const uint32_t streams = c->videoCount + c->audioCount;
-  ProgressReporter progress(window, message);
   const uint64_t total = SumTotal(*c);
+  Progress progress(window, message, int64_t(total ? total : 1));
   uint32_t remaining = streams;
   bool ended[2] = {false, c->audioCount == 0};
   uint64_t scr = MuxByteTicks(0, c->muxRate);
@@ -421,7 +421,7 @@ int RunVideoCdLoop(MuxContext* c, CFileBitWriter* w, int form, HWND window, UINT
   uint32_t sectors = 2;
   bool cancelled = false;
   while (remaining != 0) {
-    if (progress.ReportChanged(SumWritten(*c), total ? total : 1)) {
+    if (progress.Step(int64_t(SumWritten(*c)))) {
       cancelled = true;
       break;
     }

@@ -29,7 +29,7 @@ enum LastExtension {
 // picture coding record, and the pictures it holds aside.
 class CutSegment {
  public:
-  CutSegment(HGLOBAL source, HGLOBAL output, ProgressState* progress, uint32_t* abort)
+  CutSegment(HGLOBAL source, HGLOBAL output, Progress* progress, uint32_t* abort)
       : m_sourceHandle(source),
         m_source(source),
         m_output(output),
@@ -129,7 +129,9 @@ class CutSegment {
 
   // Progress after a picture; true when the receiver cancelled.
   bool Cancelled(int32_t done) {
-    return m_progress != nullptr && m_progress->Report(done, m_abort);
+    if (m_progress == nullptr || !m_progress->Step(done)) return false;
+    if (m_abort) *m_abort = 1;
+    return true;
   }
 
   VideoStreamBlock& source() { return *m_source.get(); }
@@ -153,7 +155,7 @@ class CutSegment {
   HGLOBAL m_sourceHandle;
   BlockLock<VideoStreamBlock> m_source;
   BlockLock<VideoOutputBlock> m_output;
-  ProgressState* m_progress;
+  Progress* m_progress;
   uint32_t* m_abort;
   HGLOBAL m_contextHandle = 0;
   VideoDecoderContext* m_context = nullptr;
@@ -165,7 +167,7 @@ class CutSegment {
 
 }  // namespace
 
-int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, ProgressState* progress,
+int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, Progress* progress,
                  uint32_t* abort) {
   if (plan == nullptr || !plan->HasHead() || plan->headEnd < plan->headStart)
     return FailWith(kErrorInvalid);
@@ -210,7 +212,7 @@ int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, ProgressState*
 }
 
 int ReencodeTail(HGLOBAL source, HGLOBAL output, const RangePlan& plan, int32_t gopStart,
-                 ProgressState* progress, uint32_t* abort) {
+                 Progress* progress, uint32_t* abort) {
   if (!plan.HasTail() || plan.tailEnd < plan.tailStart || plan.FirstPicture() < 0)
     return FailWith(kErrorInvalid);
   CutSegment s(source, output, progress, abort);

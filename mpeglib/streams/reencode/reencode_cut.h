@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "mpeglib/access/video_format.h"
+#include "mpeglib/base/progress.h"
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/streams/writers/video_output.h"
 #include "platform/win32/win32.h"
@@ -23,13 +24,13 @@
 // caller wrote the GOP header). When neither end of the head is a B picture
 // the head shrinks to its first picture: plan->headEnd := headStart and
 // plan->middleStart := headStart + 1. 1 or 0 (1282, 1029, 513, 260).
-int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, ProgressState* progress,
+int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, Progress* progress,
                  uint32_t* abort);
 // Pictures plan.tailStart..tailEnd (not empty), tailEnd a B picture of the
 // source: output numbers pictures written - P0 + n, temporal references
 // n - gopStart (modulo 1024). 1 or 0 (769, 1282, 1029, 513, 260).
 int ReencodeTail(HGLOBAL source, HGLOBAL output, const RangePlan& plan, int32_t gopStart,
-                 ProgressState* progress, uint32_t* abort);
+                 Progress* progress, uint32_t* abort);
 
 // temporal_reference 0, type I, vbv_delay 0, every f_code 5,
 // intra_dc_precision 8, frame picture, frame_pred_frame_dct 1,

@@ -14,7 +14,7 @@
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/streams/handles/audio_stream.h"
-#include "mpeglib/streams/progress_message.h"
+#include "mpeglib/base/progress.h"
 #include "platform/win32/handles.h"
 
 namespace {
@@ -84,12 +84,10 @@ CopyResult CopyFrameRange(const AudioStreamBlock& source, HGLOBAL output, Output
     return CopyResult::kFailed;
   StreamCodePosition at = PositionOf(record);
   const bool ac3 = IsAc3(source.format);
-  ProgressReporter progress(window, message);
+  Progress progress(window, message, last - first + 1);
   for (int32_t current = first; current <= last; ++current) {
     if (!CopyOneFrame(&reader, ac3, &at, frame, output)) return CopyResult::kFailed;
-    if (current < last &&
-        progress.Report(uint64_t(current + 1 - first), uint64_t(last - first + 1)))
-      return CopyResult::kCancelled;
+    if (current < last && progress.Send(current + 1 - first)) return CopyResult::kCancelled;
   }
   return CopyResult::kDone;
 }

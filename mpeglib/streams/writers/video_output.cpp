@@ -11,13 +11,6 @@
 #include "platform/win32/handles.h"
 #include "mpeglib/access/video_syntax.h"
 
-bool ProgressState::Report(int32_t done, uint32_t* abort) {
-  if (total <= 0 || done < 0) return false;
-  if (!reporter.ReportChanged(uint64_t(done), uint64_t(total))) return false;
-  if (abort) *abort = 1;
-  return true;
-}
-
 CBitWriter* OutputWriterOf(const VideoOutputBlock& output) {
   return static_cast<CBitWriter*>(LookupObjectHandle(output.byteArea, kHandleByteArea));
 }

@@ -15,7 +15,6 @@
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/streams/mux/mux_bit_writer.h"
-#include "mpeglib/streams/progress_message.h"
 #include "platform/win32/win32.h"
 
 // How every picture of one output gets its vbv_delay; decided when the
@@ -74,18 +73,6 @@ struct RangePlan {
   bool HasTail() const { return tailStart >= 0; }
   // P0: the first picture of the range, -1 for an empty plan.
   int32_t FirstPicture() const { return HasHead() ? headStart : middleStart; }
-};
-
-// Progress of one range, shared by its segments: done counts pictures of the
-// whole range.
-struct ProgressState {
-  ProgressState(HWND window, UINT message, float total) : reporter(window, message), total(total) {}
-
-  // Reports done of total; true (and *abort := 1) when the receiver cancelled.
-  bool Report(int32_t done, uint32_t* abort);
-
-  ProgressReporter reporter;
-  float total;
 };
 
 // The byte area of a locked output, or null.

@@ -136,7 +136,7 @@ int CopyPictures(HGLOBAL sourceHandle, HGLOBAL outputHandle, int32_t first, int3
   BlockLock<VideoOutputBlock> output(outputHandle);
   if (!output) return FailWith(kErrorInvalid);
   if (!OutputWriterOf(*output.get())) return FailWith(kErrorInvalid);
-  ProgressState progress(window, message, float(last - first + 1));
+  Progress progress(window, message, last - first + 1);
   RangeWrite w{sourceHandle, source.get(), output.get(), count,     {}, -1,
                -1,           gopDistance,  -1,           &progress, 0};
   w.plan = PlanPictureRange(sourceHandle, count, first, last);

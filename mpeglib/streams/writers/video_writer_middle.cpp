@@ -177,7 +177,10 @@ int MiddleCopy::Run() {
     if (isLast || !haveNext) break;
     current = next;
     ++done;
-    if (m_w->progress->Report(done, &m_w->abort)) return 1;
+    if (m_w->progress->Step(done)) {
+      m_w->abort = 1;
+      return 1;
+    }
     isLast = SameCodePosition(current, last) ||
              CodePositionLess(RecordCodePosition(last), RecordCodePosition(current));
   }

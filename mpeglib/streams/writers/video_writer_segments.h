@@ -5,6 +5,7 @@
 
 #include "mpeglib/access/index/index_records.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/base/progress.h"
 #include "mpeglib/streams/writers/video_output.h"
 #include "platform/win32/win32.h"
 
@@ -26,7 +27,7 @@ struct RangeWrite {
   int32_t gopStart;      // source number of the current output GOP's first picture
   int32_t gopDistance;   // pictures between GOP headers
   int32_t seqEntry;      // the source's sequence-header table entry in force
-  ProgressState* progress;
+  Progress* progress;    // pictures of the whole range done, shared by its parts
   uint32_t abort;
 
   // Output number of source picture n.

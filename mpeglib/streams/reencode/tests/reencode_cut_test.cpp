@@ -247,7 +247,7 @@ TEST(Cut, CancelEndsTheHeadAfterTheReportedPicture) {
   SourceVideo source("decoder/m1v_textured_q1.m1v");
   stream_test::ProgressWindow window;
   window.abortAt = 0;
-  ProgressState progress(window.hwnd, window.msg, 3);
+  Progress progress(window.hwnd, window.msg, 3);
   RangePlan plan;
   plan.headStart = 1;
   plan.headEnd = 3;
