@@ -1,15 +1,60 @@
 #!/bin/bash
-# Preview of a big AVI against ffmpeg, warm cache, best of RUNS: Quillan's
-# File Open (the index only) and its Play against ffmpeg reading, scaling to
-# the size Quillan draws at and converting every picture.
-# Usage: compare.sh QUILLAN_BENCH FILE [RUNS]   (FILE: tests/fixtures/make-big-avi.sh)
+# Quillan against ffmpeg, warm cache, best of RUNS.
+# Usage: compare.sh QUILLAN_BENCH FILE [RUNS]
+#   preview of a big AVI: Quillan's File Open (the index only) and its Play
+#   against ffmpeg reading, scaling to the size Quillan draws at and
+#   converting every picture.
+# Usage: compare.sh QUILLAN_BENCH encode IN1 IN2 [RUNS]
+#   three encodings side by side with ffmpeg's (outputs on /dev/shm): a
+#   6000 kbit/s program stream of IN1, a Video CD and a q 8 intra video
+#   stream of IN2; time ratios, Y PSNR of each output against the source, and
+#   the peak memory of IN1's program stream over 375 and 750 pictures.
+#   (IN1 big/rgb24_720x576.avi, IN2 big/avi_352x288_120s.avi of
+#   tests/fixtures/make-big-avi.sh)
 set -euo pipefail
 BENCH=$1
-FILE=$2
-RUNS=${3:-3}
 
 source "$(dirname "$0")/../timing.sh"
 
+# Y PSNR of an MPEG file's pictures against the AVI's, both as yuv420p.
+psnr() {
+  ffmpeg -nostdin -threads 2 -i "$1" -i "$2" -lavfi "[0:v]format=yuv420p[a];[1:v]format=yuv420p[b];[a][b]psnr" \
+    -f null - 2>&1 | sed -n 's/.* y:\([0-9.inf]*\) .*/\1/p' | tail -1
+}
+
+if [ "${2:-}" = encode ]; then
+  IN1=$3 IN2=$4
+  RUNS=${5:-3}
+  cat "$IN1" "$IN2" > /dev/null
+  pair() {
+    local name=$1 limit=$2 in=$3 qout=$4 fout=$5
+    shift 5
+    local qargs=() fargs=()
+    while [ "$1" != "--" ]; do qargs+=("$1"); shift; done
+    shift
+    fargs=("$@")
+    read -r qt qm < <(best "$BENCH" encode "$in" "$qout" "${qargs[@]}")
+    read -r ft fm < <(best ffmpeg -nostdin -y -threads 1 -i "$in" "${fargs[@]}" "$fout")
+    awk -v n="$name" -v q="$qt" -v f="$ft" -v l="$limit" -v qp="$(psnr "$qout" "$in")" \
+      -v fp="$(psnr "$fout" "$in")" \
+      'BEGIN { printf "%s: quillan %.2fs ffmpeg %.2fs ratio=%.2f (limit %s) psnr_y quillan %s ffmpeg %s\n", n, q, f, q / f, l, qp, fp }'
+  }
+  pair program 3.0 "$IN1" /dev/shm/q.m2p /dev/shm/f.mpg --output program --cbr 6000 --model full -- \
+    -pix_fmt yuv420p -c:v mpeg2video -b:v 6000k -minrate 6000k -maxrate 6000k -bufsize 1835k \
+    -g 13 -bf 2 -c:a mp2 -b:a 224k -f vob
+  pair vcd 3.0 "$IN2" /dev/shm/q.mpg /dev/shm/f.mpg --output vcd -- -target pal-vcd
+  pair intra 2.0 "$IN2" /dev/shm/q.m2v /dev/shm/f.m2v --output video --q 8 --model fast -- \
+    -an -pix_fmt yuv420p -c:v mpeg2video -q:v 8 -g 1 -f mpeg2video
+  RUNS=1
+  read -r _ m375 < <(best "$BENCH" encode "$IN1" /dev/shm/q.m2p --output program --cbr 6000 --frames 1-375)
+  read -r _ m750 < <(best "$BENCH" encode "$IN1" /dev/shm/q.m2p --output program --cbr 6000 --frames 1-750)
+  echo "peak_rss_kb frames 1-375: $m375, frames 1-750: $m750"
+  rm -f /dev/shm/q.m2p /dev/shm/q.mpg /dev/shm/q.m2v /dev/shm/f.mpg /dev/shm/f.m2v
+  exit 0
+fi
+
+FILE=$2
+RUNS=${3:-3}
 cat "$FILE" > /dev/null
 best_open=999999 best_fps=0
 for ((i = 0; i < RUNS; i++)); do

@@ -71,6 +71,7 @@ std::function<void(CQuillanDoc*)> Params(bool video, bool audio, bool mpeg1, int
   return [=](CQuillanDoc* doc) {
     EncodeParams& p = doc->GetParams();
     p.videoEnabled = video, p.audioEnabled = audio, p.mpeg1 = mpeg1, p.bCount = bCount;
+    p.videoCd = 0;
     p.constantBitRate = kbits > 0;
     if (kbits > 0) p.videoBitRate = kbits;
     p.quantiserI = p.quantiserP = p.quantiserB = q;
@@ -172,6 +173,13 @@ TEST_F(QuillanEncode, EachOutputKind) {
       const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
                                       "/tests/fixtures/mux_check.py '" + out + "' " + c.muxCheck);
       EXPECT_EQ(check.rfind("ok", 0), 0u) << check;
+      if (std::string(c.muxCheck) == "--vcd-form2") {
+        const std::string image =
+            Shell("cd '" + m_dir + "' && vcdimager -t vcd2 -c x.cue -b x.bin '" + out +
+                  "' && echo exit=0");
+        EXPECT_EQ(image.find("WARN"), std::string::npos) << image;
+        EXPECT_NE(image.find("exit=0"), std::string::npos) << image;
+      }
       // No to keeping the elementary streams removes them.
       const std::string stem = out.substr(0, out.rfind('.'));
       EXPECT_FALSE(Exists(stem + ".mpa"));
@@ -347,4 +355,108 @@ TEST_F(QuillanEncode, WriteFailures) {
     EXPECT_FALSE(Exists(m_dir + "/limit.mpa"));
     EXPECT_FALSE(Exists(m_dir + "/limit.m2v"));
   }
+}
+
+namespace {
+
+// Times (s, from the stream's own clock) of the white pictures and of the
+// tone onsets of a multiplexed file.
+std::vector<double> WhitePictures(const std::string& path) {
+  std::vector<double> times;
+  const std::string out =
+      Shell("ffmpeg -nostdin -copyts -i '" + path +
+            "' -an -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null - "
+            "2>/dev/null");
+  double t = 0;
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    at = end == std::string::npos ? out.size() : end + 1;
+    if (size_t p = line.find("pts_time:"); p != std::string::npos)
+      t = std::stod(line.substr(p + 9));
+    if (size_t p = line.find("YAVG=");
+        p != std::string::npos && std::stod(line.substr(p + 5)) > 200)
+      times.push_back(t);
+  }
+  return times;
+}
+
+std::vector<double> ToneOnsets(const std::string& path) {
+  std::vector<double> times;
+  const std::string out = Shell("ffmpeg -nostdin -copyts -i '" + path +
+                                "' -vn -af silencedetect=n=-30dB:d=0.05 -f null -");
+  for (size_t p = out.find("silence_end: "); p != std::string::npos;
+       p = out.find("silence_end: ", p + 1))
+    times.push_back(std::stod(out.substr(p + 13)));
+  return times;
+}
+
+}  // namespace
+
+// Pictures and sound stay together: each white picture is shown within 40 ms
+// of its tone's onset, in system, Video CD and program streams, also for a
+// selection that starts at 3.0 s.
+TEST_F(QuillanEncode, SoundAndPicturesInSync) {
+  const struct {
+    const char* name;
+    std::function<void(CQuillanDoc*)> set;
+    UINT keep, done;
+    LONG first;
+    size_t marks;
+  } cases[] = {
+      {"system", Params(true, true, true, 1150, 8, 2), IDS_KEEP_SYSTEM_STREAMS, IDS_DONE_SYSTEM, 1,
+       2},
+      {"video cd", [](CQuillanDoc* doc) { ASSERT_TRUE(doc->ApplyVideoCdSettings(3)); },
+       IDS_KEEP_SYSTEM_STREAMS, IDS_DONE_VIDEO_CD, 1, 2},
+      {"program from 3.0 s", Params(true, true, false, 4000, 8, 2), IDS_KEEP_PROGRAM_STREAMS,
+       IDS_DONE_PROGRAM, 76, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = m_dir + "/sync.mpg";
+    CQuillanDoc* doc = Open(Source("avi_marks_352x288.avi"));
+    ASSERT_NE(doc, nullptr);
+    c.set(doc);
+    doc->SetSelectionFirst(c.first);
+    m_host->ExpectOpen({out});
+    m_host->ExpectMessage(c.keep, IDNO);
+    m_host->ExpectMessage(c.done);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(m_host->Pending(), 0u);
+    const std::vector<double> white = WhitePictures(out), tones = ToneOnsets(out);
+    ASSERT_EQ(white.size(), c.marks);
+    ASSERT_GE(tones.size(), c.marks);
+    for (size_t i = 0; i < c.marks; ++i) EXPECT_NEAR(white[i], tones[i], 0.04) << i;
+  }
+}
+
+// Sound at 11025 Hz (8-bit mono) is coded at 44.1 kHz, every sample four
+// times: 8192 samples give 28 whole frames. Two runs of the same video
+// encoding give the same bytes. (Within one process the audio's padding
+// phase runs on from the previous encoding, as the audio library keeps it.)
+TEST_F(QuillanEncode, LowRateSoundAndRepeatableRuns) {
+  const std::string audio = m_dir + "/low.mpa";
+  CQuillanDoc* doc = Open(AviFixture("pcm_u8_mono.avi"), {IDS_RESOLUTION_CHANGED});
+  ASSERT_NE(doc, nullptr);
+  Params(false, true, true, 0, 8, 2)(doc);
+  m_host->ExpectOpen({audio});
+  m_host->ExpectMessage(IDS_DONE_AUDIO);
+  UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+  ExpectFields(Probe(audio, "a"),
+               {"codec_name=mp2", "sample_rate=44100", "channels=1", "nb_read_frames=28"});
+
+  std::string bytes[2];
+  for (std::string& b : bytes) {
+    const std::string out = m_dir + "/again.m2v";
+    doc = Open(Source("avi_step_352x288.avi"));
+    Params(true, false, false, 1500, 8, 2)(doc);
+    m_host->ExpectOpen({out});
+    m_host->ExpectMessage(IDS_DONE_MPEG2_VIDEO);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    b = ReadFile(out);
+    unlink(out.c_str());
+    Restart();
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_TRUE(bytes[0] == bytes[1]);
 }
