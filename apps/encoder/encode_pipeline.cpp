@@ -128,28 +128,24 @@ void CQuillanDoc::Encode() {
 
   UINT result = 0;
   bool failed = false;
+  // One elementary stream: its file goes on failure or cancel.
+  auto single = [&](BOOL done, UINT failure, UINT success) {
+    const BOOL cancelled = done && IsCancelledNow();
+    if (!done || cancelled) Remove(m_outputPath);
+    if (!done)
+      result = failure, failed = true;
+    else if (cancelled)
+      m_cancelled = TRUE;
+    else
+      result = success;
+  };
   switch (kind) {
     case kOutputVideo:
-      if (!EncodeVideo(m_outputPath)) {
-        Remove(m_outputPath);
-        result = IDS_VIDEO_FAILED, failed = true;
-      } else if (IsCancelledNow()) {
-        Remove(m_outputPath);
-        m_cancelled = TRUE;
-      } else {
-        result = p.mpeg1 ? IDS_DONE_MPEG1_VIDEO : IDS_DONE_MPEG2_VIDEO;
-      }
+      single(EncodeVideo(m_outputPath), IDS_VIDEO_FAILED,
+             p.mpeg1 ? IDS_DONE_MPEG1_VIDEO : IDS_DONE_MPEG2_VIDEO);
       break;
     case kOutputAudio:
-      if (!EncodeAudio(m_outputPath)) {
-        Remove(m_outputPath);
-        result = IDS_AUDIO_FAILED, failed = true;
-      } else if (IsCancelledNow()) {
-        Remove(m_outputPath);
-        m_cancelled = TRUE;
-      } else {
-        result = IDS_DONE_AUDIO;
-      }
+      single(EncodeAudio(m_outputPath), IDS_AUDIO_FAILED, IDS_DONE_AUDIO);
       break;
     default:
       if (EncodeSystemStream()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
@@ -71,21 +72,44 @@ BOOL ConvertDibToYuv(const BITMAPINFOHEADER& bitmap, const void* bits, CPictureB
   return TRUE;
 }
 
+// A sample above both pair means (below both) by at most 8 takes the
+// nearer mean.
+static inline int Levelled(int v, int a, int b) {
+  const int hi = std::max(a, b), lo = std::min(a, b);
+  if (v > hi) return hi + 8 >= v ? hi : v;
+  if (v < lo) return v >= lo - 8 ? lo : v;
+  return v;
+}
+
 void RemoveSpikes(uint8_t* line, int count, int stride) {
   if (count < 3) return;
-  thread_local std::vector<int> means;
-  means.resize((size_t)count + 1);
-  means[0] = line[0];
-  for (int k = 1; k < count; ++k) means[k] = (line[(k - 1) * stride] + line[k * stride]) >> 1;
-  means[count] = line[(count - 1) * stride];
+  // Pair means of the line before the pass: P[j-1] from the two samples
+  // before j, P[j+1] from j and j+1 (P[0] is the first sample itself).
+  int before2 = line[0], before1 = line[0];
   for (int j = 1; j < count - 1; ++j) {
-    const int a = means[j - 1], b = means[j + 1], v = line[j * stride];
-    if (v > a && v > b) {
-      const int m = std::max(a, b);
-      if (m + 8 >= v) line[j * stride] = (uint8_t)m;
-    } else if (v < a && v < b) {
-      const int m = std::min(a, b);
-      if (v >= m - 8) line[j * stride] = (uint8_t)m;
+    const int v = line[j * stride], next = line[(j + 1) * stride];
+    const int a = j == 1 ? before1 : (before2 + before1) >> 1;
+    line[j * stride] = (uint8_t)Levelled(v, a, (v + next) >> 1);
+    before2 = before1, before1 = v;
+  }
+}
+
+// One vertical pass over a plane, all columns at once.
+static void RemoveSpikesDown(uint8_t* plane, int width, int height) {
+  if (height < 3) return;
+  thread_local std::vector<uint8_t> saved;
+  saved.resize((size_t)width * 2);
+  uint8_t* before2 = saved.data();          // row j - 2 before the pass
+  uint8_t* before1 = saved.data() + width;  // row j - 1 before the pass
+  std::memcpy(before1, plane, (size_t)width);
+  for (int j = 1; j < height - 1; ++j) {
+    uint8_t* row = plane + (size_t)j * width;
+    const uint8_t* next = row + width;
+    for (int c = 0; c < width; ++c) {
+      const int v = row[c];
+      const int a = j == 1 ? before1[c] : (before2[c] + before1[c]) >> 1;
+      before2[c] = before1[c], before1[c] = (uint8_t)v;
+      row[c] = (uint8_t)Levelled(v, a, (v + next[c]) >> 1);
     }
   }
 }
@@ -93,8 +117,7 @@ void RemoveSpikes(uint8_t* line, int count, int stride) {
 static void FilterPlane(uint8_t* plane, int width, int height, bool byField) {
   if (byField) width *= 2, height /= 2;
   for (int r = 0; r < height; ++r) RemoveSpikes(plane + r * width, width, 1);
-  for (int pass = 0; pass < 2; ++pass)
-    for (int c = 0; c < width; ++c) RemoveSpikes(plane + c, height, width);
+  for (int pass = 0; pass < 2; ++pass) RemoveSpikesDown(plane, width, height);
 }
 
 void PrefilterPicture(CPictureBuffer& picture) {

@@ -16,10 +16,14 @@ BENCH=$1
 
 source "$(dirname "$0")/../timing.sh"
 
-# Y PSNR of an MPEG file's pictures against the AVI's, both as yuv420p.
+# Y PSNR of an MPEG file's pictures against the AVI's. ffmpeg's outputs
+# against the AVI in ffmpeg's own conversion; Quillan's (full range, BT.601
+# factors) against the AVI converted so, in the coded domain.
 psnr() {
-  ffmpeg -nostdin -threads 2 -i "$1" -i "$2" -lavfi "[0:v]format=yuv420p[a];[1:v]format=yuv420p[b];[a][b]psnr" \
-    -f null - 2>&1 | sed -n 's/.* y:\([0-9.inf]*\) .*/\1/p' | tail -1
+  local ours="[0:v]format=yuv420p[a];[1:v]format=yuv420p[b]"
+  [ "$3" = full ] && ours="[0:v]setrange=full,format=yuvj420p[a];[1:v]scale=out_range=full:out_color_matrix=bt601,format=yuvj420p[b]"
+  ffmpeg -nostdin -threads 2 -i "$1" -i "$2" -lavfi "$ours;[a][b]psnr" -f null - 2>&1 |
+    sed -n 's/.* y:\([0-9.inf]*\) .*/\1/p' | tail -1
 }
 
 if [ "${2:-}" = encode ]; then
@@ -35,8 +39,8 @@ if [ "${2:-}" = encode ]; then
     fargs=("$@")
     read -r qt qm < <(best "$BENCH" encode "$in" "$qout" "${qargs[@]}")
     read -r ft fm < <(best ffmpeg -nostdin -y -threads 1 -i "$in" "${fargs[@]}" "$fout")
-    awk -v n="$name" -v q="$qt" -v f="$ft" -v l="$limit" -v qp="$(psnr "$qout" "$in")" \
-      -v fp="$(psnr "$fout" "$in")" \
+    awk -v n="$name" -v q="$qt" -v f="$ft" -v l="$limit" -v qp="$(psnr "$qout" "$in" full)" \
+      -v fp="$(psnr "$fout" "$in" limited)" \
       'BEGIN { printf "%s: quillan %.2fs ffmpeg %.2fs ratio=%.2f (limit %s) psnr_y quillan %s ffmpeg %s\n", n, q, f, q / f, l, qp, fp }'
   }
   pair program 3.0 "$IN1" /dev/shm/q.m2p /dev/shm/f.mpg --output program --cbr 6000 --model full -- \

@@ -108,6 +108,30 @@ TEST(QuillanFrontEnd, SpikeRemoval) {
   }
 }
 
+// The prefilter on a noisy picture equals the line rule applied to every
+// row, then twice to every column, plane by plane.
+TEST(QuillanFrontEnd, PrefilterFollowsTheLineRule) {
+  CPictureBuffer picture(kPictureFormat420, 48, 32);
+  uint32_t seed = 7;
+  auto next = [&seed] { return (uint8_t)((seed = seed * 1103515245u + 12345u) >> 24); };
+  for (uint8_t* planes[3] = {picture.y, picture.cb, picture.cr}; uint8_t * p : planes)
+    for (uint32_t i = 0; i < (p == picture.y ? 48u * 32 : 24u * 16); ++i)
+      p[i] = (uint8_t)(120 + next() % 12);
+  std::vector<uint8_t> model[3] = {{picture.y, picture.y + 48 * 32},
+                                   {picture.cb, picture.cb + 24 * 16},
+                                   {picture.cr, picture.cr + 24 * 16}};
+  for (int k = 0; k < 3; ++k) {
+    const int w = k ? 24 : 48, h = k ? 16 : 32;
+    for (int r = 0; r < h; ++r) RemoveSpikes(model[k].data() + r * w, w, 1);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int c = 0; c < w; ++c) RemoveSpikes(model[k].data() + c, h, w);
+  }
+  PrefilterPicture(picture);
+  EXPECT_EQ(model[0], std::vector<uint8_t>(picture.y, picture.y + 48 * 32));
+  EXPECT_EQ(model[1], std::vector<uint8_t>(picture.cb, picture.cb + 24 * 16));
+  EXPECT_EQ(model[2], std::vector<uint8_t>(picture.cr, picture.cr + 24 * 16));
+}
+
 TEST(QuillanProgress, PercentText) {
   EXPECT_EQ(std::string(PercentText(0, 0, 100)), "0%");
   EXPECT_EQ(std::string(PercentText(42, 0, 100)), "42%");
