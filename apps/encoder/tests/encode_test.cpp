@@ -460,3 +460,28 @@ TEST_F(QuillanEncode, LowRateSoundAndRepeatableRuns) {
   EXPECT_FALSE(bytes[0].empty());
   EXPECT_TRUE(bytes[0] == bytes[1]);
 }
+
+// A constant rate is met over the whole selection (8 s) within 3 %, at 25
+// and 50 pictures/s, with and without B pictures.
+TEST_F(QuillanEncode, ConstantRateMeetsItsTarget) {
+  const struct {
+    const char* source;
+    int bCount;
+  } cases[] = {{"avi_marks_352x288.avi", 2},
+               {"avi_marks_352x288.avi", 0},
+               {"avi_marks_50fps.avi", 2},
+               {"avi_marks_50fps.avi", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " B " + std::to_string(c.bCount));
+    const std::string out = m_dir + "/rate.m1v";
+    CQuillanDoc* doc = Open(Source(c.source));
+    ASSERT_NE(doc, nullptr);
+    Params(true, false, true, 1152, 8, c.bCount)(doc);
+    m_host->ExpectOpen({out});
+    m_host->ExpectMessage(IDS_DONE_MPEG1_VIDEO);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    const double kbits = ReadFile(out).size() * 8.0 / 8.0 / 1000;
+    EXPECT_NEAR(kbits, 1152, 1152 * 0.03);
+    unlink(out.c_str());
+  }
+}
