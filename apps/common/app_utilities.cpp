@@ -8,31 +8,7 @@
 
 namespace {
 
-const BYTE kFilterKinds[7] = {kKindAud1, kKindVid1, kKindSys1, kKindVcd1,
-                              kKindVid2, kKindPrg2, kKindAc3};
-
-struct KindDefaults {
-  BYTE kind;
-  const char* tag;
-  const char* editor;
-  const char* tools;
-};
-
-const KindDefaults kDefaults[] = {
-    {kKindAud1, "Aud1", "mpa", "M1A"}, {kKindVid1, "Vid1", "mpv", "M1V"},
-    {kKindSys1, "Sys1", "mpg", "M1S"}, {kKindVcd1, "Vcd1", "m1c", "M1C"},
-    {kKindAud2, "Aud2", "m2a", "M2A"}, {kKindVid2, "Vid2", "m2v", "M2V"},
-    {kKindPrg2, "Prg2", "m2p", "M2P"}, {kKindTra2, "Tra2", "m2t", "M2T"},
-    {kKindAc3, "Ac3", "ac3", "AC3"},   {kKindVob, "Vob", "vob", "VOB"},
-};
-
 ExtensionDefaults g_defaults = ExtensionDefaults::Editor;
-
-const KindDefaults* FindKind(BYTE kind) {
-  for (const KindDefaults& d : kDefaults)
-    if (d.kind == kind) return &d;
-  return nullptr;
-}
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -73,29 +49,16 @@ bool ListHolds(const std::string& list, const std::string& pattern) {
 
 }  // namespace
 
-int KindToFilterIndex(BYTE kind) {
-  for (int i = 0; i < 7; ++i)
-    if (kFilterKinds[i] == kind) return i + 1;
-  return 0;
-}
-
-BYTE FilterIndexToKind(int index) { return index >= 1 && index <= 7 ? kFilterKinds[index - 1] : 0; }
-
-const char* KindTag(BYTE kind) {
-  const KindDefaults* d = FindKind(kind);
-  return d != nullptr ? d->tag : nullptr;
-}
-
 void SetExtensionDefaults(ExtensionDefaults table) { g_defaults = table; }
 
 CString GetDefaultExtension(BYTE kind) {
-  const KindDefaults* d = FindKind(kind);
+  const SourceKind* row = SourceKindOfEditor(kind);
   CWinApp* app = AfxGetApp();
-  if (d == nullptr || app == nullptr) return CString();
-  CString value = app->GetProfileString("Default Extensions", d->tag, "");
+  if (row == nullptr || app == nullptr) return CString();
+  CString value = app->GetProfileString("Default Extensions", row->tag, "");
   if (!value.IsEmpty()) return value;
-  CString def = g_defaults == ExtensionDefaults::Tools ? d->tools : d->editor;
-  app->WriteProfileString("Default Extensions", d->tag, def);
+  CString def = g_defaults == ExtensionDefaults::Tools ? row->toolsExtension : row->editorExtension;
+  app->WriteProfileString("Default Extensions", row->tag, def);
   return def;
 }
 

@@ -1,31 +1,9 @@
-// Helpers shared by the programs: the editor-kind numbering of the file
-// dialogs' filters, default output extensions, filter-text rewriting and the
-// free-disk-space query.
+// Helpers shared by the programs: default output extensions, filter-text
+// rewriting and the free-disk-space query.
 #pragma once
 
+#include "apps/common/source_kinds.h"
 #include "platform/framework/afx_string.h"
-
-// Editor kinds (one byte).
-enum EditorKind : BYTE {
-  kKindAud1 = 1,
-  kKindVid1 = 2,
-  kKindSys1 = 3,
-  kKindVcd1 = 4,
-  kKindAud2 = 11,
-  kKindVid2 = 12,
-  kKindPrg2 = 13,
-  kKindTra2 = 14,
-  kKindAc3 = 15,
-  kKindVob = 16,
-};
-
-// Filter index 1..7 (Aud1, Vid1, Sys1, Vcd1, Vid2, Prg2, Ac3); 0 for other kinds.
-int KindToFilterIndex(BYTE kind);
-// Kind for filter index 1..7; 0 for other indexes.
-BYTE FilterIndexToKind(int index);
-
-// The settings key of a kind ("Vid2"), or nullptr outside 1-4 and 11-16.
-const char* KindTag(BYTE kind);
 
 // Which built-in defaults GetDefaultExtension restores: the editor's
 // lower-case table, or the tools' upper-case one.

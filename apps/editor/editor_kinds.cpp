@@ -49,26 +49,20 @@ const EditorKindRow* EditorKindRowOf(BYTE kind) {
 }
 
 OtherKindAnswer AnswerForOpenResult(int result) {
-  switch (result) {
-    case kOpenResultSys1:
-      return {kKindSys1, IDS_IDENTIFIED_SYS1, true};
-    case kOpenResultVid1:
-      return {kKindVid1, IDS_IDENTIFIED_VID1, true};
-    case kOpenResultAud1:
-      return {kKindAud1, IDS_IDENTIFIED_AUD1, true};
-    case kOpenResultVcd1:
-      return {kKindVcd1, IDS_IDENTIFIED_VCD1, true};
-    case kOpenResultPrg2:
-      return {kKindPrg2, IDS_IDENTIFIED_PRG2, true};
-    case kOpenResultVid2:
-      return {kKindVid2, IDS_IDENTIFIED_VID2, true};
-    case kOpenResultAc3:
-      return {kKindAc3, IDS_IDENTIFIED_AC3, true};
-    case kOpenResultAud2:
-      return {0, IDS_MPEG2_AUDIO_NOT_SUPPORTED, false};
-    case kOpenResultTra2:
-      return {0, IDS_TRANSPORT_NOT_SUPPORTED, false};
-    default:
-      return {0, IDS_FORMAT_NOT_RECOGNIZED, false};
-  }
+  static const WrongKindText kTexts[] = {
+      {kWrongKindSys1, IDS_IDENTIFIED_SYS1},
+      {kWrongKindVid1, IDS_IDENTIFIED_VID1},
+      {kWrongKindAud1, IDS_IDENTIFIED_AUD1},
+      {kWrongKindVcd1, IDS_IDENTIFIED_VCD1},
+      {kWrongKindPrg2, IDS_IDENTIFIED_PRG2},
+      {kWrongKindVid2, IDS_IDENTIFIED_VID2},
+      {kWrongKindAc3, IDS_IDENTIFIED_AC3},
+      {kWrongKindAud2, IDS_MPEG2_AUDIO_NOT_SUPPORTED},
+      {kWrongKindTra2, IDS_TRANSPORT_NOT_SUPPORTED},
+  };
+  // A kind the editor opens is offered; the others are only named.
+  const SourceKind* found = SourceKindOfWrongKind(result);
+  const EditorKindRow* row = found != nullptr ? EditorKindRowOf(found->editor) : nullptr;
+  return {row != nullptr ? row->kind : BYTE(0),
+          TextOfWrongKind(kTexts, result, IDS_FORMAT_NOT_RECOGNIZED), row != nullptr};
 }

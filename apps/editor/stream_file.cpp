@@ -103,16 +103,6 @@ int CStreamFile::ReadStreamInfo() { return 1; }
 
 // ---- opening the stream classes ---------------------------------------------------
 
-namespace {
-// The open result of a library kind this class does not open as its own.
-int OpenResultOfKind(uint32_t kind) {
-  if (kind <= kStreamVideoCd) return kOpenResultSys1 + (int)kind;
-  if (kind >= kStreamMpeg2Program && kind <= kStreamMpeg2Transport)
-    return kOpenResultPrg2 + (int)(kind - kStreamMpeg2Program);
-  return kOpenResultUndetermined;
-}
-}  // namespace
-
 int CStreamFile::OpenStreamRead(HGLOBAL& descriptor, StreamSourceDescriptor* copy,
                                 bool debugTexts) {
   if (m_state.IsSet(kFileOpenWrite)) return kOpenResultWriting;
@@ -131,8 +121,8 @@ int CStreamFile::OpenStreamRead(HGLOBAL& descriptor, StreamSourceDescriptor* cop
     if (debugTexts) EditorDebugText("Can't GetInfo in OpenRead !\n");
     return kOpenResultNoInfo;
   }
-  return AcceptsLibraryKind(copy->streamKind) ? kOpenResultOpened
-                                              : OpenResultOfKind(copy->streamKind);
+  if (AcceptsLibraryKind(copy->streamKind)) return kOpenResultOpened;
+  return WrongKindResult(copy->streamKind);
 }
 
 int CStreamFile::OpenOutput(HGLOBAL& descriptor, uint32_t libraryKind) {

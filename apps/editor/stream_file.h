@@ -6,6 +6,7 @@
 // opened for writing, becomes an elementary-stream output.
 #pragma once
 
+#include "apps/common/source_kinds.h"
 #include "apps/editor/data_file.h"
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/frame_rate.h"
@@ -22,17 +23,17 @@ enum StreamOpenResult : int {
   kOpenResultFailed = 1,
   kOpenResultNoInfo = 2,
   kOpenResultWriting = 3,
-  // 5 to 13: a stream of another kind (5 + library kind for 0..3, 4 + kind for 5..9).
-  kOpenResultSys1 = 5,
-  kOpenResultVid1 = 6,
-  kOpenResultAud1 = 7,
-  kOpenResultVcd1 = 8,
-  kOpenResultPrg2 = 9,
-  kOpenResultVid2 = 10,
-  kOpenResultAud2 = 11,
-  kOpenResultAc3 = 12,
-  kOpenResultTra2 = 13,
-  kOpenResultUndetermined = 20,
+  // A stream of another kind: its WrongKind answer.
+  kOpenResultSys1 = kWrongKindSys1,
+  kOpenResultVid1 = kWrongKindVid1,
+  kOpenResultAud1 = kWrongKindAud1,
+  kOpenResultVcd1 = kWrongKindVcd1,
+  kOpenResultPrg2 = kWrongKindPrg2,
+  kOpenResultVid2 = kWrongKindVid2,
+  kOpenResultAud2 = kWrongKindAud2,
+  kOpenResultAc3 = kWrongKindAc3,
+  kOpenResultTra2 = kWrongKindTra2,
+  kOpenResultUndetermined = kWrongKindUnknown,
 };
 
 // The stream information the handles give: a 64-bit size (-1 unknown), the

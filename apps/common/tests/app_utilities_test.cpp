@@ -41,17 +41,6 @@ class AppUtilities : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(AppUtilities, KindsAndFilterIndexesMapBothWays) {
-  const BYTE kinds[] = {1, 2, 3, 4, 12, 13, 15};
-  for (int i = 1; i <= 7; ++i) {
-    EXPECT_EQ(KindToFilterIndex(kinds[i - 1]), i);
-    EXPECT_EQ(FilterIndexToKind(i), kinds[i - 1]);
-  }
-  for (BYTE k : {0, 5, 11, 14, 16, 255}) EXPECT_EQ(KindToFilterIndex(k), 0) << int(k);
-  EXPECT_EQ(FilterIndexToKind(0), 0);
-  EXPECT_EQ(FilterIndexToKind(8), 0);
-}
-
 TEST_F(AppUtilities, DefaultExtensionRestoresMissingAndEmptyValues) {
   CWinApp app("Sample");
   EXPECT_EQ(GetDefaultExtension(kKindVid2).str(), "m2v");

@@ -18,32 +18,13 @@ const std::vector<KindFilter> kVideoFilters = {{IDS_FILTER_VID1, kKindVid1},
                                                {IDS_FILTER_VID2, kKindVid2},
                                                {IDS_FILTER_PRG2, kKindPrg2}};
 
-// The stored kind's folder when it has no filter of its own.
+// The stored kind's folder when it has no filter of its own: the default
+// kind's when the stored kind cannot hold a stream of the role.
 BYTE FolderKind(SourceRole role, BYTE stored) {
-  if (role == SourceRole::Audio) {
-    switch (stored) {
-      case kKindAud1:
-      case kKindSys1:
-      case kKindVcd1:
-      case kKindPrg2:
-      case kKindAud2:
-      case kKindTra2:
-      case kKindAc3:
-        return stored;
-      default:
-        return kKindAud1;
-    }
-  }
-  switch (stored) {
-    case kKindVid1:
-    case kKindSys1:
-    case kKindVcd1:
-    case kKindPrg2:
-    case kKindTra2:
-      return stored;
-    default:
-      return kKindVid2;
-  }
+  const bool audio = role == SourceRole::Audio;
+  const SourceKind* row = SourceKindOfEditor(stored);
+  if (row != nullptr && (audio ? row->audio : row->video)) return stored;
+  return audio ? kKindAud1 : kKindVid2;
 }
 
 }  // namespace
@@ -74,8 +55,8 @@ BYTE StoredSourceKind(SourceRole role) {
   const bool audio = role == SourceRole::Audio;
   const int stored = (int)AfxGetApp()->GetProfileInt("DefaultType", audio ? "Audio" : "Video",
                                                      audio ? kKindAud1 : kKindVid2);
-  if ((stored >= kKindAud1 && stored <= kKindVcd1) || (stored >= kKindAud2 && stored <= kKindAc3))
-    return (BYTE)stored;
+  const SourceKind* row = stored > 0 && stored <= 0xFF ? SourceKindOfEditor(BYTE(stored)) : nullptr;
+  if (row != nullptr && row->editor != kKindVob) return row->editor;
   return audio ? kKindAud1 : kKindVid2;
 }
 
@@ -114,13 +95,13 @@ UINT AudioOpenMessage(BYTE result) {
       return IDS_AUDIO_NO_FORMAT;
     case kSourceNoInfo:
       return IDS_AUDIO_NO_LENGTH;
-    case kSourceKindMpeg1Video:
+    case kWrongKindVid1:
       return IDS_AUDIO_IN_MPEG1_VIDEO;
-    case kSourceKindMpeg2Video:
+    case kWrongKindVid2:
       return IDS_AUDIO_IN_MPEG2_VIDEO;
-    case kSourceKindAc3:
+    case kWrongKindAc3:
       return IDS_AUDIO_IN_AC3;
-    case kSourceKindTransport:
+    case kWrongKindTra2:
       return IDS_AUDIO_IN_TRANSPORT;
     default:
       return IDS_AUDIO_UNSUPPORTED;
@@ -134,42 +115,42 @@ VideoOpenStep VideoOpenFailure(BYTE result, bool mpeg2) {
     return {true, kUnreadable[result - kSourceFileUnreadable]};
   if (mpeg2) {
     switch (result) {
-      case kSourceKindMpeg1System:
-      case kSourceKindMpeg1Video:
-      case kSourceKindVideoCd:
-      case kSourceKindMpeg2Program:
+      case kWrongKindSys1:
+      case kWrongKindVid1:
+      case kWrongKindVcd1:
+      case kWrongKindPrg2:
         return {true, 0};
-      case kSourceKindMpeg1Audio:
+      case kWrongKindAud1:
         return {false, IDS_MPEG2_IN_MPEG1_AUDIO};
-      case kSourceKindMpeg2Video:
+      case kWrongKindVid2:
         return {false, IDS_MPEG2_VIDEO_FAILS};
-      case kSourceKindMpeg2Audio:
+      case kWrongKindAud2:
         return {false, IDS_MPEG2_IN_MPEG2_AUDIO};
-      case kSourceKindAc3:
+      case kWrongKindAc3:
         return {false, IDS_MPEG2_IN_AC3};
-      case kSourceKindTransport:
+      case kWrongKindTra2:
         return {false, IDS_MPEG2_IN_TRANSPORT};
       default:
         return {false, IDS_MPEG2_UNSUPPORTED};
     }
   }
   switch (result) {
-    case kSourceKindMpeg2Program:
-    case kSourceKindMpeg2Video:
+    case kWrongKindPrg2:
+    case kWrongKindVid2:
       return {true, 0};
-    case kSourceKindMpeg1System:
+    case kWrongKindSys1:
       return {false, IDS_MPEG1_IN_SYSTEM};
-    case kSourceKindMpeg1Video:
+    case kWrongKindVid1:
       return {false, IDS_MPEG1_VIDEO_FAILS};
-    case kSourceKindMpeg1Audio:
+    case kWrongKindAud1:
       return {false, IDS_MPEG1_IN_MPEG1_AUDIO};
-    case kSourceKindVideoCd:
+    case kWrongKindVcd1:
       return {false, IDS_MPEG1_IN_VIDEO_CD};
-    case kSourceKindMpeg2Audio:
+    case kWrongKindAud2:
       return {false, IDS_MPEG1_IN_MPEG2_AUDIO};
-    case kSourceKindAc3:
+    case kWrongKindAc3:
       return {false, IDS_MPEG1_IN_AC3};
-    case kSourceKindTransport:
+    case kWrongKindTra2:
       return {false, IDS_MPEG1_IN_TRANSPORT};
     default:
       return {false, IDS_MPEG1_UNSUPPORTED};

@@ -31,24 +31,6 @@ BYTE Refuse(Adaptor& scratch, BYTE result) {
 
 }  // namespace
 
-BYTE WrongKindResult(uint32_t kind) {
-  switch (kind) {
-    case kStreamMpeg1System:
-    case kStreamMpeg1Video:
-    case kStreamMpeg1Audio:
-    case kStreamVideoCd:
-      return BYTE(kSourceKindMpeg1System + kind);
-    case kStreamMpeg2Program:
-    case kStreamMpeg2Video:
-    case kStreamMpeg2Audio:
-    case kStreamAc3:
-    case kStreamMpeg2Transport:
-      return BYTE(kSourceKindMpeg1System + kind - 1);
-    default:
-      return kSourceKindUnsupported;
-  }
-}
-
 void CStreamAdaptor::TakeHandles(CStreamAdaptor& other) {
   descriptor = other.descriptor;
   stream = other.stream;

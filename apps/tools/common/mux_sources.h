@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "apps/common/source_kinds.h"
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/video_format.h"
@@ -17,21 +18,8 @@ enum SourceOpenResult : BYTE {
   kSourceNoStream = 2,        // the stream cannot be opened in the file
   kSourceNoFormat = 3,        // its format cannot be read
   kSourceNoInfo = 4,          // its length cannot be read
-  // 5..13: a file of this kind cannot give the stream.
-  kSourceKindMpeg1System = 5,
-  kSourceKindMpeg1Video = 6,
-  kSourceKindMpeg1Audio = 7,
-  kSourceKindVideoCd = 8,
-  kSourceKindMpeg2Program = 9,
-  kSourceKindMpeg2Video = 10,
-  kSourceKindMpeg2Audio = 11,
-  kSourceKindAc3 = 12,
-  kSourceKindTransport = 13,
-  kSourceKindUnsupported = 20,  // undetermined or unknown kind
+  // else a WrongKind: a file of this kind cannot give the stream
 };
-
-// The code of a file of library kind `kind` that cannot give the stream.
-BYTE WrongKindResult(uint32_t kind);
 
 // The four information words of a stream.
 struct StreamInfo {

@@ -53,29 +53,21 @@ CString MoveToFinalName(const CString& libraryName, const CString& finalName) {
   return MoveFileA(libraryName, finalName) ? finalName : libraryName;
 }
 
+// What a file that cannot be converted is, by the kind found.
+const WrongKindText kNotConvertedTexts[] = {
+    {kWrongKindSys1, IDS_MPEG1_SYSTEM},        {kWrongKindVid1, IDS_MPEG1_VIDEO},
+    {kWrongKindAud1, IDS_MPEG1_AUDIO},         {kWrongKindVcd1, IDS_VIDEO_CD},
+    {kWrongKindPrg2, IDS_PROGRAM_IN_MODE_1},   {kWrongKindVid2, IDS_MPEG2_VIDEO},
+    {kWrongKindAud2, IDS_MPEG2_AUDIO},         {kWrongKindAc3, IDS_MPEG2_AUDIO},
+    {kWrongKindTra2, IDS_TRANSPORT_IN_MODE_0},
+};
+
 // The type-check text of a library stream kind in a mode; 0 when accepted.
 UINT TypeCheckMessage(uint32_t kind, int mode) {
-  switch (kind) {
-    case kStreamMpeg1System:
-      return IDS_MPEG1_SYSTEM;
-    case kStreamMpeg1Video:
-      return IDS_MPEG1_VIDEO;
-    case kStreamMpeg1Audio:
-      return IDS_MPEG1_AUDIO;
-    case kStreamVideoCd:
-      return IDS_VIDEO_CD;
-    case kStreamMpeg2Program:
-      return mode == kProgramToTransport ? 0 : IDS_PROGRAM_IN_MODE_1;
-    case kStreamMpeg2Video:
-      return IDS_MPEG2_VIDEO;
-    case kStreamMpeg2Audio:
-    case kStreamAc3:
-      return IDS_MPEG2_AUDIO;
-    case kStreamMpeg2Transport:
-      return mode == kTransportToProgram ? 0 : IDS_TRANSPORT_IN_MODE_0;
-    default:
-      return IDS_NOT_IDENTIFIED;
-  }
+  const bool accepted = (mode == kProgramToTransport && kind == kStreamMpeg2Program) ||
+                        (mode == kTransportToProgram && kind == kStreamMpeg2Transport);
+  return accepted ? 0
+                  : TextOfWrongKind(kNotConvertedTexts, WrongKindResult(kind), IDS_NOT_IDENTIFIED);
 }
 
 }  // namespace

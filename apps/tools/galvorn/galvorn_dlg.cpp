@@ -21,6 +21,13 @@ const BatchToolConfig kConfig = {IDD_DEMUX_DIALOG,         IDR_GALVORN_ICON,
 const ToolAboutInfo kAbout = {IDD_TOOL_ABOUT, IDR_GALVORN_ICON,  IDC_ABOUT_ICON, IDC_ABOUT_VERSION,
                               "Jun 11 1999",  IDS_PROGRAM_TITLE, IDB_LOGO_MASK,  IDB_LOGO_IMAGE};
 
+// What a file that is not multiplexed is, by the kind found.
+const WrongKindText kNotMultiplexedTexts[] = {
+    {kWrongKindVid1, IDS_MPEG1_VIDEO}, {kWrongKindAud1, IDS_MPEG1_AUDIO},
+    {kWrongKindVid2, IDS_MPEG2_VIDEO}, {kWrongKindAud2, IDS_MPEG2_AUDIO},
+    {kWrongKindAc3, IDS_AC3},          {kWrongKindTra2, IDS_TRANSPORT},
+};
+
 }  // namespace
 
 int DemuxSelectionOfMode(int mode) {
@@ -67,36 +74,11 @@ void CDemuxDlg::BuildInsertDialog(InsertDialogSpec& spec) {
 }
 
 BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
-  uint32_t kind = kStreamUndetermined;
-  UINT message = IDS_NOT_IDENTIFIED;
-  if (IdentifyStreamKind(path, &kind)) {
-    switch (kind) {
-      case kStreamMpeg1System:
-      case kStreamVideoCd:
-      case kStreamMpeg2Program:
-        return TRUE;
-      case kStreamMpeg1Video:
-        message = IDS_MPEG1_VIDEO;
-        break;
-      case kStreamMpeg1Audio:
-        message = IDS_MPEG1_AUDIO;
-        break;
-      case kStreamMpeg2Video:
-        message = IDS_MPEG2_VIDEO;
-        break;
-      case kStreamMpeg2Audio:
-        message = IDS_MPEG2_AUDIO;
-        break;
-      case kStreamAc3:
-        message = IDS_AC3;
-        break;
-      case kStreamMpeg2Transport:
-        message = IDS_TRANSPORT;
-        break;
-      default:
-        break;
-    }
-  }
+  uint32_t kind = kStreamUndetermined;  // kept when the file cannot be identified
+  IdentifyStreamKind(path, &kind);
+  if (IsPackBasedKind(kind)) return TRUE;
+  const UINT message =
+      TextOfWrongKind(kNotMultiplexedTexts, WrongKindResult(kind), IDS_NOT_IDENTIFIED);
   ShowMessage(TextWithPath(message, path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, message);
   return FALSE;
 }

@@ -191,11 +191,13 @@ TEST_F(Brastow, OpenDialogsStartFromTheStoredKind) {
       {true, "15", 0, "Ac3SourceDir"},
       {true, "11", 0, "Aud2SourceDir"},
       {true, "7", kAudioAud1, "Aud1SourceDir"},
+      {true, "257", kAudioAud1, "Aud1SourceDir"},
       {false, nullptr, kVideoVid2, "Vid2SourceDir"},
       {false, "4", kVideoVcd1, "Vcd1SourceDir"},
       {false, "14", 0, "Tra2SourceDir"},
       {false, "1", 0, "Vid2SourceDir"},
       {false, "20", kVideoVid2, "Vid2SourceDir"},
+      {false, "16", kVideoVid2, "Vid2SourceDir"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.audio ? "audio " : "video ") + (c.stored ? c.stored : "-"));
