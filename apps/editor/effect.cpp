@@ -147,9 +147,8 @@ CTitleEffect::CTitleEffect() {
   m_needsLastPicture = 0;
 }
 
-// The dialog and the drawing of titles come with the titling dialog.
+// The dialog comes with the titling dialog; Render is in title_render.cpp.
 int CTitleEffect::Edit(CDibImage*, uint32_t, uint32_t) { return 0; }
-int CTitleEffect::Render(CDibImage*, CDibImage*, uint32_t) { return 0; }
 
 void CTitleEffect::WriteData(CEffectSink& out) const {
   Put<uint32_t>(out, m_parameter);
