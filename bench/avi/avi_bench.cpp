@@ -3,6 +3,7 @@
 // audio stream (--audio) through AVIFile; neither option: both. --stream N
 // picks stream N of the file, else the first video and the first audio
 // stream. --bgr OUT writes each picture as bottom-up BGR rows, unpadded.
+// A failure prints its error line; a failed run leaves no picture file.
 // After the pictures, up to 500 are stretched with DrawDib to 352x288.
 // Last line: frames=F audio_samples=A seconds=S (S: the reads alone).
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "bench/avi/bgr_rows.h"
+#include "bench/support/bench_output.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "platform/framework/dc.h"
 #include "platform/vfw/vfw.h"
 
@@ -61,6 +64,20 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
+// The suite's code for a failed AVIFileOpen.
+uint16_t OpenErrorCode(HRESULT r) {
+  switch (r) {
+    case AVIERR_FILEOPEN:
+      return kErrorFileOpen;
+    case AVIERR_FILEREAD:
+      return kErrorFileRead;
+    case AVIERR_MEMORY:
+      return kErrorAllocation;
+    default:
+      return kErrorNotRecognised;
+  }
+}
+
 PAVISTREAM Stream(PAVIFILE file, DWORD type, int number) {
   PAVISTREAM s = nullptr;
   if (number >= 0) {
@@ -106,35 +123,36 @@ int main(int argc, char** argv) {
   Options o = Parse(argc, argv);
   AVIFileInit();
   PAVIFILE file = nullptr;
+  if (o.bgr != nullptr && OutputIsAnInput(o.bgr, {o.path})) return BenchFail(kErrorFileOpen, o.bgr);
   HRESULT r = AVIFileOpen(&file, o.path, OF_READ, nullptr);
-  if (r != AVIERR_OK)
-    Fail(std::string("cannot open ") + o.path +
-         (r == AVIERR_MEMORY ? ": out of memory" : ": not a readable AVI file"));
+  if (r != AVIERR_OK) return BenchFail(OpenErrorCode(r), o.path);
   PAVISTREAM video = o.frames ? Stream(file, streamtypeVIDEO, o.stream) : nullptr;
   PAVISTREAM audio = o.audio ? Stream(file, streamtypeAUDIO, o.stream) : nullptr;
-  if (video == nullptr && audio == nullptr) Fail("no stream to read");
+  if (video == nullptr && audio == nullptr) return BenchFail(kErrorNothingSelected, o.path);
   Clock::duration reading{};
   long long frames = 0, samples = 0;
 
   if (video != nullptr) {
     PGETFRAME g = AVIStreamGetFrameOpen(video, nullptr);
-    if (g == nullptr) Fail("the video stream cannot be decompressed");
-    FILE* out = nullptr;
-    if (o.bgr != nullptr && (out = std::fopen(o.bgr, "wb")) == nullptr)
-      Fail(std::string("cannot write ") + o.bgr);
+    if (g == nullptr) return BenchFail(kErrorPictureDecode, o.path);
+    BenchOutput out(o.bgr != nullptr ? o.bgr : "");
+    if (o.bgr != nullptr && !out.Open()) return BenchFail(out.Error(), o.bgr);
     std::vector<uint8_t> rows;
     LONG count = AVIStreamLength(video);
     for (LONG i = 0; i < count; ++i, ++frames) {
       auto t = Clock::now();
       auto* dib = static_cast<const BITMAPINFOHEADER*>(AVIStreamGetFrame(g, i));
       reading += Clock::now() - t;
-      if (dib == nullptr) Fail("picture " + std::to_string(i) + " unreadable");
-      if (out != nullptr) {
+      if (dib == nullptr) {
+        std::printf("picture %ld\n", long(i));
+        return BenchFail(kErrorPictureDecode, o.path);
+      }
+      if (o.bgr != nullptr) {
         DibToBgrRows(dib, rows);
-        if (std::fwrite(rows.data(), 1, rows.size(), out) != rows.size()) Fail("write failed");
+        if (!out.Write(rows.data(), rows.size())) return BenchFail(out.Error(), o.bgr);
       }
     }
-    if (out != nullptr && std::fclose(out) != 0) Fail("write failed");
+    if (o.bgr != nullptr && !out.Commit()) return BenchFail(out.Error(), o.bgr);
     std::printf("drawdib frames_per_second=%.1f\n", DrawDibRate(g, count));
     AVIStreamGetFrameClose(g);
     AVIStreamRelease(video);
@@ -149,7 +167,10 @@ int main(int argc, char** argv) {
       HRESULT e = AVIStreamRead(audio, start + pos, length - pos, buffer.data(),
                                 (LONG)buffer.size(), &bytes, &got);
       reading += Clock::now() - t;
-      if (e != AVIERR_OK || got <= 0) Fail("audio unreadable at sample " + std::to_string(pos));
+      if (e != AVIERR_OK || got <= 0) {
+        std::printf("audio sample %ld\n", long(pos));
+        return BenchFail(kErrorFileRead, o.path);
+      }
       pos += got;
       samples += got;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/bench_output.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.plain) setenv("TESBA_NO_MMX", "1", 1);
+  for (const std::string& out : {o.yuv, o.bgr})
+    if (OutputIsAnInput(out, {o.path})) return BenchFail(kErrorFileOpen, out);
   InitVideoDecoder();
   HGLOBAL descriptor = OpenRead(o.path.c_str(), 0, kStreamUndetermined);
   if (!descriptor) return BenchFail(LibraryLastError, o.path);

@@ -55,8 +55,10 @@ std::vector<std::string> g_outputs;
   Exit();
 }
 
-// A failure with one of the suite's codes, about the file at path.
-[[noreturn]] void Fail(uint16_t code, const std::string& path) {
+// A failure with one of the suite's codes, about the file at path; why, when
+// given, goes before it.
+[[noreturn]] void Fail(uint16_t code, const std::string& path, const std::string& why = {}) {
+  if (!why.empty()) fprintf(stderr, "encode_bench: %s: %s\n", path.c_str(), why.c_str());
   BenchFail(code, path);
   Exit();
 }
@@ -225,7 +227,8 @@ class Encoder {
         m_format(MakeFormat(h, o)),
         m_record(MakeRecord(o.mpeg1)) {
     if (m_format.frameRateCode == 0) {
-      Fail("unknown frame rate " + std::to_string(h.rateNum) + ":" + std::to_string(h.rateDen));
+      Fail(kErrorFormatUnreadable, o.input,
+           "unknown frame rate " + std::to_string(h.rateNum) + ":" + std::to_string(h.rateDen));
     }
     m_pw = (h.width + 15) & ~15;
     m_ph = (h.height + 15) & ~15;
@@ -233,7 +236,7 @@ class Encoder {
     m_area.resize(
         std::max<size_t>(1400u * macroblocks + 4096, 3u * m_format.vbvBufferSizeValue * 1024u) +
         4096);
-    if (!AllocateEncoderWorkBuffers(m_pw, m_ph, &m_buffers)) Fail("out of memory");
+    if (!AllocateEncoderWorkBuffers(m_pw, m_ph, &m_buffers)) Fail(kErrorAllocation, {});
     m_rate = static_cast<float>(static_cast<double>(h.rateNum) / h.rateDen);
     if (o.target > 0) {
       m_budget = std::make_unique<PictureBudget>(o.target, o.gop, o.bframes,
@@ -348,7 +351,7 @@ class Encoder {
   }
   Picture NewPicture() {
     Picture p(new CPictureBuffer(kPictureFormat420, m_pw, m_ph));
-    if (!p->y) Fail("out of memory");
+    if (!p->y) Fail(kErrorAllocation, {});
     return p;
   }
 
@@ -380,9 +383,11 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // a full file limit becomes a failed write
   FILE* in = fopen(o.input, "rb");
   if (!in) Fail(kErrorFileOpen, o.input);
+  for (const char* output : {o.output, o.recon})
+    if (output && OutputIsAnInput(output, {o.input})) Fail(kErrorFileOpen, output);
   Y4mReader reader;
   std::string error;
-  if (!reader.Open(in, &error)) Fail(std::string(o.input) + ": " + error);
+  if (!reader.Open(in, &error)) Fail(kErrorFormatUnreadable, o.input, error);
   const Y4mHeader& h = reader.Header();
   Output out{fopen(o.output, "wb"), o.output};
   if (!out.file) Fail(kErrorFileOpen, o.output);
@@ -399,10 +404,10 @@ int main(int argc, char** argv) {
     Encoder encoder(o, h, out, recon);
     std::vector<uint8_t> planes, next;
     int got = reader.ReadFrame(&planes, &error);
-    if (got < 0) Fail(std::string(o.input) + ": " + error);
+    if (got < 0) Fail(kErrorFileRead, o.input, error);
     for (int n = 0; got > 0; ++n) {
       const int following = reader.ReadFrame(&next, &error);
-      if (following < 0) Fail(std::string(o.input) + ": " + error);
+      if (following < 0) Fail(kErrorFileRead, o.input, error);
       Picture p = encoder.NewPicture();
       FillPadded(planes, h.width, h.height, *p);
       encoder.Add(std::move(p), n, following == 0);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_output.h"
 #include "libs/audioenc/selvane.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 namespace {
 
@@ -80,13 +82,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (OutputIsAnInput(outPath, {argv[1]})) return BenchFail(kErrorFileOpen, outPath);
   FILE* in = std::fopen(argv[1], "rb");
   int channels = 0;
   unsigned rate = 0;
   uint64_t total = 0;
-  if (!in || !OpenWav(in, channels, rate, total)) {
-    std::fprintf(stderr, "cannot read 16-bit PCM WAV %s\n", argv[1]);
-    return 1;
+  if (!in) return BenchFail(kErrorFileOpen, argv[1]);
+  if (!OpenWav(in, channels, rate, total)) {
+    std::fprintf(stderr, "selvane_bench: not a 16-bit PCM WAV file\n");
+    return BenchFail(kErrorFormatUnreadable, argv[1]);
   }
   if (outHz == 0) outHz = rate;
   const int outMode = mode == "joint" ? 1 : mode == "dual" ? 2 : mode == "mono" ? 3 : 0;
@@ -102,11 +106,8 @@ int main(int argc, char** argv) {
   MpegAudSetCopyright(0);
   MpegAudSetErrorProtection(crc);
 
-  FILE* out = nullptr;
-  if (!outPath.empty() && !(out = std::fopen(outPath.c_str(), "wb"))) {
-    std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
-    return 1;
-  }
+  BenchOutput out(outPath);
+  if (!outPath.empty() && !out.Open()) return BenchFail(out.Error(), outPath);
   const size_t perFrame = static_cast<size_t>(layer == 1 ? 384 : 1152) * (rate / outHz) * channels;
   const uint64_t frames = (total + perFrame - 1) / perFrame;
   std::vector<short> pcm(perFrame);
@@ -126,10 +127,8 @@ int main(int argc, char** argv) {
       status = 1;
       break;
     }
-    if (out &&
-        std::fwrite(frame.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-      std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
-      status = 1;
+    if (!outPath.empty() && !out.Write(frame.data(), static_cast<size_t>(n))) {
+      status = BenchFail(out.Error(), outPath);
       break;
     }
     bytes += static_cast<uint64_t>(n);
@@ -139,10 +138,8 @@ int main(int argc, char** argv) {
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   MpegAudCompressCloseDLL();
   std::fclose(in);
-  if (out && std::fclose(out) != 0) {
-    std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
-    status = 1;
-  }
+  if (status == 0 && !outPath.empty() && !out.Commit()) status = BenchFail(out.Error(), outPath);
+  if (status != 0) return status;
   std::printf("frames=%llu bytes=%llu seconds=%.3f\n", static_cast<unsigned long long>(written),
               static_cast<unsigned long long>(bytes), seconds);
   return status;

@@ -7,11 +7,18 @@
 
 #include "mpeglib/access/mpeg_error_texts.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "platform/win32/file_identity.h"
 
 int BenchFail(uint16_t code, const std::string& path) {
   std::printf("%s\n", MpegErrorLine(code, path).c_str());
   std::fflush(stdout);
   return 1;
+}
+
+bool OutputIsAnInput(const std::string& out, std::initializer_list<std::string> inputs) {
+  for (const std::string& in : inputs)
+    if (!out.empty() && SameFile(out.c_str(), in.c_str())) return true;
+  return false;
 }
 
 void BenchKeepRunningPastFileLimit() { std::signal(SIGXFSZ, SIG_IGN); }

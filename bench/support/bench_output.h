@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 // Prints the failure line of code for path (none when empty); returns 1, the
 // exit status of a failed run.
 int BenchFail(uint16_t code, const std::string& path = {});
+
+// True when out is one of the inputs, whatever name, relative form or link
+// leads to it; checked before any output is created.
+bool OutputIsAnInput(const std::string& out, std::initializer_list<std::string> inputs);
 
 // A file size limit (ulimit -f) makes writes fail instead of ending the run.
 void BenchKeepRunningPastFileLimit();
