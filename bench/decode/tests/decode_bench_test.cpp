@@ -224,4 +224,46 @@ TEST(DecodeBenchErrors, FourTwoTwoPictureFailsWithItsCode) {
   }
 }
 
+// Two streams of different sizes joined with cat: the pictures of the first
+// come out at its size, the first picture of the second ends the run with
+// 1282, and a failed run leaves no output.
+TEST(DecodeBenchErrors, APictureSizeChangeEndsTheRunWithItsCode) {
+  TempDir dir;
+  struct Case {
+    const char* first;
+    const char* second;
+    Size size;
+    int firstPictures;
+  } cases[] = {
+      {"m2v_progressive.m2v", "decoder/m2v_350x250_options.m2v", {176, 144}, 15},
+      {"decoder/m2v_350x250_options.m2v", "m2v_progressive.m2v", {350, 250}, 12},
+  };
+  for (const Case& c : cases) {
+    const std::string joined = dir.File("joined.m2v");
+    ASSERT_EQ(std::system(
+                  ("cat '" + Fixture(c.first) + "' '" + Fixture(c.second) + "' > '" + joined + "'")
+                      .c_str()),
+              0);
+    for (const char* flag : {"--yuv", "--bgr"}) {
+      const std::string what = std::string(c.first) + " + " + c.second + " " + flag;
+      const std::string out = dir.File("out");
+      int status;
+      const std::string all =
+          RunCommand("'" + Bench() + "' '" + joined + "' " + flag + " '" + out + "' 2>&1", &status);
+      EXPECT_NE(status, 0) << what;
+      EXPECT_NE(all.find("picture " + std::to_string(c.firstPictures) + "\n"), std::string::npos)
+          << what << ": " << all;
+      EXPECT_NE(all.find("error=1282 PictureDecode: "), std::string::npos) << what << ": " << all;
+      EXPECT_EQ(access(out.c_str(), F_OK), -1) << what << ": a partial output is left";
+      const std::string count = "--count " + std::to_string(c.firstPictures);
+      const size_t bytes =
+          std::string(flag) == "--yuv" ? c.size.Frame() : size_t(c.size.width * c.size.height * 3);
+      RunCommand("'" + Bench() + "' '" + joined + "' " + count + " " + flag + " '" + out + "'",
+                 &status);
+      EXPECT_EQ(status, 0) << what;
+      EXPECT_EQ(ReadFile(out).size(), bytes * size_t(c.firstPictures)) << what;
+    }
+  }
+}
+
 }  // namespace

@@ -126,7 +126,8 @@ bool EnsureBuffers(VideoDecoderContext* c, const VideoFormatRecord& f) {
     fits = fits && b != nullptr && b->y != nullptr && b->width >= w && b->height >= h;
   }
   if (fits) return true;
-  // A larger picture (a later sequence header): new buffers, references lost.
+  // More macroblock rows (a later sequence header that is not progressive):
+  // new buffers, references lost.
   for (int slot : {kSlotCurrent, kSlotSecond, kSlotFirst}) {
     DeletePictureBuffer(ContextSlotBuffer(c, slot));
     ContextSlotBuffer(c, slot) = CreatePictureBuffer(kPictureFormat420, w, h);
@@ -161,7 +162,17 @@ int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* c,
   for (uint32_t k = uint32_t(start); k <= r; ++k) {
     const CodedPictureRecord rec = source.Record(k);
     if (k < r && rec.type == kPictureB) continue;
-    if (!source.FormatFor(k, format)) return 0;
+    // The stream keeps the picture size of its format: a picture under a
+    // sequence header of another size is refused, and the record keeps the
+    // header it had (which entry that is, is no longer known).
+    VideoFormatRecord inForce = *format;
+    if (!source.FormatFor(k, &inForce)) return 0;
+    if (inForce.horizontalSize != format->horizontalSize ||
+        inForce.verticalSize != format->verticalSize) {
+      c->formatEntry = 0;
+      return 0;
+    }
+    *format = inForce;
     if (format->mpeg2 && format->chromaFormat != 1) {
       *error = kErrorChromaFormat;
       return 0;

@@ -44,5 +44,7 @@ int ArrangeReferenceBuffers(const CodedPictureSource& source, VideoDecoderContex
 
 // Brings record r's picture into the current buffer. 0 with the error code
 // (1282 picture cannot be decoded, 1029 chroma format, 513 buffers) in *error.
+// A picture (or a reference of it) under a sequence header whose picture size
+// differs from format's is not decoded (1282); format keeps its size.
 int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* context,
                        VideoFormatRecord* format, uint32_t r, uint16_t* error);

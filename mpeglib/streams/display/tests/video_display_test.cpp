@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/video_format.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/streams/handles/stream_open.h"
@@ -36,9 +38,11 @@ std::string ProbeTypes(const std::string& path) {
 
 class OpenStream {
  public:
+  // A fixture's name, or an absolute path.
   explicit OpenStream(const std::string& fixture) {
     InitVideoDecoder();
-    m_descriptor = OpenRead(Fixture(fixture).c_str(), 0, kStreamUndetermined);
+    const std::string path = fixture.starts_with("/") ? fixture : Fixture(fixture);
+    m_descriptor = OpenRead(path.c_str(), 0, kStreamUndetermined);
     if (m_descriptor) m_stream = VideoStreamOpen(m_descriptor, 0);
   }
   ~OpenStream() {
@@ -157,6 +161,73 @@ TEST(DisplayDecoding, FourTwoTwoStreamOpensAndNavigatesButPicturesFail) {
     SCOPED_TRACE(name);
     ExpectFourTwoTwoStreamOpensAndNavigates(name);
   }
+}
+
+// Two streams of different picture sizes joined end to end: the stream's
+// format is the first one's, and both decoding paths give the pictures of the
+// first and refuse those of the second with 1282, in any order of requests.
+TEST(DisplayDecoding, APictureSizeChangeHasOneAnswer) {
+  struct Case {
+    const char* first;
+    const char* second;
+    uint32_t width, height, firstPictures, pictures;
+  } cases[] = {
+      {"m2v_progressive.m2v", "decoder/m2v_350x250_options.m2v", 176, 144, 15, 27},
+      {"decoder/m2v_350x250_options.m2v", "m2v_progressive.m2v", 350, 250, 12, 27},
+      {"decoder/m2v_350x250_options.m2v", "index/m2v_closed_gop.m2v", 350, 250, 12, 0},
+  };
+  char folder[] = "/tmp/size_change_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const Case& c : cases) {
+    const std::string joined = std::string(folder) + "/joined.m2v";
+    ASSERT_EQ(std::system(
+                  ("cat '" + Fixture(c.first) + "' '" + Fixture(c.second) + "' > '" + joined + "'")
+                      .c_str()),
+              0);
+    SCOPED_TRACE(std::string(c.first) + " + " + c.second);
+    OpenStream s(joined);
+    ASSERT_NE(s.stream(), 0u);
+    uint32_t info[4];
+    ASSERT_EQ(VideoGetInfo(s.stream(), info, 0), 1);
+    if (c.pictures != 0) {
+      EXPECT_EQ(info[2], c.pictures);
+    }
+    auto expectFirstSize = [&] {
+      VideoFormatRecord format{};
+      ASSERT_EQ(VideoGetFormat(s.stream(), &format), 1);
+      EXPECT_EQ(format.horizontalSize, c.width);
+      EXPECT_EQ(format.verticalSize, c.height);
+    };
+    expectFirstSize();
+    // Forwards, then backwards, then alternating between the two parts.
+    std::vector<int32_t> order;
+    for (int32_t n = 0; n < int32_t(info[2]); ++n) order.push_back(n);
+    for (int32_t n = int32_t(info[2]) - 1; n >= 0; --n) order.push_back(n);
+    for (int32_t n = 0; n < int32_t(c.firstPictures); ++n) {
+      order.push_back(n);
+      order.push_back(int32_t(info[2]) - 1 - n);
+    }
+    for (const int32_t n : order) {
+      const bool ofFirst = uint32_t(n) < c.firstPictures;
+      const CPictureBuffer* buffer = VideoDecodePictureBuffer(s.stream(), n);
+      EXPECT_EQ(buffer != nullptr, ofFirst) << "planes of picture " << n;
+      if (buffer == nullptr) {
+        EXPECT_EQ(LibraryLastError, kErrorPictureDecode) << n;
+      } else {
+        EXPECT_GE(buffer->width, c.width);
+        EXPECT_LT(buffer->width, c.width + 16);
+        EXPECT_GE(buffer->height, c.height);
+      }
+      const HGLOBAL dib = VideoDecodePicture(s.stream(), n, 0);
+      EXPECT_EQ(dib != 0, ofFirst) << "DIB of picture " << n;
+      if (dib == 0) {
+        EXPECT_EQ(LibraryLastError, kErrorPictureDecode) << n;
+      }
+      expectFirstSize();
+      if (::testing::Test::HasFailure()) break;
+    }
+  }
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 }  // namespace
