@@ -10,9 +10,10 @@
 TESBA_EXPORT int MPEG2PSToTSFile(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
 // Multiplexes at most one video and one audio stream (the locked-for-use
 // stream blocks of opened streams) into a transport stream of the same
-// layout. Delays in ms may be null. 1 on success (also when cancelled); 0
-// when a block cannot be locked or the error word is set (769 streams that
-// cannot be carried, 258 the output, 260 a write, 513 memory).
+// layout. Delays in ms may be null. 1 on success (also when cancelled); else 0
+// with the error word set (769 streams that cannot be carried, 514 a block
+// that cannot be locked, 258 the output or an output that is one of the
+// inputs, 260 a write, 513 memory).
 TESBA_EXPORT int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks,
                                             HGLOBAL* audioBlocks, int* videoDelayMs,
                                             int* audioDelayMs, const char* outPath, HWND hwnd,

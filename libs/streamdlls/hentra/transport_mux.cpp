@@ -470,7 +470,9 @@ int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks, HGL
   }
   std::vector<void*> video, audio;
   int result = 0;
-  if (LockBlocks(nVideo, videoBlocks, &video) && LockBlocks(nAudio, audioBlocks, &audio)) {
+  if (!LockBlocks(nVideo, videoBlocks, &video) || !LockBlocks(nAudio, audioBlocks, &audio)) {
+    g_state.Fail(kErrorLock);
+  } else {
     std::vector<AudioStreamBlock*> a;
     for (void* p : audio) a.push_back(static_cast<AudioStreamBlock*>(p));
     std::vector<VideoStreamBlock*> v;
