@@ -19,10 +19,15 @@ uint32_t KindOf(HGLOBAL source) {
 
 int BenchStreams::Open(const char* videoPath, const char* audioPath) {
   videoSource = OpenRead(videoPath, kOpenRead, kStreamUndetermined);
-  audioSource = OpenRead(audioPath, kOpenRead, kStreamUndetermined);
-  if (!videoSource || !audioSource) {
+  if (!videoSource) {
     error = LibraryLastError;
-    errorPath = videoSource ? audioPath : videoPath;
+    errorPath = videoPath;
+    return 0;
+  }
+  audioSource = OpenRead(audioPath, kOpenRead, kStreamUndetermined);
+  if (!audioSource) {
+    error = LibraryLastError;
+    errorPath = audioPath;
     return 0;
   }
   video = VideoStreamOpen(videoSource, 0);

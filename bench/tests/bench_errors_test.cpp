@@ -109,4 +109,39 @@ TEST(BenchPrograms, FailedWritesGiveTheWriteCodeAndLeaveNoPartialOutput) {
   std::filesystem::remove_all(dir);
 }
 
+// Damaged inputs (cut short at several places) through the benches: a run
+// that fails always names a code, never 0.
+TEST(BenchPrograms, AFailedRunNeverGivesCodeZero) {
+  const std::string fx = TESBA_FIXTURES;
+  const std::string dir = "/tmp/tesba_bench_codes_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  const std::string audio = fx + "/mp2_ffmpeg_48k_stereo.mp2", video = fx + "/m2v_progressive.m2v";
+  const std::string out = " " + dir + "/out";
+  const char* sources[] = {"m2v_progressive.m2v", "mpeg1_system.mpg", "ps2_vob_mp2.vob",
+                           "ac3_48k_stereo.ac3", "ts_mp2_ac3.ts"};
+  for (const char* source : sources) {
+    const std::string full = fx + "/" + source;
+    const auto size = std::filesystem::file_size(full);
+    for (const int twentieths : {1, 3, 10}) {
+      const std::string in = dir + "/in" + std::filesystem::path(source).extension().string();
+      std::filesystem::copy_file(full, in, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::resize_file(in, size * twentieths / 20);
+      const std::string runs[] = {
+          "decode_bench " + in + " --yuv" + out,
+          "cut_bench " + in + out + " --video 0 --first 0 --last 30",
+          "cut_bench " + in + out + " --audio 0 --first 0 --last 30",
+          "mux_bench " + in + " " + audio + out + " --format mpeg2",
+          "mux_bench " + video + " " + in + out + " --format ts",
+      };
+      for (const std::string& r : runs) {
+        const ProgramRun run = RunProgram(r);
+        if (run.status == 0) continue;
+        EXPECT_EQ(run.output.find("error=0 "), std::string::npos) << r << "\n" << run.output;
+        EXPECT_NE(run.output.find("error="), std::string::npos) << r << "\n" << run.output;
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

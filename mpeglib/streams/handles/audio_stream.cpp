@@ -62,7 +62,7 @@ int AudioStreamClose(HGLOBAL stream) {
       LibraryLastError = kErrorLock;
       return 0;
     }
-    if (!KnownKind(block->format.audioKind)) return 0;
+    if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
     CStreamIndex::DeleteHandle(block->index);
     block->index = 0;
   }
@@ -77,7 +77,8 @@ int AudioGetFormat(HGLOBAL stream, void* out) {
     LibraryLastError = kErrorLock;
     return 0;
   }
-  if (!KnownKind(block->format.audioKind) || !out) return 0;
+  if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
+  if (!out) return FailWith(kErrorInvalid);
   std::memcpy(out, &block->format, sizeof(AudioFormatRecord));
   LibraryLastError = 0;
   return 1;
@@ -92,14 +93,14 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
       LibraryLastError = kErrorLock;
       return 0;
     }
-    if (!KnownKind(block->format.audioKind)) return 0;
+    if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
     index = block->index;
     measured = block->frameCount != kNotMeasured;
     ac3 = block->format.audioKind == kAudioKindAc3;
   }
   CStreamIndex* object = CStreamIndex::FromHandle(index);
   if (!measured && !(object && object->GetInfo())) {
-    if (ac3) LibraryLastError = kErrorNotMeasurable;
+    if (ac3 || LibraryLastError == kErrorNone) LibraryLastError = kErrorNotMeasurable;
     return 0;
   }
   BlockLock<AudioStreamBlock> block(stream);
@@ -118,7 +119,7 @@ int AudioStreamPrepare(HGLOBAL stream, uint32_t) {
     LibraryLastError = kErrorLock;
     return 0;
   }
-  return KnownKind(block->format.audioKind) ? 1 : 0;
+  return KnownKind(block->format.audioKind) ? 1 : FailWith(kErrorKindNotReadable);
 }
 
 int AudioStreamRelease(HGLOBAL stream) {
@@ -127,7 +128,7 @@ int AudioStreamRelease(HGLOBAL stream) {
     LibraryLastError = kErrorLock;
     return 0;
   }
-  if (!KnownKind(block->format.audioKind)) return 0;
+  if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
   LibraryLastError = 0;
   return 1;
 }

@@ -45,7 +45,7 @@ int VideoGetFormat(HGLOBAL stream, void* out) {
     LibraryLastError = kErrorLock;
     return 0;
   }
-  if (!out) return 0;
+  if (!out) return FailWith(kErrorInvalid);
   std::memcpy(out, &block->format, sizeof(VideoFormatRecord));
   LibraryLastError = 0;
   return 1;
@@ -65,7 +65,10 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   }
   if (!measured) {
     CStreamIndex* object = CStreamIndex::FromHandle(index);
-    if (!object || !(quick ? object->GetInfo() : object->CreateFullIndexInfo())) return 0;
+    if (!object || !(quick ? object->GetInfo() : object->CreateFullIndexInfo())) {
+      if (LibraryLastError == kErrorNone) LibraryLastError = kErrorNotMeasurable;
+      return 0;
+    }
   }
   const uint32_t dvdCheck = VobCheck(stream);
   BlockLock<VideoStreamBlock> block(stream);
