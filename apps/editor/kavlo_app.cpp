@@ -9,7 +9,7 @@
 #include "apps/editor/main_frame.h"
 #include "apps/editor/source_docs.h"
 #include "apps/editor/stream_project_doc.h"
-#include "apps/tools/common/video_codec_tables.h"
+#include "apps/common/video_codec_tables.h"
 #include "platform/framework/ui_host.h"
 
 BEGIN_MESSAGE_MAP(CKavloApp, CWinApp)

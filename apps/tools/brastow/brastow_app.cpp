@@ -2,7 +2,7 @@
 
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_dlg.h"
-#include "apps/tools/common/video_codec_tables.h"
+#include "apps/common/video_codec_tables.h"
 
 CMultiplexerApp::CMultiplexerApp() : CToolApp("Brastow") {
   AfxSetResourceTable(&kBrastowResources);

@@ -1,6 +1,6 @@
 #include "apps/tools/dorrik/dorrik_app.h"
 
-#include "apps/tools/common/video_codec_tables.h"
+#include "apps/common/video_codec_tables.h"
 #include "apps/tools/dorrik/dorrik_dlg.h"
 #include "apps/tools/dorrik/dorrik_resources.h"
 

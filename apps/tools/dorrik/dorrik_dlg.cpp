@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "apps/common/app_utilities.h"
-#include "apps/tools/common/stream_kind.h"
+#include "apps/common/stream_kind.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/dorrik/dorrik_resources.h"
 #include "apps/tools/dorrik/program_remux.h"

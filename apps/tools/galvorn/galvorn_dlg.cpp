@@ -5,7 +5,7 @@
 #include "apps/common/app_utilities.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/galvorn/galvorn_resources.h"
-#include "apps/tools/common/stream_kind.h"
+#include "apps/common/stream_kind.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 

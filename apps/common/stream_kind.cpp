@@ -1,4 +1,4 @@
-#include "apps/tools/common/stream_kind.h"
+#include "apps/common/stream_kind.h"
 
 #include "mpeglib/streams/handles/stream_open.h"
 
