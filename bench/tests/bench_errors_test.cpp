@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/fixtures.h"
+
 namespace {
 
 struct ProgramRun {
@@ -31,7 +33,7 @@ ProgramRun RunProgram(const std::string& arguments, bool inBin = true) {
 }
 
 TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
-  const std::string fx = TESBA_FIXTURES;
+  const std::string fx = FixtureFolder();
   const std::string missing = "/nonexistent/tesba";
   const std::string cases[] = {
       "avi_bench " + missing + "/in.avi",

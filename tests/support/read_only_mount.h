@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/fixtures.h"
+
 namespace test_support {
 
 // Result when the mount cannot be made on this machine.
@@ -43,8 +45,9 @@ inline bool EnterMountNamespace() {
 // value, or kNoReadOnlyMount.
 template <class Check>
 int RunOnReadOnlyMount(Check check) {
-  char folder[] = "/tmp/tesba_ro_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return kNoReadOnlyMount;
+  const ScratchFolder scratch("tesba_ro");
+  if (!scratch.ok()) return kNoReadOnlyMount;
+  const char* folder = scratch.path().c_str();
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -57,7 +60,6 @@ int RunOnReadOnlyMount(Check check) {
   }
   int status = 0;
   const bool waited = child > 0 && waitpid(child, &status, 0) == child;
-  rmdir(folder);
   if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) == 100) return kNoReadOnlyMount;
   return WEXITSTATUS(status);
 }

@@ -21,15 +21,12 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
+#include "tests/support/fixtures.h"
 
 namespace stream_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-inline std::string Fixture(const std::string& name) {
-  return std::string(TESBA_FIXTURES) + "/" + name;
-}
 
 inline Bytes ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -40,24 +37,6 @@ inline void WriteAll(const std::string& path, const Bytes& data) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
-
-// A fresh folder for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tesba_conv_XXXXXX").string();
-    m_path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
 
 inline bool HaveTool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;

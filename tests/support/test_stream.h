@@ -14,6 +14,7 @@
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/handles/stream_open.h"
 #include "platform/win32/win32.h"
+#include "tests/support/fixtures.h"
 
 class TestStream {
  public:
@@ -53,10 +54,6 @@ class TestStream {
   HANDLE m_file = 0;
   HGLOBAL m_descriptor = 0;
 };
-
-inline std::string Fixture(const std::string& name) {
-  return std::string(TESBA_FIXTURES) + "/" + name;
-}
 
 inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::vector<uint8_t> bytes;

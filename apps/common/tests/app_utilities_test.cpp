@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/read_only_mount.h"
 
 namespace fs = std::filesystem;
@@ -23,21 +24,17 @@ const ResourceTable kResources = {kStrings, 1, nullptr, 0, nullptr, 0, nullptr, 
 class AppUtilities : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tesba_apputil_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = m_scratch.path();
     setenv("TESBA_WINDIR", dir.c_str(), 1);
     AfxSetResourceTable(&kResources);
   }
-  void TearDown() override {
-    SetExtensionDefaults(ExtensionDefaults::Editor);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { SetExtensionDefaults(ExtensionDefaults::Editor); }
   std::string Ini(const char* key) {
     char buf[64] = {};
     GetPrivateProfileStringA("Default Extensions", key, "<none>", buf, sizeof buf, "Sample.ini");
     return buf;
   }
+  ScratchFolder m_scratch{"tesba_apputil"};
   fs::path dir;
 };
 

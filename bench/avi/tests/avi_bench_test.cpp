@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+
 namespace {
 
-const std::string kDir = std::string(TESBA_FIXTURES) + "/avi/";
+const std::string kDir = Fixture("avi/");
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

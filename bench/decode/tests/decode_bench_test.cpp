@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
 std::string Bench() { return std::string(TESBA_BIN_DIR) + "/decode_bench"; }
 bool HaveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0; }
 
@@ -35,19 +36,6 @@ std::string RunCommand(const std::string& command, int* status) {
   *status = pipe ? pclose(pipe) : -1;
   return out;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/decode_bench_testXXXXXX";
-    m_path = mkdtemp(name) ? name : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 // Bench output for the arguments, or empty on failure.
 Bytes BenchOutput(const std::string& fixture, const std::string& args, const std::string& out,
@@ -144,19 +132,19 @@ class DecodeBench : public ::testing::TestWithParam<const char*> {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     m_size = ProbeSize(GetParam());
     ASSERT_GT(m_size.width, 0);
-    m_yuv = BenchOutput(GetParam(), "", m_dir.File("all.yuv"));
+    m_yuv = BenchOutput(GetParam(), "", m_dir / "all.yuv");
     ASSERT_EQ(m_yuv.size() % m_size.Frame(), 0u);
   }
   long Pictures() const { return long(m_yuv.size() / m_size.Frame()); }
 
-  TempDir m_dir;
+  ScratchFolder m_dir{"decode_bench_test"};
   Size m_size;
   Bytes m_yuv;
 };
 
 TEST_P(DecodeBench, PlanesMatchFfmpeg) {
   int status;
-  const std::string ref = m_dir.File("ffmpeg.yuv");
+  const std::string ref = m_dir / "ffmpeg.yuv";
   RunCommand("ffmpeg -v error -i '" + Fixture(GetParam()) +
                  "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + ref + "'",
              &status);
@@ -178,13 +166,13 @@ TEST_P(DecodeBench, PlanesMatchFfmpeg) {
 }
 
 TEST_P(DecodeBench, PlainKernelsGiveTheSamePlanes) {
-  EXPECT_TRUE(BenchOutput(GetParam(), "--plain", m_dir.File("plain.yuv")) == m_yuv);
+  EXPECT_TRUE(BenchOutput(GetParam(), "--plain", m_dir / "plain.yuv") == m_yuv);
 }
 
 TEST_P(DecodeBench, SinglePicturesEqualTheSequentialDecode) {
   for (long n = 0; n < Pictures(); ++n) {
-    const Bytes one = BenchOutput(GetParam(), "--first " + std::to_string(n) + " --count 1",
-                                  m_dir.File("one.yuv"));
+    const Bytes one =
+        BenchOutput(GetParam(), "--first " + std::to_string(n) + " --count 1", m_dir / "one.yuv");
     ASSERT_EQ(one.size(), m_size.Frame()) << "picture " << n;
     EXPECT_TRUE(std::equal(one.begin(), one.end(), m_yuv.begin() + long(m_size.Frame()) * n))
         << "picture " << n;
@@ -192,7 +180,7 @@ TEST_P(DecodeBench, SinglePicturesEqualTheSequentialDecode) {
 }
 
 TEST_P(DecodeBench, PicturesAreTheConversionOfThePlanes) {
-  const Bytes bgr = BenchOutput(GetParam(), "", m_dir.File("all.bgr"), "--bgr");
+  const Bytes bgr = BenchOutput(GetParam(), "", m_dir / "all.bgr", "--bgr");
   EXPECT_TRUE(bgr == ReferenceBgr(m_yuv, m_size));
 }
 
@@ -214,11 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(DecodeBenchErrors, FourTwoTwoPictureFailsWithItsCode) {
-  TempDir dir;
+  ScratchFolder dir("decode_bench_test");
   for (const char* name : {"decoder/m2v_422.m2v", "decoder/m2v_422_profile.m2v"}) {
     int status;
     const std::string out = RunCommand(
-        "'" + Bench() + "' '" + Fixture(name) + "' --yuv '" + dir.File("x.yuv") + "'", &status);
+        "'" + Bench() + "' '" + Fixture(name) + "' --yuv '" + (dir / "x.yuv") + "'", &status);
     EXPECT_NE(status, 0) << name;
     EXPECT_NE(out.find("error=1029"), std::string::npos) << name << ": " << out;
   }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "bench/encode/tests/yuv_compare.h"
 #include "bench/encode/y4m_reader.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -38,11 +40,11 @@ ShellResult Shell(const std::string& command) {
   return r;
 }
 
-std::string g_sources;  // sources, made once per build tree
-std::string g_dir;      // outputs of this run
+std::string g_sources;               // sources, made once per build tree
+std::optional<ScratchFolder> g_dir;  // outputs of this run
 
 std::string Source(const std::string& name) { return g_sources + "/" + name; }
-std::string Path(const std::string& name) { return g_dir + "/" + name; }
+std::string Path(const std::string& name) { return *g_dir / name; }
 std::string Bench() { return std::string(TESBA_BIN_DIR) + "/encode_bench"; }
 
 // Makes the sources once: into a folder of their own, renamed into place, so
@@ -50,13 +52,12 @@ std::string Bench() { return std::string(TESBA_BIN_DIR) + "/encode_bench"; }
 void MakeSources() {
   g_sources = std::string(TESBA_BIN_DIR) + "/../encode_sources";
   if (access((g_sources + "/done").c_str(), F_OK) == 0) return;
-  char pattern[] = "/tmp/encode_sources_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string fresh = pattern;
+  const ScratchFolder folder("encode_sources");
+  const std::string& fresh = folder.path();
   const ShellResult r =
       Shell(std::string(TESBA_SOURCE_DIR) + "/tests/fixtures/make-encode.sh " + fresh);
   ASSERT_EQ(r.status, 0) << r.out;
-  Shell("touch " + fresh + "/done && mv -T " + fresh + " " + g_sources + " || rm -rf " + fresh);
+  Shell("touch " + fresh + "/done && mv -T " + fresh + " " + g_sources);
   ASSERT_EQ(access((g_sources + "/done").c_str(), F_OK), 0);
 }
 
@@ -64,11 +65,9 @@ class EncodeChecks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     MakeSources();
-    char pattern[] = "/tmp/encode_checks_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_dir = pattern;
+    g_dir.emplace("encode_checks");
   }
-  static void TearDownTestSuite() { Shell("rm -rf " + g_dir); }
+  static void TearDownTestSuite() { g_dir.reset(); }
 };
 
 // Source pictures of a y4m file, each w x h x 3 / 2 bytes.

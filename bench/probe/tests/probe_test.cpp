@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/fixture_expectations.h"
+#include "tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ std::map<std::string, std::string> ParseLine(const std::string& line, std::strin
 }
 
 TEST(Probe, ReportsWhatTheIndependentToolsReport) {
-  const fs::path fixtures = TESBA_FIXTURES;
+  const fs::path fixtures = FixtureFolder();
   std::string command = std::string(TESBA_BIN_DIR) + "/probe";
   int files = 0;
   for (const auto& e : fs::directory_iterator(fixtures)) {

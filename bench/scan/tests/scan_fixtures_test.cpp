@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
 #include "tests/support/ps_builder.h"
 #include "tests/support/test_stream.h"
 
@@ -45,7 +46,7 @@ int KindOf(const std::string& name) {
 
 std::vector<std::string> VideoFixtures() {
   std::vector<std::string> names;
-  if (DIR* d = opendir(TESBA_FIXTURES)) {
+  if (DIR* d = opendir(FixtureFolder().c_str())) {
     while (dirent* e = readdir(d)) {
       const std::string name = e->d_name;
       if (name[0] != '.' && KindOf(name) >= 0) names.push_back(name);

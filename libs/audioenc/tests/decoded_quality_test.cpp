@@ -9,6 +9,7 @@
 
 #include "libs/audioenc/tests/encode_helpers.h"
 #include "libs/audioenc/tests/mpa_frames.h"
+#include "tests/support/fixtures.h"
 
 using namespace selvane_test;
 
@@ -27,20 +28,6 @@ constexpr ReferenceSnr kTwolame[] = {
 
 bool HaveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0; }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/selvane_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    m_path = d ? d : "/tmp";
-  }
-  ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
 struct Decoded {
   int rc = -1;
   std::string errors;
@@ -49,7 +36,7 @@ struct Decoded {
 
 // Decodes with CRC checks on; any decoding error is reported in `errors`.
 Decoded FfmpegDecode(const std::vector<uint8_t>& stream, int channels) {
-  TempDir dir;
+  ScratchFolder dir("selvane_test");
   {
     std::ofstream f(dir / "in.mpa", std::ios::binary);
     f.write(reinterpret_cast<const char*>(stream.data()),

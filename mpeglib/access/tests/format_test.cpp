@@ -15,6 +15,7 @@
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/access/video_syntax.h"
 #include "tests/support/expected_values.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST(VideoFormat, QuantMatrixExtensionBody) {
 
 // Downloaded matrices of real streams, against the matrices handed to the encoder.
 TEST(VideoFormat, MatricesOfEncodedStreams) {
-  const std::string dir = std::string(TESBA_FIXTURES) + "/formats/";
+  const std::string dir = Fixture("formats/");
   const auto values = expected::Load(dir + "expected.txt");
   auto parse = [](const std::string& list) {
     std::vector<int> v;
@@ -486,7 +487,7 @@ TEST(MpegAudio, HeaderFieldsAndValidity) {
 TEST(MpegAudio, LowSamplingRateStreams) {
   for (const char* name : {"mp2_ffmpeg_22k_stereo.mp2", "mp2_twolame_22k_mono.mp2"}) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(TESBA_FIXTURES) + "/" + name;
+    const std::string path = Fixture(name);
     const auto values =
         expected::Load(path.substr(0, path.rfind('/')) + "/expected/" + name + ".txt");
     FILE* f = std::fopen(path.c_str(), "rb");

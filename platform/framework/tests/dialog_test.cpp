@@ -9,6 +9,7 @@
 #include "platform/framework/dc.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(FrameworkDialog, UnscriptedPromptsFail) {
 
 TEST_F(FrameworkDialog, FileDialogGivesSeveralPathsAndChangesTheFolder) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "tesba_fw_files";
-  fs::create_directories(dir);
+  const ScratchFolder scratch("tesba_fw_files");
+  const fs::path dir = scratch.path();
   char saved[MAX_PATH];
   GetCurrentDirectoryA(sizeof saved, saved);
   ScriptedHost host;
@@ -248,9 +249,8 @@ TEST_F(FrameworkDialog, FileDialogGivesSeveralPathsAndChangesTheFolder) {
 
 TEST_F(FrameworkDialog, StringsFormatAndProfileSettingsGoToTheProgramFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "tesba_fw_windir";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const ScratchFolder scratch("tesba_fw_windir");
+  const fs::path dir = scratch.path();
   setenv("TESBA_WINDIR", dir.c_str(), 1);
   CWinApp app("Sample");
   EXPECT_EQ(app.GetProfileInt("Options", "Mode", 7), 7u);

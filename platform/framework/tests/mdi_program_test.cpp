@@ -28,6 +28,7 @@
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/font_dialog.h"
 #include "platform/framework/dc.h"
+#include "tests/support/fixtures.h"
 #include "platform/framework/framework_strings.h"
 #include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
@@ -471,8 +472,7 @@ void CTextView::OnViewForm() {
 class MdiProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = ::testing::TempDir() + "mdi_program_XXXXXX";
-    ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+    m_dir = m_scratch.path();
     setenv("TESBA_WINDIR", m_dir.c_str(), 1);
     AfxSetResourceTable(&kResources);
     AfxInitToolkit();
@@ -503,6 +503,7 @@ class MdiProgram : public ::testing::Test {
     return view;
   }
 
+  ScratchFolder m_scratch{"mdi_program"};
   std::string m_dir;
   std::unique_ptr<CTestApp> m_app;
   CMDIFrameWnd* m_frame = nullptr;

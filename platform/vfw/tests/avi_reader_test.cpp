@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "platform/vfw/vfw.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-const std::string kDir = std::string(TESBA_FIXTURES) + "/avi/";
+const std::string kDir = Fixture("avi/");
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

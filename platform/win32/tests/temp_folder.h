@@ -10,25 +10,11 @@
 
 #include <gtest/gtest.h>
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/tesba_win32_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    m_path = pattern;
-    setenv("TESBA_WINDIR", m_path.c_str(), 1);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  const std::string& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+#include "tests/support/fixtures.h"
 
- private:
-  std::string m_path;
+class TempFolder : public ScratchFolder {
+ public:
+  TempFolder() : ScratchFolder("tesba_win32") { setenv("TESBA_WINDIR", path().c_str(), 1); }
 };
 
 inline void WriteText(const std::string& path, const std::string& text) {

@@ -12,8 +12,9 @@
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_dlg.h"
 #include "apps/tools/common/tests/tool_test_support.h"
-#include "tests/support/stream_test_support.h"
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/stream_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace UiDriver;
@@ -371,8 +372,8 @@ TEST_F(Brastow, PropertyLinesAndStoredFolders) {
     EXPECT_EQ(Text(d, IDC_VIDEO_VBV).rfind("VBV buffer size : ", 0), 0u);
     EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/brastow_sources.png"));
   });
-  EXPECT_EQ(Ini("Directories", "Aud1SourceDir"), std::string(TESBA_FIXTURES) + "/mux/");
-  EXPECT_EQ(Ini("Directories", "Vcd1SourceDir"), std::string(TESBA_FIXTURES) + "/");
+  EXPECT_EQ(Ini("Directories", "Aud1SourceDir"), Fixture("mux/"));
+  EXPECT_EQ(Ini("Directories", "Vcd1SourceDir"), FixtureFolder() + "/");
   EXPECT_EQ(Ini("DefaultType", "Audio"), "1");
   EXPECT_EQ(Ini("DefaultType", "Video"), "4");
 }

@@ -11,6 +11,7 @@
 #include "apps/tools/common/tool_app.h"
 #include "apps/tools/common/tool_resources.h"
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
 
 namespace fs = std::filesystem;
 using namespace UiDriver;
@@ -64,8 +65,8 @@ TEST_F(ToolSkeleton, OutputBaseNameCutsAtTheLastDot) {
 }
 
 TEST_F(ToolSkeleton, PathDialogGivesTheFolderAndMakesItCurrent) {
-  fs::path dir = fs::temp_directory_path() / ("tesba_pathdlg_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const ScratchFolder scratch("tesba_pathdlg");
+  const fs::path dir = scratch.path();
   char saved[MAX_PATH];
   GetCurrentDirectoryA(sizeof saved, saved);
   ScriptedHost host;
@@ -82,7 +83,6 @@ TEST_F(ToolSkeleton, PathDialogGivesTheFolderAndMakesItCurrent) {
   CPathDialog cancelled(nullptr, "");
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
   SetCurrentDirectoryA(saved);
-  fs::remove_all(dir);
 }
 
 // The logo goes into the 120-dpi placeholder only when both directions are at 120.

@@ -12,15 +12,15 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
 
 namespace ToolTest {
-
-inline std::string Fixture(const char* name) { return std::string(TESBA_FIXTURES) + "/" + name; }
 
 inline std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -44,8 +44,8 @@ class ToolFixture : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    root = fs::temp_directory_path() / ("tesba_" + m_program + "_" + std::to_string(getpid()));
-    fs::remove_all(root);
+    m_scratch.emplace("tesba_" + m_program);
+    root = m_scratch->path();
     fs::create_directories(root / "windir");
     for (const char* d : m_folders) fs::create_directories(root / d);
     setenv("TESBA_WINDIR", (root / "windir").c_str(), 1);
@@ -59,7 +59,7 @@ class ToolFixture : public ::testing::Test {
   }
   void TearDown() override {
     SetCurrentDirectoryA(savedDir.c_str());
-    std::filesystem::remove_all(root);
+    m_scratch.reset();
   }
 
   // Runs the program `App` with `body` acting on its main dialog, which the
@@ -81,6 +81,7 @@ class ToolFixture : public ::testing::Test {
  private:
   std::string m_program;
   std::vector<const char*> m_folders;
+  std::optional<ScratchFolder> m_scratch;
 };
 
 }  // namespace ToolTest

@@ -20,7 +20,6 @@
 namespace fs = std::filesystem;
 using namespace UiDriver;
 using ToolTest::FilesIn;
-using ToolTest::Fixture;
 
 namespace {
 
@@ -319,7 +318,7 @@ TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
   const std::string next = Fixture("ts_pes_lengths.ts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string ts = ToolTest::Fixture((std::string("tools/") + c.stem + ".ts").c_str());
+    const std::string ts = Fixture(std::string("tools/") + c.stem + ".ts");
     host.log.clear();
     fs::remove_all(root / "out");
     fs::create_directories(root / "out");

@@ -114,7 +114,7 @@ TEST(BitBufferTest, CompactAndDiscard) {
 
 class FileBitBufferTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 TEST_F(FileBitBufferTest, OpenErrors) {

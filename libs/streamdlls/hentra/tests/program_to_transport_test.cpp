@@ -68,7 +68,7 @@ Converted Convert(const std::string& in, const std::string& out, HWND hwnd = 0, 
 
 class HentraFixtureTest : public ::testing::TestWithParam<const char*> {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 // Layout, CRCs, continuity counters, and the carried PES packets.
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HentraFixtureTest, ::testing::ValuesIn(kSourc
 
 class HentraTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 TEST_F(HentraTest, PacketisesPesPaddingAndClockAsLaidOut) {

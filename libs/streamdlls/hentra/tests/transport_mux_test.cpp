@@ -25,7 +25,7 @@ int Multiplex(BenchStreams& s, const std::string& out, int* videoDelay = nullptr
 TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
   for (const Pair& pair : kPairs) {
     SCOPED_TRACE(pair.video);
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.ts";
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
@@ -68,7 +68,7 @@ TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
 
 TEST(TransportMux, DelaysMoveTheAudio) {
   for (int delay : {0, 40, 500}) {
-    TempDir dir;
+    ScratchFolder dir;
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
               1);
@@ -80,7 +80,7 @@ TEST(TransportMux, DelaysMoveTheAudio) {
 }
 
 TEST(TransportMux, RefusedBeforeTheOutputIsCreated) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s, ac3;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   ASSERT_EQ(ac3.Open(MuxFixture("vcd_1150k.m1v").c_str(), Fixture("ac3_48k_stereo.ac3").c_str()),
@@ -116,7 +116,7 @@ TEST(TransportMux, RefusedBeforeTheOutputIsCreated) {
 }
 
 TEST(TransportMux, CancelAndProgress) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   {
@@ -137,7 +137,7 @@ TEST(TransportMux, CancelAndProgress) {
 }
 
 TEST(TransportMux, WriteFailures) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   EXPECT_EQ(Multiplex(s, dir / "missing/out.ts"), 0);

@@ -136,7 +136,7 @@ int ProgramStream(const std::string& in, const std::string& out, uint16_t* error
 
 class JorvaneTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 // ffmpeg transport streams: with and without video PES lengths.
@@ -176,7 +176,7 @@ TEST_F(JorvaneTest, FfmpegStreamsMatchFfmpegExtraction) {
 // Program stream -> Hentra -> Jorvane gives back the same elementary streams.
 class JorvaneRoundTripTest : public ::testing::TestWithParam<const char*> {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 TEST_P(JorvaneRoundTripTest, ElementaryStreamsSurvive) {

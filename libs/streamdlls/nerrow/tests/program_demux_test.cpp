@@ -78,7 +78,7 @@ std::string Joined(const std::set<std::string>& s) {
 
 class NerrowFixtureTest : public ::testing::TestWithParam<FixtureCase> {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 // Our own walk of the source: the elementary files hold the payloads and
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, NerrowFixtureTest, ::testing::ValuesIn(kFixtu
 
 class NerrowTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  ScratchFolder dir;
 };
 
 TEST_F(NerrowTest, NamesAndSelections) {

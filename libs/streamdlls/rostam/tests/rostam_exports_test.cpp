@@ -10,6 +10,7 @@
 
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/index/tests/index_test_support.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -187,17 +188,14 @@ class Annex : public RostamTest {
  protected:
   void SetUp() override {
     RostamTest::SetUp();
-    char pattern[] = "/tmp/rostam_annex_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
+    m_dir = m_scratch.path();
     m_source = m_dir + "/ps2_vob_mp2.vob";
-    fs::copy_file(FixturePath("ps2_vob_mp2.vob"), m_source);
+    fs::copy_file(Fixture("ps2_vob_mp2.vob"), m_source);
     m_annex = m_dir + "/ps2_vob_mp2.M2I";
     Write();
   }
   void TearDown() override {
     SetIndexDirectory("");
-    fs::remove_all(m_dir);
     RostamTest::TearDown();
   }
 
@@ -258,6 +256,7 @@ class Annex : public RostamTest {
     CloseRead(d);
   }
 
+  ScratchFolder m_scratch{"rostam_annex"};
   std::string m_dir, m_source, m_annex;
   std::vector<PictIndexRecord> m_records;
   std::vector<SoundIndexRecord> m_frames;

@@ -10,6 +10,7 @@
 #include "mpeglib/access/reading_buffer/reading_buffer_api.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "tests/support/expected_values.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(Tulmar, ResultsAreThoseOfTheOperations) {
 TEST(Tulmar, ReadsThroughTheCallersBuffer) {
   Library lib;
   ASSERT_NE(lib.handle, nullptr);
-  const std::string path = std::string(TESBA_FIXTURES) + "/mp2_twolame_48k_joint_crc.mp2";
+  const std::string path = Fixture("mp2_twolame_48k_joint_crc.mp2");
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, 0);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -118,8 +119,8 @@ TEST(Tulmar, ReadsThroughTheCallersBuffer) {
 class FixtureDescriptor {
  public:
   explicit FixtureDescriptor(const std::string& name) {
-    m_file = CreateFileA((std::string(TESBA_FIXTURES) + "/" + name).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    m_file = CreateFileA(Fixture(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
     auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(handle));
     DWORD high = 0;
@@ -150,7 +151,7 @@ TEST(Tulmar, EveryExportWorksOnBuffersOfTheReadingBufferLibrary) {
   auto nextCode =
       reinterpret_cast<uint32_t (*)(void*, int, int)>(dlsym(lusker, "GetNextHeaderCode"));
   ASSERT_TRUE(create && destroy && nextCode);
-  const std::string expectedDir = std::string(TESBA_FIXTURES) + "/expected/";
+  const std::string expectedDir = Fixture("expected/");
 
   using VideoRead = int (*)(void*, VideoFormatRecord*);
   using MatrixRead = int (*)(void*, QuantMatrixSet*);

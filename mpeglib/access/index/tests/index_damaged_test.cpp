@@ -20,21 +20,10 @@ std::vector<size_t> GopHeaders(const std::vector<uint8_t>& d) {
 
 class DamagedInput : public TempFolderTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    char pattern[] = "/tmp/index_damaged_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_inputs = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(m_inputs);
-    TempFolderTest::TearDown();
-  }
-
   // Opens the bytes as a file and exercises its video and audio indexes.
   void Exercise(const std::vector<uint8_t>& bytes, const std::string& what) {
     SCOPED_TRACE(what);
-    const fs::path path = fs::path(m_inputs) / "input.bin";
+    const fs::path path = m_inputs / "input.bin";
     {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -85,13 +74,13 @@ class DamagedInput : public TempFolderTest {
     CloseRead(d);
   }
 
-  std::string m_inputs;
+  ScratchFolder m_inputs{"index_damaged"};
 };
 
 TEST_F(DamagedInput, CutAtEveryGopHeader) {
   for (const char* name : {"index/ps2_open_gop.vob", "index/m2v_closed_gop.m2v", "vcd_mplex.mpg",
                            "index/ps2_mp2_two_ac3.vob"}) {
-    const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+    const std::vector<uint8_t> whole = ReadFile(Fixture(name));
     for (size_t at : GopHeaders(whole))
       for (size_t cut : {at, at + 3, at + 40}) {
         if (cut >= whole.size()) continue;
@@ -105,7 +94,7 @@ TEST_F(DamagedInput, FlippedBytes) {
   std::mt19937 random(11);
   for (const char* name : {"index/m2v_open_gop.m2v", "index/ps2_closed_gop.mpg", "mpeg1_system.mpg",
                            "mp2_twolame_44k_stereo_pad.mp2", "ac3_44k_5_1.ac3"}) {
-    const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+    const std::vector<uint8_t> whole = ReadFile(Fixture(name));
     for (int round = 0; round < 12; ++round) {
       std::vector<uint8_t> bytes = whole;
       for (int k = 0; k < 8; ++k) bytes[random() % bytes.size()] ^= uint8_t(1 + random() % 255);
@@ -116,7 +105,7 @@ TEST_F(DamagedInput, FlippedBytes) {
 
 TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
   for (const char* name : {"damaged_flipped.m2v", "damaged_flipped.mp2", "damaged_truncated.mpg"})
-    Exercise(ReadFile(FixturePath(name)), name);
+    Exercise(ReadFile(Fixture(name)), name);
   std::mt19937 random(5);
   std::vector<uint8_t> noise(65536);
   for (uint8_t& b : noise) b = uint8_t(random());

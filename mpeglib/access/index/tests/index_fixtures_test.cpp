@@ -49,7 +49,7 @@ TEST_P(VideoReference, FullIndexEqualsIndependentTools) {
   }
   const std::vector<std::string> sizes = Split(Ref(name + ".sizes"), ',');
   ASSERT_EQ(sizes.size(), coded.size());
-  const std::vector<uint8_t> file = ReadFile(FixturePath(name));
+  const std::vector<uint8_t> file = ReadFile(Fixture(name));
   for (size_t k = 0; k < sizes.size(); ++k) {
     EXPECT_EQ(coded[k].size, std::stoul(sizes[k])) << "frame " << k;
     const std::vector<uint8_t> code =
@@ -149,8 +149,7 @@ TEST_P(AudioReference, FramesEqualIndependentTools) {
   if (list.empty()) return;
   const auto frames = Pairs(list);
   ASSERT_EQ(frames.size(), info[2]);
-  const std::vector<uint8_t> file =
-      multiplexed ? ReadFile(FixturePath(name)) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> file = multiplexed ? ReadFile(Fixture(name)) : std::vector<uint8_t>{};
   const size_t total = multiplexed ? videopayload::Payload(file, 0, 0, SIZE_MAX, stream).size() : 0;
   for (uint32_t k = 0; k < frames.size(); ++k) {
     SoundIndexRecord r{};
@@ -203,8 +202,7 @@ TEST_P(AudioReference, FullScanEqualsIndependentTools) {
   EXPECT_EQ(node.last, last);
   const auto walk = Pairs(Ref(key + (multiplexed ? ".eslist" : ".list")));
   ASSERT_EQ(walk.size(), frames);
-  const std::vector<uint8_t> file =
-      multiplexed ? ReadFile(FixturePath(name)) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> file = multiplexed ? ReadFile(Fixture(name)) : std::vector<uint8_t>{};
   const size_t total = multiplexed ? videopayload::Payload(file, 0, 0, SIZE_MAX, id).size() : 0;
   for (uint32_t k = 0; k < frames; ++k) {
     const SoundIndexRecord full = *reinterpret_cast<SoundIndexRecord*>(object->GetRecord(k));
@@ -228,7 +226,7 @@ TEST(FullAudioScan, EndsAtTheFirstDifferingHeader) {
   const std::string name = "mp2_ffmpeg_48k_stereo.mp2";
   const auto frames = Pairs(Ref(name + ".audio.0.list"));
   ASSERT_GT(frames.size(), 8u);
-  const std::vector<uint8_t> whole = ReadFile(FixturePath(name));
+  const std::vector<uint8_t> whole = ReadFile(Fixture(name));
   struct Case {
     const char* what;
     size_t at;  // byte to change (from the end when above the size)
@@ -241,17 +239,16 @@ TEST(FullAudioScan, EndsAtTheFirstDifferingHeader) {
       {"a stray sync inside frame 2", size_t(frames[2].first) + 100, 0xFF, uint32_t(frames.size())},
       {"nothing changed", 0, whole[0], uint32_t(frames.size())},
   };
-  char folder[] = "/tmp/full_audio_scan_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  ScratchFolder folder("full_audio_scan");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes = whole;
     bytes[c.at] = c.value;
     if (c.at == size_t(frames[2].first) + 100) bytes[c.at + 1] = 0xFD;
-    const fs::path path = fs::path(folder) / "input.mp2";
+    const std::string path = folder / "input.mp2";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    Source source(path.string());
+    Source source(path);
     ASSERT_NE(source.get(), 0u);
     Audio audio(source.get(), 0, 0);
     ASSERT_NE(audio.get(), 0u);
@@ -264,7 +261,6 @@ TEST(FullAudioScan, EndsAtTheFirstDifferingHeader) {
     EXPECT_EQ(last + 1, c.frames);
     GlobalUnlock(audio.get());
   }
-  fs::remove_all(folder);
 }
 
 std::vector<std::string> AudioKeys() {

@@ -216,8 +216,8 @@ TEST_F(IndexObject, TableEntriesReadTheFormatBack) {
 // A range scan that fails keeps what stored ranges hold: their records,
 // their sequence-header table entries, and no stored range is scanned again.
 TEST_F(IndexObject, FailedRangeScanKeepsTheStoredRanges) {
-  const fs::path path = fs::path(m_folder) / "cut.m2v";
-  fs::copy_file(FixturePath("index/m2v_open_gop.m2v"), path);
+  const fs::path path = fs::path(m_folder.path()) / "cut.m2v";
+  fs::copy_file(Fixture("index/m2v_open_gop.m2v"), path);
   {
     Source source(path.string());
     Video video(source.get(), 0);

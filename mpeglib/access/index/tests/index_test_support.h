@@ -19,12 +19,11 @@
 #include "mpeglib/streams/handles/audio_stream.h"
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/video_stream.h"
+#include "tests/support/fixtures.h"
 
 namespace indextest {
 
 namespace fs = std::filesystem;
-
-inline fs::path FixturePath(const std::string& name) { return fs::path(TESBA_FIXTURES) / name; }
 
 inline std::vector<uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,7 +33,7 @@ inline std::vector<uint8_t> ReadFile(const fs::path& path) {
 inline const std::map<std::string, std::string>& Reference() {
   static const std::map<std::string, std::string> values = [] {
     std::map<std::string, std::string> v;
-    std::ifstream in(FixturePath("index/expected.txt"));
+    std::ifstream in(Fixture("index/expected.txt"));
     std::string line;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
@@ -93,33 +92,33 @@ inline std::vector<std::pair<uint64_t, uint32_t>> Pairs(const std::string& s) {
 class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/index_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
+    ASSERT_TRUE(m_folder.ok());
     m_old = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", m_folder.c_str(), 1);
+    setenv("TMPDIR", m_folder.path().c_str(), 1);
   }
   void TearDown() override {
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(m_folder)) left.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(m_folder.path()))
+      left.push_back(e.path().filename());
     EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left[0]);
-    fs::remove_all(m_folder);
     if (m_old.empty())
       unsetenv("TMPDIR");
     else
       setenv("TMPDIR", m_old.c_str(), 1);
   }
   size_t TempFileCount() const {
-    return size_t(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+    return size_t(std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()));
   }
-  std::string m_folder;
+  ScratchFolder m_folder{"index_test"};
   std::string m_old;
 };
 
 // A source opened with OpenRead and closed at the end.
 class Source {
  public:
-  explicit Source(const std::string& name) : m_d(OpenRead(FixturePath(name).c_str(), 0, 4)) {}
+  // name: a fixture's name, or an absolute path.
+  explicit Source(const std::string& name)
+      : m_d(OpenRead((fs::path(FixtureFolder()) / name).c_str(), 0, 4)) {}
   ~Source() {
     if (m_d) CloseRead(m_d);
   }

@@ -6,10 +6,9 @@
 
 #include "elementary_stream.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "tests/support/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
 
 // A stream whose coding order is I0 P3 B1 B2 P6 B4 B5 ... (GOP of 12).
 class DecodeOrder : public ::testing::Test {

@@ -12,10 +12,9 @@
 #include "field_stream_writer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/codec/dsp/kernel_set.h"
+#include "tests/support/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
 
 bool HaveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0; }
 

@@ -25,6 +25,7 @@
 #include "mpeglib/codec/encoder/vlc_tables.h"
 #include "mpeglib/codec/encoder/video_encoder.h"
 #include "mpeglib/access/video_syntax.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -350,10 +351,8 @@ TEST_P(VlcSweep, EveryCodeDecodesToTheEncodersPictures) {
   sweep.Code(kPictureB, 1, PredictedPicture(true), b, &i, &p);
   const std::vector<uint8_t> stream = sweep.Finish();
 
-  char dir[] = "/tmp/vlc_sweep_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string in = std::string(dir) + "/sweep.mpv", out = std::string(dir) + "/dec.yuv",
-                    log = std::string(dir) + "/log.txt";
+  ScratchFolder dir("vlc_sweep");
+  const std::string in = dir / "sweep.mpv", out = dir / "dec.yuv", log = dir / "log.txt";
   FILE* f = fopen(in.c_str(), "wb");
   fwrite(stream.data(), 1, stream.size(), f);
   fclose(f);
@@ -372,7 +371,6 @@ TEST_P(VlcSweep, EveryCodeDecodesToTheEncodersPictures) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(fread(decoded.data(), 1, decoded.size(), d), decoded.size());
   fclose(d);
-  Shell(std::string("rm -rf ") + dir);
   const CPictureBuffer* display[3] = {&i, &b, &p};
   const size_t luma = static_cast<size_t>(kWidth) * kHeight, chroma = luma / 4;
   for (int k = 0; k < 3; ++k) {

@@ -12,14 +12,13 @@
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
-#include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/display/video_display.h"
+#include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/video_navigation.h"
 #include "mpeglib/streams/handles/video_stream.h"
+#include "tests/support/fixtures.h"
 
 namespace {
-
-std::string Fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
 
 // Picture types in display order, as ffprobe reports them ("" without ffprobe).
 std::string ProbeTypes(const std::string& path) {

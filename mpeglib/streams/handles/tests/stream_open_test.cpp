@@ -15,13 +15,14 @@
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/system_header.h"
 #include "tests/support/fixture_expectations.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/ps_builder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixtures = TESBA_FIXTURES;
+const fs::path kFixtures = FixtureFolder();
 
 std::vector<fs::path> StreamFixtures() {
   std::vector<fs::path> files;

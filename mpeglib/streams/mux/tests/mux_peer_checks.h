@@ -45,7 +45,7 @@ struct PairInput {
   Bytes videoBytes, audioBytes;
 };
 
-inline PairInput ElementaryInputs(const Pair& pair, const TempDir& dir) {
+inline PairInput ElementaryInputs(const Pair& pair, const ScratchFolder& dir) {
   const std::string v = MuxFixture(pair.video), a = MuxFixture(pair.audio);
   if (!std::string(pair.video).ends_with(".mpg")) return {v, a, ReadAll(v), ReadAll(a)};
   PairInput in{dir / "in.v", dir / "in.a", {}, {}};

@@ -57,7 +57,7 @@ TEST_P(MuxRunChecks, EveryFixtureCarriesBothStreamsAndKeepsTheRules) {
   for (const Pair& pair : kPairs) {
     if (videoCd && !pair.videoCd) continue;
     SCOPED_TRACE(std::string(pair.video) + " " + Name(f));
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.mpg";
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
@@ -105,7 +105,7 @@ TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Name(f)) + " " + pair.video + " " + std::to_string(c.video) + "/" +
                      std::to_string(c.audio));
-        TempDir dir;
+        ScratchFolder dir;
         BenchStreams s;
         ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
         ASSERT_EQ(Multiplex(f, s, dir / "out.mpg", 0, 0, &c.video, &c.audio), 1);
@@ -115,7 +115,7 @@ TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
 }
 
 TEST(MuxRun, LayoutOfTheFirstPacksAndTheEnd) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   ASSERT_EQ(Multiplex(Format::kMpeg1, s, dir / "m1.mpg"), 1);
@@ -185,7 +185,7 @@ TEST(MuxRun, LastPacketSizes) {
 TEST(MuxRun, ProgressAndCancel) {
   for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
     SCOPED_TRACE(Name(f));
-    TempDir dir;
+    ScratchFolder dir;
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()),
               1);
@@ -246,7 +246,7 @@ TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchFolder dir;
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture(c.video).c_str(), MuxFixture(c.audio).c_str()), 1);
     std::vector<HGLOBAL> video(c.videoCount, s.video), audio(c.audioCount, s.audio);
@@ -277,7 +277,7 @@ TEST(MuxRun, DamagedInputsEndCleanly) {
   for (const Case& c : cases) {
     for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd2}) {
       SCOPED_TRACE(std::string(c.video) + " " + Name(f));
-      TempDir dir;
+      ScratchFolder dir;
       BenchStreams s;
       ASSERT_EQ(s.Open(Fixture(c.video).c_str(), Fixture(c.audio).c_str()), 1);
       const int r = Multiplex(f, s, dir / "out.mpg");
@@ -295,7 +295,7 @@ TEST(MuxRun, DamagedInputsEndCleanly) {
 }
 
 TEST(MuxRun, StreamOfNoRateIsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   auto* a = static_cast<AudioStreamBlock*>(GlobalLock(s.audio));
@@ -307,7 +307,7 @@ TEST(MuxRun, StreamOfNoRateIsRefused) {
 }
 
 TEST(MuxRun, OutputThatNamesAnInputIsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string video = dir / "v.m1v";
   WriteAll(video, ReadAll(MuxFixture("vcd_1150k.m1v")));
   fs::create_symlink(video, dir / "link.mpg");
@@ -321,7 +321,7 @@ TEST(MuxRun, OutputThatNamesAnInputIsRefused) {
 }
 
 TEST(MuxRun, UnwritableFolderAndFailedWrites) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   EXPECT_EQ(Multiplex(Format::kMpeg1, s, dir / "missing/out.mpg"), 0);

@@ -19,7 +19,6 @@ using reencode_test::PictureHeaders;
 using reencode_test::SourceVideo;
 using reencode_test::TestOutput;
 using stream_test::ReadAll;
-using stream_test::TempDir;
 
 constexpr uint32_t kUnknown = kVbvDelayUnspecified;
 
@@ -52,8 +51,8 @@ void ExpectPicturesOfSource(const std::string& out, const SourceVideo& source, i
   if (!reencode_test::HaveFfmpeg()) return;
   EXPECT_EQ(FfmpegComplaints(out), "") << label;
   const VideoStreamBlock b = source.Block();
-  const auto want = FfmpegLuma(indextest::FixturePath(source.name).string(),
-                               b.format.horizontalSize, b.format.verticalSize);
+  const auto want =
+      FfmpegLuma(Fixture(source.name), b.format.horizontalSize, b.format.verticalSize);
   const auto got = FfmpegLuma(out, b.format.horizontalSize, b.format.verticalSize);
   ASSERT_EQ(got.size(), count) << label;
   for (size_t k = 0; k < count; ++k)
@@ -75,7 +74,7 @@ TEST_P(Head, CodesIPBWithTheirTemporalReferences) {
   const HeadCase& c = GetParam();
   const std::string label =
       std::string(c.fixture) + " " + std::to_string(c.f) + ".." + std::to_string(c.e);
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   SourceVideo source(c.fixture);
   ASSERT_NE(source.video.get(), HGLOBAL(0));
@@ -150,7 +149,7 @@ TEST_P(Tail, CodesPBFromTheLastCopiedAnchor) {
   const TailCase& c = GetParam();
   const std::string label =
       std::string(c.fixture) + " tail " + std::to_string(c.t) + ".." + std::to_string(c.l);
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   SourceVideo source(c.fixture);
   ASSERT_NE(source.video.get(), HGLOBAL(0));
@@ -226,7 +225,7 @@ TEST(Cut, PictureCodingExtensionFromTheSource) {
 // 4:2:2 pictures cannot be decoded: the head fails with 1029 and writes no
 // picture.
 TEST(Cut, FourTwoTwoSourceIsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   SourceVideo source("decoder/m2v_422.m2v");
   ASSERT_NE(source.video.get(), HGLOBAL(0));
   RangePlan plan;
@@ -243,7 +242,7 @@ TEST(Cut, FourTwoTwoSourceIsRefused) {
 // A receiver that cancels at the first report ends the head after that
 // picture with 1 and the abort flag set.
 TEST(Cut, CancelEndsTheHeadAfterTheReportedPicture) {
-  TempDir dir;
+  ScratchFolder dir;
   SourceVideo source("decoder/m1v_textured_q1.m1v");
   stream_test::ProgressWindow window;
   window.abortAt = 0;

@@ -25,7 +25,6 @@ using reencode_test::SourceVideo;
 using reencode_test::TestOutput;
 using stream_test::Bytes;
 using stream_test::ReadAll;
-using stream_test::TempDir;
 
 // A picture as rows of B, G, R bytes, top row first.
 struct Rgb {
@@ -177,7 +176,7 @@ TEST_P(Range, CodesWhatWasSuppliedInHandOutOrder) {
   const RangeCase& c = GetParam();
   const std::string label =
       std::string(c.fixture) + " " + std::to_string(c.first) + ".." + std::to_string(c.last);
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.mpg";
   SourceVideo source(c.fixture);
   ASSERT_NE(source.video.get(), HGLOBAL(0));
@@ -260,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the range (0, 6, 11), and the output index equals the one the library
 // builds when it opens the output.
 TEST(RangeHeaders, SequenceHeaderModeAndTheReopenedIndex) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m1v";
   SourceVideo source("decoder/m1v_textured_q1.m1v");
   std::vector<int32_t> handed;
@@ -346,7 +345,7 @@ void ExpectWholeGops(std::vector<std::vector<uint32_t>> gops, size_t pictures) {
 // every 12): every picture is handed out once, and in every GOP of the output
 // the temporal references are 0..n-1 in some order.
 TEST(RangeLong, EveryPictureOnceWithTemporalReferencesPerGop) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   SourceVideo source("cut/m2v_long.m2v");
   std::vector<int32_t> handed;
@@ -377,7 +376,7 @@ TEST(RangeLong, EveryPictureOnceWithTemporalReferencesPerGop) {
 // source with its own quantiser matrices (the range codes with the default
 // ones, the copies need the source's again).
 TEST(RangeInMovie, BetweenCopiedRangesOfASourceWithItsOwnMatrices) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "movie.m2v";
   SourceVideo source("cut/m2v_matrices.m2v");
   std::vector<int32_t> handed;
@@ -403,8 +402,7 @@ TEST(RangeInMovie, BetweenCopiedRangesOfASourceWithItsOwnMatrices) {
   if (!reencode_test::HaveFfmpeg()) return;
   EXPECT_EQ(FfmpegComplaints(out), "");
   const auto decoded = reencode_test::FfmpegLuma(out, 176, 144);
-  const auto original =
-      reencode_test::FfmpegLuma(indextest::FixturePath(source.name).string(), 176, 144);
+  const auto original = reencode_test::FfmpegLuma(Fixture(source.name), 176, 144);
   ASSERT_EQ(decoded.size(), 41u);
   for (size_t k = 0; k < decoded.size(); ++k) {
     const Bytes want = k < 14    ? original[k]
@@ -449,7 +447,7 @@ TEST(RangeBudget, SharesTheSourceSizesOfThePicturesAsTheyWillBeCoded) {
        {Case{"decoder/m1v_textured_q1.m1v", 4, 8, 0}, Case{"decoder/m1v_textured_q1.m1v", 0, 11, 0},
         Case{"m1v_mpeg2enc.m1v", 1, 5, 3000}, Case{"m1v_mpeg2enc.m1v", 0, 2, 0}}) {
     SourceVideo source(c.fixture);
-    const auto coded = CodedPictures(ReadAll(indextest::FixturePath(c.fixture).string()));
+    const auto coded = CodedPictures(ReadAll(Fixture(c.fixture)));
     uint64_t total = c.extra, weight = 0;
     for (int32_t n = c.first; n <= c.last; ++n) {
       uint32_t type = coded.at(n).first;
@@ -467,7 +465,7 @@ TEST(RangeBudget, SharesTheSourceSizesOfThePicturesAsTheyWillBeCoded) {
 }
 
 TEST(RangeOpen, RefusesWhatItCannotCode) {
-  TempDir dir;
+  ScratchFolder dir;
   SourceVideo chroma("decoder/m2v_422.m2v");
   TestOutput o(dir / "out.m2v", chroma);
   EXPECT_EQ(OpenReencodeRange(chroma.video.get(), o.block, 0, 2, -1), HGLOBAL(0));
@@ -488,7 +486,7 @@ TEST(RangeOpen, RefusesWhatItCannotCode) {
 
 // A supplied picture must be handed out first, once, and fit the source.
 TEST(RangePut, RefusesPicturesNotAskedForOrOfAnotherSize) {
-  TempDir dir;
+  ScratchFolder dir;
   SourceVideo source("decoder/m1v_textured_q1.m1v");
   TestOutput o(dir / "out.m1v", source);
   HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, 0, 1, -1);

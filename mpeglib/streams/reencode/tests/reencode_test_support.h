@@ -106,7 +106,7 @@ struct TestOutput {
     uint32_t r;
     PictIndexRecord p{};
     ASSERT_TRUE(GetIndexPosition(s.index, uint32_t(n), &r) && GetPictIndex(s.index, r, &p));
-    const Bytes all = stream_test::ReadAll(indextest::FixturePath(source.name).string());
+    const Bytes all = stream_test::ReadAll(Fixture(source.name));
     Bytes picture(all.begin() + RecordPosition(p), all.begin() + RecordPosition(p) + p.size);
     picture[4] = uint8_t(tr >> 2);
     picture[5] = uint8_t((picture[5] & 0x3F) | ((tr & 3) << 6));

@@ -24,7 +24,6 @@ using indextest::Source;
 using stream_test::Bytes;
 using stream_test::ProgressWindow;
 using stream_test::ReadAll;
-using stream_test::TempDir;
 
 uint32_t FrameCount(HGLOBAL audio) {
   uint32_t info[4] = {};
@@ -68,7 +67,7 @@ struct Output {
 };
 
 // Frames first..last of an elementary file, through the writer.
-Bytes CopyRange(const std::string& fixture, int32_t first, int32_t last, const TempDir& dir,
+Bytes CopyRange(const std::string& fixture, int32_t first, int32_t last, const ScratchFolder& dir,
                 uint8_t ac3, int expect = 1) {
   Source s(fixture);
   Audio a(s.get(), 0, ac3);
@@ -98,12 +97,12 @@ TEST_P(AudioWriterEs, RangesAreExactSlices) {
   const EsCase c = GetParam();
   const auto frames = Pairs(Ref(std::string(c.fixture) + ".audio.0.list"));
   ASSERT_GE(frames.size(), 4u);
-  const Bytes file = ReadAll(stream_test::Fixture(c.fixture));
+  const Bytes file = ReadAll(Fixture(c.fixture));
   const int32_t n = int32_t(frames.size());
   const std::pair<int32_t, int32_t> ranges[] = {
       {0, 0}, {1, 1}, {2, n / 2}, {n - 1, n - 1}, {0, n - 1}};
   for (auto [first, last] : ranges) {
-    TempDir dir;
+    ScratchFolder dir;
     const uint64_t from = frames[size_t(first)].first;
     const uint64_t to = frames[size_t(last)].first + frames[size_t(last)].second;
     const Bytes expected(file.begin() + long(from), file.begin() + long(to));
@@ -123,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Audio inside a program stream: the whole stream equals ffmpeg's copy, and a
 // range equals the same range of that copy.
 TEST(AudioWriter, ProgramStreamFollowsPayloads) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string es = dir / "ref.mp2";
   const Bytes reference =
-      stream_test::FfmpegExtract(stream_test::Fixture("ps2_vob_mp2.vob"), "0:a:0", "mp2", es);
+      stream_test::FfmpegExtract(Fixture("ps2_vob_mp2.vob"), "0:a:0", "mp2", es);
   ASSERT_FALSE(reference.empty());
   Source s("ps2_vob_mp2.vob");
   Audio a(s.get(), 0, 0);
@@ -142,14 +141,14 @@ TEST(AudioWriter, ProgramStreamFollowsPayloads) {
     Output o(dir / "part.mp2", s.get(), FormatOf(a.get()));
     ASSERT_EQ(WriteBlockFrames(a.get(), o.audio, 2, n - 2, 0, 0, 0), 1);
   }
-  TempDir esDir;
+  ScratchFolder esDir;
   EXPECT_EQ(ReadAll(dir / "part.mp2"), CopyRange(es, 2, n - 2, esDir, 0));
 }
 
 // Ranges appended from two calls follow each other; counts and the finished
 // length add up.
 TEST(AudioWriter, AppendsAndCounts) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("mp2_ffmpeg_48k_stereo.mp2");
   Audio a(s.get(), 0, 0);
   const int32_t n = int32_t(FrameCount(a.get()));
@@ -176,7 +175,7 @@ TEST(AudioWriter, AppendsAndCounts) {
 
 // AC-3 ranges given in milliseconds convert at 1536 samples a frame.
 TEST(AudioWriter, Ac3RangeByTime) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("ac3_48k_stereo.ac3");
   Audio a(s.get(), 0, 1);
   FrameCount(a.get());
@@ -185,14 +184,14 @@ TEST(AudioWriter, Ac3RangeByTime) {
     Output o(dir / "t.ac3", s.get(), FormatOf(a.get()));
     ASSERT_EQ(CopyAudioFrames(a.get(), o.audio, &first, &last, 0, 0, 0), 1);
   }
-  TempDir ref;
+  ScratchFolder ref;
   EXPECT_EQ(ReadAll(dir / "t.ac3"), CopyRange("ac3_48k_stereo.ac3", 5, 13, ref, 1));
 }
 
 // Refusals: ranges, formats, outputs over sources, kinds without output, the
 // 33rd stream, a full disk.
 TEST(AudioWriter, Failures) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("mp2_ffmpeg_48k_stereo.mp2");
   Audio a(s.get(), 0, 0);
   const int32_t n = int32_t(FrameCount(a.get()));
@@ -234,8 +233,8 @@ TEST(AudioWriter, Failures) {
 // A frame whose header cannot be read ends the copy with 1028; the frames
 // before it are in the file but not counted.
 TEST(AudioWriter, DamagedFrameHeader) {
-  TempDir dir;
-  Bytes data = ReadAll(stream_test::Fixture("mp2_ffmpeg_48k_stereo.mp2"));
+  ScratchFolder dir;
+  Bytes data = ReadAll(Fixture("mp2_ffmpeg_48k_stereo.mp2"));
   data[2 * 576 + 1] = 0;  // frame 2 loses its sync word
   const std::string damaged = dir / "damaged.mp2";
   stream_test::WriteAll(damaged, data);
@@ -257,9 +256,9 @@ TEST(AudioWriter, DamagedFrameHeader) {
 // No output is created over a file open as a source, whatever its name, by
 // the writers or the multiplexer; the source stays as it was.
 TEST(AudioWriter, OutputsNeverOverAnOpenSource) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string source = dir / "source.mp2";
-  const Bytes before = ReadAll(stream_test::Fixture("mp2_ffmpeg_48k_stereo.mp2"));
+  const Bytes before = ReadAll(Fixture("mp2_ffmpeg_48k_stereo.mp2"));
   stream_test::WriteAll(source, before);
   const std::string link = dir / "link.mp2";
   ASSERT_EQ(symlink(source.c_str(), link.c_str()), 0);
@@ -281,7 +280,7 @@ TEST(AudioWriter, OutputsNeverOverAnOpenSource) {
 // Progress: none for one frame; a cancel returns 1 with whole frames written
 // and the counts unchanged.
 TEST(AudioWriter, ProgressAndCancel) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("mp2_ffmpeg_48k_stereo.mp2");
   Audio a(s.get(), 0, 0);
   const int32_t n = int32_t(FrameCount(a.get()));

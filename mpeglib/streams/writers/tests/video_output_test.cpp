@@ -16,7 +16,6 @@ namespace {
 
 using indextest::Source;
 using stream_test::ReadAll;
-using stream_test::TempDir;
 
 // A bare output block over an output file, with a byte area and an index.
 struct BareOutput {
@@ -77,7 +76,7 @@ TEST(VideoOutput, VbvDelayRule) {
 // Records in coding order I P B B P B B I B: P points back to the previous
 // anchor, B to the anchor before the latest (forward) and the latest.
 TEST(VideoOutput, SavedRecordsCountReferenceDistances) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("m2v_progressive.m2v");
   BareOutput o(dir / "out.m2v", s.get());
   ASSERT_NE(o.b->index, 0u);
@@ -99,7 +98,7 @@ TEST(VideoOutput, SavedRecordsCountReferenceDistances) {
 // Emitting writes exactly the coded bytes and restarts the writer; onto a
 // full device it fails with 260 and counts nothing beyond what was written.
 TEST(VideoOutput, EmitWritesCodedBytes) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("m2v_progressive.m2v");
   {
     BareOutput o(dir / "out.bin", s.get());
@@ -122,7 +121,7 @@ TEST(VideoOutput, EmitWritesCodedBytes) {
 // A picture larger than the byte area makes it grow; the encoder bit writer
 // follows the area and emits the whole picture.
 TEST(VideoOutput, AreaGrowsForLargePictures) {
-  TempDir dir;
+  ScratchFolder dir;
   Source s("m2v_progressive.m2v");
   BareOutput o(dir / "out.bin", s.get());
   ASSERT_TRUE(EnsureOutputWriterRoom(o.writer, 10000));

@@ -29,7 +29,6 @@ namespace {
 
 using stream_test::Bytes;
 using stream_test::ReadAll;
-using stream_test::TempDir;
 
 // The re-encoding of heads and tails is built separately; rows that need it
 // are skipped until it is.
@@ -48,7 +47,7 @@ std::string ReadText(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-std::string Cut(const std::string& name) { return stream_test::Fixture("cut/" + name); }
+std::string Cut(const std::string& name) { return Fixture("cut/" + name); }
 
 // A value of cut/expected.txt (ffprobe's view of the fixtures).
 std::string Expected(const std::string& key) {
@@ -59,7 +58,7 @@ std::string Expected(const std::string& key) {
 
 // Source pictures of a fixture as an elementary stream (pack-based files
 // through ffmpeg's copy).
-Bytes SourceEs(const std::string& name, const TempDir& dir) {
+Bytes SourceEs(const std::string& name, const ScratchFolder& dir) {
   if (name.size() > 4 && name.substr(name.size() - 4) == ".mpg")
     return stream_test::FfmpegExtract(Cut(name), "0:v:0",
                                       name.rfind("mpeg1", 0) == 0 ? "mpeg1video" : "mpeg2video",
@@ -93,7 +92,7 @@ std::vector<std::string> FrameMd5(const std::string& path) {
 
 // Decoded luminance planes, in display order.
 std::vector<Bytes> LumaPlanes(const std::string& path, int width, int height,
-                              const TempDir& scratch) {
+                              const ScratchFolder& scratch) {
   // (Its decoding is checked by DecodeComplaints; here only the pictures count.)
   const Bytes raw = [&] {
     const std::string out = scratch / "luma.gray";
@@ -253,7 +252,7 @@ const SourceViews& ViewsOf(const Fixture& f) {
   static std::map<std::string, SourceViews> made;
   auto [it, fresh] = made.try_emplace(f.name);
   if (fresh) {
-    static TempDir dir;
+    static ScratchFolder dir;
     it->second.es = SourceEs(f.name, dir);
     it->second.sums = FrameMd5(Cut(f.name));
     it->second.luma = LumaPlanes(Cut(f.name), f.width, f.height, dir);
@@ -265,7 +264,7 @@ const SourceViews& ViewsOf(const Fixture& f) {
 void CheckRow(const Fixture& f, const Row& row) {
   SCOPED_TRACE(std::string(f.name) + ": " + row.what + " " + std::to_string(row.first) + ".." +
                std::to_string(row.last));
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   const Written w = WriteRange(Cut(f.name), out, row.first, row.last);
   ASSERT_EQ(w.ok, 1) << "error " << w.result.error;
@@ -490,7 +489,7 @@ TEST(VideoWriter, HeaderPlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " gop " + std::to_string(c.gop) + " mode " +
                  std::to_string(c.mode) + " dvd " + std::to_string(c.dvd));
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.m2v";
     const Written w = WriteRange(Cut(c.fixture), out, 0, 59, c.gop, c.mode, c.dvd != 0);
     ASSERT_EQ(w.ok, 1) << w.result.error;
@@ -513,7 +512,7 @@ TEST(VideoWriter, HeaderPlacement) {
 // More than 1024 pictures in one GOP: temporal_reference counts modulo 1024
 // and never reaches picture_coding_type.
 TEST(VideoWriter, TemporalReferenceWrapsInLongGops) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   const std::string types = Expected("m2v_long.m2v.types");
   ASSERT_EQ(types.size(), 1100u);
@@ -535,7 +534,7 @@ TEST(VideoWriter, TemporalReferenceWrapsInLongGops) {
 // Ranges appended from two calls follow each other: counts, duration and
 // running time codes.
 TEST(VideoWriter, AppendsRanges) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_open.m2v"));
   ASSERT_EQ(s.count, 60u);
   {
@@ -568,7 +567,7 @@ TEST(VideoWriter, AppendsRanges) {
 // class fills a missing one; matrix load flags start cleared; 16 video
 // streams at most per output file.
 TEST(VideoWriter, CreateVideoOutput) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_matrices.m2v"));
   ASSERT_TRUE(s.format.loadIntraQuantiserMatrix);
   struct Case {
@@ -618,7 +617,7 @@ TEST(VideoWriter, CreateVideoOutput) {
 // Failures return 0 with their code, never success; the source stays as it
 // was.
 TEST(VideoWriter, Failures) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string in = dir / "in.m2v";
   stream_test::WriteAll(in, ReadAll(Cut("m2v_open.m2v")));
   const Bytes before = ReadAll(in);
@@ -669,7 +668,7 @@ TEST(VideoWriter, Failures) {
 // A range after a change of bit rate does not fit the output: 1031, and the
 // output keeps what it had.
 TEST(VideoWriter, BitRateChangeIsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_joined.m2v"));
   ASSERT_EQ(s.count, 48u);
   VideoOut o(dir / "out.m2v", s);
@@ -683,7 +682,7 @@ TEST(VideoWriter, BitRateChangeIsRefused) {
 
 // 4:2:2 pictures are copied unchanged.
 TEST(VideoWriter, Copies422) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.m2v";
   const Written w = WriteRange(Cut("m2v_422.m2v"), out, 0, 9);
   ASSERT_EQ(w.ok, 1) << w.result.error;
@@ -696,7 +695,7 @@ TEST(VideoWriter, Copies422) {
 // 1 with the counts unchanged, nothing sent after it and only whole pictures
 // in the file.
 TEST(VideoWriter, ProgressAndCancel) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_open.m2v"));
   const Bytes source = ReadAll(Cut("m2v_open.m2v"));
   {
@@ -729,7 +728,7 @@ TEST(VideoWriter, ProgressAndCancel) {
 
 // A range given in milliseconds writes the pictures shown in that time.
 TEST(VideoWriter, RangeByTime) {
-  TempDir dir;
+  ScratchFolder dir;
   CutArgs a;
   a.in = Cut("m2v_open.m2v");
   a.out = dir / "time.m2v";
@@ -752,7 +751,7 @@ uint64_t OutputPosition(const Written& w, uint32_t n) {
 
 // A full disk inside a re-encoded head or tail: 0 with 260, never success.
 TEST(VideoWriter, FullDiskInHeadAndTail) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_open.m2v"));
   ASSERT_EQ(s.count, 60u);
   struct Case {
@@ -780,7 +779,7 @@ TEST(VideoWriter, FullDiskInHeadAndTail) {
 // A cancel inside the head or the tail: 1, the counts unchanged, nothing
 // sent after it, and the pictures written form a stream that decodes.
 TEST(VideoWriter, CancelInHeadAndTail) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_open.m2v"));
   struct Case {
     int32_t first, last;
@@ -813,7 +812,7 @@ TEST(VideoWriter, CancelInHeadAndTail) {
 // 4:2:2 pictures cannot be re-encoded: a range that needs it fails with
 // 1029 and counts nothing.
 TEST(VideoWriter, Reencoding422IsRefused) {
-  TempDir dir;
+  ScratchFolder dir;
   VideoSource s(Cut("m2v_422.m2v"));
   ASSERT_EQ(s.count, 24u);
   VideoOut o(dir / "out.m2v", s);
@@ -841,8 +840,8 @@ TEST(CutBench, AudioSlices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.first));
-    TempDir dir;
-    const std::string in = stream_test::Fixture(c.fixture);
+    ScratchFolder dir;
+    const std::string in = ::Fixture(c.fixture);
     std::vector<std::pair<uint64_t, uint64_t>> packets;  // position, size
     for (const std::string& line : Lines(stream_test::Capture(
              "ffprobe -v error -show_entries packet=pos,size -of csv=p=0 '" + in + "'"))) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -36,24 +38,13 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-std::string fixture(const std::string& name) { return std::string(TESBA_FIXTURES) + "/" + name; }
-
 class SevrinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/sevrin_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-    m_dat = readFile(fixture("cdxa_avseq01.dat"));
+    m_dat = readFile(Fixture("cdxa_avseq01.dat"));
     ASSERT_GT(m_dat.size(), kHeader + kSector);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-  std::string path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string path(const std::string& name) const { return m_dir / name; }
   std::string writeDat(const std::string& name, const Bytes& bytes) const {
     writeFile(path(name), bytes);
     return path(name);
@@ -63,22 +54,22 @@ class SevrinTest : public ::testing::Test {
     return dat.data() + kHeader + sector * kSector + 24;
   }
 
-  std::string m_dir;
+  ScratchFolder m_dir{"sevrin"};
   Bytes m_dat;
 };
 
 TEST_F(SevrinTest, SystemStreamEqualsReferenceExtraction) {
   const std::string out = path("out.m1c");
   ASSERT_EQ(
-      SevrinDLL_MPEG1VCDSysExtractFromFile(fixture("cdxa_avseq01.dat").c_str(), out.c_str(), 0, 0) &
+      SevrinDLL_MPEG1VCDSysExtractFromFile(Fixture("cdxa_avseq01.dat").c_str(), out.c_str(), 0, 0) &
           0xFF,
       1);
-  EXPECT_EQ(readFile(out), readFile(fixture("cdxa_avseq01_cdxa2mpeg.mpg")));
+  EXPECT_EQ(readFile(out), readFile(Fixture("cdxa_avseq01_cdxa2mpeg.mpg")));
 }
 
 TEST_F(SevrinTest, DemuxWritesSelectedStreamsUnderFixedExtensions) {
-  const Bytes audio = readFile(fixture("cdxa_avseq01_cdxa2mpeg.abs"));
-  const Bytes video = readFile(fixture("cdxa_avseq01_cdxa2mpeg.vbs"));
+  const Bytes audio = readFile(Fixture("cdxa_avseq01_cdxa2mpeg.abs"));
+  const Bytes video = readFile(Fixture("cdxa_avseq01_cdxa2mpeg.vbs"));
   struct Case {
     int selection;
     bool audio;
@@ -87,7 +78,7 @@ TEST_F(SevrinTest, DemuxWritesSelectedStreamsUnderFixedExtensions) {
   for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}}) {
     SCOPED_TRACE(c.selection);
     const std::string base = path("sel" + std::to_string(c.selection));
-    ASSERT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(fixture("cdxa_avseq01.dat").c_str(), base.c_str(),
+    ASSERT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(Fixture("cdxa_avseq01.dat").c_str(), base.c_str(),
                                               c.selection, 0, 0) &
                   0xFF,
               1);
@@ -108,7 +99,7 @@ TEST_F(SevrinTest, NamesAppendToTheWholeBaseAndLeaveBuffersAlone) {
   char input[260], base[260];
   memset(input, 'x', sizeof input);
   memset(base, 'y', sizeof base);
-  const std::string in = fixture("cdxa_avseq01.dat");
+  const std::string in = Fixture("cdxa_avseq01.dat");
   const std::string b = path("clip.part.v1");
   memcpy(input, in.c_str(), in.size() + 1);
   memcpy(base, b.c_str(), b.size() + 1);
@@ -132,7 +123,7 @@ TEST_F(SevrinTest, EmptySectorsInsideTheStreamAreKept) {
                            [](uint8_t v) { return v == 0; }));
   std::fill(sectorData(dat, inner), sectorData(dat, inner) + kData, 0);
   const std::string in = writeDat("inner.dat", dat);
-  Bytes expected = readFile(fixture("cdxa_avseq01_cdxa2mpeg.mpg"));
+  Bytes expected = readFile(Fixture("cdxa_avseq01_cdxa2mpeg.mpg"));
   size_t leading = 0;
   while (std::all_of(sectorData(dat, leading), sectorData(dat, leading) + kData,
                      [](uint8_t v) { return v == 0; })) {
@@ -172,7 +163,7 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
   };
   const std::vector<Case> cases = {
       {"empty", {}},
-      {"mpeg_not_riff", readFile(fixture("vcd_mplex.mpg"))},
+      {"mpeg_not_riff", readFile(Fixture("vcd_mplex.mpg"))},
       {"rifx", notRiff},
       {"riff_wave", wave},
       {"cut_in_sector", cutInSector},
@@ -200,7 +191,7 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
 }
 
 TEST_F(SevrinTest, RefusesBadArguments) {
-  const std::string in = fixture("cdxa_avseq01.dat");
+  const std::string in = Fixture("cdxa_avseq01.dat");
   for (int selection : {-1, 3, 256}) {
     EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), path("s").c_str(), selection, 0, 0),
               FALSE);
@@ -251,7 +242,7 @@ TEST_F(SevrinTest, ReportsPercentAndStopsWhenAsked) {
   const HWND window = CreateWindowHandle(receiverProc, nullptr);
   ASSERT_NE(window, 0u);
 
-  const std::string in = fixture("cdxa_avseq01.dat");
+  const std::string in = Fixture("cdxa_avseq01.dat");
   ASSERT_EQ(
       SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("p.m1c").c_str(), window, r.message),
       TRUE);
