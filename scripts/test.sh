@@ -2,9 +2,11 @@
 # Installs the packages, builds everything and runs every test.
 # TESBA_SANITIZE=1 builds with the address and undefined-behaviour sanitizers.
 # TESBA_FUZZ=1 also runs short fuzzing runs of the parsers first (CI does).
+# Every C++ source must already be laid out as .clang-format says.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install.sh"
+bash "$here/scripts/check_format.sh"
 jobs=$(nproc)
 if [ "${TESBA_SANITIZE:-0}" = 1 ]; then
   build="$here/build-asan"; flags=(-DTESBA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
