@@ -44,3 +44,11 @@ class ScratchFolder {
  private:
   std::string m_path;
 };
+
+// A path inside a scratch folder of this test process (made at the first call,
+// removed at exit), for tests that write a file or two: test programs that run
+// at the same time never share it.
+inline std::string ScratchPath(const std::string& name) {
+  static const ScratchFolder folder("tesba_test");
+  return folder / name;
+}

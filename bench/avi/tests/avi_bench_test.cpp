@@ -57,7 +57,7 @@ TEST(AviBench, PicturesEqualFfmpegsDecoding) {
       {"empty_chunk", 0, "frames=6 audio_samples=0"},
       {"truncated", 0, "frames=2 audio_samples=5120"},
   };
-  const std::string out = ::testing::TempDir() + "avi_bench_test.bgr";
+  const std::string out = ScratchPath("avi_bench_test.bgr");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int status = -1;

@@ -12,10 +12,11 @@
 
 #include "platform/framework/afx_archive.h"
 #include "platform/framework/afx_coll.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+std::string TempPath(const char* name) { return ScratchPath(name); }
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

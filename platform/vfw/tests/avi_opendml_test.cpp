@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/vfw/vfw.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ std::string WriteFile(Index index) {
   }
   (void)indx;
 
-  std::string path = ::testing::TempDir() + "vfw_opendml_" + std::to_string((int)index) + ".avi";
+  std::string path = ScratchPath("vfw_opendml_") + std::to_string((int)index) + ".avi";
   int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
   EXPECT_GE(fd, 0);
   EXPECT_EQ(pwrite(fd, a.b.data(), a.b.size(), 0), (ssize_t)a.b.size());

@@ -235,7 +235,7 @@ TEST(AviFile, StreamsByTypeAndNumber) {
 }
 
 TEST(AviFile, OpenErrors) {
-  const std::string tmp = ::testing::TempDir() + "vfw_open_errors.avi";
+  const std::string tmp = ScratchPath("vfw_open_errors.avi");
   std::vector<uint8_t> good = ReadAll(kDir + "rgb24_topdown.avi");
   struct Case {
     const char* what;
@@ -264,7 +264,7 @@ TEST(AviFile, OpenErrors) {
 // Every prefix of a file, and copies with bytes changed: never a crash, and
 // every picture given is whole.
 TEST(AviFile, DamagedFilesAreReadSafely) {
-  const std::string tmp = ::testing::TempDir() + "vfw_damaged.avi";
+  const std::string tmp = ScratchPath("vfw_damaged.avi");
   std::vector<uint8_t> good = ReadAll(kDir + "pcm_s16_stereo.avi");
   std::mt19937 random(7);
   auto readEverything = [&](const std::vector<uint8_t>& bytes) {

@@ -154,7 +154,7 @@ TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const auto [seed, frameB] = GetParam();
   const std::string path =
-      ::testing::TempDir() + "fields_" + std::to_string(seed) + (frameB ? "_frame_b" : "") + ".m2v";
+      ScratchPath("fields_") + std::to_string(seed) + (frameB ? "_frame_b" : "") + ".m2v";
   int skipsAfterFieldPrediction = 0;
   const std::vector<uint8_t> bytes =
       WriteFieldPictureStream(seed, frameB, &skipsAfterFieldPrediction);

@@ -7,6 +7,7 @@
 
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/streams/mux/mux_bit_writer.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(MuxBitWriter, Alignment) {
 }
 
 struct OutputFile {
-  std::string path = ::testing::TempDir() + "mux_bit_writer_out.bin";
+  std::string path = ScratchPath("mux_bit_writer_out.bin");
   HGLOBAL descriptor = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
   OutputFile() {
     auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
