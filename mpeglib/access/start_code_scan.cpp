@@ -61,8 +61,7 @@ uint32_t FindPrefixSse2(const uint8_t* data, uint32_t from, uint32_t end) {
 #endif
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) uint32_t FindPrefixAvx2(const uint8_t* data, uint32_t from,
-                                                        uint32_t end) {
+TESBA_TARGET_AVX2 uint32_t FindPrefixAvx2(const uint8_t* data, uint32_t from, uint32_t end) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   uint32_t i = from;
@@ -81,7 +80,7 @@ __attribute__((target("avx2"))) uint32_t FindPrefixAvx2(const uint8_t* data, uin
 }
 #endif
 
-using FindPrefix = uint32_t (*)(const uint8_t*, uint32_t, uint32_t);
+using FindPrefix = decltype(StartCodeKernels::findPrefix);
 
 uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state,
               FindPrefix find) {
@@ -119,25 +118,34 @@ uint32_t Scan(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* stat
   return kCodeNeedMore;
 }
 
-// The prefix search in each kernel set.
-constexpr KernelTable<FindPrefix> kFindPrefix = {
-    .plain = FindPrefixPlain,
+const StartCodeKernels kPlain = {FindPrefixPlain};
+
+StartCodeKernels Sse2Forms(StartCodeKernels k) {
 #if defined(__SSE2__)
-    .sse2 = FindPrefixSse2,
+  k.findPrefix = FindPrefixSse2;
 #endif
+  return k;
+}
+
+StartCodeKernels Avx2Forms(StartCodeKernels k) {
 #if defined(__x86_64__)
-    .avx2 = FindPrefixAvx2,
+  k.findPrefix = FindPrefixAvx2;
 #endif
-};
+  return k;
+}
 
 }  // namespace
 
+const StartCodeKernels& StartCodeKernelsOf(KernelSet set) {
+  static const KernelFamily<StartCodeKernels> family(kPlain, Sse2Forms, Avx2Forms);
+  return family.Of(set);
+}
+
 uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state) {
-  static const FindPrefix find = kFindPrefix.Active();
-  return Scan(data, index, end, state, find);
+  return Scan(data, index, end, state, StartCodeKernelsOf(ActiveKernelSet()).findPrefix);
 }
 
 uint32_t ScanStartCodeBytesKernel(KernelSet set, const uint8_t* data, uint32_t* index, uint32_t end,
                                   uint32_t* state) {
-  return Scan(data, index, end, state, kFindPrefix.For(set));
+  return Scan(data, index, end, state, StartCodeKernelsOf(set).findPrefix);
 }

@@ -17,6 +17,15 @@
 // A null state means 0 at entry and nothing kept.
 uint32_t ScanStartCodeBytes(const uint8_t* data, uint32_t* index, uint32_t end, uint32_t* state);
 
+// The scanner's kernel family.
+struct StartCodeKernels {
+  // Index of the first 00 00 01 that starts in data[from .. end - 2), or end.
+  uint32_t (*findPrefix)(const uint8_t* data, uint32_t from, uint32_t end);
+};
+
+// The table of a set the processor runs.
+const StartCodeKernels& StartCodeKernelsOf(KernelSet set);
+
 // The scan with the search of one kernel set, for tests that compare the sets;
 // ScanStartCodeBytes uses the process-wide set (ActiveKernelSet).
 uint32_t ScanStartCodeBytesKernel(KernelSet set, const uint8_t* data, uint32_t* index, uint32_t end,

@@ -1,14 +1,18 @@
 #include "mpeglib/base/kernel_set.h"
 
+#include <atomic>
+
 #include "platform/win32/win32.h"
 
 namespace {
 
 KernelSet ChooseKernelSet() {
   // The platform's packed-kernel test reads $TESBA_NO_MMX and the processor.
-  if (!CpuHasMmx()) return KernelSet::kPlain;
-  return KernelSetAvailable(KernelSet::kAvx2) ? KernelSet::kAvx2 : KernelSet::kSse2;
+  return CpuHasMmx() ? WidestKernelSet() : KernelSet::kPlain;
 }
+
+constexpr int kNotChosen = -1;
+std::atomic<int> g_active{kNotChosen};
 
 }  // namespace
 
@@ -27,9 +31,25 @@ bool KernelSetAvailable(KernelSet set) {
   }
 }
 
+KernelSet WidestKernelSet() {
+  KernelSet widest = KernelSet::kPlain;
+  for (KernelSet set : kAllKernelSets)
+    if (KernelSetAvailable(set)) widest = set;
+  return widest;
+}
+
 KernelSet ActiveKernelSet() {
-  static const KernelSet chosen = ChooseKernelSet();
-  return chosen;
+  int set = g_active.load(std::memory_order_relaxed);
+  if (set == kNotChosen) {
+    int expected = kNotChosen;
+    g_active.compare_exchange_strong(expected, static_cast<int>(ChooseKernelSet()));
+    set = g_active.load(std::memory_order_relaxed);
+  }
+  return static_cast<KernelSet>(set);
+}
+
+void SetActiveKernelSet(KernelSet set) {
+  if (KernelSetAvailable(set)) g_active.store(static_cast<int>(set), std::memory_order_relaxed);
 }
 
 const char* KernelSetName(KernelSet set) {

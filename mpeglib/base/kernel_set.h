@@ -1,11 +1,16 @@
-// The kernel sets of the library: every speed-critical kernel exists in a
-// plain form and in vector forms, and one process-wide choice selects which
-// form every call uses. The plain set is portable C++ and the reference the
-// others are tested against.
+// The kernel sets of the library. Every speed-critical kernel has a plain form
+// (portable C++, the reference) and may have vector forms. The kernels of one
+// family are a struct of function pointers with one table per set,
+// `XxxKernelsOf(set)`; ActiveKernelSet, the one selector, says which table
+// every call uses.
+//
+// Names say how a form relates to the plain one: FooSse2 and FooAvx2 give
+// FooPlain's results bit for bit; a form named Packed (FooPackedSse2) is the
+// codec's packed arithmetic, which the codec allows in place of the plain one
+// and whose results are stated beside the family.
 #pragma once
 
 #include <array>
-#include <cstddef>
 
 enum class KernelSet { kPlain = 0, kSse2 = 1, kAvx2 = 2 };
 
@@ -15,28 +20,56 @@ inline constexpr std::array<KernelSet, 3> kAllKernelSets = {KernelSet::kPlain, K
 
 // Whether this processor can run the set (the plain one always can).
 bool KernelSetAvailable(KernelSet set);
+// The widest set this processor runs.
+KernelSet WidestKernelSet();
 
-// The set every kernel uses in this process: the widest available one, or the
+// The set every kernel call uses: at first the widest available one, or the
 // plain one when $TESBA_NO_MMX=1 (the platform's packed-kernel test says no).
-// Chosen at the first call and never changed afterwards.
+// The environment is read once, at the first call.
 KernelSet ActiveKernelSet();
+// Makes an available set the active one (tests compare sets in one process).
+void SetActiveKernelSet(KernelSet set);
 
 // "plain", "sse2" or "avx2", for messages and test names.
 const char* KernelSetName(KernelSet set);
 
-// One kernel in each set. A set without its own form leaves its entry null and
-// falls back to the next narrower one, down to the plain form.
-template <class Fn>
-struct KernelTable {
-  Fn plain = nullptr;
-  Fn sse2 = nullptr;
-  Fn avx2 = nullptr;
+// Functions written with AVX2 instructions (their file is built for the base
+// processor; the selector calls them only where the processor has AVX2).
+#define TESBA_TARGET_AVX2 __attribute__((target("avx2")))
+// Helpers of such functions, inlined into them.
+#define TESBA_TARGET_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
 
-  Fn For(KernelSet set) const {
-    if (set == KernelSet::kAvx2 && avx2 != nullptr) return avx2;
-    if (set != KernelSet::kPlain && sse2 != nullptr) return sse2;
-    return plain;
+// The tables of one family. Each set's table starts as a copy of the next
+// narrower one and its forms function writes the entries it has its own form
+// of, so adding a form is one assignment in that function:
+//   MacroblockKernels MacroblockSse2Forms(MacroblockKernels k) {
+//     k.sad = SadSse2;
+//     return k;
+//   }
+template <class Kernels>
+class KernelFamily {
+ public:
+  using Forms = Kernels (*)(Kernels narrower);
+
+  KernelFamily(const Kernels& plain, Forms sse2, Forms avx2 = nullptr)
+      : m_plain(plain),
+        m_sse2(sse2 ? sse2(m_plain) : m_plain),
+        m_avx2(avx2 ? avx2(m_sse2) : m_sse2) {}
+
+  // The table of a set the processor runs.
+  const Kernels& Of(KernelSet set) const {
+    switch (set) {
+      case KernelSet::kSse2:
+        return m_sse2;
+      case KernelSet::kAvx2:
+        return m_avx2;
+      default:
+        return m_plain;
+    }
   }
-  // The form of the process-wide set.
-  Fn Active() const { return For(ActiveKernelSet()); }
+
+ private:
+  Kernels m_plain;
+  Kernels m_sse2;
+  Kernels m_avx2;
 };

@@ -16,13 +16,6 @@ int ActiveSetInFreshProcess(const char* no_mmx) {
   return static_cast<int>(ActiveKernelSet());
 }
 
-KernelSet Widest() {
-  KernelSet widest = KernelSet::kPlain;
-  for (KernelSet set : kAllKernelSets)
-    if (KernelSetAvailable(set)) widest = set;
-  return widest;
-}
-
 TEST(KernelSet, EnvironmentChoosesOncePerProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
@@ -30,8 +23,8 @@ TEST(KernelSet, EnvironmentChoosesOncePerProcess) {
     KernelSet want;
   } cases[] = {
       {"1", KernelSet::kPlain},
-      {nullptr, Widest()},
-      {"0", Widest()},
+      {nullptr, WidestKernelSet()},
+      {"0", WidestKernelSet()},
   };
   for (const Case& c : cases)
     EXPECT_EXIT(std::exit(ActiveSetInFreshProcess(c.no_mmx)),
@@ -47,16 +40,50 @@ TEST(KernelSet, ActiveSetIsAvailableAndStable) {
   unsetenv("TESBA_NO_MMX");
 }
 
-TEST(KernelSet, TableFallsBackToTheNextNarrowerForm) {
-  using Fn = int (*)();
-  const Fn plain = [] { return 0; };
-  const Fn sse2 = [] { return 1; };
-  const KernelTable<Fn> table = {.plain = plain, .sse2 = sse2};
-  EXPECT_EQ(table.For(KernelSet::kPlain)(), 0);
-  EXPECT_EQ(table.For(KernelSet::kSse2)(), 1);
-  EXPECT_EQ(table.For(KernelSet::kAvx2)(), 1);
-  const KernelTable<Fn> only_plain = {.plain = plain};
-  EXPECT_EQ(only_plain.For(KernelSet::kAvx2)(), 0);
+TEST(KernelSet, SetTakesAnAvailableSetOnly) {
+  const KernelSet chosen = ActiveKernelSet();
+  for (KernelSet set : kAllKernelSets) {
+    SetActiveKernelSet(KernelSet::kPlain);
+    SetActiveKernelSet(set);
+    EXPECT_EQ(ActiveKernelSet(), KernelSetAvailable(set) ? set : KernelSet::kPlain)
+        << KernelSetName(set);
+  }
+  SetActiveKernelSet(chosen);
+}
+
+// A family of two kernels: a set's table holds its own forms and the next
+// narrower set's elsewhere.
+struct TwoKernels {
+  int (*first)();
+  int (*second)();
+};
+
+TEST(KernelSet, FamilyTablesTakeTheNarrowerFormsTheyLack) {
+  const TwoKernels plain = {[] { return 0; }, [] { return 10; }};
+  const auto sse2 = [](TwoKernels k) {
+    k.first = [] { return 1; };
+    return k;
+  };
+  const auto avx2 = [](TwoKernels k) {
+    k.second = [] { return 12; };
+    return k;
+  };
+  struct Case {
+    KernelSet set;
+    int first, second;          // with SSE2 and AVX2 forms
+    int sse2First, sse2Second;  // with SSE2 forms only
+  } cases[] = {
+      {KernelSet::kPlain, 0, 10, 0, 10},
+      {KernelSet::kSse2, 1, 10, 1, 10},
+      {KernelSet::kAvx2, 1, 12, 1, 10},
+  };
+  const KernelFamily<TwoKernels> both(plain, sse2, avx2), sse2Only(plain, sse2);
+  for (const Case& c : cases) {
+    EXPECT_EQ(both.Of(c.set).first(), c.first) << KernelSetName(c.set);
+    EXPECT_EQ(both.Of(c.set).second(), c.second) << KernelSetName(c.set);
+    EXPECT_EQ(sse2Only.Of(c.set).first(), c.sse2First) << KernelSetName(c.set);
+    EXPECT_EQ(sse2Only.Of(c.set).second(), c.sse2Second) << KernelSetName(c.set);
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void ToRaster(const uint8_t* zigzag, uint8_t* raster) {
 }  // namespace
 
 BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord& f, bool mpeg1)
-    : m_k(ActiveKernels()), m_mpeg1(mpeg1) {
+    : m_k(DspKernelsOf(ActiveKernelSet())), m_mpeg1(mpeg1) {
   m_intraVlc = mpeg1 ? 0 : p.intraVlcFormat;
   const int precision = mpeg1 ? 0 : std::clamp(p.intraDcPrecision - 8, 0, 3);
   m_dcShift = 3 - precision;

@@ -8,7 +8,7 @@
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/decoder/video_bit_reader.h"
 #include "mpeglib/codec/dsp/codec_records.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 
 class BlockDecoder {
  public:

@@ -6,7 +6,7 @@
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/dsp/clip_table.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/mmx_present.h"
 
 CPictureBuffer*& ContextSlotBuffer(VideoDecoderContext* c, int slot) {
   return slot == kSlotCurrent ? c->current

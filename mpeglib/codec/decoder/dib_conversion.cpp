@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 
 namespace {
 constexpr UINT kMovableZeroed = 0x42;
@@ -59,7 +59,7 @@ HGLOBAL CreateDib24(uint16_t width, uint16_t height, uint8_t bitCount, uint16_t*
 
 void ConvertPictureToDibRows(const CPictureBuffer& p, uint32_t width, uint32_t height,
                              uint8_t* pixels, const uint8_t*) {
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const uint32_t rowBytes = DibRowBytes24(width), stride = p.width, cstride = p.width / 2;
   for (uint32_t j = 0; j < height / 2; ++j)
     k.convertRowPairToBgr(p.y + 2 * j * stride, p.y + (2 * j + 1) * stride, p.cb + j * cstride,

@@ -9,7 +9,7 @@
 #include "mpeglib/codec/decoder/picture_header.h"
 #include "mpeglib/codec/decoder/vlc_tables.h"
 #include "mpeglib/codec/dsp/codec_records.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 #include "mpeglib/codec/dsp/prediction.h"
 
 uint32_t MacroblockColumns(const VideoFormatRecord& f) { return (f.horizontalSize + 15) / 16; }
@@ -31,7 +31,7 @@ class PictureDecoder {
                  CVideoBitReader& reader, CPictureBuffer* current, CPictureBuffer* forward,
                  CPictureBuffer* backward, int fieldIndex, bool mpeg1)
       : m_r(reader),
-        m_k(ActiveKernels()),
+        m_k(DspKernelsOf(ActiveKernelSet())),
         m_pic(picture),
         m_mpeg1(mpeg1),
         m_current(current),

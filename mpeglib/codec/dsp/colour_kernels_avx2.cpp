@@ -5,8 +5,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#define TESBA_AVX2 __attribute__((target("avx2")))
-#define TESBA_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
+#include "mpeglib/base/kernel_set.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 struct Offsets {
   __m256i b, g, r;
 };
-TESBA_AVX2_INLINE Offsets ChromaOffsets16(const uint8_t* cb, const uint8_t* cr) {
+TESBA_TARGET_AVX2_INLINE Offsets ChromaOffsets16(const uint8_t* cb, const uint8_t* cr) {
   const __m256i c128 = _mm256_set1_epi16(128);
   const __m256i b = _mm256_sub_epi16(
       _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb))), c128);
@@ -45,7 +44,7 @@ TESBA_AVX2_INLINE Offsets ChromaOffsets16(const uint8_t* cb, const uint8_t* cr) 
 struct PixelOffsets {
   __m256i lo[3], hi[3];  // blue, green, red
 };
-TESBA_AVX2_INLINE PixelOffsets ChromaOffsets(const uint8_t* cb, const uint8_t* cr) {
+TESBA_TARGET_AVX2_INLINE PixelOffsets ChromaOffsets(const uint8_t* cb, const uint8_t* cr) {
   const Offsets o = ChromaOffsets16(cb, cr);
   const __m256i each[3] = {o.b, o.g, o.r};
   PixelOffsets p;
@@ -72,13 +71,13 @@ struct ShuffleTable {
 };
 constexpr ShuffleTable kShuffles;
 
-TESBA_AVX2_INLINE __m256i Shuffle(__m256i v, int chunk, int colour) {
+TESBA_TARGET_AVX2_INLINE __m256i Shuffle(__m256i v, int chunk, int colour) {
   return _mm256_shuffle_epi8(
       v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kShuffles.m[chunk][colour])));
 }
 
 // 32 samples of each colour (lane order: pixels 0..15, 16..31), saturated.
-TESBA_AVX2_INLINE void Emit32(const uint8_t* y, const PixelOffsets& o, uint8_t* out) {
+TESBA_TARGET_AVX2_INLINE void Emit32(const uint8_t* y, const PixelOffsets& o, uint8_t* out) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
   const __m256i lo = _mm256_unpacklo_epi8(l, zero), hi = _mm256_unpackhi_epi8(l, zero);
@@ -99,9 +98,9 @@ TESBA_AVX2_INLINE void Emit32(const uint8_t* y, const PixelOffsets& o, uint8_t* 
 
 }  // namespace
 
-TESBA_AVX2 void ConvertRowPairToBgrAvx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb,
-                                        const uint8_t* cr, int width, uint8_t* out0,
-                                        uint8_t* out1) {
+TESBA_TARGET_AVX2 void ConvertRowPairToBgrAvx2(const uint8_t* y0, const uint8_t* y1,
+                                               const uint8_t* cb, const uint8_t* cr, int width,
+                                               uint8_t* out0, uint8_t* out1) {
   int x = 0;
   for (; x + 32 <= width; x += 32) {
     const PixelOffsets o = ChromaOffsets(cb + x / 2, cr + x / 2);

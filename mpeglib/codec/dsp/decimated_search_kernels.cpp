@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeglib/base/kernel_set.h"
-
 namespace {
 
 uint32_t AddSaturate(uint32_t a, uint32_t b) { return std::min<uint32_t>(a + b, 0xFFFF); }
@@ -56,10 +54,7 @@ const DecimatedSearchKernels kPlain = {DecimateBlockPlain, SadBlockPlain, SadHal
 
 }  // namespace
 
-const DecimatedSearchKernels& PlainDecimatedSearchKernels() { return kPlain; }
-
-const DecimatedSearchKernels& ActiveDecimatedSearchKernels() {
-  static const KernelTable<const DecimatedSearchKernels*> table{&kPlain,
-                                                                &Sse2DecimatedSearchKernels()};
-  return *table.Active();
+const DecimatedSearchKernels& DecimatedSearchKernelsOf(KernelSet set) {
+  static const KernelFamily<DecimatedSearchKernels> family(kPlain, DecimatedSearchSse2Forms);
+  return family.Of(set);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/base/kernel_set.h"
+
 // The four rows of a candidate's sums: row j holds the sums at x, x + 4,
 // x + 8 and x + 12 of line y + 4 j (four consecutive values of one phase).
 using DecimatedRows = const uint16_t* const[4];
@@ -27,7 +29,7 @@ struct DecimatedSearchKernels {
                           DecimatedRows c, DecimatedRows d);
 };
 
-const DecimatedSearchKernels& PlainDecimatedSearchKernels();
-const DecimatedSearchKernels& Sse2DecimatedSearchKernels();
-// The form of the active kernel set.
-const DecimatedSearchKernels& ActiveDecimatedSearchKernels();
+// The table of a set the processor runs.
+const DecimatedSearchKernels& DecimatedSearchKernelsOf(KernelSet set);
+// The SSE2 forms written over a narrower set's table.
+DecimatedSearchKernels DecimatedSearchSse2Forms(DecimatedSearchKernels k);

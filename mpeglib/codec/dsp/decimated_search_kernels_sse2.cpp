@@ -79,9 +79,12 @@ uint32_t SadHalfPel4Sse2(const uint16_t grid[16], DecimatedRows a, DecimatedRows
   });
 }
 
-const DecimatedSearchKernels kSse2 = {DecimateBlockSse2, SadBlockSse2, SadHalfPel2Sse2,
-                                      SadHalfPel4Sse2};
-
 }  // namespace
 
-const DecimatedSearchKernels& Sse2DecimatedSearchKernels() { return kSse2; }
+DecimatedSearchKernels DecimatedSearchSse2Forms(DecimatedSearchKernels k) {
+  k.decimateBlock = DecimateBlockSse2;
+  k.sadBlock = SadBlockSse2;
+  k.sadHalfPel2 = SadHalfPel2Sse2;
+  k.sadHalfPel4 = SadHalfPel4Sse2;
+  return k;
+}

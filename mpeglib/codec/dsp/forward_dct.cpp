@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mpeglib/base/kernel_set.h"
-
 namespace {
 
 // Product tables: entry x of table k is x c_k rounded half away from zero, for
@@ -104,7 +102,7 @@ void Transpose(int32_t* b) {
 
 }  // namespace
 
-void ForwardDctPackedScalar(const int16_t* input, int32_t* output) {
+void ForwardDctPackedPlain(const int16_t* input, int32_t* output) {
   for (int i = 0; i < 64; ++i) output[i] = input[i];
   for (int col = 0; col < 8; ++col) PackedColumn(output + col);
   Transpose(output);
@@ -180,12 +178,6 @@ void ForwardDctPackedSse2(const int16_t* input, int32_t* output) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(output + 8 * k), lo[k]);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(output + 8 * k + 4), hi[k]);
   }
-}
-
-void ForwardDctPacked(const int16_t* input, int32_t* output) {
-  static const KernelTable<void (*)(const int16_t*, int32_t*)> table{ForwardDctPackedScalar,
-                                                                     ForwardDctPackedSse2};
-  table.Active()(input, output);
 }
 
 namespace {

@@ -8,18 +8,17 @@
 // multiplications by 3 and 5; its outputs carry frequency-dependent gains that
 // the packed quantisers remove (kFdctPostScale), and they come out transposed
 // (horizontal frequency u, vertical v at index 8u + v). All arithmetic is in
-// 32 bits, so no sum wraps or saturates. The scalar form is the reference of
-// the SSE2 form; the two give equal results.
+// 32 bits, so no sum wraps or saturates. The plain form is the reference of
+// the SSE2 form; the two give equal results (the encoder's PackedCodingKernels
+// choose between them).
 #pragma once
 
 #include <cstdint>
 
 void ForwardDct(const int16_t* input, int16_t* output);
 
-void ForwardDctPackedScalar(const int16_t* input, int32_t* output);
+void ForwardDctPackedPlain(const int16_t* input, int32_t* output);
 void ForwardDctPackedSse2(const int16_t* input, int32_t* output);
-// The form of the active kernel set.
-void ForwardDctPacked(const int16_t* input, int32_t* output);
 
 // Gains of the packed transform's outputs, inverted, times 32768 (32767 at DC).
 extern const int16_t kFdctPostScale[64];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mpeglib/codec/dsp/kernel_set.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"
 
 namespace idct_detail {
@@ -65,5 +64,3 @@ void InverseDctPutPlain(const int16_t* in, uint8_t* dst, int dstStride) {
   InverseDctPlain(in, samples);
   StoreBlock8Plain(samples, 8, dst, dstStride, 8);
 }
-
-void InverseDctFull(const int16_t* in, int16_t* out) { ActiveKernels().inverseDct(in, out); }

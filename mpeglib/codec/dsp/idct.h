@@ -24,8 +24,6 @@ void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride);
 void InverseDctPutPlain(const int16_t* in, uint8_t* dst, int dstStride);
 void InverseDctPutSse2(const int16_t* in, uint8_t* dst, int dstStride);
 void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride);
-// The form chosen by the kernel set (MmxPresent).
-void InverseDctFull(const int16_t* in, int16_t* out);
 
 namespace idct_detail {
 constexpr int kRowShift = 11;

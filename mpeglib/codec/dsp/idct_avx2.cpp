@@ -8,21 +8,19 @@
 
 #include <cstring>
 
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/idct_vector.h"
-
-#define TESBA_AVX2 __attribute__((target("avx2")))
-#define TESBA_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
 
 namespace {
 const idct_vector::PairWords kWords;
 
 // Lanes 0..3 of a and b interleaved in the low half, lanes 4..7 in the high.
-TESBA_AVX2_INLINE __m256i Mix(__m128i a, __m128i b) {
+TESBA_TARGET_AVX2_INLINE __m256i Mix(__m128i a, __m128i b) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(a, b)),
                                  _mm_unpackhi_epi16(a, b), 1);
 }
 
-TESBA_AVX2_INLINE __m256i Products(__m256i pairs, int32_t word) {
+TESBA_TARGET_AVX2_INLINE __m256i Products(__m256i pairs, int32_t word) {
   return _mm256_madd_epi16(pairs, _mm256_set1_epi32(word));
 }
 
@@ -30,7 +28,7 @@ TESBA_AVX2_INLINE __m256i Products(__m256i pairs, int32_t word) {
 // rounded by kShift. (Streams' coded blocks are mostly dense: leaving out
 // zero inputs as the SSE2 form does costs more here than it saves.)
 template <int kShift>
-TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
+TESBA_TARGET_AVX2_INLINE void Pass(__m128i v[8]) {
   const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
   const __m256i p02 = Mix(v[0], v[2]), p13 = Mix(v[1], v[3]);
   const __m256i p46 = Mix(v[4], v[6]), p57 = Mix(v[5], v[7]);
@@ -51,7 +49,7 @@ TESBA_AVX2_INLINE void Pass(__m128i v[8]) {
 }
 
 // The transform's rows, before the limit to -256..255.
-TESBA_AVX2_INLINE void Transform(const int16_t* in, __m128i v[8]) {
+TESBA_TARGET_AVX2_INLINE void Transform(const int16_t* in, __m128i v[8]) {
   for (int r = 0; r < 8; ++r) v[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * r));
   idct_vector::Transpose(v);  // v[u] = column u
   Pass<idct_detail::kRowShift>(v);
@@ -59,20 +57,20 @@ TESBA_AVX2_INLINE void Transform(const int16_t* in, __m128i v[8]) {
   Pass<idct_detail::kColumnShift>(v);
 }
 
-TESBA_AVX2_INLINE __m128i Load8(const uint8_t* p) {
+TESBA_TARGET_AVX2_INLINE __m128i Load8(const uint8_t* p) {
   int64_t bytes;
   std::memcpy(&bytes, p, 8);
   return _mm_cvtepu8_epi16(_mm_cvtsi64_si128(bytes));
 }
 
-TESBA_AVX2_INLINE void Store8(uint8_t* p, __m128i v) {
+TESBA_TARGET_AVX2_INLINE void Store8(uint8_t* p, __m128i v) {
   const int64_t bytes = _mm_cvtsi128_si64(_mm_packus_epi16(v, v));
   std::memcpy(p, &bytes, 8);
 }
 
 }  // namespace
 
-TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
+TESBA_TARGET_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
   __m128i v[8];
   Transform(in, v);
   const __m128i low = _mm_set1_epi16(-256), high = _mm_set1_epi16(255);
@@ -83,13 +81,13 @@ TESBA_AVX2 void InverseDctAvx2(const int16_t* in, int16_t* out) {
 
 // Limiting the residual to -256..255 first changes no sample: the sums
 // saturate and the stores clamp to 0..255.
-TESBA_AVX2 void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+TESBA_TARGET_AVX2 void InverseDctAddAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
   __m128i v[8];
   Transform(in, v);
   for (int r = 0; r < 8; ++r, dst += dstStride) Store8(dst, _mm_adds_epi16(Load8(dst), v[r]));
 }
 
-TESBA_AVX2 void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
+TESBA_TARGET_AVX2 void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride) {
   __m128i v[8];
   Transform(in, v);
   for (int r = 0; r < 8; ++r, dst += dstStride) Store8(dst, v[r]);

@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeglib/base/kernel_set.h"
-
-void FetchMacroblock(const CPictureBuffer& p, int x, int y, int16_t* out) {
-  static const KernelTable<void (*)(const CPictureBuffer&, int, int, int16_t*)> table{
-      FetchMacroblockPlain, FetchMacroblockSse2};
-  table.Active()(p, x, y, out);
-}
+namespace {
 
 void FetchMacroblockPlain(const CPictureBuffer& p, int x, int y, int16_t* out) {
   const int w = static_cast<int>(p.width), cw = w / 2;
@@ -30,8 +24,6 @@ void FetchMacroblockPlain(const CPictureBuffer& p, int x, int y, int16_t* out) {
     }
   }
 }
-
-namespace {
 
 // Copies the part of the 8x8 block at (bx, by) of a plane that lies inside it.
 void CopyClipped(const uint8_t* plane, int stride, int width, int height, int bx, int by,
@@ -85,8 +77,12 @@ void ReleaseSquaresTable() {
   }
 }
 
+void FetchMacroblock(const CPictureBuffer& p, int x, int y, int16_t* out) {
+  MacroblockKernelsOf(ActiveKernelSet()).fetch(p, x, y, out);
+}
+
 void BlocksToRaster(const int16_t* mb, int16_t* raster) {
-  ActiveMacroblockKernels().toRaster(mb, raster);
+  MacroblockKernelsOf(ActiveKernelSet()).toRaster(mb, raster);
 }
 
 namespace {
@@ -159,14 +155,13 @@ int32_t EnergyPlain(const int16_t* mb) {
   return total;
 }
 
-const MacroblockKernels kPlain = {SadPlain,      SubtractPlain, AddPlain,         AveragePlain,
-                                  ActivityPlain, EnergyPlain,   NearlyEqualPlain, ToRasterPlain};
+const MacroblockKernels kPlain = {
+    FetchMacroblockPlain, SadPlain,    SubtractPlain,    AddPlain,     AveragePlain,
+    ActivityPlain,        EnergyPlain, NearlyEqualPlain, ToRasterPlain};
 
 }  // namespace
 
-const MacroblockKernels& PlainMacroblockKernels() { return kPlain; }
-
-const MacroblockKernels& ActiveMacroblockKernels() {
-  static const KernelTable<const MacroblockKernels*> table{&kPlain, &Sse2MacroblockKernels()};
-  return *table.Active();
+const MacroblockKernels& MacroblockKernelsOf(KernelSet set) {
+  static const KernelFamily<MacroblockKernels> family(kPlain, MacroblockSse2Forms);
+  return family.Of(set);
 }

@@ -3,22 +3,19 @@
 // motion search, residual, sum and average of two macroblocks, and the two
 // texture measures (activity and energy) that drive the macroblock decisions.
 //
-// Each kernel has a plain form and a packed (SSE2) form. Where the two forms'
-// arithmetic differs (activity and energy round differently; sums saturate in
-// the packed form), each form's result is stated; the active kernel set picks
-// the form at every call.
+// The vector sets hold SSE2 forms. Most give the plain results bit for bit;
+// add, average, activity and energy are the packed arithmetic (named Packed:
+// activity and energy round differently, sums saturate), whose results are
+// stated beside each kernel.
 #pragma once
 
 #include <cstdint>
 
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 
-// Copies the macroblock at (x, y) (inside the picture) into out (384 values:
-// four luma blocks, Cb, Cr) with chroma from ((x + 1) / 2, (y + 1) / 2).
-// Both forms give the same values.
+// The fetch of the active set (MacroblockKernels::fetch).
 void FetchMacroblock(const CPictureBuffer& picture, int x, int y, int16_t* out);
-void FetchMacroblockPlain(const CPictureBuffer& picture, int x, int y, int16_t* out);
-void FetchMacroblockSse2(const CPictureBuffer& picture, int x, int y, int16_t* out);
 // The same restricted to the picture: samples outside keep out's values.
 // 0 when the macroblock lies wholly outside.
 int FetchMacroblockClipped(const CPictureBuffer* picture, int x, int y, int16_t* out);
@@ -28,11 +25,13 @@ int FetchMacroblockClipped(const CPictureBuffer* picture, int x, int y, int16_t*
 int AcquireSquaresTable();
 void ReleaseSquaresTable();
 
-// Raster row r, column c <- luma block 2 (r / 8) + c / 8, row r % 8, column c % 8
-// (the active form).
+// The luma raster of the active set (MacroblockKernels::toRaster).
 void BlocksToRaster(const int16_t* macroblock, int16_t* raster);
 
 struct MacroblockKernels {
+  // Copies the macroblock at (x, y) (inside the picture) into out (384 values:
+  // four luma blocks, Cb, Cr) with chroma from ((x + 1) / 2, (y + 1) / 2).
+  void (*fetch)(const CPictureBuffer& picture, int x, int y, int16_t* out);
   // Sum of |a - b| over n values. Packed: |a - b| as the OR of the two unsigned
   // saturating differences, summed in eight 16-bit lanes that wrap; equal to
   // the plain sum for samples 0..255 and n up to 384.
@@ -52,11 +51,11 @@ struct MacroblockKernels {
   // True when no |a - b| exceeds limit, the sum of a - b lies strictly between
   // -2n and 2n and the sum of |a - b| is at most 4n (any n >= 0; n = 0 fails).
   bool (*nearlyEqual)(const int16_t* a, const int16_t* b, int n, int limit);
-  // The luma raster of BlocksToRaster.
+  // Raster row r, column c <- luma block 2 (r / 8) + c / 8, row r % 8, column c % 8.
   void (*toRaster)(const int16_t* macroblock, int16_t* raster);
 };
 
-const MacroblockKernels& PlainMacroblockKernels();
-const MacroblockKernels& Sse2MacroblockKernels();
-// The form of the active kernel set.
-const MacroblockKernels& ActiveMacroblockKernels();
+// The table of a set the processor runs.
+const MacroblockKernels& MacroblockKernelsOf(KernelSet set);
+// The SSE2 forms written over a narrower set's table.
+MacroblockKernels MacroblockSse2Forms(MacroblockKernels k);

@@ -35,11 +35,11 @@ void SubtractSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
   for (int i = 0; i < n; i += 8) Store(out + i, _mm_sub_epi16(Load(a + i), Load(b + i)));
 }
 
-void AddSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
+void AddPackedSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
   for (int i = 0; i < n; i += 8) Store(out + i, _mm_adds_epi16(Load(a + i), Load(b + i)));
 }
 
-void AverageSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
+void AveragePackedSse2(const int16_t* a, const int16_t* b, int16_t* out, int n) {
   const __m128i one = _mm_set1_epi16(1);
   for (int i = 0; i < n; i += 8) {
     const __m128i sum = _mm_adds_epi16(_mm_adds_epi16(Load(a + i), Load(b + i)), one);
@@ -62,7 +62,7 @@ inline void BlockSums(const int16_t* block, int32_t* s, uint32_t* q) {
   *q = SumLanes32(squares);
 }
 
-int32_t ActivitySse2(const int16_t* mb) {
+int32_t ActivityPackedSse2(const int16_t* mb) {
   int32_t total = 0;
   for (int b = 0; b < 6; ++b) {
     int32_t s;
@@ -73,7 +73,7 @@ int32_t ActivitySse2(const int16_t* mb) {
   return (total + 128) >> 6;
 }
 
-int32_t EnergySse2(const int16_t* mb) {
+int32_t EnergyPackedSse2(const int16_t* mb) {
   uint32_t total = 0;
   for (int b = 0; b < 6; ++b) {
     int32_t s;
@@ -127,13 +127,6 @@ inline void FetchBlock(const uint8_t* src, int stride, int16_t* dst) {
   }
 }
 
-const MacroblockKernels kSse2 = {SadSse2,      SubtractSse2, AddSse2,         AverageSse2,
-                                 ActivitySse2, EnergySse2,   NearlyEqualSse2, ToRasterSse2};
-
-}  // namespace
-
-const MacroblockKernels& Sse2MacroblockKernels() { return kSse2; }
-
 void FetchMacroblockSse2(const CPictureBuffer& p, int x, int y, int16_t* out) {
   const int w = static_cast<int>(p.width), cw = w / 2;
   for (int b = 0; b < 4; ++b)
@@ -141,4 +134,19 @@ void FetchMacroblockSse2(const CPictureBuffer& p, int x, int y, int16_t* out) {
   const int cx = (x + 1) / 2, cy = (y + 1) / 2;
   FetchBlock(p.cb + cy * cw + cx, cw, out + 256);
   FetchBlock(p.cr + cy * cw + cx, cw, out + 320);
+}
+
+}  // namespace
+
+MacroblockKernels MacroblockSse2Forms(MacroblockKernels k) {
+  k.fetch = FetchMacroblockSse2;
+  k.sad = SadSse2;
+  k.subtract = SubtractSse2;
+  k.add = AddPackedSse2;
+  k.average = AveragePackedSse2;
+  k.activity = ActivityPackedSse2;
+  k.energy = EnergyPackedSse2;
+  k.nearlyEqual = NearlyEqualSse2;
+  k.toRaster = ToRasterSse2;
+  return k;
 }

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "mpeglib/base/kernel_set.h"
-
 namespace {
 
 // One half (8 rows from `row0`), column by column, cut at the limit.
@@ -46,9 +44,7 @@ const MotionCostKernels kPlain = {FullPelPlain, HalfPelPlain};
 
 }  // namespace
 
-const MotionCostKernels& PlainMotionCostKernels() { return kPlain; }
-
-const MotionCostKernels& ActiveMotionCostKernels() {
-  static const KernelTable<const MotionCostKernels*> table{&kPlain, &Sse2MotionCostKernels()};
-  return *table.Active();
+const MotionCostKernels& MotionCostKernelsOf(KernelSet set) {
+  static const KernelFamily<MotionCostKernels> family(kPlain, MotionCostSse2Forms);
+  return family.Of(set);
 }

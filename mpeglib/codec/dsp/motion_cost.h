@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/base/kernel_set.h"
+
 constexpr uint32_t kCostInvalid = 0xFFFFFFFF;  // candidate outside the picture
 constexpr uint32_t kCostCut = 0xFFFFFF;        // evaluation cut short by the limit
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
@@ -24,6 +26,7 @@ struct MotionCostKernels {
                       uint32_t limit);
 };
 
-const MotionCostKernels& PlainMotionCostKernels();
-const MotionCostKernels& Sse2MotionCostKernels();
-const MotionCostKernels& ActiveMotionCostKernels();
+// The table of a set the processor runs.
+const MotionCostKernels& MotionCostKernelsOf(KernelSet set);
+// The SSE2 forms written over a narrower set's table.
+MotionCostKernels MotionCostSse2Forms(MotionCostKernels k);

@@ -65,8 +65,10 @@ uint32_t HalfPelSse2(const uint8_t* ref, int stride, const uint8_t* cur, int hx,
   return (Cut(halves[0], limit) + Cut(halves[1], limit)) >> shift;
 }
 
-const MotionCostKernels kSse2 = {FullPelSse2, HalfPelSse2};
-
 }  // namespace
 
-const MotionCostKernels& Sse2MotionCostKernels() { return kSse2; }
+MotionCostKernels MotionCostSse2Forms(MotionCostKernels k) {
+  k.fullPel = FullPelSse2;
+  k.halfPel = HalfPelSse2;
+  return k;
+}

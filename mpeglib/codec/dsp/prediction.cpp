@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mpeglib/codec/dsp/clip_table.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool Is420(const CPictureBuffer& p) {
 int PredictFrame16x16(const CPictureBuffer& ref, int vx, int vy, int x, int y,
                       MacroblockBuffer* out) {
   if (!Is420(ref)) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const int w = int(ref.width), h = int(ref.height);
   FetchRegion(k, {ref.y, w, w, h}, vx, vy, x, y, 2, 16, out->Block(0), true, 0, 1);
   const int cvx = HalveTowardZero(vx), cvy = HalveTowardZero(vy);
@@ -66,7 +66,7 @@ int PredictFrame16x16(const CPictureBuffer& ref, int vx, int vy, int x, int y,
 int PredictFieldLines(const CPictureBuffer& ref, int select, int vx, int vyField, int x,
                       int fieldLine, int lines, MacroblockBuffer* out, int firstRow, int step) {
   if (!Is420(ref)) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const int w = int(ref.width), h = int(ref.height), sel = select & 1;
   FetchRegion(k, {ref.y + sel * w, 2 * w, w, h / 2}, vx, vyField, x, fieldLine, 2, lines,
               out->Block(0), true, firstRow, step);
@@ -101,7 +101,7 @@ bool StoreBlock(const DspKernels& k, const int16_t* src, int srcStride, uint8_t*
 
 int StoreMacroblockFrame(CPictureBuffer& picture, int x, int y, const MacroblockBuffer& mb) {
   if (picture.y == nullptr || picture.format < 3) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const int w = int(picture.width), h = int(picture.height);
   bool any = false;
   for (int b = 0; b < 4; ++b)
@@ -115,7 +115,7 @@ int StoreMacroblockFrame(CPictureBuffer& picture, int x, int y, const Macroblock
 int StoreMacroblockField(CPictureBuffer& picture, int x, int y, int parity,
                          const MacroblockBuffer& mb) {
   if (picture.y == nullptr || picture.format < 3) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const int w = int(picture.width), h = int(picture.height), p = parity & 1;
   const int fieldLine = y / 2, cw = w / 2;
   bool any = false;
@@ -190,7 +190,7 @@ int PredictInto(const CPictureBuffer& ref, PictureLines source, int vx, int vy, 
   if (!Is420(ref) || !Is420(dst) || ref.width < dst.width / 2) return 0;
   const Plane luma = View(dst, 0, target);
   if (x < 0 || targetLine < 0 || x + 16 > luma.width || targetLine + lines > luma.height) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   PredictPlane(k, View(ref, 0, source), luma, vx, vy, x, line, 16, lines, x, targetLine, average);
   const int cvx = HalveTowardZero(vx), cvy = HalveTowardZero(vy);
   for (int c = 1; c <= 2; ++c)

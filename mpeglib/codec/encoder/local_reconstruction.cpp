@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mpeglib/codec/dsp/idct.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 #include "mpeglib/codec/dsp/prediction.h"
 #include "mpeglib/codec/encoder/picture_analysis.h"
 #include "mpeglib/access/video_syntax.h"
@@ -59,7 +59,7 @@ int ReconstructPicture(const PictureCodingRecord& record, CPictureBuffer& pictur
                        const CPictureBuffer* forward, const CPictureBuffer* backward,
                        const EncoderWorkBuffers& b) {
   if (!b.Ready() || record.pictureStructure != kFramePicture) return 0;
-  const DspKernels& k = ActiveKernels();
+  const DspKernels& k = DspKernelsOf(ActiveKernelSet());
   const int W = static_cast<int>(picture.width), H = static_cast<int>(picture.height);
   uint32_t slot = 0, index = 0;
   for (int y = 0; y < H; y += 16) {

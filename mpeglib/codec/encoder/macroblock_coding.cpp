@@ -73,14 +73,15 @@ struct Picture {
       return QuantizeScanMacroblock(narrow, intra ? dcPrecision : 0, lists,
                                     intra ? quant.intraTable : quant.nonIntraTable, maxLevel);
     }
+    const PackedCodingKernels& k = PackedCodingKernelsOf(ActiveKernelSet());
     int cbp = 0;
     for (int b = 0; b < 6; ++b) {
       int32_t levels[64];
       if (intra) {
-        QuantizeIntraPacked(slot + 64 * b, levels, quant.intraRecip, maxLevel);
+        k.quantizeIntra(slot + 64 * b, levels, quant.intraRecip, maxLevel);
         RunLevelScanIntra(levels, lists[b]);
       } else {
-        QuantizeNonIntraPacked(slot + 64 * b, levels, quant.nonIntraRecip, maxLevel);
+        k.quantizeNonIntra(slot + 64 * b, levels, quant.nonIntraRecip, maxLevel);
         RunLevelScanNonIntra(levels, lists[b]);
         if (lists[b].count) cbp |= 32 >> b;
       }

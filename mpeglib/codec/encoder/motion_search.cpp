@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "mpeglib/codec/dsp/decimated_search_kernels.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/mmx_present.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 
 namespace {
@@ -193,7 +193,7 @@ struct GridRows {
 
 uint32_t SearchDecimated(const Search& s, const DecimatedPicture& dp, SearchPosition p,
                          SearchRange r, MotionVector* v) {
-  const DecimatedSearchKernels& k = ActiveDecimatedSearchKernels();
+  const DecimatedSearchKernels& k = DecimatedSearchKernelsOf(ActiveKernelSet());
   const int maxX = ((s.W - 16) / 16) * 16, maxY = s.H - 16;
   const int x0 = std::min(std::max(p.x - r.rx, 0), maxX), x1 = std::min(p.x + r.rx, maxX);
   const int y0 = std::min(std::max(p.y - r.ry, 0), maxY), y1 = std::min(p.y + r.ry, maxY);
@@ -263,14 +263,14 @@ void BuildDecimatedPicture(const CPictureBuffer& ref, DecimatedPicture* out) {
 
 uint32_t FullPelCost(const CPictureBuffer& ref, SearchPosition c, const uint8_t* current,
                      uint32_t limit) {
-  const Search s{ref, current, ActiveMotionCostKernels(), static_cast<int>(ref.width),
+  const Search s{ref, current, MotionCostKernelsOf(ActiveKernelSet()), static_cast<int>(ref.width),
                  static_cast<int>(ref.height)};
   return s.Full(c, limit);
 }
 
 uint32_t HalfPelCost(const CPictureBuffer& ref, SearchPosition centre, int dx, int dy,
                      const uint8_t* current, uint32_t limit) {
-  const Search s{ref, current, ActiveMotionCostKernels(), static_cast<int>(ref.width),
+  const Search s{ref, current, MotionCostKernelsOf(ActiveKernelSet()), static_cast<int>(ref.width),
                  static_cast<int>(ref.height)};
   for (int d = 0; d < 8; ++d) {
     if (kDirections[d][0] == dx && kDirections[d][1] == dy) return s.Half(centre, d, limit);
@@ -284,7 +284,7 @@ uint32_t MotionSearch(const CPictureBuffer& ref, SearchPosition p, const int16_t
   uint8_t current[256];
   for (int i = 0; i < 256; ++i)
     current[i] = static_cast<uint8_t>(std::clamp<int>(raster[i], 0, 255));
-  const Search s{ref, current, ActiveMotionCostKernels(), static_cast<int>(ref.width),
+  const Search s{ref, current, MotionCostKernelsOf(ActiveKernelSet()), static_cast<int>(ref.width),
                  static_cast<int>(ref.height)};
   if (MmxPresent && decimated) return SearchDecimated(s, *decimated, p, range, v);
   switch (mode) {

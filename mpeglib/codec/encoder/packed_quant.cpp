@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/quantise.h"
 #include "mpeglib/codec/encoder/vlc_writers.h"
@@ -61,8 +60,8 @@ inline int64_t Scaled(int32_t c, int i, int32_t r) {
 
 }  // namespace
 
-void QuantizeIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                               int maxLevel) {
+void QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                              int maxLevel) {
   for (int i = 0; i < 64; ++i) {
     int64_t t = (Scaled(in[i], i, table[i]) + 1) >> 1;
     if (i != 0) t = std::clamp<int64_t>(t, -maxLevel, maxLevel);
@@ -70,8 +69,8 @@ void QuantizeIntraPackedScalar(const int32_t* in, int32_t* out, const Reciprocal
   }
 }
 
-void QuantizeNonIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                  int maxLevel) {
+void QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                 int maxLevel) {
   for (int i = 0; i < 64; ++i) {
     int64_t t = Scaled(in[i], i, table[i]);
     if (t < 0) t += 1;
@@ -151,19 +150,23 @@ void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const Reciproca
   }
 }
 
-using QuantizeFn = void (*)(const int32_t*, int32_t*, const ReciprocalTable, int);
+namespace {
 
-void QuantizeIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                         int maxLevel) {
-  static const KernelTable<QuantizeFn> kernels{QuantizeIntraPackedScalar, QuantizeIntraPackedSse2};
-  kernels.Active()(in, out, table, maxLevel);
+const PackedCodingKernels kPlain = {ForwardDctPackedPlain, QuantizeIntraPackedPlain,
+                                    QuantizeNonIntraPackedPlain};
+
+PackedCodingKernels Sse2Forms(PackedCodingKernels k) {
+  k.forwardDct = ForwardDctPackedSse2;
+  k.quantizeIntra = QuantizeIntraPackedSse2;
+  k.quantizeNonIntra = QuantizeNonIntraPackedSse2;
+  return k;
 }
 
-void QuantizeNonIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                            int maxLevel) {
-  static const KernelTable<QuantizeFn> kernels{QuantizeNonIntraPackedScalar,
-                                               QuantizeNonIntraPackedSse2};
-  kernels.Active()(in, out, table, maxLevel);
+}  // namespace
+
+const PackedCodingKernels& PackedCodingKernelsOf(KernelSet set) {
+  static const KernelFamily<PackedCodingKernels> family(kPlain, Sse2Forms);
+  return family.Of(set);
 }
 
 namespace {

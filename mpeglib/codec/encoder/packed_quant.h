@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "mpeglib/base/kernel_set.h"
+
 // 64 reciprocals in transposed coefficient order.
 using ReciprocalTable = int32_t[64];
 
@@ -21,18 +23,28 @@ void BuildReciprocalNonIntra(ReciprocalTable table, const uint8_t zigzagWeights[
 // Each coefficient c with post-scale S and reciprocal R:
 // t = ((c S) >> 16) << 1; t = (t R) >> 16; intra: (t + 1) >> 1 (nearest);
 // non-intra: t + 1 when t < 0 (toward zero). The intra DC is not limited.
-void QuantizeIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                               int maxLevel);
-void QuantizeNonIntraPackedScalar(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                  int maxLevel);
+void QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                              int maxLevel);
+void QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                 int maxLevel);
 void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
                              int maxLevel);
 void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
                                 int maxLevel);
-void QuantizeIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                         int maxLevel);
-void QuantizeNonIntraPacked(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                            int maxLevel);
+
+// The kernels of the packed coding path; the SSE2 forms give the plain
+// forms' results bit for bit.
+struct PackedCodingKernels {
+  // ForwardDctPacked (forward_dct.h).
+  void (*forwardDct)(const int16_t* input, int32_t* output);
+  // The quantisers above.
+  void (*quantizeIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table, int maxLevel);
+  void (*quantizeNonIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                           int maxLevel);
+};
+
+// The table of a set the processor runs.
+const PackedCodingKernels& PackedCodingKernelsOf(KernelSet set);
 
 // Transposed index of zigzag scan position k.
 extern const uint8_t kTransposedZigzag[64];

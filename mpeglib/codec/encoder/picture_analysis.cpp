@@ -5,6 +5,7 @@
 
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
+#include "mpeglib/codec/encoder/packed_quant.h"
 #include "mpeglib/codec/dsp/prediction.h"
 
 namespace {
@@ -16,9 +17,10 @@ constexpr uint32_t kEnergySad = 2816;  // energies only below this SAD
 constexpr int32_t kNoEnergy = 10000;
 
 void TransformSlot(const int16_t* samples, int32_t* slot, bool packed) {
+  const auto packedTransform = PackedCodingKernelsOf(ActiveKernelSet()).forwardDct;
   for (int b = 0; b < 6; ++b) {
     if (packed) {
-      ForwardDctPacked(samples + 64 * b, slot + 64 * b);
+      packedTransform(samples + 64 * b, slot + 64 * b);
     } else {
       int16_t out[64];
       ForwardDct(samples + 64 * b, out);
@@ -105,7 +107,7 @@ SearchRange SearchRangeOf(const PictureCodingRecord& r, int direction) {
 
 bool SamplesNearlyEqual(const int16_t* a, const int16_t* b, int n, int tolerance) {
   if (n <= 0) return false;
-  return ActiveMacroblockKernels().nearlyEqual(a, b, n, tolerance < 6 ? 5 : 8);
+  return MacroblockKernelsOf(ActiveKernelSet()).nearlyEqual(a, b, n, tolerance < 6 ? 5 : 8);
 }
 
 bool PreferInterCoding(int32_t activity, uint32_t sad) {
@@ -142,7 +144,7 @@ int AnalysePictureP(const VideoFormatRecord&, PictureCodingRecord& record,
                     const EncoderWorkBuffers& b, bool packed) {
   SetFrameCoding(record);
   const SearchRange range = SearchRangeOf(record, 0);
-  const MacroblockKernels& k = ActiveMacroblockKernels();
+  const MacroblockKernels& k = MacroblockKernelsOf(ActiveKernelSet());
   const int W = static_cast<int>(source.width);
   return ForEachMacroblock(source, b, [&](int x, int y, MacroblockState& s, int32_t* slot) {
     MacroblockBuffer current;
@@ -181,7 +183,7 @@ int AnalysePictureB(const VideoFormatRecord&, PictureCodingRecord& record,
   SetFrameCoding(record);
   const SearchRange forwardRange = SearchRangeOf(record, 0);
   const SearchRange backwardRange = SearchRangeOf(record, 1);
-  const MacroblockKernels& k = ActiveMacroblockKernels();
+  const MacroblockKernels& k = MacroblockKernelsOf(ActiveKernelSet());
   return ForEachMacroblock(source, b, [&](int x, int y, MacroblockState& s, int32_t* slot) {
     MacroblockBuffer current;
     Prediction f, bw;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "mpeglib/codec/dsp/clip_table.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/mmx_present.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"

@@ -11,8 +11,9 @@
 #include "elementary_stream.h"
 #include "field_stream_writer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/base/kernel_set.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scoped_kernel_set.h"
 
 namespace {
 
@@ -52,12 +53,9 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 
 class AgainstFfmpeg : public ::testing::TestWithParam<const char*> {};
 
-std::map<int32_t, Planes> DecodeWithKernels(ElementaryStream& s, uint32_t mmx) {
-  const uint32_t saved = MmxPresent;
-  MmxPresent = mmx;
-  auto decoded = DecodeAll(s);
-  MmxPresent = saved;
-  return decoded;
+std::map<int32_t, Planes> DecodeWithKernels(ElementaryStream& s, KernelSet set) {
+  const ScopedKernelSet active(set);
+  return DecodeAll(s);
 }
 
 bool Same(const Planes& a, const Planes& b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
@@ -68,7 +66,7 @@ TEST_P(AgainstFfmpeg, EveryPictureMatches) {
   ASSERT_TRUE(SplitElementaryStream(Fixture(GetParam()), &s));
   const auto reference =
       ReferencePictures(Fixture(GetParam()), s.format.horizontalSize, s.format.verticalSize);
-  const auto decoded = DecodeWithKernels(s, 0);
+  const auto decoded = DecodeWithKernels(s, KernelSet::kPlain);
   ASSERT_EQ(decoded.size(), reference.size());
   size_t i = 0;
   double sums[3] = {};
@@ -84,14 +82,15 @@ TEST_P(AgainstFfmpeg, EveryPictureMatches) {
 }
 
 TEST_P(AgainstFfmpeg, KernelFormsGiveIdenticalPictures) {
-  if (Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form";
+  if (WidestKernelSet() == KernelSet::kPlain) GTEST_SKIP() << "no vector set";
   ElementaryStream s;
   ASSERT_TRUE(SplitElementaryStream(Fixture(GetParam()), &s));
-  const auto plain = DecodeWithKernels(s, 0), sse2 = DecodeWithKernels(s, 1);
+  const auto plain = DecodeWithKernels(s, KernelSet::kPlain);
+  const auto vector = DecodeWithKernels(s, WidestKernelSet());
   ASSERT_EQ(plain.size(), s.records.size());
-  ASSERT_EQ(plain.size(), sse2.size());
+  ASSERT_EQ(plain.size(), vector.size());
   for (const auto& [number, picture] : plain)
-    EXPECT_TRUE(Same(picture, sse2.at(number))) << "picture " << number;
+    EXPECT_TRUE(Same(picture, vector.at(number))) << "picture " << number;
 }
 
 TEST_P(AgainstFfmpeg, ShuffledRequestsGiveTheSequentialPictures) {
@@ -169,7 +168,7 @@ TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
   ASSERT_TRUE(SplitElementaryStream(path, &s));
   ASSERT_EQ(s.records.size(), frameB ? 4u : 3u);  // frames of two fields, and the B frame
   const auto reference = ReferencePictures(path, s.format.horizontalSize, s.format.verticalSize);
-  const auto plain = DecodeWithKernels(s, 0);
+  const auto plain = DecodeWithKernels(s, KernelSet::kPlain);
   ASSERT_EQ(plain.size(), reference.size());
   size_t i = 0;
   for (const auto& [number, ours] : plain) {
@@ -178,10 +177,10 @@ TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
     EXPECT_GE(Psnr(ours.cb, ref.cb), 50.0) << "picture " << number;
     EXPECT_GE(Psnr(ours.cr, ref.cr), 50.0) << "picture " << number;
   }
-  if (Sse2Kernels() != nullptr) {
-    const auto sse2 = DecodeWithKernels(s, 1);
+  if (WidestKernelSet() != KernelSet::kPlain) {
+    const auto vector = DecodeWithKernels(s, WidestKernelSet());
     for (const auto& [number, picture] : plain)
-      EXPECT_TRUE(Same(picture, sse2.at(number))) << "picture " << number;
+      EXPECT_TRUE(Same(picture, vector.at(number))) << "picture " << number;
   }
   std::remove(path.c_str());
 }

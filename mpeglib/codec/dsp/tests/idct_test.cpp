@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mpeglib/codec/dsp/idct.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/dsp_kernels.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ struct Form {
 };
 std::vector<Form> VectorForms() {
   std::vector<Form> forms;
-  if (Sse2Kernels() != nullptr) forms.push_back({"sse2", InverseDctSse2});
-  if (KernelsOf(KernelSet::kAvx2) != nullptr) forms.push_back({"avx2", InverseDctAvx2});
+  for (KernelSet set : {KernelSet::kSse2, KernelSet::kAvx2})
+    if (KernelSetAvailable(set))
+      forms.push_back({KernelSetName(set), DspKernelsOf(set).inverseDct});
   return forms;
 }
 

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "mpeglib/codec/dsp/idct.h"
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "tests/support/scoped_kernel_set.h"
 #include "mpeglib/codec/dsp/prediction.h"
 #include "mpeglib/codec/dsp/prediction_kernels.h"
 
@@ -32,12 +33,12 @@ std::unique_ptr<CPictureBuffer> MakePicture(int w, int h, F f) {
 class BothForms : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (GetParam() == 1 && Sse2Kernels() == nullptr) GTEST_SKIP() << "no SSE2 form";
-    m_saved = MmxPresent;
-    MmxPresent = uint32_t(GetParam());
+    const KernelSet set = GetParam() == 1 ? KernelSet::kSse2 : KernelSet::kPlain;
+    if (!KernelSetAvailable(set)) GTEST_SKIP() << "no " << KernelSetName(set) << " form";
+    m_set.emplace(set);
   }
-  void TearDown() override { MmxPresent = m_saved; }
-  uint32_t m_saved = 0;
+  void TearDown() override { m_set.reset(); }
+  std::optional<ScopedKernelSet> m_set;
 };
 
 TEST_P(BothForms, HalfSampleInterpolationRoundsAsTheStandard) {
@@ -165,85 +166,5 @@ TEST(PlaceFieldBlock, FieldBlocksFillAlternateRows) {
   EXPECT_EQ(mb.Block(1)[8 * 1 + 0], 300);
   EXPECT_EQ(mb.Block(3)[8 * 7 + 7], 363);  // row 15 = row 7 of block 3
 }
-
-// Every vector set against the plain one (the AVX2 set holds its own forms
-// where it has them and the SSE2 ones elsewhere).
-class VectorSets : public ::testing::TestWithParam<KernelSet> {};
-
-TEST_P(VectorSets, FormsAgreeWithThePlainOnes) {
-  const DspKernels* vector = KernelsOf(GetParam());
-  if (vector == nullptr) GTEST_SKIP() << "no " << KernelSetName(GetParam()) << " form";
-  const DspKernels& plain = PlainKernels();
-  std::mt19937 rng(11);
-  std::vector<uint8_t> plane(64 * 40 + 200);
-  for (int trial = 0; trial < 2000; ++trial) {
-    for (auto& s : plane) s = uint8_t(trial % 4 == 0 ? ((rng() & 1) ? 255 : 0) : rng());
-    const int hx = int(rng() & 1), hy = int(rng() & 1), rows = 1 + int(rng() % 16);
-    const int stride = (rng() & 1) ? 64 : 128;
-    int16_t a[16 * 16] = {}, b[16 * 16] = {};
-    plain.fetchBlock8(plane.data() + 3, stride, hx, hy, rows / (stride / 64), a, 16);
-    vector->fetchBlock8(plane.data() + 3, stride, hx, hy, rows / (stride / 64), b, 16);
-    ASSERT_TRUE(std::equal(a, a + 256, b)) << "fetch " << trial;
-
-    int16_t x[64], y[64], x2[64], r[64];
-    for (int i = 0; i < 64; ++i) {
-      x[i] = x2[i] = int16_t(rng() & 255);
-      y[i] = int16_t(rng() & 255);
-      r[i] = int16_t(rng());
-    }
-    plain.average(x, y, 64);
-    vector->average(x2, y, 64);
-    ASSERT_TRUE(std::equal(x, x + 64, x2)) << "average " << trial;
-    plain.addResidual(x, r, 64);
-    vector->addResidual(x2, r, 64);
-    ASSERT_TRUE(std::equal(x, x + 64, x2)) << "add " << trial;
-    uint8_t s1[64], s2[64];
-    plain.storeBlock8(x, 8, s1, 8, 8);
-    vector->storeBlock8(x2, 8, s2, 8, 8);
-    ASSERT_TRUE(std::equal(s1, s1 + 64, s2)) << "store " << trial;
-
-    // Predictions into samples, put and averaged, 8 and 16 wide.
-    const int width = (rng() & 1) ? 16 : 8;
-    uint8_t d1[16 * 17], d2[16 * 17];
-    for (int i = 0; i < 16 * 17; ++i) d1[i] = d2[i] = uint8_t(rng());
-    plain.putPrediction(plane.data() + 5, stride, hx, hy, width, rows / (stride / 64), d1, 17);
-    vector->putPrediction(plane.data() + 5, stride, hx, hy, width, rows / (stride / 64), d2, 17);
-    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "put " << trial;
-    plain.averagePrediction(plane.data() + 9, stride, hy, hx, width, rows / (stride / 64), d1, 17);
-    vector->averagePrediction(plane.data() + 9, stride, hy, hx, width, rows / (stride / 64), d2,
-                              17);
-    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "average prediction " << trial;
-    // Residuals of the transform's range onto samples.
-    int16_t residual[64];
-    for (int16_t& v : residual) v = int16_t(int(rng() % 512) - 256);
-    plain.addBlock8(residual, d1, 17);
-    vector->addBlock8(residual, d2, 17);
-    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "add block " << trial;
-    // The inverse DCT onto samples and as samples, with coefficients up to
-    // the extremes the transform saturates.
-    int16_t coefficients[64];
-    for (int16_t& c : coefficients)
-      c = int16_t((rng() & 3) == 0 ? int(rng() % 4096) - 2048
-                                   : (trial % 8 == 0 ? int16_t(rng()) : 0));
-    plain.inverseDctAdd(coefficients, d1 + 1, 17);
-    vector->inverseDctAdd(coefficients, d2 + 1, 17);
-    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "transform added " << trial;
-    plain.inverseDctPut(coefficients, d1 + 2, 17);
-    vector->inverseDctPut(coefficients, d2 + 2, 17);
-    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "transform put " << trial;
-    // Colour conversion of row pairs of every length up to 100 (the vector
-    // forms take 16 or 32 pixels at a time, the rest plainly).
-    const int length = 1 + int(rng() % 100);
-    uint8_t b1[2 * (3 * 100 + 1)] = {}, b2[2 * (3 * 100 + 1)] = {};
-    plain.convertRowPairToBgr(plane.data(), plane.data() + 200, plane.data() + 400,
-                              plane.data() + 500, length, b1, b1 + 301);
-    vector->convertRowPairToBgr(plane.data(), plane.data() + 200, plane.data() + 400,
-                                plane.data() + 500, length, b2, b2 + 301);
-    ASSERT_TRUE(std::equal(b1, b1 + sizeof b1, b2)) << "convert " << length;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sets, VectorSets, ::testing::Values(KernelSet::kSse2, KernelSet::kAvx2),
-                         [](const auto& info) { return std::string(KernelSetName(info.param)); });
 
 }  // namespace

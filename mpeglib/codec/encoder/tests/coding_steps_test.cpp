@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "mpeglib/codec/dsp/kernel_set.h"
+#include "mpeglib/codec/dsp/mmx_present.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 #include "mpeglib/codec/encoder/local_reconstruction.h"
 #include "mpeglib/codec/encoder/motion_search.h"

@@ -82,13 +82,13 @@ TEST(ForwardDct, IsEightTimesTheStandardTransform) {
 TEST(ForwardDctPacked, Sse2EqualsScalarModel) {
   for (const Block& b : AllBlocks()) {
     int32_t scalar[64], sse2[64];
-    ForwardDctPackedScalar(b.data(), scalar);
+    ForwardDctPackedPlain(b.data(), scalar);
     ForwardDctPackedSse2(b.data(), sse2);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(scalar[i], sse2[i]) << i;
   }
   const Block flat(64, 128);
   int32_t out[64];
-  ForwardDctPackedScalar(flat.data(), out);
+  ForwardDctPackedPlain(flat.data(), out);
   EXPECT_EQ(out[0], 8192);
   for (int i = 1; i < 64; ++i) EXPECT_EQ(out[i], 0);
 }
@@ -100,7 +100,7 @@ TEST(ForwardDctPacked, WideSumsDoNotWrap) {
   for (int i = 0; i < 64; ++i) quadrants[i] = ((i / 8 < 4) != (i % 8 < 4)) ? 255 : 0;
   int32_t packed[64];
   int16_t plain[64];
-  ForwardDctPackedScalar(quadrants.data(), packed);
+  ForwardDctPackedPlain(quadrants.data(), packed);
   ForwardDct(quadrants.data(), plain);
   for (int u = 0; u < 8; ++u) {
     for (int v = 0; v < 8; ++v) {
@@ -149,11 +149,11 @@ TEST(PackedQuant, Sse2EqualsScalarModel) {
     BuildReciprocalNonIntra(nonIntra, s.weights, s.scale);
     for (const Block& b : AllBlocks()) {
       int32_t coeffs[64], a[64], c[64];
-      ForwardDctPackedScalar(b.data(), coeffs);
-      QuantizeIntraPackedScalar(coeffs, a, intra, s.maxLevel);
+      ForwardDctPackedPlain(b.data(), coeffs);
+      QuantizeIntraPackedPlain(coeffs, a, intra, s.maxLevel);
       QuantizeIntraPackedSse2(coeffs, c, intra, s.maxLevel);
       for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "intra " << i;
-      QuantizeNonIntraPackedScalar(coeffs, a, nonIntra, s.maxLevel);
+      QuantizeNonIntraPackedPlain(coeffs, a, nonIntra, s.maxLevel);
       QuantizeNonIntraPackedSse2(coeffs, c, nonIntra, s.maxLevel);
       for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "non-intra " << i;
       for (int i = 1; i < 64; ++i) ASSERT_LE(std::abs(a[i]), s.maxLevel);
@@ -181,8 +181,8 @@ TEST(PackedQuant, LevelsMatchThePlainQuantiserClosely) {
       levels[pos] = lists[0].pairs[i].level;
     }
     int32_t coeffs[64], q[64];
-    ForwardDctPackedScalar(b.data(), coeffs);
-    QuantizeIntraPackedScalar(coeffs, q, recip, 2047);
+    ForwardDctPackedPlain(b.data(), coeffs);
+    QuantizeIntraPackedPlain(coeffs, q, recip, 2047);
     BlockRunLevelList packed;
     RunLevelScanIntra(q, packed);
     EXPECT_NEAR(packed.pairs[0].level, lists[0].pairs[0].level, 1);

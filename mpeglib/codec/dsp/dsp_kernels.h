@@ -1,21 +1,11 @@
-// The sample kernels of the decoder and the encoder, each in a plain form and
-// an SSE2 form (some also in an AVX2 form) that give the same results. The
-// library's kernel-set selector (mpeglib/access/kernel_set.h, which honours
-// TESBA_NO_MMX=1) decides, through `MmxPresent`, which form every call uses:
-// the plain set, or the widest vector set the processor runs.
+// The sample kernels of the decoder and the encoder's reconstruction: inverse
+// DCT, prediction, stores and the 24-bit conversion. Every set's forms give
+// the plain forms' results bit for bit.
 #pragma once
 
 #include <cstdint>
 
 #include "mpeglib/base/kernel_set.h"
-
-// Non-zero selects the vector kernels. Written only by the start-ups.
-extern uint32_t MmxPresent;
-
-// 1 when the process-wide kernel set is a vector set.
-uint32_t DetectMmx();
-// Sets MmxPresent from DetectMmx when it is still 0 (the start-ups call it).
-void SelectKernels();
 
 struct DspKernels {
   // 8x8 inverse DCT (see idct.h); out may equal in.
@@ -49,11 +39,5 @@ struct DspKernels {
                               const uint8_t* cr, int width, uint8_t* out0, uint8_t* out1);
 };
 
-const DspKernels& PlainKernels();
-// The SSE2 table, or nullptr where the build has no SSE2.
-const DspKernels* Sse2Kernels();
-// The table of a kernel set (AVX2: its own forms where they exist, else the
-// SSE2 ones), or nullptr where the build or the processor lacks the set.
-const DspKernels* KernelsOf(KernelSet set);
-// The table MmxPresent selects.
-const DspKernels& ActiveKernels();
+// The table of a set the processor runs.
+const DspKernels& DspKernelsOf(KernelSet set);
