@@ -45,11 +45,11 @@ class BenchOutput {
   BenchOutput(const BenchOutput&) = delete;
   BenchOutput& operator=(const BenchOutput&) = delete;
 
-  // Creates the file; false with 258.
+  // Creates the file; false with kErrorFileOpen.
   bool Open();
-  // false with 260 once any write failed.
+  // false with kErrorFileWrite once any write failed.
   bool Write(const void* data, size_t n);
-  // Closes the file for good; false with 260 (and the file removed).
+  // Closes the file for good; false with kErrorFileWrite (and the file removed).
   bool Commit();
 
   uint16_t Error() const { return m_error; }

@@ -142,6 +142,6 @@ int32_t AC3AudioConvertFrameToMs(int32_t frames, const AudioStreamBlock* block);
 
 bool IsAudioVideoCdCompliant(const AudioFormatRecord* record);
 
-// Kind detection: 1 with kind 8 (AC-3) or 2 (MPEG audio), else 0.
+// Kind detection: 1 with kStreamAc3 or kStreamMpeg1Audio (MPEG audio), else 0.
 int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind);
 int ProbeMPEGAudioFormat(HGLOBAL descriptor, uint32_t* kind);

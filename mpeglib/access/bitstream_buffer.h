@@ -8,7 +8,7 @@
 
 class CBitstreamBuffer {
  public:
-  // Allocates size bytes; a failure leaves the object empty with error 513.
+  // Allocates size bytes; a failure leaves the object empty with error kErrorAllocation.
   explicit CBitstreamBuffer(uint32_t size);
   virtual ~CBitstreamBuffer();
 

@@ -152,5 +152,5 @@ bool IsVideoVobCompliant(const VideoFormatRecord* record);
 // -1 for a negative argument.
 int32_t MPEG2VConvertFrameToMs(const VideoFormatRecord* record, int32_t pictures);
 int32_t MPEG2VConvertMsToFrame(const VideoFormatRecord* record, int32_t ms);
-// Kind detection: 1 with kind 1 (MPEG-1 video) or 6 (MPEG-2 video), else 0.
+// Kind detection: 1 with kStreamMpeg1Video or kStreamMpeg2Video, else 0.
 int ProbeVideoFormat(HGLOBAL descriptor, uint32_t* kind);

@@ -39,7 +39,7 @@ inline std::string ProfileLevel(const std::string& profile, const std::string& l
 }
 
 // Kinds the values of the independent tools do not tell: Video CD streams are
-// kind 3 only when both system headers come before the first audio or video
+// kStreamVideoCd only when both system headers come before the first audio or video
 // packet (ffmpeg writes its audio system header after the first video packet).
 inline const std::map<std::string, std::string>& KindOverrides() {
   static const std::map<std::string, std::string> k = {

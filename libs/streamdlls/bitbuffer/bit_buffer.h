@@ -135,5 +135,5 @@ class MemoryBitBuffer : public BitBuffer {
   using BitBuffer::BitBuffer;
 };
 
-// A memory buffer; nullptr and 513 in *error when it cannot be allocated.
+// A memory buffer; nullptr and kErrorAllocation in *error when it cannot be allocated.
 MemoryBitBuffer* CreateBitBuffer(uint32_t capacity, uint16_t* error);

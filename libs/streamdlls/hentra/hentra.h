@@ -11,9 +11,10 @@ TESBA_EXPORT int MPEG2PSToTSFile(const char* inPath, const char* outPath, HWND h
 // Multiplexes at most one video and one audio stream (the locked-for-use
 // stream blocks of opened streams) into a transport stream of the same
 // layout. Delays in ms may be null. 1 on success (also when cancelled); else 0
-// with the error word set (769 streams that cannot be carried, 514 a block
-// that cannot be locked, 258 the output or an output that is one of the
-// inputs, 260 a write, 513 memory).
+// with the error word set (kErrorInvalid streams that cannot be carried,
+// kErrorLock a block that cannot be locked, kErrorFileOpen the output or
+// an output that is one of the inputs, kErrorFileWrite a write,
+// kErrorAllocation memory).
 TESBA_EXPORT int MPEG2TMultiplexFromStreams(int nVideo, int nAudio, HGLOBAL* videoBlocks,
                                             HGLOBAL* audioBlocks, int* videoDelayMs,
                                             int* audioDelayMs, const char* outPath, HWND hwnd,

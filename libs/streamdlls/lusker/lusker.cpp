@@ -1,8 +1,8 @@
 // The exports of the reading-buffer library: the library's flat interface
 // (reading_buffer_api) under the C names and int arguments of this
 // library's interface. The only differences are written here: negative
-// counts are refused with 32766, a null handle gives GetNearestPTS 516, and
-// SearchFirstPacket passes any number of packets of other streams.
+// counts are refused with kErrorSearchFailed, a null handle gives GetNearestPTS kErrorNullBuffer,
+// and SearchFirstPacket passes any number of packets of other streams.
 #include "libs/streamdlls/lusker/lusker.h"
 
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"

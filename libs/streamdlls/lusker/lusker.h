@@ -2,8 +2,8 @@
 // names. A buffer handle is the address of a reading buffer made by
 // CreateDecodingBuffer and destroyed by DeleteDecodingBuffer; 64-bit values
 // pass as (high, low) halves, except GetNearestPTS, which takes every pair
-// low half first. A null handle gives 0, except 0x7FFE for the two code
-// searches and 516 for GetDecodingBufferError and GetNearestPTS.
+// low half first. A null handle gives 0, except kErrorSearchFailed for the two code
+// searches and kErrorNullBuffer for GetDecodingBufferError and GetNearestPTS.
 #pragma once
 
 #include <cstdint>

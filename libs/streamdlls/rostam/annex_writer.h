@@ -6,5 +6,5 @@ class CStreamIndex;
 
 // Appends the index's section to the source's annex file (made when it is
 // missing or describes another source) and fills the stream's slot. AC-3
-// indexes have no slot: 0 with 2305, as for every other failure.
+// indexes have no slot: 0 with kErrorIndexTempFile, as for every other failure.
 int WriteAnnexSection(CStreamIndex* index);

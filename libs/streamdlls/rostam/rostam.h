@@ -54,5 +54,5 @@ TESBA_EXPORT int ReadSequenceHeader(ROSTAM_INDEX index, HGLOBAL descriptor, Vide
 TESBA_EXPORT void* GetSeqHeaderTable(ROSTAM_INDEX index);
 // nothing
 TESBA_EXPORT void ReleaseSeqHeaderTable(ROSTAM_INDEX index);
-// 2560
+// kErrorBadIndex
 TESBA_EXPORT uint16_t GetIndexError(ROSTAM_INDEX index);

@@ -1,7 +1,7 @@
 // Flat function interface of the reading buffer. A handle is a DecodingBuffer
 // made by CreateDecodingBuffer and destroyed by DeleteDecodingBuffer. With a
-// null handle every function returns at once: 0, except 0x7FFE for the two
-// code searches and 516 for GetDecodingBufferError. 64-bit values pass as two
+// null handle every function returns at once: 0, except kErrorSearchFailed for the two
+// code searches and kErrorNullBuffer for GetDecodingBufferError. 64-bit values pass as two
 // u32 halves, high half first (GetNearestPTS: every pair low half first).
 // Failures leave their code in the buffer (GetDecodingBufferError).
 #pragma once

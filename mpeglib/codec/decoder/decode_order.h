@@ -43,8 +43,9 @@ int ArrangeReferenceBuffers(const CodedPictureSource& source, VideoDecoderContex
                             uint32_t k, int32_t keep = -1);
 
 // Brings record r's picture into the current buffer. 0 with the error code
-// (1282 picture cannot be decoded, 1029 chroma format, 513 buffers) in *error.
-// A picture (or a reference of it) under a sequence header whose picture size
-// differs from format's is not decoded (1282); format keeps its size.
+// (kErrorPictureDecode picture cannot be decoded, kErrorChromaFormat chroma format,
+// kErrorAllocation buffers) in *error. A picture (or a reference of it) under a
+// sequence header whose picture size differs from format's is not decoded
+// (kErrorPictureDecode); format keeps its size.
 int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* context,
                        VideoFormatRecord* format, uint32_t r, uint16_t* error);

@@ -28,7 +28,7 @@ enum ContextSlot { kSlotCurrent = 0, kSlotSecond = 1, kSlotFirst = 2 };
 // Rebuilds the clip table; rounds the size up to whole macroblocks (heights
 // of interlaced material to whole field macroblock pairs, `heightAlign` 16 or
 // 32); fills every empty buffer slot with a black picture tagged -1 and creates
-// the DIB (width x height) when there is none. 0 with LibraryLastError 513,
+// the DIB (width x height) when there is none. 0 with LibraryLastError kErrorAllocation,
 // everything released, when one of them cannot be made.
 int InitDecoderContext(VideoDecoderContext* context, uint32_t width, uint32_t height,
                        uint32_t heightAlign = 16);

@@ -27,7 +27,7 @@ static_assert(sizeof(DibHeader) == 40);
 inline uint32_t DibRowBytes24(uint32_t width) { return (3 * width + 3) & ~3u; }
 
 // A zero-filled 24-bit DIB (only bit count 24; null otherwise without an
-// error). On failure null and *error 513 (allocation) or 514 (lock).
+// error). On failure null and *error kErrorAllocation (allocation) or kErrorLock (lock).
 HGLOBAL CreateDib24(uint16_t width, uint16_t height, uint8_t bitCount, uint16_t* error);
 // Converts a 4:2:0 picture into the DIB (its size from the DIB's header). 0
 // for a null or unlockable DIB, another bit count, or a picture smaller than

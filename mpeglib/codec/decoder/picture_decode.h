@@ -14,8 +14,8 @@
 constexpr uint32_t kMaxCodedPictureBytes = 64u << 20;
 
 // Brings the picture of record r (of the index's loaded range) into the
-// context's current buffer. 1, or 0 with LibraryLastError 1282 (1029 for a
-// chroma format other than 4:2:0, 513 when buffers cannot be made).
+// context's current buffer. 1, or 0 with LibraryLastError kErrorPictureDecode (kErrorChromaFormat
+// for a chroma format other than 4:2:0, kErrorAllocation when buffers cannot be made).
 int DecodePicture(HGLOBAL streamBlock, VideoDecoderContext* context, VideoFormatRecord* format,
                   uint32_t pictureCount, uint32_t r);
 

@@ -51,7 +51,7 @@ void StoreEntries(SystemHeaderRecord* r, const ps::SystemHeader& h,
 }
 
 // Reads the header whose start code `code` was just consumed into bytes and
-// parses it; a read that fails stores 2048.
+// parses it; a read that fails stores kErrorBufferRead.
 template <class Header, class Parse>
 bool ReadHeader(DecodingBuffer* b, uint8_t code, Header* out, Parse parse,
                 std::vector<uint8_t>& bytes) {

@@ -12,14 +12,15 @@
 
 class DecodingBuffer;
 
-// Kinds 0 and 5: the first system header; 3: both Video CD headers; 1, 2, 6,
-// 7, 8, 9: fixed counts. Other kinds: error 262 and 0. The descriptor's kind
-// must still be 4 (plain file reads).
+// kStreamMpeg1System and kStreamMpeg2Program: the first system header;
+// kStreamVideoCd: both Video CD headers; the elementary kinds and
+// kStreamMpeg2Transport: fixed counts. Other kinds: kErrorBadMode and 0. The
+// descriptor's kind must still be kStreamUndetermined (plain file reads).
 int ReadStreamFormat(HGLOBAL descriptor, uint32_t kind, SystemHeaderRecord* record);
 int ReadPackStreamFormat(HGLOBAL descriptor, SystemHeaderRecord* record);
 int ReadVideoCdFormat(HGLOBAL descriptor, SystemHeaderRecord* record);
 
-// Read a pack header whose start code was just consumed (2048 when a read fails).
+// Read a pack header whose start code was just consumed (kErrorBufferRead when a read fails).
 bool ReadPackHeader(DecodingBuffer* buffer, ps::PackHeader* pack);
 // Read a system header whose start code was just consumed.
 int ParseSystemHeader(DecodingBuffer* buffer, SystemHeaderRecord* record, bool validate);

@@ -15,14 +15,15 @@ constexpr int kVideoCdForm1 = 0;
 constexpr int kVideoCdForm2 = 1;
 
 // A new output descriptor over a newly created file; 0 with LibraryLastError
-// (769 bad template, 258 the file cannot be created, 513, 514).
+// (kErrorInvalid bad template, kErrorFileOpen the file cannot be created, kErrorAllocation,
+// kErrorLock).
 HGLOBAL CreateMuxOutput(const char* path, const StreamSourceDescriptor* outputTemplate);
 int CloseMuxOutput(HGLOBAL output);
 
 // 1 on success (a cancelled run too, its stream closed), 0 on failure with
-// LibraryLastError: 769 for streams that cannot be multiplexed (refused
-// before the output is created), 258 an output that cannot be created or
-// names an input, 260 a failed write, 513 no memory.
+// LibraryLastError: kErrorInvalid for streams that cannot be multiplexed (refused
+// before the output is created), kErrorFileOpen an output that cannot be created or
+// names an input, kErrorFileWrite a failed write, kErrorAllocation no memory.
 int MultiplexMpeg1System(uint32_t videoCount, uint32_t audioCount, const HGLOBAL* video,
                          const HGLOBAL* audio, const int32_t* videoStartMs,
                          const int32_t* audioStartMs, const char* path, HWND window, UINT message);

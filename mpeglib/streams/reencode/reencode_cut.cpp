@@ -55,7 +55,7 @@ class CutSegment {
   }
 
   // Brings picture n into the decoder's current buffer; 0 with the decoder's
-  // code (1282, or 1029 for a chroma format it cannot decode).
+  // code (kErrorPictureDecode, or kErrorChromaFormat for a chroma format it cannot decode).
   int Decode(int32_t n) {
     CStreamIndex* index = SourceIndex();
     uint32_t r;
@@ -66,7 +66,7 @@ class CutSegment {
     PumpMessages();
     return 1;
   }
-  // A copy of the decoded picture the encoder can take; null with 513.
+  // A copy of the decoded picture the encoder can take; null with kErrorAllocation.
   CPictureBuffer* HoldCurrent() { return HoldPicture(*m_context->current); }
   CPictureBuffer* HoldPicture(const CPictureBuffer& picture) {
     CPictureBuffer* held = m_held->Hold(picture);
@@ -82,7 +82,7 @@ class CutSegment {
     return nullptr;
   }
   uint8_t MeanQuantiser() const { return m_context->meanQuantiser[kSlotCurrent]; }
-  // The decoded picture copied into the segment's scratch buffer; null with 513.
+  // The decoded picture copied into the segment's scratch buffer; null with kErrorAllocation.
   CPictureBuffer* CurrentInScratch() {
     if (m_scratch == nullptr && (m_scratch = m_held->Make()) == nullptr) FailWith(kErrorAllocation);
     if (m_scratch != nullptr) CopyPictureSamples(*m_context->current, m_scratch);

@@ -23,12 +23,14 @@
 // start at the output's pictures written; temporal references at 0 (the
 // caller wrote the GOP header). When neither end of the head is a B picture
 // the head shrinks to its first picture: plan->headEnd := headStart and
-// plan->middleStart := headStart + 1. 1 or 0 (1282, 1029, 513, 260).
+// plan->middleStart := headStart + 1. 1 or 0 (kErrorPictureDecode, kErrorChromaFormat,
+// kErrorAllocation, kErrorFileWrite).
 int ReencodeHead(HGLOBAL source, HGLOBAL output, RangePlan* plan, Progress* progress,
                  uint32_t* abort);
 // Pictures plan.tailStart..tailEnd (not empty), tailEnd a B picture of the
 // source: output numbers pictures written - P0 + n, temporal references
-// n - gopStart (modulo 1024). 1 or 0 (769, 1282, 1029, 513, 260).
+// n - gopStart (modulo 1024). 1 or 0 (kErrorInvalid, kErrorPictureDecode, kErrorChromaFormat,
+// kErrorAllocation, kErrorFileWrite).
 int ReencodeTail(HGLOBAL source, HGLOBAL output, const RangePlan& plan, int32_t gopStart,
                  Progress* progress, uint32_t* abort);
 

@@ -231,7 +231,7 @@ void WriteOutputSequenceHeader(const PutContext& c) {
   WriteSequenceExtension(c.o->format);
 }
 
-// Sequence and GOP headers before the picture, emitted; 0 with 260.
+// Sequence and GOP headers before the picture, emitted; 0 with kErrorFileWrite.
 int WriteHeaders(const PutContext& c) {
   ReencodeRangeBlock* r = c.r;
   VideoOutputBlock* o = c.o;

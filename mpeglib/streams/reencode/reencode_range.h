@@ -19,22 +19,22 @@
 #include "platform/win32/win32.h"
 
 // gopDistance: 0 no limit, negative half a second of pictures, positive a
-// count. The range handle, or null with LibraryLastError: 769 (null handles,
-// or the decoder cannot be opened), 1032 (first negative, after last or after
-// the source's last picture), 1029 (a chroma format other than 4:2:0), 513,
-// 514.
+// count. The range handle, or null with LibraryLastError: kErrorInvalid (null handles,
+// or the decoder cannot be opened), kErrorRange (first negative, after last or after
+// the source's last picture), kErrorChromaFormat (a chroma format other than 4:2:0),
+// kErrorAllocation, kErrorLock.
 HGLOBAL OpenReencodeRange(HGLOBAL source, HGLOBAL output, int32_t first, int32_t last,
                           int32_t gopDistance);
 // 1 with *picture := the next source picture to supply; 1 leaving *picture
-// unchanged when the range is complete; 0 on failure (514 or 769 for the
-// handles, 2313 when the source's index cannot tell the next picture).
+// unchanged when the range is complete; 0 on failure (kErrorLock or kErrorInvalid for the
+// handles, kErrorIndexPosition when the source's index cannot tell the next picture).
 int GetReencodePicture(HGLOBAL range, int32_t* picture);
 // Codes and writes the supplied picture (a packed 24- or 8-bit DIB of the
-// source's size) as the picture handed out last. 1, or 0 with 514, 769
+// source's size) as the picture handed out last. 1, or 0 with kErrorLock, kErrorInvalid
 // (handles, no byte area, a DIB that does not fit, a picture already
-// supplied) or 260 (a header or picture cannot be coded or written).
+// supplied) or kErrorFileWrite (a header or picture cannot be coded or written).
 int PutReencodePicture(HGLOBAL range, HGLOBAL dib);
-// Closes the source's decoder and frees the range; 1, or 0 with 514.
+// Closes the source's decoder and frees the range; 1, or 0 with kErrorLock.
 int CloseReencodeRange(HGLOBAL range);
 
 // The byte targets of a range's pictures: the source's coded sizes of

@@ -5,6 +5,6 @@
 #include "platform/win32/win32.h"
 
 // The new file is created only after the template was checked, and never
-// over a file the library holds open as a source (258).
+// over a file the library holds open as a source (kErrorFileOpen).
 HGLOBAL CreateOutputFile(const char* path, HGLOBAL templateDescriptor);
 int CloseOutputFile(HGLOBAL descriptor);

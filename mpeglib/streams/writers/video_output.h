@@ -93,11 +93,11 @@ bool EnsureOutputWriterRoom(CBitWriter* writer, uint32_t n);
 // Bytes coded since the last restart, -1 for null.
 int32_t OutputWriterBytes(const CBitWriter* writer);
 
-// Writes n bytes to the output file and counts them; 1, or 0 with 268 (no
-// file) or 260 (the write failed or was short).
+// Writes n bytes to the output file and counts them; 1, or 0 with kErrorNoFile (no
+// file) or kErrorFileWrite (the write failed or was short).
 int WriteVideoOutputData(VideoOutputBlock* output, uint32_t n, const uint8_t* data);
 // Emits what was coded since the last restart; 0 (the code of
-// WriteVideoOutputData, or 769 without a byte area, 259 when the coded bytes
+// WriteVideoOutputData, or kErrorInvalid without a byte area, kErrorFileRead when the coded bytes
 // overflowed the area) on failure.
 int EmitOutput(VideoOutputBlock* output);
 
