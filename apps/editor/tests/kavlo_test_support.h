@@ -17,12 +17,9 @@
 #include "apps/editor/stream_source_doc.h"
 #include "platform/framework/command_line.h"
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/fixtures.h"
 
 namespace KavloTest {
-
-inline std::string Fixture(const std::string& name) {
-  return std::string(TESBA_FIXTURES) + "/" + name;
-}
 
 inline std::string BinFile(const std::string& name) {
   return std::string(TESBA_BIN_DIR) + "/" + name;
