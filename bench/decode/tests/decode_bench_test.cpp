@@ -216,7 +216,7 @@ TEST(DecodeBenchErrors, FourTwoTwoPictureFailsWithItsCode) {
 // come out at its size, the first picture of the second ends the run with
 // 1282, and a failed run leaves no output.
 TEST(DecodeBenchErrors, APictureSizeChangeEndsTheRunWithItsCode) {
-  TempDir dir;
+  ScratchFolder dir("decode_bench_test");
   struct Case {
     const char* first;
     const char* second;
@@ -227,14 +227,14 @@ TEST(DecodeBenchErrors, APictureSizeChangeEndsTheRunWithItsCode) {
       {"decoder/m2v_350x250_options.m2v", "m2v_progressive.m2v", {350, 250}, 12},
   };
   for (const Case& c : cases) {
-    const std::string joined = dir.File("joined.m2v");
+    const std::string joined = dir / "joined.m2v";
     ASSERT_EQ(std::system(
                   ("cat '" + Fixture(c.first) + "' '" + Fixture(c.second) + "' > '" + joined + "'")
                       .c_str()),
               0);
     for (const char* flag : {"--yuv", "--bgr"}) {
       const std::string what = std::string(c.first) + " + " + c.second + " " + flag;
-      const std::string out = dir.File("out");
+      const std::string out = dir / "out";
       int status;
       const std::string all =
           RunCommand("'" + Bench() + "' '" + joined + "' " + flag + " '" + out + "' 2>&1", &status);
