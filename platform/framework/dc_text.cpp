@@ -185,7 +185,7 @@ int CDC::GetBkMode() const { return m_impl->bkMode; }
 
 SIZE CDC::GetTextExtent(const char* text, int count) const {
   QFontMetrics m(DcFont(m_impl));
-  QString s = QString::fromLatin1(text != nullptr ? text : "", count < 0 ? -1 : count);
+  QString s = QString::fromUtf8(text != nullptr ? text : "", count < 0 ? -1 : count);
   return SIZE{m.horizontalAdvance(s), m.ascent() + m.descent()};
 }
 
@@ -222,7 +222,7 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
                      const int* dx) {
   if (m_impl->target == nullptr) return FALSE;
-  QString s = QString::fromLatin1(text != nullptr ? text : "", (int)count);
+  QString s = QString::fromUtf8(text != nullptr ? text : "", (int)count);
   QFont font = DcFont(m_impl);
   QFontMetrics m(font);
   UINT align = m_impl->textAlign;
@@ -254,11 +254,14 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
     p.rotate(-lf.lfEscapement / 10.0);
     p.translate(-left, -baseline);
   }
-  if (dx != nullptr) {
+  if (dx != nullptr && text != nullptr) {
+    // dx holds one advance per byte; a character takes those of its bytes.
     int at = left;
-    for (UINT i = 0; i < count; ++i) {
-      p.drawText(at, baseline, QString(s[(int)i]));
-      at += dx[i];
+    for (UINT i = 0; i < count;) {
+      const UINT next = (UINT)(CharNextA(text + i) - text);
+      const UINT end = std::min(std::max(next, i + 1), count);
+      p.drawText(at, baseline, QString::fromUtf8(text + i, (qsizetype)(end - i)));
+      for (; i < end; ++i) at += dx[i];
     }
   } else {
     p.drawText(left, baseline, s);
@@ -274,7 +277,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
 
 int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   if (rect == nullptr || text == nullptr) return 0;
-  QString s = QString::fromLatin1(text, count < 0 ? -1 : count);
+  QString s = QString::fromUtf8(text, count < 0 ? -1 : count);
   if (!(format & DT_NOPREFIX))
     s.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), "&");
   QFont font = DcFont(m_impl);

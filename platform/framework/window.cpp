@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/framework/app.h"
 #include "platform/framework/qt_internal.h"
@@ -47,15 +48,15 @@ void ForgetHandle(HWND wnd) {
 }  // namespace
 
 QString AfxLabelText(const char* text) {
-  QString out;
+  std::string out;
   for (const char* p = text ? text : ""; *p != 0; ++p) {
     if (*p == '&') {
       if (p[1] == '&') out += '&', ++p;
       continue;
     }
-    out += QChar((uchar)*p);
+    out += *p;
   }
-  return out;
+  return QString::fromUtf8(out.data(), (qsizetype)out.size());
 }
 
 LRESULT AfxSendTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {

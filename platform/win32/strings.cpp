@@ -1,4 +1,4 @@
-// The lstr* string calls and wsprintfA.
+// The lstr* string calls, wsprintfA, and stepping through UTF-8 texts.
 #include <strings.h>
 
 #include <cstdarg>
@@ -45,4 +45,34 @@ int wsprintfA(LPSTR out, LPCSTR format, ...) {
     return 0;
   }
   return n < 1024 ? n : 1023;
+}
+
+namespace {
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes of the UTF-8 sequence that a lead byte announces (1 for a stray byte).
+int SequenceLength(char lead) {
+  const unsigned char c = static_cast<unsigned char>(lead);
+  if (c >= 0xF0 && c < 0xF8) return 4;
+  if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+}  // namespace
+
+LPSTR CharNextA(LPCSTR at) {
+  if (at == nullptr) return nullptr;
+  if (*at == '\0') return const_cast<LPSTR>(at);
+  const int n = SequenceLength(*at);
+  int i = 1;
+  while (i < n && IsContinuationByte(at[i])) ++i;
+  return const_cast<LPSTR>(at + (i == n ? n : 1));
+}
+
+LPSTR CharPrevA(LPCSTR start, LPCSTR at) {
+  if (start == nullptr || at == nullptr || at <= start) return const_cast<LPSTR>(start);
+  // Back over at most three continuation bytes to the sequence's lead byte.
+  LPCSTR p = at - 1;
+  for (int back = 0; back < 3 && p > start && IsContinuationByte(*p); ++back) --p;
+  return CharNextA(p) == at ? const_cast<LPSTR>(p) : const_cast<LPSTR>(at - 1);
 }

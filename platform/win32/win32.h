@@ -252,6 +252,11 @@ TESBA_VISIBLE LPSTR lstrcatA(LPSTR to, LPCSTR from);
 TESBA_VISIBLE int lstrlenA(LPCSTR s);
 TESBA_VISIBLE int lstrcmpiA(LPCSTR a, LPCSTR b);
 TESBA_VISIBLE int wsprintfA(LPSTR out, LPCSTR format, ...);
+// Texts are UTF-8: the next and the previous character of a text, a
+// character being one UTF-8 sequence (a stray byte counts as one).
+// CharNextA stays at the terminating zero; CharPrevA stays at start.
+TESBA_VISIBLE LPSTR CharNextA(LPCSTR at);
+TESBA_VISIBLE LPSTR CharPrevA(LPCSTR start, LPCSTR at);
 
 // ---- the Windows folder, INI files and the registry file ------------------
 // The Windows folder: $TESBA_WINDIR, else ${XDG_CONFIG_HOME:-$HOME/.config}/tesba.

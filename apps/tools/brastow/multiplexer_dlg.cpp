@@ -36,9 +36,18 @@ CString FolderOf(const CString& path) { return path.Left(path.ReverseFind('/') +
 
 }  // namespace
 
+// Counted in characters, not bytes: a path is UTF-8 text.
 CString ShortDisplayName(const CString& path) {
-  if (path.GetLength() <= kShortNameLimit) return path;
-  return path.Left(kShortNameEnds) + "..." + path.Right(kShortNameEnds);
+  const char* start = path;
+  const char* end = start + path.GetLength();
+  int characters = 0;
+  const char* head = start;  // behind the first kShortNameEnds characters
+  for (const char* p = start; p < end; p = CharNextA(p))
+    if (++characters == kShortNameEnds) head = CharNextA(p);
+  if (characters <= kShortNameLimit) return path;
+  const char* tail = end;
+  for (int i = 0; i < kShortNameEnds; ++i) tail = CharPrevA(start, tail);
+  return CString(start, int(head - start)) + "..." + tail;
 }
 
 BEGIN_MESSAGE_MAP(CMultiplexerDlg, CDialog)

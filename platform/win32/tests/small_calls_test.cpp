@@ -35,6 +35,38 @@ TEST(Strings, CopyWithLimitTable) {
   EXPECT_EQ(wsprintfA(big.data(), "%1500s", "x"), 1023);  // the output is capped
 }
 
+// Characters are whole UTF-8 sequences; a stray or cut sequence steps one byte.
+TEST(Strings, CharNextAndPrevStepOverUtf8Sequences) {
+  struct Case {
+    const char* text;
+    std::vector<int> starts;  // byte offsets of the characters
+  } cases[] = {
+      {"abc", {0, 1, 2}},
+      {"\xC3\xA9t\xC3\xA9", {0, 2, 3}},  // é t é
+      {"\xE2\x82\xAC!", {0, 3}},         // € !
+      {"\xF0\x9F\x8E\xAC.", {0, 4}},     // a four-byte character
+      {"\xA9x", {0, 1}},                 // a continuation byte alone
+      {"\xC3x", {0, 1}},                 // a cut sequence
+      {"\xE2\x82", {0, 1}},              // cut at the end of the text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* end = c.text + std::string(c.text).size();
+    std::vector<int> forward;
+    for (const char* p = c.text; *p != 0; p = CharNextA(p)) forward.push_back(int(p - c.text));
+    EXPECT_EQ(forward, c.starts);
+    EXPECT_EQ(CharNextA(end), end);
+    std::vector<int> backward;
+    for (const char* p = end; p != c.text;) {
+      p = CharPrevA(c.text, p);
+      backward.insert(backward.begin(), int(p - c.text));
+    }
+    EXPECT_EQ(backward, std::vector<int>(c.starts));
+  }
+  const char* one = "a";
+  EXPECT_EQ(CharPrevA(one, one), one);
+}
+
 TEST(Rectangles, IntersectTable) {
   struct Case {
     RECT a, b;

@@ -80,6 +80,15 @@ TEST(BrastowNames, PathsLongerThan33CharactersAreShortened) {
       {"/a/b.mpg", "/a/b.mpg"},
       {"/home/user/videos/abcdefghijk.mpg", "/home/user/videos/abcdefghijk.mpg"},   // 33
       {"/home/user/videos/abcdefghijkl.mpg", "/home/user/vide...bcdefghijkl.mpg"},  // 34
+      // Characters, not bytes: 33 letters with accents stay whole, 34 do not.
+      {"/home/user/vid\xC3\xA9os/\xC3\xA9t\xC3\xA9"
+       "defghijk.mpg",
+       "/home/user/vid\xC3\xA9os/\xC3\xA9t\xC3\xA9"
+       "defghijk.mpg"},
+      {"/home/user/vid\xC3\xA9os/\xC3\xA9t\xC3\xA9"
+       "defghijkl.mpg",
+       "/home/user/vid\xC3\xA9...t\xC3\xA9"
+       "defghijkl.mpg"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShortDisplayName(c.path.c_str()).str(), c.shown) << c.path;
 }
