@@ -145,6 +145,26 @@ constexpr uint32_t kMpegAudioSyncByte = 0xFF;
 constexpr uint8_t kTransportSyncByte = 0x47;
 constexpr uint32_t kTransportPacketSize = 188;
 
+// ---- Transport stream_type values (ISO/IEC 13818-1 table 2-34) -------------
+
+constexpr uint8_t kStreamTypeMpeg1Video = 0x01;
+constexpr uint8_t kStreamTypeMpeg2Video = 0x02;
+constexpr uint8_t kStreamTypeMpeg1Audio = 0x03;
+constexpr uint8_t kStreamTypeMpeg2Audio = 0x04;
+// AC-3 as ATSC A/52 carries it: PES packets of private stream 1 holding
+// whole AC-3 frames (no sub-stream header), announced with a registration
+// descriptor whose format_identifier is "AC-3".
+constexpr uint8_t kStreamTypeAc3 = 0x81;
+constexpr uint8_t kRegistrationDescriptorTag = 0x05;
+constexpr uint32_t kAc3FormatIdentifier = 0x41432D33;  // "AC-3"
+
+constexpr bool IsVideoStreamType(uint32_t type) {
+  return type == kStreamTypeMpeg1Video || type == kStreamTypeMpeg2Video;
+}
+constexpr bool IsMpegAudioStreamType(uint32_t type) {
+  return type == kStreamTypeMpeg1Audio || type == kStreamTypeMpeg2Audio;
+}
+
 // ---- Results of the start-code and sync searches (not error codes) ---------
 
 constexpr uint32_t kCodeEndOfData = 0x7FFF;     // the data ended

@@ -147,7 +147,10 @@ inline std::vector<PsPacket> WalkProgramStream(const Bytes& d) {
       continue;
     }
     const uint8_t id = d[i + 3];
-    if (id == 0xB9) break;
+    if (id == 0xB9) {  // streams joined end to end go on after an end code
+      i += 4;
+      continue;
+    }
     if (id == 0xBA) {
       if (i + 5 > d.size()) break;
       mpeg2 = (d[i + 4] & 0xC0) == 0x40;

@@ -1,12 +1,15 @@
-// Program stream to transport stream: every audio and video PES packet is
-// carried unchanged, each pack's SCR becomes a PCR packet, and every other
-// packet is replaced by null packets.
+// Program stream to transport stream: the first video stream and the first
+// audio stream (MPEG audio, or AC-3 in private stream 1) are carried PES by
+// PES, each pack's SCR becomes a PCR packet, and every other packet is
+// replaced by null packets.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
+#include "libs/streamdlls/bitbuffer/pack_walker.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/hentra/hentra_state.h"
 #include "libs/streamdlls/hentra/transport_packet_writer.h"
@@ -59,41 +62,114 @@ bool RewriteMpeg1Header(MemoryBitBuffer& staging) {
   return true;
 }
 
+// A staged private stream 1 packet of DVD form becomes the AC-3 PES of a
+// transport stream: the sub-stream id, frame count and first access unit
+// pointer after the header go, the rest of the header stays. False when the
+// packet holds no sub-stream header.
+bool DropSubStreamHeader(MemoryBitBuffer& staging) {
+  uint8_t* pes = staging.Data() + staging.ReadIndex();
+  const uint32_t n = staging.WriteIndex() - staging.ReadIndex();
+  ps::PesHeader h;
+  if (!ps::ParsePesHeader({pes, n}, ps::Generation::kMpeg2, &h).ok()) return false;
+  if (n < h.headerLength + kAc3SubStreamHeaderBytes) return false;
+  const uint32_t payload = n - h.headerLength - kAc3SubStreamHeaderBytes;
+  std::memmove(pes + h.headerLength, pes + h.headerLength + kAc3SubStreamHeaderBytes, payload);
+  ps::WritePacketLength(pes, uint16_t(h.packetLength - kAc3SubStreamHeaderBytes));
+  staging.SetWriteIndex(int64_t(staging.ReadIndex()) + h.headerLength + payload);
+  return true;
+}
+
+// The streams a conversion carries: the first video stream and the first
+// audio stream that the layout has a stream type for.
+struct StreamChoice {
+  int video = -1;               // stream id
+  int audio = -1;               // MPEG audio stream id, or the AC-3 sub-stream's 0xBD80 + n
+  bool uncarriedAudio = false;  // audio met that has no stream type here (LPCM)
+  uint32_t packs = 0;
+
+  bool Ac3() const { return IsAc3SubStreamId(uint32_t(audio)); }
+  std::vector<ProgramStream> Announced() const {
+    using namespace TransportStreamLayout;
+    std::vector<ProgramStream> streams;
+    if (video >= 0) streams.push_back({kVideoStreamType, kVideoPid});
+    if (audio >= 0) streams.push_back({Ac3() ? kStreamTypeAc3 : kAudioStreamType, kAudioPid});
+    return streams;
+  }
+};
+
 struct Conversion {
   std::unique_ptr<FileBitBuffer> in;
   std::unique_ptr<FileBitBuffer> out;
   std::unique_ptr<MemoryBitBuffer> staging;
-  bool mpeg1 = false;  // the form of the last pack header
-  uint32_t packs = 0;
+  StreamChoice streams;
 
   int Fail(uint16_t code) { return g_state.Fail(code); }
 
   int Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
-  // The pack header at the read cursor (its start code consumed) as a PCR packet.
-  bool Pack(TransportPacketWriter& writer, uint16_t* error);
+  // A first walk over the packets, until both streams are found; the input
+  // is back at its start afterwards.
+  bool ChooseStreams();
+  // The carried stream the packet at the walker belongs to: the PID, or 0.
+  uint16_t PidOf(PackWalker& walker);
+  // Writes the staged packet on the PID.
+  bool Carry(PackWalker& walker, TransportPacketWriter& writer, uint16_t pid);
 };
 
-bool Conversion::Pack(TransportPacketWriter& writer, uint16_t* error) {
-  *error = kErrorInvalid;
-  in->MoveBack(4);
-  ps::PackHeader pack;
-  const ps::Result r =
-      ParseAtCursor(*in, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
-  if (!r.ok() || !in->SkipBytes(r.length)) return false;
-  mpeg1 = pack.generation == ps::Generation::kMpeg1;
-  uint64_t base = pack.scrBase;
-  if (base < kLowestPcr) base = kLowPcrBase + packs;
-  ++packs;
-  *error = kErrorFileWrite;
-  return writer.WritePcr(base, pack.scrExtension, true);
+bool Conversion::ChooseStreams() {
+  PackWalker walker(*in);
+  Progress pump(0, 0, in->GetFileSize());
+  pump.Pumping().CancelledBy(&g_state.CancelFlag());
+  while (streams.video < 0 || streams.audio < 0) {
+    if (pump.Step(in->GetFilePosition())) break;
+    const PackWalker::Step step = walker.Next();
+    if (step == PackWalker::kEnd || step == PackWalker::kError) break;
+    if (step == PackWalker::kPack) continue;
+    const uint32_t code = walker.Code();
+    if (IsVideoStreamId(code) && streams.video < 0) streams.video = int(code);
+    if (IsAudioStreamId(code) && streams.audio < 0) streams.audio = int(code);
+    if (code == kStreamIdPrivate1) {
+      const int sub = walker.SubStreamId();
+      if (sub >= 0 && IsAc3SubStream(uint32_t(sub)) && streams.audio < 0)
+        streams.audio = int(kStreamIdPrivate1 << 8 | uint32_t(sub));
+      if (sub >= 0 && IsLpcmSubStream(uint32_t(sub))) streams.uncarriedAudio = true;
+    }
+    if (!in->SkipBytes(walker.Length())) break;
+  }
+  streams.packs = walker.Packs();
+  return in->SetReadIndex(0) != 0;
+}
+
+uint16_t Conversion::PidOf(PackWalker& walker) {
+  using namespace TransportStreamLayout;
+  const uint32_t code = walker.Code();
+  if (int(code) == streams.video) return kVideoPid;
+  if (int(code) == streams.audio) return kAudioPid;
+  if (code == kStreamIdPrivate1 && streams.Ac3() &&
+      walker.SubStreamId() == int(uint32_t(streams.audio) & 0xFF))
+    return kAudioPid;
+  return 0;
+}
+
+bool Conversion::Carry(PackWalker& walker, TransportPacketWriter& writer, uint16_t pid) {
+  if (walker.Mpeg1() && !RewriteMpeg1Header(*staging)) return Fail(kErrorInvalid) != 0;
+  if (walker.Code() == kStreamIdPrivate1 && !DropSubStreamHeader(*staging))
+    return Fail(kErrorInvalid) != 0;
+  const uint32_t size = staging->WriteIndex() - staging->ReadIndex();
+  if (!writer.WritePes(pid, staging->Data() + staging->ReadIndex(), size))
+    return Fail(kErrorFileWrite) != 0;
+  return true;
 }
 
 int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg) {
-  using namespace TransportStreamLayout;
   uint16_t error = 0;
   in.reset(CreateFileBitBuffer(kFileBufferSize, inPath, FileBitBuffer::kRead, &error));
   if (!in) return Fail(error);
   if (in->Error()) return Fail(in->Error());
+  // Nothing is written for an input the conversion cannot carry whole.
+  if (!ChooseStreams()) return Fail(kErrorFileRead);
+  if (g_state.CancelFlag().load() != 0) return g_state.Finish();
+  if (streams.packs == 0) return Fail(kErrorNotRecognised);  // not a program stream
+  if (streams.audio < 0 && streams.uncarriedAudio) return Fail(kErrorFormatIncompatible);
   out.reset(CreateFileBitBuffer(kFileBufferSize, outPath, FileBitBuffer::kWrite, &error));
   if (!out) return Fail(error);
   if (out->Error()) return Fail(out->Error());
@@ -101,40 +177,27 @@ int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   if (!staging) return Fail(error);
 
   TransportPacketWriter writer(*out);
+  writer.SetProgramStreams(streams.Announced());
   if (!writer.WritePat() || !writer.WritePmt()) return Fail(kErrorFileWrite);
 
+  PackWalker walker(*in);
   Progress progress(hwnd, msg, in->GetFileSize());
   progress.Pumping().CancelledBy(&g_state.CancelFlag());
   uint32_t pesPackets = 0;
-  int videoId = -1;
-  int audioId = -1;
   for (;;) {
     if (progress.Step(in->GetFilePosition())) break;
-    const uint32_t code = in->NextStartCode();
-    if (code == kStartCodeEnd || code == kCodeEndOfData) break;
-    if (code == kCodeSearchFailed) return Fail(kErrorInvalid);
-    if (code == kStartCodePack) {
-      if (!Pack(writer, &error)) return Fail(error);
+    const PackWalker::Step step = walker.Next();
+    if (step == PackWalker::kEnd) break;
+    if (step == PackWalker::kError) return Fail(walker.Error());
+    if (step == PackWalker::kPack) {
+      uint64_t base = walker.Pack().scrBase;
+      if (base < kLowestPcr) base = kLowPcrBase + walker.Packs() - 1;
+      if (!writer.WritePcr(base, walker.Pack().scrExtension, true)) return Fail(kErrorFileWrite);
       continue;
     }
-    if (code < kStartCodeSystemHeader) continue;  // not a system start code
-    if (!in->Ensure(2)) return Fail(kErrorInvalid);
-    const uint32_t length = in->GetWord();
-    bool carried = false;
-    uint16_t pid = 0;
-    if (IsAudioOrVideoStreamId(code)) {
-      // Only the first audio and the first video stream get a PID; two
-      // streams interleaved in one PID could not be told apart again.
-      int& first = IsVideoStreamId(code) ? videoId : audioId;
-      if (first < 0) first = int(code);
-      carried = first == int(code);
-      pid = IsVideoStreamId(code) ? kVideoPid : kAudioPid;
-    }
-    if (code == kStartCodeSystemHeader) {
-      if (!in->SkipBytes(length)) return Fail(kErrorInvalid);
-      continue;
-    }
-    if (!carried) {
+    const uint32_t length = walker.Length();
+    const uint16_t pid = PidOf(walker);
+    if (pid == 0) {
       if (!in->SkipBytes(length)) return Fail(kErrorInvalid);
       if (!writer.WriteNullPackets((length + ps::kPacketPrefixSize - 1) / kTransportPacketSize))
         return Fail(kErrorFileWrite);
@@ -147,20 +210,10 @@ int Conversion::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
     staging->Compact(-1);
     // Input that ends inside the packet is an error, not a short packet.
     if (!in->CopyToBuffer(*staging, ps::kPacketPrefixSize + length)) return Fail(kErrorInvalid);
-    if (mpeg1 && !RewriteMpeg1Header(*staging)) return Fail(kErrorInvalid);
-    const uint32_t n = staging->WriteIndex() - staging->ReadIndex();
-    if (!writer.WritePes(pid, staging->Data() + staging->ReadIndex(), n))
-      return Fail(kErrorFileWrite);
+    if (!Carry(walker, writer, pid)) return 0;
     staging->Compact(-1);
   }
   if (!out->Close()) return Fail(kErrorFileWrite);
-  // Input without a single pack header is not a program stream: what was
-  // written of the output (its tables) goes.
-  if (packs == 0 && !progress.Stopped()) {
-    out.reset();
-    DeleteFileA(outPath);
-    return Fail(kErrorNotRecognised);
-  }
   return g_state.Finish();
 }
 

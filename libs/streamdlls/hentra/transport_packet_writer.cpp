@@ -80,8 +80,6 @@ bool TransportPacketWriter::WritePmt() {
   uint8_t* s = p + 4;
   s[0] = 0;
   s[1] = 2;
-  s[2] = 0xB0;
-  s[3] = 13 + 5 * 2;
   s[4] = uint8_t(kProgramNumber >> 8);
   s[5] = uint8_t(kProgramNumber);
   s[6] = 0xC1;
@@ -91,17 +89,29 @@ bool TransportPacketWriter::WritePmt() {
   s[10] = uint8_t(kPcrPid);
   s[11] = 0xF0;  // reserved 1111, program_info_length 0
   s[12] = 0;
-  const uint8_t entries[2][2] = {{kVideoStreamType, uint8_t(kVideoPid)},
-                                 {kAudioStreamType, uint8_t(kAudioPid)}};
   uint8_t* e = s + 13;
-  for (const auto& entry : entries) {
-    e[0] = entry[0];
-    e[1] = 0xE0;  // reserved 111, PID high bits (both PIDs are below 256)
-    e[2] = entry[1];
+  for (const ProgramStream& stream : m_streams) {
+    // AC-3 is announced by its registration descriptor.
+    const uint8_t infoLength = stream.streamType == kStreamTypeAc3 ? 6 : 0;
+    e[0] = stream.streamType;
+    e[1] = uint8_t(0xE0 | (stream.pid >> 8));
+    e[2] = uint8_t(stream.pid);
     e[3] = 0xF0;
-    e[4] = 0;
-    e += 5;
+    e[4] = infoLength;
+    if (infoLength != 0) {
+      e[5] = kRegistrationDescriptorTag;
+      e[6] = 4;
+      e[7] = uint8_t(kAc3FormatIdentifier >> 24);
+      e[8] = uint8_t(kAc3FormatIdentifier >> 16);
+      e[9] = uint8_t(kAc3FormatIdentifier >> 8);
+      e[10] = uint8_t(kAc3FormatIdentifier);
+    }
+    e += 5 + infoLength;
   }
+  // section_length counts from the byte after it to the end of the CRC.
+  const size_t sectionLength = size_t(e - (s + 4)) + 4;
+  s[2] = uint8_t(0xB0 | (sectionLength >> 8));  // syntax 1, '0', reserved 11
+  s[3] = uint8_t(sectionLength);
   FinishSection(p, size_t(e - p));
   return Emit(p);
 }

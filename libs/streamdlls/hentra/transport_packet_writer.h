@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -15,9 +16,15 @@ constexpr uint16_t kVideoPid = 0xE0;
 constexpr uint16_t kAudioPid = 0xC0;
 constexpr uint16_t kTransportStreamId = 0x0C00;
 constexpr uint16_t kNullPid = 0x1FFF;
-constexpr uint8_t kVideoStreamType = 2;
-constexpr uint8_t kAudioStreamType = 3;
+constexpr uint8_t kVideoStreamType = kStreamTypeMpeg2Video;
+constexpr uint8_t kAudioStreamType = kStreamTypeMpeg1Audio;
 }  // namespace TransportStreamLayout
+
+// One elementary stream of the program as its PMT lists it.
+struct ProgramStream {
+  uint8_t streamType;
+  uint16_t pid;
+};
 
 // MPEG-2 section CRC: generator 0x04C11DB7, initial 0xFFFFFFFF, MSB first,
 // no final inversion.
@@ -26,6 +33,9 @@ uint32_t SectionCrc32(const uint8_t* data, size_t n);
 class TransportPacketWriter {
  public:
   explicit TransportPacketWriter(FileBitBuffer& out) : m_out(out) {}
+
+  // The streams the PMT lists, in order; video and MPEG audio unless set.
+  void SetProgramStreams(std::vector<ProgramStream> streams) { m_streams = std::move(streams); }
 
   // Each returns false when the output could not be flushed.
   bool WritePat();
@@ -41,6 +51,9 @@ class TransportPacketWriter {
   uint8_t& Counter(uint16_t pid);
 
   FileBitBuffer& m_out;
+  std::vector<ProgramStream> m_streams = {
+      {TransportStreamLayout::kVideoStreamType, TransportStreamLayout::kVideoPid},
+      {TransportStreamLayout::kAudioStreamType, TransportStreamLayout::kAudioPid}};
   uint8_t m_patCounter = 0;
   uint8_t m_pmtCounter = 0;
   uint8_t m_pcrCounter = 0;

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mpeglib/base/progress.h"
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
+#include "libs/streamdlls/jorvane/ac3_substream.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
 #include "libs/streamdlls/jorvane/transport_reader.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -272,14 +274,15 @@ uint32_t PutPackHeader(uint8_t* p, uint64_t base, uint32_t extension) {
   return ps::WritePackHeader(h, {p, ps::kMpeg2PackHeaderSize});
 }
 
-uint32_t PutSystemHeader(uint8_t* p, uint32_t room, bool video, bool audio) {
+// audioId: the stream id the audio is written under (0: no audio).
+uint32_t PutSystemHeader(uint8_t* p, uint32_t room, bool video, uint8_t audioId) {
   ps::SystemHeader h;
   h.rateBound = kRateBound;
-  h.audioBound = audio ? 1 : 0;
+  h.audioBound = audioId ? 1 : 0;
   h.videoBound = video ? 1 : 0;
   h.cspsFlag = 1;
   if (video) h.streams[h.streamCount++] = {VideoStreamId(0), 1, kVideoBufferBound};
-  if (audio) h.streams[h.streamCount++] = {AudioStreamId(0), 0, kAudioBufferBound};
+  if (audioId) h.streams[h.streamCount++] = {audioId, 0, kAudioBufferBound};
   return ps::WriteSystemHeader(h, {p, room});
 }
 
@@ -364,6 +367,11 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
   const int videoPid = reader.VideoPid();
   const int audioPid = reader.AudioPid();
   PesRepairer repair[2];  // video, audio
+  // AC-3 goes into private stream 1 with the sub-stream header of DVDs.
+  const bool ac3 = reader.AudioIsAc3();
+  const uint8_t audioId = audioPid < 0 ? 0 : ac3 ? kStreamIdPrivate1 : AudioStreamId(0);
+  Ac3SubStreamPacker ac3Packer;
+  std::vector<uint8_t> packed;
   bool systemHeader = false;
   uint64_t pcrBase = 0;
   uint32_t pcrExtension = 0;
@@ -371,10 +379,18 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
   auto writePack = [&](uint64_t base, uint32_t extension) -> bool {
     uint32_t n = PutPackHeader(header, base, extension);
     if (!systemHeader) {
-      n += PutSystemHeader(header + n, sizeof header - n, videoPid >= 0, audioPid >= 0);
+      n += PutSystemHeader(header + n, sizeof header - n, videoPid >= 0, audioId);
       systemHeader = true;
     }
     return out->AppendBytes(header, n) != 0;
+  };
+  // Writes the whole PES the repairer of stream k holds.
+  auto writePes = [&](const PesRepairer& r, int k) -> bool {
+    if (!systemHeader && !writePack(0, 0)) return false;
+    if (k == 0 || !ac3) return out->AppendBytes(r.Pes(), r.Size()) != 0;
+    packed.clear();
+    if (!ac3Packer.Pack(r.Pes(), r.Size(), packed)) return true;  // a damaged header: dropped
+    return out->AppendBytes(packed.data(), uint32_t(packed.size())) != 0;
   };
   Progress progress(hwnd, msg, input.buffer->GetFileSize());
   progress.Pumping().CancelledBy(&g_state.CancelFlag());
@@ -404,8 +420,7 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
     }
     PesRepairer::Status status = repair[k].Poll(false);
     while (status == PesRepairer::kComplete) {
-      if ((!systemHeader && !writePack(0, 0)) ||
-          !out->AppendBytes(repair[k].Pes(), repair[k].Size())) {
+      if (!writePes(repair[k], k)) {
         error = kErrorFileWrite;
         break;
       }
@@ -425,8 +440,7 @@ int JorvaneDLL_M2TSDemuxPSFromFile(const char* inPath, const char* outPath, HWND
   if (!error && !stopped) {
     // An audio PES without length ends at the end of the stream.
     if (repair[1].Poll(true) == PesRepairer::kComplete) {
-      if ((!systemHeader && !writePack(0, 0)) ||
-          !out->AppendBytes(repair[1].Pes(), repair[1].Size()))
+      if (!writePes(repair[1], 1))
         error = kErrorFileWrite;
       else
         repair[1].Consume();

@@ -171,8 +171,16 @@ uint16_t TransportReader::ReadProgramTables() {
   }
   if (m_streams.empty()) return kErrorNotRecognised;
   for (const StreamEntry& entry : m_streams) {
-    if (m_videoPid < 0 && (entry.streamType == 1 || entry.streamType == 2)) m_videoPid = entry.pid;
-    if (m_audioPid < 0 && (entry.streamType == 3 || entry.streamType == 4)) m_audioPid = entry.pid;
+    if (m_videoPid < 0 && IsVideoStreamType(entry.streamType)) m_videoPid = entry.pid;
+    if (m_audioPid < 0 && IsMpegAudioStreamType(entry.streamType)) m_audioPid = entry.pid;
+  }
+  // AC-3 is the audio only when there is no MPEG audio.
+  for (const StreamEntry& entry : m_streams) {
+    if (m_audioPid >= 0) break;
+    if (entry.streamType == kStreamTypeAc3) {
+      m_audioPid = entry.pid;
+      m_audioAc3 = true;
+    }
   }
   if (m_videoPid < 0 && m_audioPid < 0) return kErrorNotRecognised;
   // Packets met before the tables are converted too.

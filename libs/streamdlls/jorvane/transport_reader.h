@@ -52,6 +52,8 @@ class TransportReader {
   const std::vector<StreamEntry>& Streams() const { return m_streams; }
   int VideoPid() const { return m_videoPid; }
   int AudioPid() const { return m_audioPid; }
+  // The audio PID carries AC-3 (stream type 0x81), not MPEG audio.
+  bool AudioIsAc3() const { return m_audioAc3; }
   int PcrPid() const { return m_pcrPid; }
   uint32_t DroppedPackets() const { return m_dropped; }
 
@@ -67,6 +69,7 @@ class TransportReader {
   std::vector<StreamEntry> m_streams;
   int m_videoPid = -1;
   int m_audioPid = -1;
+  bool m_audioAc3 = false;
   int m_pcrPid = -1;
   uint32_t m_dropped = 0;
 };

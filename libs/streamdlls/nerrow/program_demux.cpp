@@ -1,6 +1,5 @@
 // Splits a program stream into one file per stream: elementary-stream
 // payloads or whole PES packets.
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,44 +7,20 @@
 #include "libs/streamdlls/bitbuffer/conversion_state.h"
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
 #include "libs/streamdlls/bitbuffer/output_name.h"
+#include "libs/streamdlls/bitbuffer/pack_walker.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
+#include "libs/streamdlls/nerrow/stream_files.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/ps_syntax.h"
 
 namespace {
 
+using namespace nerrow;
+
 ConversionState g_state;
 
 constexpr uint32_t kInputSize = 256 * 1024;
 constexpr uint32_t kOutputSize = 128 * 1024;
-
-// Output slots: 16 video, 32 MPEG audio, 8 AC-3, 8 LPCM, 32 sub-picture,
-// other private stream 1, private stream 2.
-constexpr int kVideoSlot = 0;
-constexpr int kAudioSlot = 16;
-constexpr int kAc3Slot = 48;
-constexpr int kLpcmSlot = 56;
-constexpr int kSubPictureSlot = 64;
-constexpr int kPrivate1Slot = 96;
-constexpr int kPrivate2Slot = 97;
-constexpr int kSlots = 98;
-
-std::string StreamFileSuffix(int slot) {
-  char s[16];
-  if (slot < kAudioSlot)
-    std::snprintf(s, sizeof s, "V%02d", slot - kVideoSlot);
-  else if (slot < kAc3Slot)
-    std::snprintf(s, sizeof s, "A%02d", slot - kAudioSlot);
-  else if (slot < kLpcmSlot)
-    std::snprintf(s, sizeof s, "AC%01d", slot - kAc3Slot);
-  else if (slot < kSubPictureSlot)
-    std::snprintf(s, sizeof s, "PC%01d", slot - kLpcmSlot);
-  else if (slot < kPrivate1Slot)
-    std::snprintf(s, sizeof s, "I%02d", slot - kSubPictureSlot);
-  else
-    std::snprintf(s, sizeof s, "Pv%d", slot == kPrivate1Slot ? 1 : 2);
-  return s;
-}
 
 // The slot of a private stream 1 sub-stream and the header bytes it carries
 // before its data (DVD: AC-3 0x80.., LPCM 0xA0.., sub-pictures 0x20..).
@@ -72,10 +47,9 @@ class Demux {
   uint16_t Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg);
 
  private:
-  bool ParsePackHeader();
-  // Header of the packet whose start code was just read; on success the
-  // read cursor is at its payload, *slot names its output and *payload its
-  // size. 0 or the error.
+  // Header of the packet at the read cursor; on success the cursor is at
+  // its payload, *slot names its output and *payload its size. 0 or the
+  // error.
   uint16_t ParsePacket(uint32_t code, int* slot, uint32_t* payload);
   static int SlotOf(uint32_t id);
   bool Selected(int slot) const;
@@ -90,12 +64,7 @@ class Demux {
   int m_created = 0;
 };
 
-bool Demux::Selected(int slot) const {
-  if (slot < kAudioSlot) return m_selection & kNerrowVideo;
-  if (slot < kAc3Slot) return m_selection & kNerrowAudio;
-  if (slot < kPrivate2Slot) return m_selection & kNerrowPrivate1;
-  return m_selection & kNerrowPrivate2;
-}
+bool Demux::Selected(int slot) const { return SlotSelected(slot, m_selection); }
 
 FileBitBuffer* Demux::Output(int slot) {
   if (m_out[slot]) return m_out[slot].get();
@@ -110,16 +79,6 @@ FileBitBuffer* Demux::Output(int slot) {
   return m_out[slot].get();
 }
 
-bool Demux::ParsePackHeader() {
-  m_in->MoveBack(4);
-  ps::PackHeader pack;
-  const ps::Result r = ParseAtCursor(
-      *m_in, [&](std::span<const uint8_t> b) { return ps::ParsePackHeader(b, &pack); });
-  if (!r.ok()) return false;
-  m_mpeg2 = pack.generation == ps::Generation::kMpeg2;
-  return m_in->SkipBytes(r.length) != 0;
-}
-
 int Demux::SlotOf(uint32_t id) {
   if (id == kStreamIdPrivate1) return kPrivate1Slot;
   if (id == kStreamIdPrivate2) return kPrivate2Slot;
@@ -128,7 +87,6 @@ int Demux::SlotOf(uint32_t id) {
 }
 
 uint16_t Demux::ParsePacket(uint32_t code, int* slot, uint32_t* payload) {
-  m_in->MoveBack(4);
   const ps::Generation g = m_mpeg2 ? ps::Generation::kMpeg2 : ps::Generation::kMpeg1;
   ps::PesHeader h;
   const ps::Result r = ParseAtCursor(
@@ -154,52 +112,37 @@ uint16_t Demux::Run(const char* inPath, const char* outPath, HWND hwnd, UINT msg
   if (!m_in) return error;
   if (m_in->Error()) return m_in->Error();
   m_base = PathWithoutExtension(outPath ? outPath : "");
+  PackWalker walker(*m_in);
   Progress progress(hwnd, msg, m_in->GetFileSize());
   progress.CancelledBy(&g_state.CancelFlag());
   for (;;) {
     if (progress.Step(m_in->GetFilePosition())) break;
-    const uint32_t code = m_in->NextStartCode();
-    if (code == kCodeEndOfData) break;
-    if (code == kCodeSearchFailed) {
-      error = m_in->Error() ? m_in->Error() : uint16_t{kErrorInvalid};
+    const PackWalker::Step step = walker.Next();
+    if (step == PackWalker::kEnd) break;
+    if (step == PackWalker::kError) {
+      error = m_in->Error() ? m_in->Error() : walker.Error();
       break;
     }
-    if (code == kStartCodeEnd) {
-      if (!m_elementary) break;
-      continue;
-    }
-    if (code == kStartCodePack) {
-      if (!ParsePackHeader()) {
-        error = kErrorInvalid;
-        break;
-      }
-      continue;
-    }
-    if (code < kStartCodeSystemHeader) continue;
+    if (step == PackWalker::kPack) continue;
+    m_mpeg2 = !walker.Mpeg1();
+    const uint32_t code = walker.Code();
     const bool carried = IsPrivateStreamId(code) || IsAudioOrVideoStreamId(code);
-    if (!carried) {  // system header, padding, private and other packets
-      if (!m_in->Ensure(2) || !m_in->SkipBytes(m_in->GetWord())) {
+    if (!carried) {  // padding, private and other packets
+      if (!m_in->SkipBytes(walker.Length())) {
         error = kErrorInvalid;
         break;
       }
       continue;
     }
-    int slot = 0;
-    uint32_t payload = 0;
+    int slot = SlotOf(code);
+    uint32_t payload = walker.Length();
+    m_in->MoveBack(ps::kPacketPrefixSize);
     if (m_elementary) {
       if ((error = ParsePacket(code, &slot, &payload)) != 0) break;
+    } else if (Selected(slot)) {
+      payload += ps::kPacketPrefixSize;  // a selected packet is written whole
     } else {
-      if (!m_in->Ensure(2)) {
-        error = kErrorInvalid;
-        break;
-      }
-      payload = m_in->GetWord();
-      slot = SlotOf(code);
-      // A selected packet is written whole, from its start code.
-      if (Selected(slot)) {
-        m_in->MoveBack(ps::kPacketPrefixSize);
-        payload += ps::kPacketPrefixSize;
-      }
+      m_in->SkipBytes(ps::kPacketPrefixSize);
     }
     if (!Selected(slot)) {
       if (!m_in->SkipBytes(payload)) {

@@ -10,11 +10,21 @@ using namespace stream_test;
 
 namespace {
 
-// Program stream fixtures with MPEG video and MPEG audio that the conversion carries.
+// Program stream fixtures with MPEG video and audio that the conversion carries.
 const char* const kSources[] = {
-    "ps2_vob_mp2.vob",  "ps2_vob_ac3.vob",    "ps2_dvd_nav.vob", "ps2_lpcm.vob",  "ps2_big_pes.vob",
-    "mpeg1_system.mpg", "ps1_mpeg2video.mpg", "vcd_ffmpeg.mpg",  "vcd_mplex.mpg",
+    "ps2_vob_mp2.vob", "ps2_vob_ac3.vob",  "ps2_dvd_nav.vob",
+    "ps2_big_pes.vob", "mpeg1_system.mpg", "ps1_mpeg2video.mpg",
+    "vcd_ffmpeg.mpg",  "vcd_mplex.mpg",    "tools/ps2_joined_end_codes.mpg",
 };
+
+// The first AC-3 sub-stream of a program stream, if the source has one before MPEG audio.
+bool AudioIsAc3(const std::vector<PsPacket>& packets) {
+  for (const auto& p : packets) {
+    if (p.id >= 0xC0 && p.id <= 0xDF) return false;
+    if (p.id == 0xBD && p.subStream >= 0x80 && p.subStream <= 0x87) return true;
+  }
+  return false;
+}
 
 // ---- hand-made program streams -------------------------------------------
 
@@ -85,13 +95,22 @@ TEST_P(HentraFixtureTest, CarriesFirstVideoAndAudioStreamUnchanged) {
   ASSERT_EQ(r.patPrograms.size(), 1u);
   EXPECT_EQ(r.patPrograms[0], (std::pair<uint16_t, uint16_t>{0x0C50, 0x0C90}));
   EXPECT_EQ(r.pmtPcrPid, 0x0C10);
-  const std::vector<std::pair<uint8_t, uint16_t>> streams = {{2, 0xE0}, {3, 0xC0}};
-  EXPECT_EQ(r.pmtStreams, streams);
   // Every pack became a PCR packet, in order.
   const Bytes ps = ReadAll(src);
   const auto packets = WalkProgramStream(ps);
-  EXPECT_GT(r.pcrPackets, 0u);
-  EXPECT_TRUE(std::is_sorted(r.pcrs.begin(), r.pcrs.end()));
+  size_t packs = 0;
+  for (size_t i = 0; i + 4 <= ps.size(); ++i)
+    packs += ps[i] == 0 && ps[i + 1] == 0 && ps[i + 2] == 1 && ps[i + 3] == 0xBA;
+  EXPECT_GT(packs, 0u);
+  EXPECT_EQ(r.pcrPackets, packs);  // also those after an end code
+  // Streams joined end to end start their clocks again.
+  if (std::string(GetParam()).find("joined") == std::string::npos) {
+    EXPECT_TRUE(std::is_sorted(r.pcrs.begin(), r.pcrs.end()));
+  }
+  // The PMT announces the two streams carried: AC-3 with its stream type.
+  const bool ac3 = AudioIsAc3(packets);
+  const std::vector<std::pair<uint8_t, uint16_t>> streams = {{2, 0xE0}, {ac3 ? 0x81 : 3, 0xC0}};
+  EXPECT_EQ(r.pmtStreams, streams);
   // Elementary streams of the first video and first audio stream are intact.
   int videoId = -1, audioId = -1;
   for (const auto& p : packets) {
@@ -104,9 +123,10 @@ TEST_P(HentraFixtureTest, CarriesFirstVideoAndAudioStreamUnchanged) {
     return it == r.pes.end() ? std::vector<Bytes>{} : it->second;
   };
   EXPECT_EQ(PesPayloads(pesOf(0xE0)), PsElementary(packets, uint8_t(videoId)));
-  if (audioId >= 0) {
-    EXPECT_EQ(PesPayloads(pesOf(0xC0)), PsElementary(packets, uint8_t(audioId)));
-  }
+  const Bytes audio =
+      ac3 ? PsElementary(packets, 0xBD, 0x80) : PsElementary(packets, uint8_t(audioId));
+  ASSERT_FALSE(audio.empty());
+  EXPECT_EQ(PesPayloads(pesOf(0xC0)), audio);
   // MPEG-2 sources keep their PES packets byte for byte.
   if ((ps[4] & 0xC0) == 0x40) {
     std::vector<Bytes> want;
@@ -134,11 +154,19 @@ TEST_P(HentraFixtureTest, PeerToolsReadTheTransportStream) {
   EXPECT_NE(probe.find("pcr_pid=3088"), std::string::npos) << probe;
   EXPECT_NE(probe.find("id=\"0xe0\""), std::string::npos) << probe;
   EXPECT_NE(probe.find("id=\"0xc0\""), std::string::npos) << probe;
+  const std::string audioCodec =
+      Capture("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 '" +
+              src + "'");
+  const bool ac3 = audioCodec.rfind("ac3", 0) == 0;
   const std::string info = Capture("tsinfo -max 100000 '" + ts + "' 2>&1");
   for (const char* line :
        {"Program 3152 -> PID 0c90", "PMT with PID 0c90", "PCR PID 0c10",
-        "PID 00e0 ( 224) -> Stream type 02", "PID 00c0 ( 192) -> Stream type 03"})
+        "PID 00e0 ( 224) -> Stream type 02",
+        ac3 ? "PID 00c0 ( 192) -> Stream type 81" : "PID 00c0 ( 192) -> Stream type 03"})
     EXPECT_NE(info.find(line), std::string::npos) << line << "\n" << info;
+  if (ac3) {
+    EXPECT_NE(info.find("Registration AC-3"), std::string::npos) << info;
+  }
   EXPECT_EQ(info.find("rror"), std::string::npos) << info;
   const std::string video = std::string(GetParam()).find("mpeg1") != std::string::npos ||
                                     std::string(GetParam()).find("vcd") != std::string::npos
@@ -148,14 +176,22 @@ TEST_P(HentraFixtureTest, PeerToolsReadTheTransportStream) {
   const Bytes fromOurs = FfmpegExtract(ts, "0:v:0", video, dir / "ours.v");
   ASSERT_FALSE(fromSource.empty());
   EXPECT_TRUE(fromSource == fromOurs) << fromSource.size() << " vs " << fromOurs.size();
-  const std::string audioProbe =
-      Capture("ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 '" +
-              src + "'");
-  if (audioProbe.find("mp2") != std::string::npos) {
-    const Bytes a1 = FfmpegExtract(src, "0:a:0", "mp2", dir / "src.a");
-    const Bytes a2 = FfmpegExtract(ts, "0:a:0", "mp2", dir / "ours.a");
-    ASSERT_FALSE(a1.empty());
-    EXPECT_TRUE(a1 == a2) << a1.size() << " vs " << a2.size();
+  // The audio, MP2 or AC-3, as ffmpeg reads it from both: the same bytes in
+  // the same number of packets.
+  const std::string format = ac3 ? "ac3" : "mp2";
+  const Bytes a1 = FfmpegExtract(src, "0:a:0", format, dir / "src.a");
+  const Bytes a2 = FfmpegExtract(ts, "0:a:0", format, dir / "ours.a");
+  ASSERT_FALSE(a1.empty());
+  EXPECT_TRUE(a1 == a2) << a1.size() << " vs " << a2.size();
+  auto audioPackets = [](const std::string& file, const char* entry) {  // once per stream
+    const std::string out =
+        Capture("ffprobe -v error -select_streams a:0 -count_packets " +
+                std::string("-show_entries stream=") + entry + " -of csv=p=0 '" + file + "'");
+    return out.substr(0, out.find('\n'));
+  };
+  EXPECT_EQ(audioPackets(ts, "nb_read_packets"), audioPackets(src, "nb_read_packets"));
+  if (ac3) {
+    EXPECT_EQ(audioPackets(ts, "codec_name"), "ac3");
   }
 }
 
@@ -296,14 +332,22 @@ TEST_F(HentraTest, Failures) {
   }
 }
 
-// Streams without any pack header are not program streams: the conversion
-// fails with 264 and leaves no output behind, not a stream of tables only.
-TEST_F(HentraTest, InputWithoutPackHeaderLeavesNoOutput) {
-  for (const char* name : {"ts_pes_lengths.ts", "m2v_mpeg2enc.m2v", "mp2_ffmpeg_48k_stereo.mp2"}) {
-    const std::string out = dir / (std::string(name) + ".ts");
-    EXPECT_EQ(MPEG2PSToTSFile(Fixture(name).c_str(), out.c_str(), 0, 0), 0) << name;
-    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), 264) << name;
-    EXPECT_FALSE(std::filesystem::exists(out)) << name;
+// Inputs the conversion cannot carry whole are refused before anything is
+// written: streams without any pack header are not program streams (264),
+// and audio the layout has no stream type for is not dropped silently (1031).
+TEST_F(HentraTest, RefusedInputsLeaveNoOutput) {
+  const struct {
+    const char* name;
+    uint16_t error;
+  } cases[] = {{"ts_pes_lengths.ts", 264},
+               {"m2v_mpeg2enc.m2v", 264},
+               {"mp2_ffmpeg_48k_stereo.mp2", 264},
+               {"ps2_lpcm.vob", 1031}};
+  for (const auto& c : cases) {
+    const std::string out = dir / (std::string(c.name) + ".ts");
+    EXPECT_EQ(MPEG2PSToTSFile(Fixture(c.name).c_str(), out.c_str(), 0, 0), 0) << c.name;
+    EXPECT_EQ(HentraDLL_GetMPEGErrorCode(), c.error) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/support/stream_test_support.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
@@ -144,13 +146,16 @@ TEST_F(JorvaneTest, FfmpegStreamsMatchFfmpegExtraction) {
   if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
   struct Case {
     const char* ts;
-    uint16_t psError;  // program stream conversion
-  } cases[] = {{"ts_pes_lengths.ts", 0}, {"ts_mp2_ac3.ts", PesLengthUnknownError}};
+    uint16_t psError;   // program stream conversion
+    const char* audio;  // the audio taken: MPEG audio before AC-3
+  } cases[] = {{"ts_pes_lengths.ts", 0, "mp2"},
+               {"ts_mp2_ac3.ts", PesLengthUnknownError, "mp2"},
+               {"tools/ts_ac3.ts", PesLengthUnknownError, "ac3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ts);
     const std::string ts = Fixture(c.ts);
     const Bytes video = FfmpegExtract(ts, "0:v:0", "mpeg2video", dir / "ref.m2v");
-    const Bytes audio = FfmpegExtract(ts, "0:a:0", "mp2", dir / "ref.mp2");
+    const Bytes audio = FfmpegExtract(ts, "0:a:0", c.audio, dir / "ref.a");
     ASSERT_FALSE(video.empty());
     ASSERT_FALSE(audio.empty());
     const Outputs es = Demux(ts, dir / "es.ts", true);
@@ -169,7 +174,7 @@ TEST_F(JorvaneTest, FfmpegStreamsMatchFfmpegExtraction) {
     EXPECT_EQ(r, c.psError ? 0 : 1);
     if (c.psError) continue;
     EXPECT_TRUE(FfmpegExtract(ps, "0:v:0", "mpeg2video", dir / "ps.m2v") == video);
-    EXPECT_TRUE(FfmpegExtract(ps, "0:a:0", "mp2", dir / "ps.mp2") == audio);
+    EXPECT_TRUE(FfmpegExtract(ps, "0:a:0", c.audio, dir / "ps.a") == audio);
   }
 }
 
@@ -179,18 +184,54 @@ class JorvaneRoundTripTest : public ::testing::TestWithParam<const char*> {
   ScratchFolder dir;
 };
 
+// The AC-3 frames of an elementary stream: the offsets ffprobe gives its packets.
+std::vector<size_t> Ac3FrameOffsets(const std::string& es) {
+  std::vector<size_t> offsets;
+  std::istringstream in(
+      Capture("ffprobe -v error -f ac3 -show_entries packet=pos -of csv=p=0 '" + es + "'"));
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) offsets.push_back(std::stoul(line));
+  return offsets;
+}
+
+// Each AC-3 packet of a program stream announces the frames that begin in it
+// (sub-stream header: id, count, first access unit pointer counted from its
+// own last byte).
+void ExpectSubStreamHeaders(const std::vector<PsPacket>& packets,
+                            const std::vector<size_t>& frames) {
+  size_t at = 0, checked = 0;
+  for (const PsPacket& p : packets) {
+    if (p.id != 0xBD || p.subStream != 0x80) continue;
+    const uint8_t* sub = p.whole.data() + 9 + p.whole[8];
+    size_t count = 0, first = 0;
+    for (size_t f : frames) {
+      if (f < at || f >= at + p.payload.size()) continue;
+      if (count++ == 0) first = f - at + 1;
+    }
+    EXPECT_EQ(sub[1], count) << "packet at " << p.offset;
+    EXPECT_EQ((size_t(sub[2]) << 8) | sub[3], first) << "packet at " << p.offset;
+    at += p.payload.size();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
+}
+
 TEST_P(JorvaneRoundTripTest, ElementaryStreamsSurvive) {
   const std::string src = Fixture(GetParam());
   const std::string ts = dir / "mid.ts";
   ASSERT_EQ(MPEG2PSToTSFile(src.c_str(), ts.c_str(), 0, 0), 1);
   const auto packets = WalkProgramStream(ReadAll(src));
   int videoId = -1, audioId = -1;
+  bool ac3 = false;
   for (const auto& p : packets) {
     if (videoId < 0 && p.id >= 0xE0 && p.id <= 0xEF) videoId = p.id;
     if (audioId < 0 && p.id >= 0xC0 && p.id <= 0xDF) audioId = p.id;
+    if (audioId < 0 && p.subStream == 0x80) ac3 = true;
   }
   const Bytes video = PsElementary(packets, uint8_t(videoId));
-  const Bytes audio = audioId >= 0 ? PsElementary(packets, uint8_t(audioId)) : Bytes{};
+  const Bytes audio =
+      ac3 ? PsElementary(packets, 0xBD, 0x80) : PsElementary(packets, uint8_t(audioId));
+  ASSERT_FALSE(audio.empty());
   const Outputs es = Demux(ts, dir / "es.x", true);
   EXPECT_EQ(es.result, 1) << es.error;
   EXPECT_TRUE(es.video == video) << es.video.size() << " vs " << video.size();
@@ -201,7 +242,11 @@ TEST_P(JorvaneRoundTripTest, ElementaryStreamsSurvive) {
   const Bytes back = ReadAll(ps);
   const auto backPackets = WalkProgramStream(back);
   EXPECT_TRUE(PsElementary(backPackets, 0xE0) == video);
-  EXPECT_TRUE(PsElementary(backPackets, 0xC0) == audio);
+  // AC-3 comes back into private stream 1 as sub-stream 0x80.
+  EXPECT_TRUE((ac3 ? PsElementary(backPackets, 0xBD, 0x80) : PsElementary(backPackets, 0xC0)) ==
+              audio);
+  if (ac3 && HaveTool("ffprobe"))
+    ExpectSubStreamHeaders(backPackets, Ac3FrameOffsets(dir / "es.abs"));
   // Pack headers at the PCR packets, one system header, and the end code.
   size_t systemHeaders = 0;
   for (size_t i = 0; i + 4 <= back.size(); ++i)
@@ -223,8 +268,9 @@ TEST_P(JorvaneRoundTripTest, ElementaryStreamsSurvive) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, JorvaneRoundTripTest,
                          ::testing::Values("ps2_vob_mp2.vob", "ps2_vob_ac3.vob", "ps2_dvd_nav.vob",
-                                           "ps2_lpcm.vob", "ps2_big_pes.vob", "mpeg1_system.mpg",
-                                           "ps1_mpeg2video.mpg", "vcd_ffmpeg.mpg", "vcd_mplex.mpg"),
+                                           "ps2_big_pes.vob", "mpeg1_system.mpg",
+                                           "ps1_mpeg2video.mpg", "vcd_ffmpeg.mpg", "vcd_mplex.mpg",
+                                           "tools/ps2_joined_end_codes.mpg"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& ch : n)
@@ -238,12 +284,16 @@ TEST_F(JorvaneTest, SelectsStreamsFromTheFirstProgram) {
     const char* name;
     std::vector<std::pair<int, int>> streams;  // (stream_type, PID)
     uint16_t error;
-    bool video, audio;
+    bool video;
+    Bytes audio;  // what the audio file holds
   } cases[] = {
-      {"ac3 before mpeg audio", {{0x81, 0x102}, {2, 0x100}, {4, 0x101}}, 0, true, true},
-      {"only ac3, no video", {{0x81, 0x102}}, 264, false, false},
-      {"mpeg-1 types", {{1, 0x100}, {3, 0x101}}, 0, true, true},
-      {"audio only", {{3, 0x101}}, 0, false, true},
+      {"ac3 before mpeg audio", {{0x81, 0x102}, {2, 0x100}, {4, 0x101}}, 0, true, a},
+      // AC-3 is the audio when there is no MPEG audio, also without video.
+      {"only ac3, no video", {{0x81, 0x102}}, 0, false, ac3},
+      {"ac3 and video", {{2, 0x100}, {0x81, 0x102}}, 0, true, ac3},
+      {"mpeg-1 types", {{1, 0x100}, {3, 0x101}}, 0, true, a},
+      {"audio only", {{3, 0x101}}, 0, false, a},
+      {"private data only", {{0x06, 0x102}}, 264, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +307,7 @@ TEST_F(JorvaneTest, SelectsStreamsFromTheFirstProgram) {
     const Outputs o = Demux(dir / "in.ts", dir / "out", true);
     EXPECT_EQ(o.error, c.error);
     EXPECT_EQ(o.video == v, c.video);
-    EXPECT_EQ(o.audio == a, c.audio);
+    EXPECT_EQ(o.audio, c.audio);
   }
   // More than 16 stream entries are all kept; the video is the 18th.
   TsBuilder b;

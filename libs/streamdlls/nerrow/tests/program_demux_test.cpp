@@ -65,7 +65,7 @@ const FixtureCase kFixtures[] = {
     {"ps2_dvd_nav.vob", "AC0 Pv2 V00"}, {"ps2_lpcm.vob", "PC0 V00"},
     {"ps2_big_pes.vob", "A00 V00"},     {"mpeg1_system.mpg", "A00 V00"},
     {"ps1_mpeg2video.mpg", "A00 V00"},  {"vcd_ffmpeg.mpg", "A00 V00"},
-    {"vcd_mplex.mpg", "A00 V00"},
+    {"vcd_mplex.mpg", "A00 V00"},       {"tools/ps2_joined_end_codes.mpg", "A00 V00"},
 };
 
 std::string Joined(const std::set<std::string>& s) {
