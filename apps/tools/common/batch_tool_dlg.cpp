@@ -195,6 +195,10 @@ void CBatchToolDlg::ReportSkippedFile() {
   SendMessage(ProgressMessage(), 100, 0);
 }
 
+bool CBatchToolDlg::AskYes(UINT id, const CString& path) {
+  return ShowMessage(TextWithPath(id, path), 0, MB_YESNO, id) == IDYES;
+}
+
 void CBatchToolDlg::SaveSettings(int mode) {
   AfxGetApp()->WriteProfileInt("Options", "Mode", mode);
   char folder[MAX_PATH] = {};

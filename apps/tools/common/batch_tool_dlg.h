@@ -77,6 +77,8 @@ class CBatchToolDlg : public CDialog {
 
   // Counts a skipped file in the batch bar: last percent 0, then a report of 100.
   void ReportSkippedFile();
+  // Asks string `id` (its "%s" replaced by path) with Yes and No, no icon.
+  bool AskYes(UINT id, const CString& path = CString());
   // A message box with the caption from the string table (or the program's name).
   int ShowMessage(const CString& text, UINT captionId, UINT type, UINT stringId);
   void EnableListButtons(BOOL enable);

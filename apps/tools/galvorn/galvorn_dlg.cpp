@@ -1,12 +1,14 @@
 #include "apps/tools/galvorn/galvorn_dlg.h"
 
 #include <string>
+#include <vector>
 
 #include "apps/common/app_utilities.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/galvorn/galvorn_resources.h"
 #include "apps/common/stream_kind.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
+#include "libs/streamdlls/nerrow/stream_files.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 
 const UINT WM_VOSKRA = RegisterWindowMessageA("VOSKRA");
@@ -83,15 +85,54 @@ BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
   return FALSE;
 }
 
+std::vector<CString> CDemuxDlg::PossibleOutputs(const Job& job) const {
+  std::vector<CString> names;
+  for (int slot = 0; slot < nerrow::kSlots; ++slot) {
+    if (nerrow::SlotWritten(slot, job.selection, job.elementary))
+      names.push_back(job.base + "." + nerrow::StreamFileSuffix(slot).c_str());
+  }
+  return names;
+}
+
+void CDemuxDlg::RemoveWrittenOutputs() {
+  for (const CString& name : PossibleOutputs(m_job)) {
+    struct stat now;
+    if (::stat(name, &now) != 0) continue;
+    const auto was = m_job.before.find(name.str());
+    const bool unchanged = was != m_job.before.end() && was->second.st_ino == now.st_ino &&
+                           was->second.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+                           was->second.st_mtim.tv_nsec == now.st_mtim.tv_nsec &&
+                           was->second.st_size == now.st_size;
+    if (!unchanged) DeleteFileA(name);
+  }
+  m_job = Job();
+}
+
 CBatchToolDlg::FileResult CDemuxDlg::ConvertFile(const CString& path, const CString& base,
                                                  int mode) {
+  m_job = Job();
   const int selection = DemuxSelectionOfMode(mode);
   if (selection == 0) return FileResult::Skipped;
   const bool packets = IsDlgButtonChecked(IDC_FORM_PES) == BST_CHECKED;
+  Job job{base, selection, !packets, {}};
+  // An existing file the call may replace is replaced only with the user's consent.
+  for (const CString& name : PossibleOutputs(job)) {
+    struct stat st;
+    if (::stat(name, &st) != 0) continue;
+    if (!AskYes(IDS_OVERWRITE, name)) {
+      ReportSkippedFile();
+      return FileResult::Skipped;
+    }
+    job.before[name.str()] = st;
+  }
+  m_job = job;
   // The library names its files from the output path up to its last '.': a
   // final '.' keeps a base that has dots of its own whole.
   const CString output = base + ".";
   int result = packets ? MPEG2PSDemuxToPESFiles(path, output, selection, m_hWnd, WM_VOSKRA)
                        : MPEG2PSDemuxToESFiles(path, output, selection, m_hWnd, WM_VOSKRA);
+  if (result == 0) RemoveWrittenOutputs();
   return result != 0 ? FileResult::Converted : FileResult::Failed;
 }
+
+void CDemuxDlg::DeleteCurrentOutput() { RemoveWrittenOutputs(); }

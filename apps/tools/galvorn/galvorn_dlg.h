@@ -1,6 +1,10 @@
 // Galvorn's main dialog: demultiplexes listed files with the program-stream library.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <map>
+
 #include "apps/tools/common/batch_tool_dlg.h"
 
 // The registered progress message "VOSKRA".
@@ -19,8 +23,24 @@ class CDemuxDlg : public CBatchToolDlg {
   void BuildInsertDialog(InsertDialogSpec& spec) override;
   BOOL CheckSourceType(const CString& path, int mode) override;
   FileResult ConvertFile(const CString& path, const CString& base, int mode) override;
+  void DeleteCurrentOutput() override;
   void EnableModeControls(BOOL enable) override;
   void ShowAbout() override;
   UINT ProgressMessage() const override { return WM_VOSKRA; }
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The files the library may write for the current file (base, selection
+  // and form), and which of them existed before its call, as they were.
+  struct Job {
+    CString base;
+    int selection = 0;
+    bool elementary = true;
+    std::map<std::string, struct stat> before;
+  };
+  std::vector<CString> PossibleOutputs(const Job& job) const;
+  // Removes the outputs the job's call created or rewrote.
+  void RemoveWrittenOutputs();
+
+  Job m_job;
 };

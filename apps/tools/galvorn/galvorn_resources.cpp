@@ -38,6 +38,7 @@ const StringRes kStrings[] = {
     {IDS_PATH_TITLE, "Destination path selection"},
     {IDS_PROCESS_PASSED, "Demultiplexing done."},
     {IDS_DISC_FULL, "Disc full.\n\nSelect another destination path?"},
+    {IDS_OVERWRITE, "The File %s already exists.\nDo you want to overwrite it?"},
 };
 
 const char* const kModes[] = {"All streams",        "Audio & Video streams", "Audio streams only",
