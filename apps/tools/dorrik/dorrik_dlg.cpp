@@ -45,14 +45,6 @@ CString LowerCaseName(const CString& base, BYTE kind) {
   return base + "." + ext;
 }
 
-// Moves the library's file to its final name; a failed move keeps the
-// library's name, which is returned.
-CString MoveToFinalName(const CString& libraryName, const CString& finalName) {
-  if (finalName == libraryName) return libraryName;
-  if (Exists(finalName)) DeleteFileA(finalName);
-  return MoveFileA(libraryName, finalName) ? finalName : libraryName;
-}
-
 // What a file that cannot be converted is, by the kind found.
 const WrongKindText kNotConvertedTexts[] = {
     {kWrongKindSys1, IDS_MPEG1_SYSTEM},        {kWrongKindVid1, IDS_MPEG1_VIDEO},
@@ -136,10 +128,6 @@ BOOL CTranscodeDlg::HasRoomForTwice(const CString& base, const CString& path) {
   return freeBytes > 2 * (ULONGLONG)FileSize(path);
 }
 
-bool CTranscodeDlg::AskYes(UINT id, const CString& path) {
-  return ShowMessage(TextWithPath(id, path), 0, MB_YESNO, id) == IDYES;
-}
-
 CBatchToolDlg::FileResult CTranscodeDlg::Skip(FileResult how) {
   ReportSkippedFile();
   return how;
@@ -155,15 +143,54 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const 
   if (Exists(output) && !AskYes(IDS_OVERWRITE, output)) return Skip(FileResult::Skipped);
   m_currentOutputs.push_back(output);
 
+  // What a failed conversion wrote is not a stream: it goes.
   if (mode == kProgramToTransport) {
-    const int result = MPEG2PSToTSFile(path, output, m_hWnd, WM_DORRIK);
-    return result != 0 ? FileResult::Converted : FileResult::Failed;
+    if (MPEG2PSToTSFile(path, output, m_hWnd, WM_DORRIK) != 0) return FileResult::Converted;
+    DeleteFileA(output);
+    return FileResult::Failed;
   }
-  const int result = JorvaneDLL_M2TSDemuxPSFromFile(path, output, m_hWnd, WM_DORRIK);
-  if (result != 0) return FileResult::Converted;
-  if (JorvaneDLL_GetMPEGErrorCode() != kErrorPesLengthUnknown) return FileResult::Failed;
+  if (JorvaneDLL_M2TSDemuxPSFromFile(path, output, m_hWnd, WM_DORRIK) != 0)
+    return FileResult::Converted;
+  const uint16_t error = JorvaneDLL_GetMPEGErrorCode();
+  DeleteFileA(output);
+  if (error != kErrorPesLengthUnknown) return FileResult::Failed;
   return ConvertThroughElementaryStreams(path, base, output);
 }
+
+namespace {
+
+// The two elementary streams of the second way, under a name of their own
+// in the system's temporary folder, removed when the file is done.
+class ElementaryTemporaries {
+ public:
+  ElementaryTemporaries() {
+    char folder[MAX_PATH], name[MAX_PATH];
+    if (GetTempPathA(sizeof folder, folder) != 0 && GetTempFileNameA(folder, "dor", 0, name) != 0) {
+      m_reserved = name;  // held until the end, so that no other job takes the name
+      m_base = m_reserved.Left(m_reserved.ReverseFind('.'));
+    }
+  }
+  ~ElementaryTemporaries() {
+    if (!Ready()) return;
+    DeleteFileA(Audio());
+    DeleteFileA(Video());
+    DeleteFileA(m_reserved);
+  }
+  ElementaryTemporaries(const ElementaryTemporaries&) = delete;
+  ElementaryTemporaries& operator=(const ElementaryTemporaries&) = delete;
+
+  bool Ready() const { return !m_reserved.IsEmpty(); }
+  // The base the demultiplexer names its files from, and those files.
+  const CString& Base() const { return m_base; }
+  CString Audio() const { return m_base + ".abs"; }
+  CString Video() const { return m_base + ".vbs"; }
+
+ private:
+  CString m_reserved;
+  CString m_base;
+};
+
+}  // namespace
 
 // Demultiplexes the transport stream into elementary streams and multiplexes
 // them again into the program stream. Until that succeeds the batch counts
@@ -171,44 +198,44 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const 
 CBatchToolDlg::FileResult CTranscodeDlg::ConvertThroughElementaryStreams(const CString& path,
                                                                          const CString& base,
                                                                          const CString& output) {
+  m_currentOutputs.clear();
   if (!AskYes(IDS_NOT_DIRECTLY_CONVERTIBLE, path)) return Skip(FileResult::SkippedEndingBatch);
-  DeleteFileA(output);
   if (!HasRoomForTwice(base, path)) {
     AfxPumpMessages();
     return FileResult::NoRoom;
   }
-  const CString libraryAudio = base + ".abs", libraryVideo = base + ".vbs";
-  CString audio = LowerCaseName(base, kKindAud1), video = LowerCaseName(base, kKindVid2);
-  // The final names replace existing files only with the user's consent.
-  for (const CString& name : {audio, video}) {
-    if (Exists(name) && !AskYes(IDS_OVERWRITE, name)) return Skip(FileResult::SkippedEndingBatch);
-  }
-  // A cancel after either call deletes what this file wrote so far.
-  m_currentOutputs = {output, libraryAudio, libraryVideo};
-  const int demuxed = JorvaneDLL_M2TSDemuxESFromFile(path, base, 0, m_hWnd, WM_DORRIK2);
+  ElementaryTemporaries streams;
+  if (!streams.Ready()) return FileResult::Failed;
+  // A cancel after either call deletes the program stream; the streams go with `streams`.
+  m_currentOutputs = {output};
+  const int demuxed = JorvaneDLL_M2TSDemuxESFromFile(path, streams.Base(), 0, m_hWnd, WM_DORRIK2);
   if (m_runFlag == 1) return FileResult::Converted;
-  audio = MoveToFinalName(libraryAudio, audio);
-  video = MoveToFinalName(libraryVideo, video);
-  m_currentOutputs = {output, audio, video};
-  if (demuxed == 0) {
-    DeleteFileA(audio);
-    DeleteFileA(video);
-    return FileResult::Failed;
-  }
+  if (demuxed == 0) return FileResult::Failed;
 
-  const RemuxResult remux = RemultiplexProgram(audio, video, output, m_hWnd, WM_DORRIK3);
-  if (m_runFlag == 1) return FileResult::Converted;
-  if (remux == RemuxResult::Multiplexed) return FileResult::Converted;
+  const RemuxResult remux =
+      RemultiplexProgram(streams.Audio(), streams.Video(), output, m_hWnd, WM_DORRIK3);
+  if (m_runFlag == 1 || remux == RemuxResult::Multiplexed) return FileResult::Converted;
+  DeleteFileA(output);
+  m_currentOutputs.clear();
   const UINT question = remux == RemuxResult::AudioRefused   ? IDS_AUDIO_NOT_OPENED
                         : remux == RemuxResult::VideoRefused ? IDS_VIDEO_NOT_OPENED
                                                              : IDS_REMUX_FAILED;
-  if (!AskYes(question)) {
-    DeleteFileA(audio);
-    DeleteFileA(video);
+  if (AskYes(question)) {
+    KeepStream(streams.Audio(), LowerCaseName(base, kKindAud1));
+    KeepStream(streams.Video(), LowerCaseName(base, kKindVid2));
   }
-  m_currentOutputs.clear();
   return Skip(question == IDS_REMUX_FAILED ? FileResult::SkippedEndingBatch
                                            : FileResult::SkippedFailingSummary);
+}
+
+// Moves a kept stream to its name beside the program stream; an existing
+// file of that name is replaced only with the user's consent.
+void CTranscodeDlg::KeepStream(const CString& stream, const CString& name) {
+  if (Exists(name)) {
+    if (!AskYes(IDS_OVERWRITE, name)) return;
+    DeleteFileA(name);
+  }
+  MoveFileA(stream, name);
 }
 
 void CTranscodeDlg::DeleteCurrentOutput() {

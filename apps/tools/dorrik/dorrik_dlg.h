@@ -41,10 +41,9 @@ class CTranscodeDlg : public CBatchToolDlg {
  private:
   FileResult ConvertThroughElementaryStreams(const CString& path, const CString& base,
                                              const CString& output);
-  // Asks `id` about `path` with Yes and No, no icon.
-  bool AskYes(UINT id, const CString& path = CString());
   // The skip of a file the user declined: the batch bar counts it.
   FileResult Skip(FileResult how);
+  void KeepStream(const CString& stream, const CString& name);
 
   // What a cancelled file leaves to delete.
   std::vector<CString> m_currentOutputs;

@@ -47,8 +47,13 @@ class ToolFixture : public ::testing::Test {
     m_scratch.emplace("tesba_" + m_program);
     root = m_scratch->path();
     fs::create_directories(root / "windir");
+    fs::create_directories(root / "tmp");
     for (const char* d : m_folders) fs::create_directories(root / d);
     setenv("TESBA_WINDIR", (root / "windir").c_str(), 1);
+    // The system's temporary folder, private to the test.
+    const char* tmpdir = std::getenv("TMPDIR");
+    savedTmpdir = tmpdir != nullptr ? tmpdir : "";
+    setenv("TMPDIR", (root / "tmp").c_str(), 1);
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
     savedDir = cwd;
@@ -59,6 +64,10 @@ class ToolFixture : public ::testing::Test {
   }
   void TearDown() override {
     SetCurrentDirectoryA(savedDir.c_str());
+    if (savedTmpdir.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", savedTmpdir.c_str(), 1);
     m_scratch.reset();
   }
 
@@ -74,8 +83,17 @@ class ToolFixture : public ::testing::Test {
     EXPECT_FALSE(app.InitInstance());
   }
 
+  // The files left in the test's temporary folder (but the toolkit's own
+  // runtime folder).
+  std::set<std::string> Temporaries() const {
+    std::set<std::string> files = FilesIn(root / "tmp");
+    std::erase_if(files, [](const std::string& f) { return f.rfind("runtime-", 0) == 0; });
+    return files;
+  }
+
   std::filesystem::path root;
   std::string savedDir;
+  std::string savedTmpdir;
   ScriptedHost host;
 
  private:

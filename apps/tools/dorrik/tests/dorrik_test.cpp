@@ -269,51 +269,50 @@ TEST_F(Dorrik, NoToTheSecondWayEndsTheBatchAsFailed) {
   ExpectSummary("Process failed.", 0);
   // The batch ended there: the second file was not converted and stays listed.
   EXPECT_EQ(listAfter, std::vector<std::string>{Fixture("ts_pes_lengths.ts")});
-  EXPECT_FALSE(fs::exists(Out("ts_pes_lengths.M2P")));
+  // Not even the start the direct conversion wrote stays behind.
+  EXPECT_TRUE(FilesIn(root / "out").empty());
 }
 
 // Transport streams whose elementary streams the second way cannot put back
 // into a program stream (low-sampling-rate audio, MPEG-1 video): the user
-// keeps or deletes them, the batch goes on, and its summary says it failed.
+// keeps them beside the output or lets them go, the batch goes on, and its
+// summary says it failed. Nothing stays in the temporary folder.
 TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
   struct Case {
     const char* name;
     const char* stem;    // of the fixture in tools/
     const char* aud1;    // stored Aud1 extension (null: the default)
     bool existingAudio;  // a file under the audio name before the batch
-    UINT question;       // 2155 or 2156; 0 when the file ends before
+    UINT question;       // 2155 or 2156
     int answer;
     std::vector<std::string> files;  // besides the next file's program stream
-    int converted;
   };
   const Case cases[] = {
-      {"audio kept",
-       "ts_lsf_audio",
-       nullptr,
-       false,
-       IDS_AUDIO_NOT_OPENED,
-       IDYES,
-       {".m1a", ".m2v"},
-       1},
-      {"audio deleted", "ts_lsf_audio", nullptr, false, IDS_AUDIO_NOT_OPENED, IDNO, {}, 1},
+      {"audio kept", "ts_lsf_audio", nullptr, false, IDS_AUDIO_NOT_OPENED, IDYES, {".m1a", ".m2v"}},
+      {"audio deleted", "ts_lsf_audio", nullptr, false, IDS_AUDIO_NOT_OPENED, IDNO, {}},
       {"library's name kept",
        "ts_lsf_audio",
        "abs",
        false,
        IDS_AUDIO_NOT_OPENED,
        IDYES,
-       {".abs", ".m2v"},
-       1},
+       {".abs", ".m2v"}},
       {"video kept",
        "ts_mpeg1_video",
        nullptr,
        false,
        IDS_VIDEO_NOT_OPENED,
        IDYES,
-       {".m1a", ".m2v"},
-       1},
-      {"video deleted", "ts_mpeg1_video", nullptr, false, IDS_VIDEO_NOT_OPENED, IDNO, {}, 1},
-      {"existing audio not replaced", "ts_lsf_audio", nullptr, true, 0, 0, {".m1a"}, 0},
+       {".m1a", ".m2v"}},
+      {"video deleted", "ts_mpeg1_video", nullptr, false, IDS_VIDEO_NOT_OPENED, IDNO, {}},
+      // Keeping asks before it replaces a file; No keeps the user's file.
+      {"existing audio not replaced",
+       "ts_lsf_audio",
+       nullptr,
+       true,
+       IDS_AUDIO_NOT_OPENED,
+       IDYES,
+       {".m1a", ".m2v"}},
   };
   const std::string next = Fixture("ts_pes_lengths.ts");
   for (const Case& c : cases) {
@@ -326,29 +325,29 @@ TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
     if (c.existingAudio) std::ofstream(Out(c.stem + std::string(".m1a"))) << "mine";
     host.ExpectFolder((root / "out").string());
     host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+    host.ExpectMessage(c.question, c.answer);
     if (c.existingAudio) host.ExpectMessage(IDS_OVERWRITE, IDNO);
-    if (c.question != 0) host.ExpectMessage(c.question, c.answer);
     host.ExpectMessage(IDS_SUMMARY);
     Batch({ts, next}, 1);
-    ExpectSummary("Process failed.", c.converted);
-    std::set<std::string> files;
+    ExpectSummary("Process failed.", 1);
+    std::set<std::string> files = {"ts_pes_lengths.M2P"};
     for (const std::string& ext : c.files) files.insert(c.stem + ext);
-    if (!c.existingAudio) files.insert("ts_pes_lengths.M2P");
     EXPECT_EQ(FilesIn(root / "out"), files);
+    EXPECT_EQ(Temporaries(), std::set<std::string>());
     if (c.answer == IDYES) {
       // The streams are Jorvane's, under their final names.
       const std::string base = (root / "ref" / c.stem).string();
       ASSERT_EQ(JorvaneDLL_M2TSDemuxESFromFile(ts.c_str(), base.c_str(), 0, 0, 0), 1);
-      EXPECT_TRUE(ToolTest::ReadAll(Out(c.stem + std::string(c.aud1 ? ".abs" : ".m1a"))) ==
-                  ToolTest::ReadAll(base + ".abs"));
+      const std::string audio = Out(c.stem + std::string(c.aud1 ? ".abs" : ".m1a"));
+      EXPECT_EQ(ToolTest::ReadAll(audio) == "mine", c.existingAudio);
+      if (!c.existingAudio) {
+        EXPECT_TRUE(ToolTest::ReadAll(audio) == ToolTest::ReadAll(base + ".abs"));
+      }
       EXPECT_TRUE(ToolTest::ReadAll(Out(c.stem + std::string(".m2v"))) ==
                   ToolTest::ReadAll(base + ".vbs"));
     }
-    if (c.existingAudio) {
-      EXPECT_EQ(ToolTest::ReadAll(Out(c.stem + std::string(".m1a"))), "mine");
-    }
     for (const auto& shown : host.log) {
-      if (c.question != 0 && shown.stringId == c.question) {
+      if (shown.stringId == c.question) {
         EXPECT_EQ(shown.type, (UINT)MB_YESNO);
       }
     }
@@ -356,46 +355,37 @@ TEST_F(Dorrik, SecondWayThatCannotMultiplexKeepsOrDeletesTheStreams) {
 }
 
 // The second way to its end: the program stream carries the transport
-// stream's elementary streams and keeps the systems rules; the two
-// elementary streams stay beside it (under Jorvane's audio name when the
-// stored extension is that one).
+// stream's elementary streams and keeps the systems rules; the elementary
+// streams it went through were temporary and are gone.
 TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
   const std::string ts = Fixture("ts_mp2_ac3.ts");
-  for (const char* aud1 : {"M1A", "abs"}) {
-    SCOPED_TRACE(aud1);
-    host.log.clear();
-    fs::remove_all(root / "out");
-    fs::create_directories(root / "out");
-    WritePrivateProfileStringA("Default Extensions", "Aud1", aud1, "DORRIK.INI");
-    std::vector<int> demux, remux;
-    host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
-      if (dialog == nullptr) return;
-      if (msg == WM_DORRIK2) demux.push_back(Progress(dialog, IDC_PROGRESS_FILE));
-      if (msg == WM_DORRIK3) remux.push_back((int)wParam);
-    });
-    host.ExpectFolder((root / "out").string());
-    host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
-    host.ExpectMessage(IDS_SUMMARY);
-    Batch({ts}, 1);
-    ExpectSummary("Conversion passed.", 1);
-    const std::string audioName = std::string("ts_mp2_ac3.") + (aud1[0] == 'a' ? "abs" : "m1a");
-    EXPECT_EQ(FilesIn(root / "out"),
-              (std::set<std::string>{"ts_mp2_ac3.M2P", audioName, "ts_mp2_ac3.m2v"}));
-    const std::string out = Out("ts_mp2_ac3.M2P");
-    using stream_test::FfmpegExtract;
-    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg2video", Out("o.v")) ==
-                FfmpegExtract(ts, "0:v:0", "mpeg2video", Out("t.v")));
-    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", Out("o.a")) ==
-                FfmpegExtract(ts, "0:a:0", "mp2", Out("t.a")));
-    const std::string check =
-        stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
-    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
-    EXPECT_FALSE(remux.empty());
-    ASSERT_FALSE(demux.empty());
-    EXPECT_LE(*std::max_element(demux.begin(), demux.end()), 50);  // the first half
-    if (!remux.empty()) {
-      EXPECT_EQ(remux.back(), 100);
-    }
+  std::vector<int> demux, remux;
+  host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (dialog == nullptr) return;
+    if (msg == WM_DORRIK2) demux.push_back(Progress(dialog, IDC_PROGRESS_FILE));
+    if (msg == WM_DORRIK3) remux.push_back((int)wParam);
+  });
+  host.ExpectFolder((root / "out").string());
+  host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+  host.ExpectMessage(IDS_SUMMARY);
+  Batch({ts}, 1);
+  ExpectSummary("Conversion passed.", 1);
+  EXPECT_EQ(FilesIn(root / "out"), (std::set<std::string>{"ts_mp2_ac3.M2P"}));
+  EXPECT_EQ(Temporaries(), std::set<std::string>());
+  const std::string out = Out("ts_mp2_ac3.M2P");
+  using stream_test::FfmpegExtract;
+  EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg2video", (root / "ref" / "o.v").string()) ==
+              FfmpegExtract(ts, "0:v:0", "mpeg2video", (root / "ref" / "t.v").string()));
+  EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", (root / "ref" / "o.a").string()) ==
+              FfmpegExtract(ts, "0:a:0", "mp2", (root / "ref" / "t.a").string()));
+  const std::string check =
+      stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
+  EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+  EXPECT_FALSE(remux.empty());
+  ASSERT_FALSE(demux.empty());
+  EXPECT_LE(*std::max_element(demux.begin(), demux.end()), 50);  // the first half
+  if (!remux.empty()) {
+    EXPECT_EQ(remux.back(), 100);
   }
 }
 
@@ -425,10 +415,10 @@ TEST_F(Dorrik, FailedRemultiplexAsksWhetherToKeepTheStreams) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     ExpectSummary("Process failed.", 0);
-    std::set<std::string> files = FilesIn(root / "out");
-    files.erase("ts_mp2_ac3.M2P");  // as the multiplexer left it
+    // The failed program stream goes; the streams stay only when kept.
     const std::set<std::string> kept = {"ts_mp2_ac3.m1a", "ts_mp2_ac3.m2v"};
-    EXPECT_EQ(files, keep == IDYES ? kept : std::set<std::string>());
+    EXPECT_EQ(FilesIn(root / "out"), keep == IDYES ? kept : std::set<std::string>());
+    EXPECT_EQ(Temporaries(), std::set<std::string>());
     // The batch ended there.
     EXPECT_EQ(listAfter, std::vector<std::string>{Fixture("ts_pes_lengths.ts")});
   }
@@ -522,6 +512,7 @@ TEST_F(Dorrik, CancelInEachPhaseRemovesTheFilesOfTheFile) {
     EXPECT_TRUE(pressed);
     ExpectSummary("Process canceled.", 0);
     EXPECT_TRUE(FilesIn(root / "out").empty());
+    EXPECT_EQ(Temporaries(), std::set<std::string>());
   }
 }
 
