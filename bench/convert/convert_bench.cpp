@@ -1,12 +1,18 @@
-// Runs one conversion of the stream libraries on a file and prints its
-// sizes and wall time:
+// Runs one conversion of the stream libraries on a file and prints the files
+// it wrote with their sizes, then the input and output sizes and wall time:
 //   convert_bench ps2ts|ts2ps|ts2es|ts2pes|ps2es|ps2pes IN OUT [--progress]
 // --progress gives the conversion a window whose receiver pumps messages.
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
@@ -33,20 +39,53 @@ fs::path FolderOf(const std::string& out) {
   return p.has_parent_path() ? p.parent_path() : fs::path(".");
 }
 
-// Total size of the files a conversion wrote for out: out itself, or the
-// files named by its base and a suffix.
-uint64_t OutputBytes(const std::string& out) {
-  const fs::path p(out);
-  std::string stem = p.filename().string();
+// The names a conversion writes for out: out itself, or its base (up to
+// the last '.' of the file name) with the library's suffixes.
+bool WrittenName(const std::string& mode, const fs::path& out, const std::string& name) {
+  if (mode == "ps2ts" || mode == "ts2ps") return name == out.filename().string();
+  std::string stem = out.filename().string();
   const size_t dot = stem.find_last_of('.');
   if (dot != std::string::npos) stem.resize(dot);
+  if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + ".") != 0)
+    return false;
+  const std::string suffix = name.substr(stem.size() + 1);
+  if (mode == "ts2es") return suffix == "vbs" || suffix == "abs";
+  if (mode == "ts2pes") return suffix == "mpv" || suffix == "mpa";
+  static const std::regex kNerrowSuffix("V[0-9]{2}|A[0-9]{2}|AC[0-9]|PC[0-9]|I[0-9]{2}|Pv[12]");
+  return std::regex_match(suffix, kNerrowSuffix);
+}
+
+// A clock as coarse as the file system's time stamps, so that a file written
+// after the stamp is never older than it.
+timespec CoarseNow() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &t);
+  return t;
+}
+
+bool NotOlder(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+// The files the run wrote for out (named so and written since `since`),
+// printed one per line with their sizes; their total.
+uint64_t PrintWrittenFiles(const std::string& mode, const std::string& out, const timespec& since) {
   uint64_t total = 0;
   std::error_code ec;
+  std::vector<fs::path> written;
   for (const auto& entry : fs::directory_iterator(FolderOf(out), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) &&
-        (name == p.filename().string() || name.rfind(stem + ".", 0) == 0))
-      total += entry.file_size(ec);
+    struct stat st;
+    if (!WrittenName(mode, out, entry.path().filename().string()) ||
+        ::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !NotOlder(st.st_mtim, since))
+      continue;
+    written.push_back(entry.path());
+  }
+  std::sort(written.begin(), written.end());
+  for (const fs::path& p : written) {
+    const uint64_t bytes = fs::file_size(p, ec);
+    std::printf("out_file=%s bytes=%llu\n", p.c_str(), (unsigned long long)bytes);
+    total += bytes;
   }
   return total;
 }
@@ -80,6 +119,7 @@ int main(int argc, char** argv) {
   HWND hwnd = withProgress ? CreateWindowHandle(ProgressProc, nullptr) : 0;
   const UINT msg = RegisterWindowMessageA("ConvertBench");
 
+  const timespec writtenSince = CoarseNow();
   const auto start = std::chrono::steady_clock::now();
   int ok = 0;
   uint16_t error = 0;
@@ -111,8 +151,9 @@ int main(int argc, char** argv) {
   const uint64_t inBytes = fs::file_size(in, ec);
   std::printf("mode=%s result=%d error=%u reports=%d\n", mode.c_str(), ok, unsigned(error),
               g_reports);
+  const uint64_t outBytes = PrintWrittenFiles(mode, out, writtenSince);
   std::printf("in_bytes=%llu out_bytes=%llu seconds=%.3f\n", (unsigned long long)inBytes,
-              (unsigned long long)OutputBytes(out), seconds);
+              (unsigned long long)outBytes, seconds);
   if (hwnd) DestroyWindow(hwnd);
   return ok ? 0 : 1;
 }
