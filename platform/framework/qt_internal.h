@@ -12,6 +12,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/dc.h"
@@ -172,6 +173,13 @@ int AfxDluToPixelsY(int units);
 
 // A label's text: "&&" shows as "&", a single "&" (the mnemonic marker) is dropped.
 QString AfxLabelText(const char* text);
+
+class QMessageBox;
+// A message box's title, text, icon and buttons from its Win32 form; the
+// buttons' answers (IDOK, IDYES ...) by standard button, in order.
+TESBA_VISIBLE std::vector<std::pair<int, int>> AfxSetUpMessageBox(QMessageBox& box,
+                                                                  const char* text,
+                                                                  const char* caption, UINT type);
 
 // Sends a message to a framework window by handle, if it still exists.
 LRESULT AfxSendTo(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -89,6 +89,48 @@ BOOL AfxDefaultFreeDiskSpace(const char* path, ULONGLONG* freeBytes) {
   return ok;
 }
 
+std::vector<std::pair<int, int>> AfxSetUpMessageBox(QMessageBox& box, const char* text,
+                                                    const char* caption, UINT type) {
+  box.setWindowTitle(QString::fromUtf8(caption ? caption : ""));
+  box.setText(QString::fromUtf8(text ? text : ""));
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONASTERISK:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+  }
+  std::vector<std::pair<int, int>> choices;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNOCANCEL:
+      choices = {
+          {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+      break;
+    case MB_YESNO:
+      choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+      break;
+    default:
+      choices = {{QMessageBox::Ok, IDOK}};
+      break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const auto& [button, id] : choices) buttons |= QMessageBox::StandardButton(button);
+  box.setStandardButtons(buttons);
+  return choices;
+}
+
 namespace {
 
 QWidget* OwnerWidget(HWND owner) { return WndImpl::Widget(CWnd::FromHandle(owner)); }
@@ -98,51 +140,11 @@ class ToolkitHost : public UiHost {
   int MessageBox(HWND owner, const char* text, const char* caption, UINT type, UINT) override {
     AfxInitToolkit();
     QMessageBox box(OwnerWidget(owner));
-    box.setWindowTitle(QString::fromUtf8(caption ? caption : ""));
-    box.setText(QString::fromUtf8(text ? text : ""));
-    switch (type & MB_ICONMASK) {
-      case MB_ICONHAND:
-        box.setIcon(QMessageBox::Critical);
-        break;
-      case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-      case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-      case MB_ICONASTERISK:
-        box.setIcon(QMessageBox::Information);
-        break;
-      default:
-        break;
-    }
-    struct Choice {
-      QMessageBox::StandardButton button;
-      int id;
-    };
-    std::vector<Choice> choices;
-    switch (type & MB_TYPEMASK) {
-      case MB_OKCANCEL:
-        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-      case MB_YESNOCANCEL:
-        choices = {
-            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-      case MB_YESNO:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        break;
-      default:
-        choices = {{QMessageBox::Ok, IDOK}};
-        break;
-    }
-    QMessageBox::StandardButtons buttons;
-    for (const Choice& c : choices) buttons |= c.button;
-    box.setStandardButtons(buttons);
+    const std::vector<std::pair<int, int>> choices = AfxSetUpMessageBox(box, text, caption, type);
     box.exec();
-    auto clicked = box.standardButton(box.clickedButton());
-    for (const Choice& c : choices)
-      if (c.button == clicked) return c.id;
+    const int clicked = box.standardButton(box.clickedButton());
+    for (const auto& [button, id] : choices)
+      if (button == clicked) return id;
     // Closed without a button: Cancel where there is one, else the only answer.
     bool hasCancel = (type & MB_TYPEMASK) == MB_OKCANCEL || (type & MB_TYPEMASK) == MB_YESNOCANCEL;
     if (hasCancel) return IDCANCEL;

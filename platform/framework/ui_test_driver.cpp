@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -395,6 +396,17 @@ RECT ControlRect(CWnd* dialog, UINT id) {
 }
 
 bool SavePng(CWnd* wnd, const std::string& path) { return AfxSaveWindowImage(wnd, path.c_str()); }
+
+bool SaveMessagePng(const ScriptedHost::Shown& message, const std::string& path) {
+  AfxInitToolkit();
+  QMessageBox box;
+  AfxSetUpMessageBox(box, message.text.c_str(), message.caption.c_str(), message.type);
+  box.show();  // lays the box out at its own size
+  QCoreApplication::processEvents();
+  const bool saved = box.grab().save(QString::fromUtf8(path.c_str()), "PNG");
+  box.hide();
+  return saved;
+}
 
 void Minimize(CWnd* dialog, bool minimized) {
   QWidget* w = WndImpl::Widget(dialog);

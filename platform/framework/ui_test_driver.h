@@ -141,6 +141,8 @@ void SelectCombo(CWnd* dialog, UINT id, int index);  // as the user picking it
 int Progress(CWnd* dialog, UINT id);
 RECT ControlRect(CWnd* dialog, UINT id);  // in the dialog's client coordinates
 bool SavePng(CWnd* wnd, const std::string& path);
+// A message box the program showed, drawn as the toolkit host shows it.
+bool SaveMessagePng(const ScriptedHost::Shown& message, const std::string& path);
 void Minimize(CWnd* dialog, bool minimized);
 
 // Frames: commands as from the menu (through the update gate), the items of

@@ -88,6 +88,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
     case ERROR_NOT_ENOUGH_MEMORY:
       text = "Not enough memory to complete the operation.";
       break;
+    case ERROR_BAD_FORMAT:
+      text = "The file is not in the expected format.";
+      break;
     case ERROR_WRITE_FAULT:
       text = "The device cannot be written to.";
       break;
@@ -132,6 +135,9 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
       break;
     case ERROR_PROC_NOT_FOUND:
       text = "The function cannot be found in the library.";
+      break;
+    case ERROR_CANCELLED:
+      text = "The operation was canceled by the user.";
       break;
     default:
       text = nullptr;

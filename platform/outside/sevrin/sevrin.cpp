@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,21 @@ namespace sevrin {
 namespace {
 
 enum class Outcome { kDone, kFailed, kCancelled };
+
+// Every failure leaves its cause in the caller's last error, as system calls do.
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD WriteError(int error) {
+  return error == ENOSPC || error == EFBIG || error == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+DWORD OpenError(CdxaStatus status, int error) {
+  if (status != CdxaStatus::kCannotOpen) return ERROR_BAD_FORMAT;
+  return error == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+}
 
 // Percent reports to the caller's window; the receiver cancels through the flag.
 class Progress {
@@ -54,26 +70,40 @@ class OutputFile {
 
   // Refuses to overwrite the input it is made from.
   bool Create(const std::string& path, const CdxaFile& input) {
-    if (input.IsSameFile(path.c_str())) return false;
+    if (input.IsSameFile(path.c_str())) {
+      m_error = ERROR_SHARING_VIOLATION;
+      return false;
+    }
     m_file = fopen(path.c_str(), "wb");
-    if (m_file == nullptr) return false;
+    if (m_file == nullptr) {
+      m_error = errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+      return false;
+    }
     m_path = path;
     return true;
   }
   bool IsOpen() const { return m_file != nullptr; }
-  bool Write(const uint8_t* data, size_t size) { return fwrite(data, 1, size, m_file) == size; }
+  bool Write(const uint8_t* data, size_t size) {
+    if (fwrite(data, 1, size, m_file) == size) return true;
+    m_error = WriteError(errno);
+    return false;
+  }
   // False when the last writes failed.
   bool Close() {
     const bool ok = fclose(m_file) == 0;
+    if (!ok) m_error = WriteError(errno);
     m_file = nullptr;
     return ok;
   }
+  // The cause of the last failure (0 when none).
+  DWORD Error() const { return m_error; }
   void Keep() { m_kept = true; }
 
  private:
   FILE* m_file = nullptr;
   std::string m_path;
   bool m_kept = false;
+  DWORD m_error = 0;
 };
 
 // A path the caller passed: a terminated text that fits MAX_PATH.
@@ -122,17 +152,21 @@ using namespace sevrin;
 TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDSysExtractFromFile(LPCSTR input, LPCSTR output, HWND window,
                                                        UINT message) {
   std::string inputPath, outputPath;
-  if (!ReadPath(input, inputPath) || !ReadPath(output, outputPath)) return FALSE;
+  if (!ReadPath(input, inputPath) || !ReadPath(output, outputPath))
+    return Fail(ERROR_INVALID_PARAMETER);
   CdxaFile file;
-  if (file.Open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
+  const CdxaStatus opened = file.Open(inputPath.c_str());
+  if (opened != CdxaStatus::kOk) return Fail(OpenError(opened, errno));
   OutputFile out;
-  if (!out.Create(outputPath, file)) return FALSE;
+  if (!out.Create(outputPath, file)) return Fail(out.Error());
   Progress progress(window, message, file.SectorCount());
   bool sawData = false;
   const Outcome outcome =
       ForEachStreamSector(file, progress, sawData,
                           [&](const uint8_t* data, size_t size) { return out.Write(data, size); });
-  if (outcome != Outcome::kDone || !out.Close()) return FALSE;
+  if (outcome == Outcome::kCancelled) return Fail(ERROR_CANCELLED);
+  if (outcome != Outcome::kDone) return Fail(out.Error() ? out.Error() : ERROR_BAD_FORMAT);
+  if (!out.Close()) return Fail(out.Error());
   out.Keep();
   return TRUE;
 }
@@ -140,19 +174,21 @@ TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDSysExtractFromFile(LPCSTR input, LPCSTR outp
 TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDDemuxFromFile(LPCSTR input, LPCSTR base, int selection,
                                                   HWND window, UINT message) {
   std::string inputPath, basePath;
-  if (!ReadPath(input, inputPath) || !ReadPath(base, basePath)) return FALSE;
+  if (!ReadPath(input, inputPath) || !ReadPath(base, basePath))
+    return Fail(ERROR_INVALID_PARAMETER);
   if (selection != SEVRIN_DEMUX_AUDIO_AND_VIDEO && selection != SEVRIN_DEMUX_AUDIO &&
       selection != SEVRIN_DEMUX_VIDEO) {
-    return FALSE;
+    return Fail(ERROR_INVALID_PARAMETER);
   }
   const std::string audioPath = basePath + ".abs";
   const std::string videoPath = basePath + ".vbs";
-  if (videoPath.size() >= MAX_PATH) return FALSE;
+  if (videoPath.size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE);
   const bool wantAudio = selection != SEVRIN_DEMUX_VIDEO;
   const bool wantVideo = selection != SEVRIN_DEMUX_AUDIO;
 
   CdxaFile file;
-  if (file.Open(inputPath.c_str()) != CdxaStatus::kOk) return FALSE;
+  const CdxaStatus opened = file.Open(inputPath.c_str());
+  if (opened != CdxaStatus::kOk) return Fail(OpenError(opened, errno));
   OutputFile audio, video;
   // Each output is made when its stream's first payload arrives.
   SystemSplitter splitter([&](SystemSplitter::Kind kind, const uint8_t* data, size_t size) {
@@ -167,15 +203,18 @@ TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDDemuxFromFile(LPCSTR input, LPCSTR base, int
   const Outcome outcome = ForEachStreamSector(
       file, progress, sawData,
       [&](const uint8_t* data, size_t size) { return splitter.Feed(data, size); });
-  if (outcome != Outcome::kDone) return FALSE;
+  if (outcome == Outcome::kCancelled) return Fail(ERROR_CANCELLED);
+  const DWORD written = audio.Error() ? audio.Error() : video.Error();
+  if (outcome != Outcome::kDone) return Fail(written ? written : ERROR_BAD_FORMAT);
+  // A stream asked for that the file lacks.
   if ((selection == SEVRIN_DEMUX_AUDIO && !audio.IsOpen()) ||
       (selection == SEVRIN_DEMUX_VIDEO && !video.IsOpen()) ||
       (!audio.IsOpen() && !video.IsOpen())) {
-    return FALSE;
+    return Fail(ERROR_BAD_FORMAT);
   }
   const bool audioClosed = !audio.IsOpen() || audio.Close();
   const bool videoClosed = !video.IsOpen() || video.Close();
-  if (!audioClosed || !videoClosed) return FALSE;
+  if (!audioClosed || !videoClosed) return Fail(audio.Error() ? audio.Error() : video.Error());
   audio.Keep();
   video.Keep();
   return TRUE;

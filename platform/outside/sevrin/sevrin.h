@@ -13,8 +13,9 @@
 
 // Both calls report progress to `window` (none when 0) by sending `message` with
 // wParam = percent done and lParam = the address of an abort flag the receiver
-// sets to 1 to cancel. They return TRUE on success; on failure or cancel FALSE,
-// and the files they were writing are removed. The path texts are not changed.
+// sets to 1 to cancel. They return TRUE on success; on failure or cancel FALSE
+// with the cause in GetLastError, and the files they were writing are
+// removed. The path texts are not changed.
 
 // Writes the MPEG-1 system stream held in the .DAT file `input` to `output`.
 TESBA_EXPORT BOOL SevrinDLL_MPEG1VCDSysExtractFromFile(LPCSTR input, LPCSTR output, HWND window,

@@ -179,7 +179,9 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
     const std::string out = path(std::string(c.name) + ".m1c");
     const std::string base = path(c.name);
     EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), out.c_str(), 0, 0) & 0xFF, 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_FORMAT));
     EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), base.c_str(), 0, 0, 0) & 0xFF, 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_FORMAT));
     EXPECT_FALSE(exists(out));
     EXPECT_FALSE(exists(base + ".abs"));
     EXPECT_FALSE(exists(base + ".vbs"));
@@ -187,6 +189,7 @@ TEST_F(SevrinTest, BadInputFailsAndLeavesNoOutput) {
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(path("missing.dat").c_str(), path("m.m1c").c_str(),
                                                  0, 0),
             FALSE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(exists(path("m.m1c")));
 }
 
@@ -202,6 +205,7 @@ TEST_F(SevrinTest, RefusesBadArguments) {
   EXPECT_EQ(
       SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), path("no/such/dir/o.m1c").c_str(), 0, 0),
       FALSE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
   std::string longBase(MAX_PATH - 2, 'a');
   EXPECT_EQ(SevrinDLL_MPEG1VCDDemuxFromFile(in.c_str(), longBase.c_str(), 0, 0, 0), FALSE);
 }
@@ -209,9 +213,11 @@ TEST_F(SevrinTest, RefusesBadArguments) {
 TEST_F(SevrinTest, NeverOverwritesItsInput) {
   const std::string in = writeDat("self.dat", m_dat);
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), in.c_str(), 0, 0), FALSE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
   const std::string link = path("link.m1c");
   ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
   EXPECT_EQ(SevrinDLL_MPEG1VCDSysExtractFromFile(in.c_str(), link.c_str(), 0, 0), FALSE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(readFile(in), m_dat);
 }
 
@@ -263,6 +269,7 @@ TEST_F(SevrinTest, ReportsPercentAndStopsWhenAsked) {
                                       : SevrinDLL_MPEG1VCDDemuxFromFile(
                                             in.c_str(), base.c_str(), selection, window, r.message);
     EXPECT_EQ(result, FALSE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_CANCELLED));
     ASSERT_FALSE(r.percents.empty());
     EXPECT_GE(r.percents.back(), 50u);
     EXPECT_LT(r.percents.back(), 100u);
