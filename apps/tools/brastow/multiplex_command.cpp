@@ -7,6 +7,7 @@
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_dlg.h"
 #include "apps/tools/brastow/source_filters.h"
+#include "apps/tools/common/failure_text.h"
 #include "platform/framework/app.h"
 #include "platform/framework/file_dialog.h"
 #include "mpeglib/access/video_syntax.h"
@@ -60,6 +61,19 @@ int ValidatedSetting(const char* key, int def, int highest, int fallback) {
   if (value >= 0 && value <= highest) return value;
   AfxGetApp()->WriteProfileInt("DefaultType", key, fallback);
   return fallback;
+}
+
+// The failure message of an output kind.
+UINT FailedMessage(BYTE outputKind) {
+  return outputKind == kMuxMpeg1System    ? IDS_FAILED_SYSTEM
+         : outputKind == kMuxMpeg2Program ? IDS_FAILED_PROGRAM
+                                          : IDS_FAILED_VIDEO_CD;
+}
+
+// String `id` and, below it, the text of the error code that made the job fail.
+CString FailureText(UINT id, uint16_t code) {
+  CString text(AfxFindString(id));
+  return code == 0 ? text : text + "\n\n" + ErrorCodeText(code);
 }
 
 }  // namespace
@@ -127,6 +141,13 @@ void CMultiplexerDlg::OnOK() {
   if (chosen < 1 || chosen > (int)save.outputKinds.size()) return;
   const BYTE outputKind = save.outputKinds[(size_t)chosen - 1];
   const CString output = dlg.GetPathName();
+  if (!PathFitsStream(output)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        CString(AfxFindString(FailedMessage(outputKind))) + "\n\n" + PathTooLongText(output),
+        MB_ICONSTOP, FailedMessage(outputKind));
+    return;
+  }
   m_job.OutputOf(outputKind).path = output;
   AfxGetApp()->WriteProfileString("Directories", DestDirKey(outputKind),
                                   output.Left(dlg.m_ofn.nFileOffset));
@@ -171,9 +192,7 @@ void CMultiplexerDlg::MultiplexInto(BYTE outputKind) {
   const UINT done = outputKind == kMuxMpeg1System    ? IDS_DONE_SYSTEM
                     : outputKind == kMuxMpeg2Program ? IDS_DONE_PROGRAM
                                                      : IDS_DONE_VIDEO_CD;
-  const UINT failed = outputKind == kMuxMpeg1System    ? IDS_FAILED_SYSTEM
-                      : outputKind == kMuxMpeg2Program ? IDS_FAILED_PROGRAM
-                                                       : IDS_FAILED_VIDEO_CD;
+  const UINT failed = FailedMessage(outputKind);
   if (result) {
     MessageBeep(MB_ICONINFORMATION);
     if (m_idle != 0) {
@@ -184,8 +203,9 @@ void CMultiplexerDlg::MultiplexInto(BYTE outputKind) {
       AfxMessageBox(done, MB_ICONINFORMATION);
     }
   } else {
+    // The failure box says why, with the error icon.
     MessageBeep(MB_ICONEXCLAMATION);
-    AfxMessageBox(failed, MB_ICONINFORMATION);
+    AfxMessageBox(FailureText(failed, m_job.lastError), MB_ICONSTOP, failed);
   }
   SetWindowText(title);
   quit->SetWindowText(quitText);

@@ -6,6 +6,7 @@
 #include "apps/tools/brastow/brastow_resources.h"
 #include "apps/tools/brastow/multiplexer_about_dlg.h"
 #include "apps/tools/brastow/source_filters.h"
+#include "apps/tools/common/failure_text.h"
 #include "platform/framework/app.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/ui_host.h"
@@ -123,6 +124,12 @@ void CMultiplexerDlg::Refuse(UINT id) {
   RestoreDisplay();
 }
 
+void CMultiplexerDlg::Refuse(const CString& text) {
+  MessageBeep(MB_ICONEXCLAMATION);
+  AfxMessageBox(text, MB_ICONEXCLAMATION);
+  RestoreDisplay();
+}
+
 bool CMultiplexerDlg::Ask(UINT id) {
   MessageBeep(MB_ICONQUESTION);
   return AfxMessageBox(id, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -171,6 +178,10 @@ void CMultiplexerDlg::OnOpenAudio() {
   AfxPumpMessages();
   if (kind == 0) {
     RestoreDisplay();
+    return;
+  }
+  if (!PathFitsStream(path)) {
+    Refuse(PathTooLongText(path));
     return;
   }
   CAudioSource opened;
@@ -222,6 +233,10 @@ void CMultiplexerDlg::OnOpenVideo() {
   AfxPumpMessages();
   if (kind == 0) {
     RestoreDisplay();
+    return;
+  }
+  if (!PathFitsStream(path)) {
+    Refuse(PathTooLongText(path));
     return;
   }
   const bool mpeg2First = kind == kKindVid2 || kind == kKindPrg2;

@@ -47,6 +47,7 @@ class CMultiplexerDlg : public CDialog {
   void ShowVideoProperties(UINT tagId);
   // An exclamation beep and box with string `id`.
   void Refuse(UINT id);
+  void Refuse(const CString& text);
   // A question beep and a Yes/No box; true for Yes.
   bool Ask(UINT id);
   // Commits an opened video source of one role, closing the other role's.

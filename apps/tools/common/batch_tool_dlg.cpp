@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/common/app_utilities.h"
+#include "apps/tools/common/failure_text.h"
 #include "apps/tools/common/path_dialog.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/common/tool_resources.h"
@@ -199,6 +200,14 @@ bool CBatchToolDlg::AskYes(UINT id, const CString& path) {
   return ShowMessage(TextWithPath(id, path), 0, MB_YESNO, id) == IDYES;
 }
 
+void CBatchToolDlg::NoteFailure(const CString& path, const CString& reason) {
+  m_failure = path + ":\n" + reason;
+}
+
+void CBatchToolDlg::NoteFailure(const CString& path, uint16_t code) {
+  NoteFailure(path, ErrorCodeText(code));
+}
+
 void CBatchToolDlg::SaveSettings(int mode) {
   AfxGetApp()->WriteProfileInt("Options", "Mode", mode);
   char folder[MAX_PATH] = {};
@@ -240,7 +249,7 @@ CString CBatchToolDlg::TextWithPath(UINT id, const CString& path) {
 }
 
 BOOL CBatchToolDlg::CheckSourceType(const CString&, int) { return TRUE; }
-BOOL CBatchToolDlg::AcceptsFileName(const CString&) { return TRUE; }
+CString CBatchToolDlg::RefusedFileName(const CString&) { return CString(); }
 
 void CBatchToolDlg::OnOK() {
   const int count = m_fileList->GetCount();
@@ -288,6 +297,7 @@ void CBatchToolDlg::BeginBatch() {
   m_lastPercent = 0;
   m_accumulated = 0;
   m_converted = 0;
+  m_failure.Empty();
 }
 
 // With the type check on, every source must suit the mode; the ones that do
@@ -330,9 +340,12 @@ void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
     CString path;
     m_fileList->GetText(i, path);
     if (!m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
-    if (!AcceptsFileName(path)) {
+    const CString refusal = RefusedFileName(path);
+    if (!refusal.IsEmpty()) {
       ReportSkippedFile();
       if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
+      NoteFailure(path, refusal);
+      outcome.summaryFailed = true;
       total += 100;
       continue;
     }
@@ -344,17 +357,16 @@ void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
     }
     const FileResult r = ConvertFile(path, base, mode);
     const bool ran = r == FileResult::Failed || r == FileResult::Converted;
-    if (ran) {
-      ++m_converted;
-      outcome.result = r == FileResult::Converted;
-    }
+    // Only files that were converted are counted.
+    if (r == FileResult::Converted) ++m_converted;
+    if (ran) outcome.result = r == FileResult::Converted;
     if (r == FileResult::SkippedEndingBatch) outcome.result = FALSE;
     if (r == FileResult::SkippedFailingSummary) outcome.summaryFailed = true;
     if (r == FileResult::NoRoom) outcome.diskFull = stopped = true;
     if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
     total += 100;
     if (m_runFlag == 1) {
-      if (ran) --m_converted;
+      if (r == FileResult::Converted) --m_converted;
       DeleteCurrentOutput();
       outcome.cancelTaken = true;
     }
@@ -372,8 +384,9 @@ void CBatchToolDlg::ShowSummary(const BatchOutcome& outcome, DWORD startTick) {
     ShowMessage(summary, IDS_PROCESS_CANCELED, MB_ICONEXCLAMATION, IDS_SUMMARY);
   else if (outcome.result && !outcome.summaryFailed)
     ShowMessage(summary, IDS_PROCESS_PASSED, MB_ICONINFORMATION, IDS_SUMMARY);
-  else
-    ShowMessage(summary, IDS_PROCESS_FAILED, MB_ICONEXCLAMATION, IDS_SUMMARY);
+  else  // with the reason, when there is one
+    ShowMessage(m_failure.IsEmpty() ? summary : summary + "\n\n" + m_failure, IDS_PROCESS_FAILED,
+                MB_ICONSTOP, IDS_SUMMARY);
 }
 
 // Out of room: Yes runs the batch again into another folder.

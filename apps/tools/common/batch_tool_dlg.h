@@ -64,8 +64,9 @@ class CBatchToolDlg : public CDialog {
   virtual void BuildInsertDialog(InsertDialogSpec& spec) = 0;
   // 1 when the file may be converted in this mode; shows the reason otherwise.
   virtual BOOL CheckSourceType(const CString& path, int mode);
-  // False skips the file before its room check (no message, not converted).
-  virtual BOOL AcceptsFileName(const CString& path);
+  // Why a listed file is not converted at all, or an empty text when it may
+  // be; a refused file fails the batch's summary, the batch goes on.
+  virtual CString RefusedFileName(const CString& path);
   // The program's steps for one file.
   virtual FileResult ConvertFile(const CString& path, const CString& base, int mode) = 0;
   // Removes what the cancelled file's conversion wrote, where the program names it.
@@ -79,6 +80,10 @@ class CBatchToolDlg : public CDialog {
   void ReportSkippedFile();
   // Asks string `id` (its "%s" replaced by path) with Yes and No, no icon.
   bool AskYes(UINT id, const CString& path = CString());
+  // Why the file at path failed, shown in the summary: an error code's text,
+  // or a reason of the program's own.
+  void NoteFailure(const CString& path, uint16_t code);
+  void NoteFailure(const CString& path, const CString& reason);
   // A message box with the caption from the string table (or the program's name).
   int ShowMessage(const CString& text, UINT captionId, UINT type, UINT stringId);
   void EnableListButtons(BOOL enable);
@@ -105,6 +110,7 @@ class CBatchToolDlg : public CDialog {
   int m_converted = 0;
 
  private:
+  CString m_failure;  // the reason of the batch's failure, for its summary
   // How a batch went, for its summary and its end.
   struct BatchOutcome {
     BOOL result = TRUE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/win32/win32.h"
 
 #include "mpeglib/streams/mux/mux_run.h"
@@ -84,21 +85,27 @@ void CMuxJob::AlignRanges() {
   videoRange = r.video;
 }
 
-BOOL CMuxJob::DropTargets() {
+void CMuxJob::DropTargets() {
   audioTarget.Close(true);
   mpeg1Target.Close(true);
   mpeg2Target.Close(true);
+}
+
+BOOL CMuxJob::Fail(uint16_t code) {
+  lastError = code;
+  DropTargets();
   return FALSE;
 }
 
 BOOL CMuxJob::Run(BYTE outputKind, int sequenceHeaderMode, int vobCompatible) {
+  lastError = 0;
   CVideoSource* video = OpenVideoSource();
   if (!audioSource.IsOpen() || video == nullptr) return TRUE;
 
   // Every target is created before anything is written; a failure removes
   // the ones created so far.
   if (!audioRange.Whole() && !audioTarget.CreateOutput(audioTargetPath, audioSource.format))
-    return DropTargets();
+    return Fail(LibraryLastError);
   struct Pair {
     CVideoSource& source;
     CVideoSource& target;
@@ -106,17 +113,18 @@ BOOL CMuxJob::Run(BYTE outputKind, int sequenceHeaderMode, int vobCompatible) {
   for (Pair& p : pairs) {
     if (p.source.IsOpen() && !videoRange.Whole() &&
         !p.target.CreateOutput(videoTargetPath, p.source.format, sequenceHeaderMode, vobCompatible))
-      return DropTargets();
+      return Fail(LibraryLastError);
   }
-  if (audioTarget.IsOpen() &&
-      (!RangeInside(audioRange, audioSource.info.durationMs) ||
-       !audioTarget.WriteRange(audioSource.stream, audioRange.first, audioRange.last)))
-    return DropTargets();
+  if (audioTarget.IsOpen()) {
+    if (!RangeInside(audioRange, audioSource.info.durationMs)) return Fail(kErrorRange);
+    if (!audioTarget.WriteRange(audioSource.stream, audioRange.first, audioRange.last))
+      return Fail(LibraryLastError);
+  }
   for (Pair& p : pairs) {
-    if (p.target.IsOpen() &&
-        (!RangeInside(videoRange, p.source.info.durationMs) ||
-         !p.target.WriteRange(p.source.stream, videoRange.first, videoRange.last)))
-      return DropTargets();
+    if (!p.target.IsOpen()) continue;
+    if (!RangeInside(videoRange, p.source.info.durationMs)) return Fail(kErrorRange);
+    if (!p.target.WriteRange(p.source.stream, videoRange.first, videoRange.last))
+      return Fail(LibraryLastError);
   }
 
   // A writer's block reads like a stream handle, with the index built while writing.
@@ -141,8 +149,9 @@ BOOL CMuxJob::Run(BYTE outputKind, int sequenceHeaderMode, int vobCompatible) {
     default:
       break;
   }
+  if (result == 0) return Fail(LibraryLastError);
   DropTargets();
-  return result != 0;
+  return TRUE;
 }
 
 int CMuxJob::MuxMpeg1System(const char* output, HGLOBAL audio, HGLOBAL video, BYTE outputKind,

@@ -66,8 +66,12 @@ class CMuxJob {
   UINT progressMessage = 0;
   // Where the extractions go ("__audmux.tmp", "__vidmux.tmp"), set before Run.
   CString audioTargetPath, videoTargetPath;
+  // Why the last Run failed: the library's error code (0 after a success).
+  uint16_t lastError = 0;
 
  private:
-  // Closes every target with delete; returns 0 for Run.
-  BOOL DropTargets();
+  // Closes every target with delete.
+  void DropTargets();
+  // Keeps the cause of a failure and drops the targets; 0 for Run.
+  BOOL Fail(uint16_t code);
 };

@@ -4,6 +4,7 @@
 
 #include "apps/common/app_utilities.h"
 #include "apps/common/stream_kind.h"
+#include "apps/tools/common/failure_text.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/dorrik/dorrik_resources.h"
 #include "apps/tools/dorrik/program_remux.h"
@@ -114,6 +115,10 @@ void CTranscodeDlg::BuildInsertDialog(InsertDialogSpec& spec) {
 }
 
 BOOL CTranscodeDlg::CheckSourceType(const CString& path, int mode) {
+  if (!PathFitsStream(path)) {
+    ShowMessage(PathTooLongText(path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, 0);
+    return FALSE;
+  }
   uint32_t kind = kStreamUndetermined;
   const UINT message =
       IdentifyStreamKind(path, &kind) ? TypeCheckMessage(kind, mode) : (UINT)IDS_NOT_IDENTIFIED;
@@ -126,6 +131,11 @@ BOOL CTranscodeDlg::HasRoomForTwice(const CString& base, const CString& path) {
   ULONGLONG freeBytes = 0;
   if (!GetFreeDiskSpace64(base, &freeBytes)) return TRUE;
   return freeBytes > 2 * (ULONGLONG)FileSize(path);
+}
+
+CBatchToolDlg::FileResult CTranscodeDlg::Failure(const CString& path, uint16_t code) {
+  NoteFailure(path, code);
+  return FileResult::Failed;
 }
 
 CBatchToolDlg::FileResult CTranscodeDlg::Skip(FileResult how) {
@@ -147,13 +157,13 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const 
   if (mode == kProgramToTransport) {
     if (MPEG2PSToTSFile(path, output, m_hWnd, WM_DORRIK) != 0) return FileResult::Converted;
     DeleteFileA(output);
-    return FileResult::Failed;
+    return Failure(path, HentraDLL_GetMPEGErrorCode());
   }
   if (JorvaneDLL_M2TSDemuxPSFromFile(path, output, m_hWnd, WM_DORRIK) != 0)
     return FileResult::Converted;
   const uint16_t error = JorvaneDLL_GetMPEGErrorCode();
   DeleteFileA(output);
-  if (error != kErrorPesLengthUnknown) return FileResult::Failed;
+  if (error != kErrorPesLengthUnknown) return Failure(path, error);
   return ConvertThroughElementaryStreams(path, base, output);
 }
 
@@ -205,21 +215,28 @@ CBatchToolDlg::FileResult CTranscodeDlg::ConvertThroughElementaryStreams(const C
     return FileResult::NoRoom;
   }
   ElementaryTemporaries streams;
-  if (!streams.Ready()) return FileResult::Failed;
+  if (!streams.Ready()) return Failure(path, kErrorFileCreate);
   // A cancel after either call deletes the program stream; the streams go with `streams`.
   m_currentOutputs = {output};
   const int demuxed = JorvaneDLL_M2TSDemuxESFromFile(path, streams.Base(), 0, m_hWnd, WM_DORRIK2);
   if (m_runFlag == 1) return FileResult::Converted;
-  if (demuxed == 0) return FileResult::Failed;
+  if (demuxed == 0) return Failure(path, JorvaneDLL_GetMPEGErrorCode());
 
+  uint16_t remuxError = 0;
   const RemuxResult remux =
-      RemultiplexProgram(streams.Audio(), streams.Video(), output, m_hWnd, WM_DORRIK3);
+      RemultiplexProgram(streams.Audio(), streams.Video(), output, m_hWnd, WM_DORRIK3, &remuxError);
   if (m_runFlag == 1 || remux == RemuxResult::Multiplexed) return FileResult::Converted;
   DeleteFileA(output);
   m_currentOutputs.clear();
   const UINT question = remux == RemuxResult::AudioRefused   ? IDS_AUDIO_NOT_OPENED
                         : remux == RemuxResult::VideoRefused ? IDS_VIDEO_NOT_OPENED
                                                              : IDS_REMUX_FAILED;
+  // The summary names the reason: the multiplexer's error, or the question's first line.
+  const CString asked(AfxFindString(question));
+  if (question == IDS_REMUX_FAILED)
+    NoteFailure(path, remuxError);
+  else
+    NoteFailure(path, asked.Left(asked.Find("\n")));
   if (AskYes(question)) {
     KeepStream(streams.Audio(), LowerCaseName(base, kKindAud1));
     KeepStream(streams.Video(), LowerCaseName(base, kKindVid2));

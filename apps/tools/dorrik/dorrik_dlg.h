@@ -43,6 +43,8 @@ class CTranscodeDlg : public CBatchToolDlg {
                                              const CString& output);
   // The skip of a file the user declined: the batch bar counts it.
   FileResult Skip(FileResult how);
+  // A failed file and the code that says why.
+  FileResult Failure(const CString& path, uint16_t code);
   void KeepStream(const CString& stream, const CString& name);
 
   // What a cancelled file leaves to delete.

@@ -1,10 +1,12 @@
 #include "apps/tools/dorrik/program_remux.h"
 
 #include "apps/tools/common/mux_job.h"
+#include "mpeglib/access/stream_descriptor.h"
 #include "platform/framework/app.h"
 
 RemuxResult RemultiplexProgram(const char* audioPath, const char* videoPath, const char* output,
-                               HWND window, UINT message) {
+                               HWND window, UINT message, uint16_t* error) {
+  *error = 0;
   CAudioSource audio;
   CVideoSource video;
   BYTE opened;
@@ -25,6 +27,7 @@ RemuxResult RemultiplexProgram(const char* audioPath, const char* videoPath, con
   program.path = output;
   const int result = CMuxJob::MuxMpeg2Program(output, audio.stream, video.stream, kMuxMpeg2Program,
                                               window, message);
+  if (result == 0) *error = LibraryLastError;
   audio.Close(false);
   video.Close(false);
   program.Close(false);

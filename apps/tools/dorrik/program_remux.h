@@ -2,6 +2,8 @@
 // that the transport demultiplex wrote, multiplexed again.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32/win32.h"
 
 enum class RemuxResult {
@@ -12,6 +14,7 @@ enum class RemuxResult {
 };
 
 // Opens `audio` and `video` as elementary streams and multiplexes them into
-// the program stream `output`, reporting to `window` with `message`.
+// the program stream `output`, reporting to `window` with `message`. A failed
+// multiplex leaves its error code in *error.
 RemuxResult RemultiplexProgram(const char* audio, const char* video, const char* output,
-                               HWND window, UINT message);
+                               HWND window, UINT message, uint16_t* error);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/common/app_utilities.h"
+#include "apps/tools/common/failure_text.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/galvorn/galvorn_resources.h"
 #include "apps/common/stream_kind.h"
@@ -76,6 +77,10 @@ void CDemuxDlg::BuildInsertDialog(InsertDialogSpec& spec) {
 }
 
 BOOL CDemuxDlg::CheckSourceType(const CString& path, int) {
+  if (!PathFitsStream(path)) {
+    ShowMessage(PathTooLongText(path), IDS_INVALID_FILES, MB_ICONEXCLAMATION, 0);
+    return FALSE;
+  }
   uint32_t kind = kStreamUndetermined;  // kept when the file cannot be identified
   IdentifyStreamKind(path, &kind);
   if (IsPackBasedKind(kind)) return TRUE;
@@ -131,8 +136,10 @@ CBatchToolDlg::FileResult CDemuxDlg::ConvertFile(const CString& path, const CStr
   const CString output = base + ".";
   int result = packets ? MPEG2PSDemuxToPESFiles(path, output, selection, m_hWnd, WM_VOSKRA)
                        : MPEG2PSDemuxToESFiles(path, output, selection, m_hWnd, WM_VOSKRA);
-  if (result == 0) RemoveWrittenOutputs();
-  return result != 0 ? FileResult::Converted : FileResult::Failed;
+  if (result != 0) return FileResult::Converted;
+  NoteFailure(path, NerrowDLL_GetMPEGErrorCode());
+  RemoveWrittenOutputs();
+  return FileResult::Failed;
 }
 
 void CDemuxDlg::DeleteCurrentOutput() { RemoveWrittenOutputs(); }

@@ -65,9 +65,9 @@ void CVcdConvertDlg::BuildInsertDialog(InsertDialogSpec& spec) {
   spec.titleId = IDS_INSERT_TITLE;
 }
 
-BOOL CVcdConvertDlg::AcceptsFileName(const CString& path) {
+CString CVcdConvertDlg::RefusedFileName(const CString& path) {
   CString tail = path.Right(3);
-  return tail == "DAT" || tail == "dat";
+  return tail == "DAT" || tail == "dat" ? CString() : CString(AfxFindString(IDS_NOT_DAT));
 }
 
 bool CVcdConvertDlg::MayOverwrite(const CString& base, int mode) {
@@ -76,9 +76,7 @@ bool CVcdConvertDlg::MayOverwrite(const CString& base, int mode) {
   if (mode == 1 || mode == 3) names.push_back(OutputName(base, kKindAud1));
   if (mode == 2 || mode == 3) names.push_back(OutputName(base, kKindVid1));
   for (const CString& name : names) {
-    if (Exists(name) &&
-        ShowMessage(CString(AfxFindString(IDS_OVERWRITE)), 0, MB_YESNO, IDS_OVERWRITE) != IDYES)
-      return false;
+    if (Exists(name) && !AskYes(IDS_OVERWRITE)) return false;
   }
   return true;
 }
@@ -109,7 +107,14 @@ CBatchToolDlg::FileResult CVcdConvertDlg::ConvertFile(const CString& path, const
       if (video) MoveToFinalName(VideoName(base), OutputName(base, kKindVid1));
     }
   }
-  return (result & 0xFF) != 0 ? FileResult::Converted : FileResult::Failed;
+  if ((result & 0xFF) != 0) return FileResult::Converted;
+  // The library leaves its reason in the last error.
+  char reason[256];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, reason, sizeof reason,
+                     nullptr) == 0)
+    lstrcpynA(reason, "the Video CD library failed.", sizeof reason);
+  NoteFailure(path, reason);
+  return FileResult::Failed;
 }
 
 void CVcdConvertDlg::DeleteCurrentOutput() {

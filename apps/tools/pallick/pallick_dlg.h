@@ -17,7 +17,7 @@ class CVcdConvertDlg : public CBatchToolDlg {
 
  protected:
   void BuildInsertDialog(InsertDialogSpec& spec) override;
-  BOOL AcceptsFileName(const CString& path) override;
+  CString RefusedFileName(const CString& path) override;
   FileResult ConvertFile(const CString& path, const CString& base, int mode) override;
   void DeleteCurrentOutput() override;
   void ShowAbout() override;

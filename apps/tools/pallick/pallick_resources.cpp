@@ -20,6 +20,7 @@ const StringRes kStrings[] = {
     {IDS_PROCESS_PASSED, "Conversion passed."},
     {IDS_OVERWRITE, "Do you want to overwrite this file?"},
     {IDS_DISC_FULL, "Disc full.\n\nSelect another destination path?"},
+    {IDS_NOT_DAT, "not a Video CD file: its name does not end in .DAT or .dat."},
 };
 
 const char* const kModes[] = {"MPEG-1 System (VCD)", "MPEG-1 Audio", "MPEG-1 Video",

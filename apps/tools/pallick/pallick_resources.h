@@ -11,5 +11,6 @@
 #define IDC_ABOUT_VERSION 1022
 #define IDS_FILTER_DAT 2114
 #define IDS_INSERT_TITLE 2115
+#define IDS_NOT_DAT 2160
 
 extern const ResourceTable kPallickResources;

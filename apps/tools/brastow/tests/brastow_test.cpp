@@ -686,16 +686,35 @@ TEST_F(Brastow, CancelDuringTheMultiplexDeletesTheOutput) {
 
 // A write that fails (file size limit, signal ignored) and an output named
 // as a source: the failure message, no temporary, the sources intact.
-TEST_F(Brastow, FailedWritesAndOutputsOverSources) {
+// A failed multiplex says why, with the error icon; the sources stay as they
+// were and no temporary stream is left.
+TEST_F(Brastow, FailuresSayWhy) {
   fs::copy_file(Fixture("tools/audio_696ms.mp2"), root / "in" / "a.mp2");
   fs::copy_file(Fixture("tools/video_600ms.m2v"), root / "in" / "v.m2v");
   const std::string audioBytes = ToolTest::ReadAll(root / "in" / "a.mp2");
   const std::string videoBytes = ToolTest::ReadAll(root / "in" / "v.m2v");
-  for (bool overSource : {false, true}) {
-    SCOPED_TRACE(overSource ? "output over the audio source" : "full disk");
+  fs::path longFolder = root / "out";
+  while (longFolder.string().size() < 130) longFolder /= "a_long_folder_name";
+  fs::create_directories(longFolder);
+  const struct {
+    const char* name;
+    std::string output;
+    uint64_t fileLimit;  // bytes a file may have (0: no limit)
+    std::string reason;
+  } cases[] = {
+      {"full_disk", Out("full.m2p"), 8000,
+       "the file cannot be written (is the disk full?) (error 260)."},
+      {"over_a_source", (root / "in" / "a.mp2").string(), 0,
+       "the file cannot be opened or created (missing, not allowed, or an output that is one of "
+       "the inputs) (error 258)."},
+      {"path_too_long", (longFolder / "out.m2p").string(), 0,
+       "The path " + (longFolder / "out.m2p").string() +
+           "\nis longer than the 127 characters a stream's path may have."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     host.log.clear();
-    const std::string output = overSource ? (root / "in" / "a.mp2").string() : Out("full.m2p");
-    host.ExpectOpen({output}, 1);
+    host.ExpectOpen({c.output}, 1);
     host.ExpectMessage(IDS_FAILED_PROGRAM);
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -706,12 +725,18 @@ TEST_F(Brastow, FailedWritesAndOutputsOverSources) {
       host.ExpectOpenFirst({(root / "in" / "v.m2v").string()}, kVideoVid2);
       Click(d, IDC_OPEN_VIDEO);
       rlimit small = saved;
-      if (!overSource) small.rlim_cur = 8000;
+      if (c.fileLimit != 0) small.rlim_cur = c.fileLimit;
       setrlimit(RLIMIT_FSIZE, &small);
       Click(d, IDOK);
       setrlimit(RLIMIT_FSIZE, &saved);
     });
     signal(SIGXFSZ, oldHandler);
+    const auto& box = host.log.back();
+    EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
+    EXPECT_EQ(box.text,
+              "The multiplexer has failed to create your MPEG-2 Program stream !\n\n" + c.reason);
+    EXPECT_TRUE(
+        SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/brastow_failed_" + c.name + ".png"));
     EXPECT_EQ(host.beeps.back(), (UINT)MB_ICONEXCLAMATION);
     EXPECT_EQ(ToolTest::ReadAll(root / "in" / "a.mp2"), audioBytes);
     EXPECT_EQ(ToolTest::ReadAll(root / "in" / "v.m2v"), videoBytes);
@@ -721,6 +746,58 @@ TEST_F(Brastow, FailedWritesAndOutputsOverSources) {
   }
 }
 
+// A source whose path is too long for a stream is refused with a message
+// that says so, for both roles; the previous source stays.
+TEST_F(Brastow, SourcePathTooLongIsNamedAsSuch) {
+  fs::path folder = root / "in";
+  while (folder.string().size() < 130) folder /= "a_long_folder_name";
+  fs::create_directories(folder);
+  fs::copy_file(Fixture("tools/audio_696ms.mp2"), folder / "a.mp2");
+  fs::copy_file(Fixture("tools/video_600ms.m2v"), folder / "v.m2v");
+  const std::string text = " characters a stream's path may have.";
+  host.ExpectMessageText(text);
+  host.ExpectMessageText(text);
+  Run([&](CDialog* d) {
+    host.ExpectOpenFirst({(folder / "a.mp2").string()}, kAudioAud1);
+    Click(d, IDC_OPEN_AUDIO);
+    host.ExpectOpenFirst({(folder / "v.m2v").string()}, kVideoVid2);
+    Click(d, IDC_OPEN_VIDEO);
+    EXPECT_FALSE(dialog->Job().audioSource.IsOpen());
+    EXPECT_EQ(Text(d, IDC_AUDIO_NAME), "");
+  });
+  ASSERT_EQ(host.log.size(), 4u);
+  EXPECT_EQ(host.log[1].text, "The path " + (folder / "a.mp2").string() +
+                                  "\nis longer than the 127 characters a stream's path may have.");
+  EXPECT_EQ(host.log[1].type, (UINT)MB_ICONEXCLAMATION);
+  EXPECT_TRUE(
+      SaveMessagePng(host.log[3], std::string(TESBA_BIN_DIR) + "/brastow_path_too_long.png"));
+}
+
+// Paths with letters beyond ASCII are shown as the text they are: the
+// names, the output path and the shortened names hold the right characters.
+TEST_F(Brastow, NonAsciiFolderIsShownAsText) {
+  const fs::path folder = root / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
+  fs::create_directories(folder);
+  fs::copy_file(Fixture("tools/audio_696ms.mp2"), folder / "a.mp2");
+  fs::copy_file(Fixture("tools/video_600ms.m2v"), folder / "v.m2v");
+  const std::string output = (folder / "d\xC3\xA9j\xC3\xA0.m2p").string();
+  host.ExpectOpen({output}, 1);
+  host.ExpectMessage(IDS_DONE_PROGRAM);
+  Run([&](CDialog* d) {
+    host.ExpectOpenFirst({(folder / "a.mp2").string()}, kAudioAud1);
+    Click(d, IDC_OPEN_AUDIO);
+    host.ExpectOpenFirst({(folder / "v.m2v").string()}, kVideoVid2);
+    Click(d, IDC_OPEN_VIDEO);
+    // The last 15 characters of each path, whole letters.
+    EXPECT_EQ(Text(d, IDC_AUDIO_NAME).substr(Text(d, IDC_AUDIO_NAME).find("...")),
+              "...id\xC3\xA9os \xC3\xA9t\xC3\xA9/a.mp2");
+    EXPECT_EQ(Text(d, IDC_VIDEO_NAME), ShortDisplayName((folder / "v.m2v").c_str()).str());
+    Click(d, IDOK);
+    EXPECT_EQ(Text(d, IDC_OUTPUT_PATH), output);
+    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/brastow_non_ascii.png"));
+  });
+  EXPECT_TRUE(fs::exists(output));
+}
 TEST_F(Brastow, ProgressShowsPercentAndHandsOverACancel) {
   EXPECT_EQ(WM_QOLT, RegisterWindowMessageA("QOLT"));
   Run([&](CDialog* d) {

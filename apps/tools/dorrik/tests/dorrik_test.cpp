@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "apps/common/app_utilities.h"
@@ -232,6 +233,75 @@ TEST_F(Dorrik, TransportToProgramWritesJorvanesStream) {
       stream_test::WalkTransportStream(stream_test::ReadAll(Fixture("ts_pes_lengths.ts")));
   const auto packets = stream_test::WalkProgramStream(ps);
   EXPECT_EQ(stream_test::PsElementary(packets, 0xE0), stream_test::PesPayloads(ts.pes.at(0x100)));
+}
+
+// What ffprobe reads of a file's first stream of a type: "codec,packets"
+// (video: read frames).
+std::string Probe(const std::string& file, const char* type) {
+  const std::string count = std::string(type) == "v" ? "-count_frames" : "-count_packets";
+  const std::string entry = std::string(type) == "v" ? "nb_read_frames" : "nb_read_packets";
+  std::istringstream out(stream_test::Capture(
+      "ffprobe -v error -select_streams " + std::string(type) + ":0 " + count +
+      " -show_entries stream=codec_name," + entry + " -of default=nw=1:nk=1 '" + file + "'"));
+  std::string codec, number;
+  std::getline(out, codec);
+  std::getline(out, number);
+  return codec + "," + number;
+}
+
+// Program streams with AC-3 audio through both modes, as a user does it:
+// program -> transport, then the transport stream back to a program stream.
+// The audio is the source's, byte for byte, as ffmpeg takes it out of each
+// file, and ffprobe lists it as AC-3 with all its packets.
+TEST_F(Dorrik, Ac3GoesToTheTransportStreamAndBack) {
+  for (const char* source : {"ps2_vob_ac3.vob", "ps2_dvd_nav.vob"}) {
+    SCOPED_TRACE(source);
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    const std::string stem = fs::path(source).stem().string();
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_SUMMARY);
+    Batch({Fixture(source)}, 0);
+    ExpectSummary("Conversion passed.", 1);
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_SUMMARY);
+    Batch({Out(stem + ".M2T")}, 1);
+    ExpectSummary("Conversion passed.", 1);
+    EXPECT_EQ(FilesIn(root / "out"), (std::set<std::string>{stem + ".M2T", stem + ".M2P"}));
+    using stream_test::FfmpegExtract;
+    const auto audio =
+        FfmpegExtract(Fixture(source), "0:a:0", "ac3", (root / "ref/s.ac3").string());
+    ASSERT_FALSE(audio.empty());
+    const std::string packets = Probe(Fixture(source), "a");
+    EXPECT_EQ(packets.rfind("ac3,", 0), 0u) << packets;
+    for (const std::string& out : {Out(stem + ".M2T"), Out(stem + ".M2P")}) {
+      SCOPED_TRACE(out);
+      EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "ac3", (root / "ref/o.ac3").string()) == audio);
+      EXPECT_EQ(Probe(out, "a"), packets);
+      EXPECT_EQ(Probe(out, "v"), Probe(Fixture(source), "v"));
+    }
+  }
+}
+
+// Program streams joined end to end (an end code inside) through both
+// modes: every picture of both parts arrives.
+TEST_F(Dorrik, JoinedProgramStreamsConvertWhole) {
+  const std::string joined = Fixture("tools/ps2_joined_end_codes.mpg");
+  const std::string pictures = Probe(joined, "v");
+  ASSERT_EQ(pictures, "mpeg2video,60");
+  host.ExpectFolder((root / "out").string());
+  host.ExpectMessage(IDS_SUMMARY);
+  Batch({joined}, 0);
+  ExpectSummary("Conversion passed.", 1);
+  host.ExpectFolder((root / "out").string());
+  host.ExpectMessage(IDS_SUMMARY);
+  Batch({Out("ps2_joined_end_codes.M2T")}, 1);
+  ExpectSummary("Conversion passed.", 1);
+  for (const char* out : {"ps2_joined_end_codes.M2T", "ps2_joined_end_codes.M2P"}) {
+    EXPECT_EQ(Probe(Out(out), "v"), pictures) << out;
+    EXPECT_EQ(Probe(Out(out), "a"), Probe(joined, "a")) << out;
+  }
 }
 
 // An existing output is replaced only after Yes; No counts the file as done
@@ -516,27 +586,93 @@ TEST_F(Dorrik, CancelInEachPhaseRemovesTheFilesOfTheFile) {
   }
 }
 
-// A write that fails (file size limit, signal ignored) ends the batch with
-// "Process failed."; the source stays as it was.
-TEST_F(Dorrik, WriteFailureEndsTheBatchAsFailed) {
+// A failed conversion ends the batch with "Process failed.", the error icon,
+// a count of the converted files only, and the reason: the file and the
+// text of the library's error code. The source stays as it was and no
+// partial output is left.
+TEST_F(Dorrik, FailuresSayWhy) {
   const std::string src = (root / "in" / "source.vob").string();
   fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
   const std::string before = ToolTest::ReadAll(src);
-  host.ExpectFolder((root / "out").string());
-  host.ExpectMessage(IDS_SUMMARY);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 8000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  Batch({src}, 0);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-  ExpectSummary("Process failed.", 1);
-  EXPECT_TRUE(listAfter.empty());  // a failed batch removes the processed files
+  struct Case {
+    const char* name;
+    std::string file;
+    uint64_t fileLimit;  // bytes a file may have (0: no limit)
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"write", src, 8000, src + ":\nthe file cannot be written (is the disk full?) (error 260)."},
+      {"lpcm", Fixture("ps2_lpcm.vob"), 0,
+       Fixture("ps2_lpcm.vob") + ":\nthe source does not fit the output's format (error 1031)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_SUMMARY);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    if (c.fileLimit != 0) small.rlim_cur = c.fileLimit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Batch({c.file}, 0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ExpectSummary("Process failed.", 0);
+    const auto& box = host.log.back();
+    EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
+    EXPECT_NE(box.text.find("\n\n" + c.reason), std::string::npos) << box.text;
+    EXPECT_TRUE(
+        SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/dorrik_failed_" + c.name + ".png"));
+    EXPECT_TRUE(listAfter.empty());  // a failed batch removes the processed files
+    EXPECT_TRUE(FilesIn(root / "out").empty());
+  }
   EXPECT_EQ(ToolTest::ReadAll(src), before);
   EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"source.vob"});
+}
+
+// A source whose path is too long for a stream is refused by the type check
+// with a message that says so.
+TEST_F(Dorrik, PathTooLongForAStreamIsNamedAsSuch) {
+  fs::path folder = root / "in";
+  while (folder.string().size() < 140) folder /= "a_long_folder_name";
+  fs::create_directories(folder);
+  const std::string src = (folder / "source.vob").string();
+  fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
+  host.ExpectMessageText("is longer than the 127 characters a stream's path may have.");
+  host.ExpectMessage(IDS_TYPE_CHECK_FAILED);
+  Batch({src}, 0);
+  EXPECT_EQ(host.log[1].text,
+            "The path " + src + "\nis longer than the 127 characters a stream's path may have.");
+  EXPECT_EQ(host.log[1].caption, "Incompatible files");
+  EXPECT_TRUE(
+      SaveMessagePng(host.log[1], std::string(TESBA_BIN_DIR) + "/dorrik_path_too_long.png"));
+}
+
+// Paths with letters beyond ASCII are shown as the text they are, in the
+// file list and in the messages that name them.
+TEST_F(Dorrik, NonAsciiFolderIsShownAsText) {
+  const fs::path folder = root / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
+  fs::create_directories(folder);
+  const std::string src = (folder / "cl\xC3\xA9.vob").string();
+  fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
+  const std::string output = (folder / "cl\xC3\xA9.M2T").string();
+  std::ofstream(output) << "keep me";
+  host.ExpectFolder(folder.string());
+  host.ExpectMessage(IDS_OVERWRITE, IDNO);
+  host.ExpectMessage(IDS_SUMMARY);
+  Run([&](CDialog* d) {
+    Insert(d, {src});
+    EXPECT_EQ(ListItems(d, IDC_FILE_LIST), std::vector<std::string>{src});
+    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/dorrik_non_ascii.png"));
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(host.log[2].text,
+            "The File " + output + " already exists.\nDo you want to overwrite it?");
+  EXPECT_TRUE(
+      SaveMessagePng(host.log[2], std::string(TESBA_BIN_DIR) + "/dorrik_non_ascii_question.png"));
+  EXPECT_EQ(ToolTest::ReadAll(output), "keep me");
 }
 
 TEST_F(Dorrik, AboutBoxAtBothResolutions) {

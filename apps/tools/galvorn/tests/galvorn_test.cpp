@@ -12,6 +12,7 @@
 #include "apps/tools/galvorn/galvorn_resources.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
 #include "platform/framework/ui_test_driver.h"
+#include "tests/support/stream_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace UiDriver;
@@ -158,18 +159,151 @@ TEST_F(Galvorn, DottedNamesKeepTheirWholeBase) {
 
 // No private stream in the file: the library fails, the batch ends there and
 // the processed file leaves the list.
-TEST_F(Galvorn, AFailedCallEndsTheBatchAndRemovesTheProcessedFiles) {
+// A failed call ends the batch with "Process failed.", the error icon, the
+// reason (the file and the library's error text), a count of the files that
+// were demultiplexed, and no output of the failed file.
+TEST_F(Galvorn, AFailedCallSaysWhyAndRemovesTheProcessedFiles) {
+  const std::string first = Fixture("mpeg1_system.mpg");
   const std::string second = Fixture("vcd_mplex.mpg");
   host.ExpectFolder((root / "out").string());
   host.ExpectMessage(IDS_SUMMARY);
   Run([&](CDialog* d) {
-    Insert(d, {Fixture("mpeg1_system.mpg"), second});
+    Insert(d, {first, second});
     SelectCombo(d, IDC_MODE_LIST, 4);
     Click(d, IDOK);
     EXPECT_EQ(ListItems(d, IDC_FILE_LIST), std::vector<std::string>{second});
   });
-  EXPECT_EQ(host.log.back().caption, "Process failed.");
-  EXPECT_EQ(host.log.back().text.rfind("Demultiplexed files : 1\n", 0), 0u);
+  const auto& box = host.log.back();
+  EXPECT_EQ(box.caption, "Process failed.");
+  EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
+  EXPECT_EQ(box.text.rfind("Demultiplexed files : 0\n", 0), 0u);
+  EXPECT_NE(
+      box.text.find("\n\n" + first + ":\nno stream selected, or no output made (error 1025)."),
+      std::string::npos)
+      << box.text;
+  EXPECT_TRUE(SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/galvorn_failed.png"));
+  EXPECT_TRUE(FilesIn(root / "out").empty());
+}
+
+// Existing files the call may write are replaced only after Yes to each;
+// No skips the file and leaves every file as it was; files of streams the
+// mode does not select are not asked about.
+TEST_F(Galvorn, ExistingOutputsAskBeforeTheyAreReplaced) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<std::string> existing;  // suffixes, in the order asked
+    std::vector<int> answers;           // per question
+    int demultiplexed;
+  };
+  const Case cases[] = {
+      {"yes to both", 0, {"V00", "A00"}, {IDYES, IDYES}, 1},
+      {"no to the second", 0, {"V00", "A00"}, {IDYES, IDNO}, 0},
+      {"no to the first", 0, {"V00", "A00"}, {IDNO}, 0},
+      {"video not selected", 2, {"V00"}, {}, 1},
+  };
+  const std::string src = Fixture("ps2_vob_mp2.vob");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    for (const std::string& suffix : c.existing)
+      std::ofstream(root / "out" / ("ps2_vob_mp2." + suffix)) << "mine";
+    host.ExpectFolder((root / "out").string());
+    for (int answer : c.answers) host.ExpectMessage(IDS_OVERWRITE, answer);
+    host.ExpectMessage(IDS_SUMMARY);
+    Run([&](CDialog* d) {
+      Insert(d, {src});
+      SelectCombo(d, IDC_MODE_LIST, c.mode);
+      Click(d, IDOK);
+    });
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      const auto& q = host.log[2 + i];
+      EXPECT_EQ(q.text, "The File " + (root / "out" / ("ps2_vob_mp2." + c.existing[i])).string() +
+                            " already exists.\nDo you want to overwrite it?");
+      EXPECT_EQ(q.type, (UINT)MB_YESNO);
+    }
+    EXPECT_EQ(host.log.back().caption, "Demultiplexing done.");
+    EXPECT_EQ(
+        host.log.back().text.rfind("Demultiplexed files : " + std::to_string(c.demultiplexed), 0),
+        0u);
+    const bool replaced = c.demultiplexed == 1;
+    for (const std::string& suffix : c.existing) {
+      const bool written = replaced && (c.mode == 0 || suffix[0] == 'A');
+      EXPECT_EQ(ReadAll(root / "out" / ("ps2_vob_mp2." + suffix)) == "mine", !written) << suffix;
+    }
+  }
+}
+
+// Cancel in the middle of a file removes every file that file's call wrote,
+// also one it was replacing; files it did not touch stay.
+TEST_F(Galvorn, CancelMidFileLeavesNoOutput) {
+  const std::string src = Fixture("tools/ps2_joined_end_codes.mpg");
+  for (bool pes : {false, true}) {
+    SCOPED_TRACE(pes ? "PES" : "ES");
+    host.log.clear();
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    std::ofstream(root / "out" / "ps2_joined_end_codes.A00") << "old";
+    std::ofstream(root / "out" / "ps2_joined_end_codes.A05") << "other";
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_OVERWRITE, IDYES);
+    host.ExpectMessage(IDS_OVERWRITE, IDYES);
+    host.ExpectMessage(IDS_SUMMARY);
+    CDialog* dialog = nullptr;
+    bool pressed = false;
+    host.OnMessage([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+      if (msg != WM_VOSKRA || pressed || dialog == nullptr || wParam < 50) return;
+      pressed = true;
+      Click(dialog, IDCANCEL);
+    });
+    Run([&](CDialog* d) {
+      dialog = d;
+      Insert(d, {src});
+      if (pes) Click(d, IDC_FORM_PES);
+      Click(d, IDOK);
+      dialog = nullptr;
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(host.log.back().caption, "Process canceled.");
+    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"ps2_joined_end_codes.A05"});
+    EXPECT_EQ(ReadAll(root / "out" / "ps2_joined_end_codes.A05"), "other");
+  }
+}
+
+// Program streams joined end to end: both forms carry every packet of both
+// parts, all 60 pictures.
+TEST_F(Galvorn, JoinedProgramStreamsDemultiplexWhole) {
+  const std::string src = Fixture("tools/ps2_joined_end_codes.mpg");
+  for (bool pes : {false, true}) {
+    SCOPED_TRACE(pes ? "PES" : "ES");
+    fs::remove_all(root / "out");
+    fs::create_directories(root / "out");
+    host.ExpectFolder((root / "out").string());
+    host.ExpectMessage(IDS_SUMMARY);
+    Run([&](CDialog* d) {
+      Insert(d, {src});
+      if (pes) Click(d, IDC_FORM_PES);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(host.log.back().caption, "Demultiplexing done.");
+    const auto packets = stream_test::WalkProgramStream(stream_test::ReadAll(src));
+    const std::string video = (root / "out" / "ps2_joined_end_codes.V00").string();
+    if (pes) {
+      std::string whole;
+      for (const auto& p : packets)
+        if (p.id == 0xE0) whole.append(p.whole.begin(), p.whole.end());
+      EXPECT_TRUE(ReadAll(video) == whole);
+    } else {
+      const auto es = stream_test::PsElementary(packets, 0xE0);
+      EXPECT_TRUE(ReadAll(video) == std::string(es.begin(), es.end()));
+      EXPECT_EQ(stream_test::Capture("ffprobe -v error -f mpegvideo -count_frames -show_entries "
+                                     "stream=nb_read_frames -of default=nw=1:nk=1 '" +
+                                     video + "'"),
+                "60\n");
+    }
+  }
 }
 
 TEST_F(Galvorn, FailingTypeCheckNamesEachFileAndRemovesIt) {
@@ -279,6 +413,8 @@ TEST_F(Galvorn, CancelDuringTheSecondOfThreeFiles) {
   EXPECT_EQ(host.log.back().text.rfind("Demultiplexed files : 1\n", 0), 0u);
   auto files = FilesIn(root / "out");
   EXPECT_TRUE(files.count("mpeg1_system.V00"));
+  EXPECT_FALSE(files.count("ps2_vob_mp2.V00"));  // the cancelled file left nothing
+  EXPECT_FALSE(files.count("ps2_vob_mp2.A00"));
   EXPECT_FALSE(files.count("vcd_mplex.V00"));  // the third file never ran
 }
 
@@ -365,6 +501,29 @@ TEST_F(Galvorn, ExitDuringTheBatchThenFolderCancelLeavesTheDialogIdle) {
     Click(d, IDCANCEL);
     EXPECT_TRUE(d->IsModalEnded());
   });
+}
+
+// Paths with letters beyond ASCII are shown as the text they are, in the
+// file list and in the messages that name them.
+TEST_F(Galvorn, NonAsciiFolderIsShownAsText) {
+  const fs::path folder = root / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
+  fs::create_directories(folder);
+  const std::string src = (folder / "cl\xC3\xA9.mpg").string();
+  fs::copy_file(Fixture("mpeg1_system.mpg"), src);
+  const std::string existing = (folder / "cl\xC3\xA9.V00").string();
+  std::ofstream(existing) << "keep me";
+  host.ExpectFolder(folder.string());
+  host.ExpectMessage(IDS_OVERWRITE, IDNO);
+  host.ExpectMessage(IDS_SUMMARY);
+  Run([&](CDialog* d) {
+    Insert(d, {src});
+    EXPECT_EQ(ListItems(d, IDC_FILE_LIST), std::vector<std::string>{src});
+    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/galvorn_non_ascii.png"));
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(host.log[2].text,
+            "The File " + existing + " already exists.\nDo you want to overwrite it?");
+  EXPECT_EQ(ReadAll(existing), "keep me");
 }
 
 TEST_F(Galvorn, AboutBoxShowsTheEnlargedIconDateAndTitle) {

@@ -107,7 +107,17 @@ TEST_F(Pallick, OnlyDatNamesAreConverted) {
   host.ExpectFolder((root / "out").string());
   host.ExpectMessage(IDS_SUMMARY);
   Batch(files, 0);
-  EXPECT_EQ(host.log.back().text.rfind("Converted files : 2\n", 0), 0u);
+  // The batch converts the others; files that are not .DAT make it a
+  // failure, and the summary names one of them.
+  const auto& box = host.log.back();
+  EXPECT_EQ(box.caption, "Process failed.");
+  EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
+  EXPECT_EQ(box.text.rfind("Converted files : 2\n", 0), 0u);
+  EXPECT_NE(box.text.find("\n\n" + files[3] +
+                          ":\nnot a Video CD file: its name does not end in .DAT or .dat."),
+            std::string::npos)
+      << box.text;
+  EXPECT_TRUE(SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/pallick_failed_not_dat.png"));
   EXPECT_EQ(FilesIn(root / "out"), (std::set<std::string>{"A.m1c", "B.m1c"}));
   EXPECT_EQ(lastItems.size(), 4u);
   // The insert dialog: the filter held in the framework's form, the first one preselected.
@@ -153,8 +163,15 @@ TEST_F(Pallick, AFailingFileEndsTheBatchAndKeepsTheList) {
   host.ExpectFolder((root / "out").string());
   host.ExpectMessage(IDS_SUMMARY);
   Batch(files, 3);
-  EXPECT_EQ(host.log.back().caption, "Process failed.");
-  EXPECT_EQ(host.log.back().type, MB_ICONEXCLAMATION);
+  // The Video CD library's reason is in the box; the failed file is not counted.
+  const auto& box = host.log.back();
+  EXPECT_EQ(box.caption, "Process failed.");
+  EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
+  EXPECT_EQ(box.text.rfind("Converted files : 0\n", 0), 0u);
+  EXPECT_NE(box.text.find("\n\n" + files[0] + ":\nThe file is not in the expected format."),
+            std::string::npos)
+      << box.text;
+  EXPECT_TRUE(SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/pallick_failed_library.png"));
   EXPECT_EQ(lastItems.size(), 2u);
   EXPECT_TRUE(FilesIn(root / "out").empty());
 }
@@ -189,6 +206,24 @@ TEST_F(Pallick, CancelDuringTheSecondFileRemovesItsOutput) {
   EXPECT_EQ(host.log.back().caption, "Process canceled.");
   EXPECT_EQ(host.log.back().text.rfind("Converted files : 1\n", 0), 0u);
   EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"ONE.m1c"});
+}
+
+// Paths with letters beyond ASCII are shown as the text they are, in the
+// file list and in the summary that names one.
+TEST_F(Pallick, NonAsciiFolderIsShownAsText) {
+  const fs::path folder = root / "in" / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
+  fs::create_directories(folder);
+  const std::string dat = (folder / "cl\xC3\xA9.DAT").string();
+  const std::string other = (folder / "cl\xC3\xA9.mpg").string();
+  fs::copy_file(Fixture("cdxa_avseq01.dat"), dat);
+  fs::copy_file(Fixture("cdxa_avseq01.dat"), other);
+  host.ExpectFolder((root / "out").string());
+  host.ExpectMessage(IDS_SUMMARY);
+  Batch({dat, other}, 0);
+  EXPECT_EQ(lastItems, (std::vector<std::string>{dat, other}));
+  EXPECT_NE(host.log.back().text.find("\n\n" + other + ":\n"), std::string::npos)
+      << host.log.back().text;
+  EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"cl\xC3\xA9.m1c"});
 }
 
 TEST_F(Pallick, AboutBoxShowsTheVersionWithTheBuildDate) {
