@@ -121,6 +121,8 @@ const std::map<std::string, FixtureKind>& Fixtures() {
       {"ps2_vob_mp2.vob", {kProgram}},
       {"tools/audio_1056ms.mp2", {kAudio1}},
       {"tools/audio_696ms.mp2", {kAudio1}},
+      {"tools/ps2_joined_end_codes.mpg", {kProgram}},
+      {"tools/ts_ac3.ts", {kTransport}},
       {"tools/ts_lsf_audio.ts", {kTransport}},
       {"tools/ts_mpeg1_video.ts", {kTransport}},
       {"tools/video_600ms.m2v", {kVideo2}},
