@@ -11,6 +11,7 @@
 #include "platform/framework/app.h"
 #include "platform/framework/file_dialog.h"
 #include "mpeglib/access/video_syntax.h"
+#include "platform/win32/file_identity.h"
 
 namespace {
 
@@ -141,11 +142,15 @@ void CMultiplexerDlg::OnOK() {
   if (chosen < 1 || chosen > (int)save.outputKinds.size()) return;
   const BYTE outputKind = save.outputKinds[(size_t)chosen - 1];
   const CString output = dlg.GetPathName();
-  if (!PathFitsStream(output)) {
+  const CString refusal = !PathFitsStream(output) ? PathTooLongText(output)
+                          : SameFile(output, audio.descriptorCopy.path) ||
+                                  SameFile(output, m_job.OpenVideoSource()->descriptorCopy.path)
+                              ? OutputIsSourceText(output)
+                              : CString();
+  if (!refusal.IsEmpty()) {
     MessageBeep(MB_ICONEXCLAMATION);
-    AfxMessageBox(
-        CString(AfxFindString(FailedMessage(outputKind))) + "\n\n" + PathTooLongText(output),
-        MB_ICONSTOP, FailedMessage(outputKind));
+    AfxMessageBox(CString(AfxFindString(FailedMessage(outputKind))) + "\n\n" + refusal, MB_ICONSTOP,
+                  FailedMessage(outputKind));
     return;
   }
   m_job.OutputOf(outputKind).path = output;

@@ -10,6 +10,7 @@
 #include "apps/tools/common/path_dialog.h"
 #include "apps/tools/common/tool_about_dlg.h"
 #include "apps/tools/common/tool_resources.h"
+#include "platform/win32/file_identity.h"
 #include "platform/framework/dc.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/ui_host.h"
@@ -340,7 +341,9 @@ void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
     CString path;
     m_fileList->GetText(i, path);
     if (!m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
-    const CString refusal = RefusedFileName(path);
+    const CString base = OutputBaseName(folder, path);
+    CString refusal = RefusedFileName(path);
+    if (refusal.IsEmpty()) refusal = OutputOverListedFile(base, mode, count);
     if (!refusal.IsEmpty()) {
       ReportSkippedFile();
       if (m_config.selectWhenDone) m_fileList->SetSel(i, TRUE);
@@ -349,7 +352,6 @@ void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
       total += 100;
       continue;
     }
-    const CString base = OutputBaseName(folder, path);
     if (!HasRoomForFile(base, path)) {
       total += 100;
       outcome.diskFull = true;
@@ -372,6 +374,19 @@ void CBatchToolDlg::ConvertFiles(int count, int mode, const CString& folder,
     }
     AfxPumpMessages();
   }
+}
+
+// The refusal of an output that is one of the listed files under any name
+// (a link, another spelling of its folder), before any question is asked.
+CString CBatchToolDlg::OutputOverListedFile(const CString& base, int mode, int count) {
+  for (const CString& name : OutputNames(base, mode)) {
+    for (int i = 0; i < count; ++i) {
+      CString listed;
+      m_fileList->GetText(i, listed);
+      if (SameFile(name, listed)) return OutputIsSourceText(name);
+    }
+  }
+  return CString();
 }
 
 void CBatchToolDlg::ShowSummary(const BatchOutcome& outcome, DWORD startTick) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/framework/app.h"
 #include "platform/framework/window.h"
@@ -67,6 +68,9 @@ class CBatchToolDlg : public CDialog {
   // Why a listed file is not converted at all, or an empty text when it may
   // be; a refused file fails the batch's summary, the batch goes on.
   virtual CString RefusedFileName(const CString& path);
+  // The files the conversion of one file writes, by name; none of them may
+  // be one of the listed files.
+  virtual std::vector<CString> OutputNames(const CString& base, int mode) { return {}; }
   // The program's steps for one file.
   virtual FileResult ConvertFile(const CString& path, const CString& base, int mode) = 0;
   // Removes what the cancelled file's conversion wrote, where the program names it.
@@ -123,6 +127,7 @@ class CBatchToolDlg : public CDialog {
   bool SourcesHaveTheirType(int count, int mode, BatchOutcome& outcome);
   bool ChooseDestination(int mode, CString& folder, CString& destination);
   void ConvertFiles(int count, int mode, const CString& folder, BatchOutcome& outcome);
+  CString OutputOverListedFile(const CString& base, int mode, int count);
   void ShowSummary(const BatchOutcome& outcome, DWORD startTick);
   void OfferOtherFolder(CWnd* exitButton, CString& exitText);
   void EndBatch(CWnd* exitButton, const CString& exitText, BOOL result);

@@ -20,3 +20,8 @@ CString PathTooLongText(const char* path) {
   return CString("The path ") + path + "\nis longer than the " + limit +
          " characters a stream's path may have.";
 }
+
+CString OutputIsSourceText(const char* output) {
+  return CString("The output ") + output +
+         "\nis one of the files to convert: it is not written over.";
+}

@@ -12,3 +12,6 @@ CString ErrorCodeText(uint16_t code);
 // descriptor's field); a longer one is refused with that reason.
 bool PathFitsStream(const char* path);
 CString PathTooLongText(const char* path);
+
+// An output that would be written over one of the job's own inputs.
+CString OutputIsSourceText(const char* output);

@@ -143,13 +143,18 @@ CBatchToolDlg::FileResult CTranscodeDlg::Skip(FileResult how) {
   return how;
 }
 
+std::vector<CString> CTranscodeDlg::OutputNames(const CString& base, int mode) {
+  if (mode != kProgramToTransport && mode != kTransportToProgram) return {};
+  return {base + "." +
+          GetTranscoderDefaultExtension(mode == kProgramToTransport ? kKindTra2 : kKindPrg2)};
+}
+
 CBatchToolDlg::FileResult CTranscodeDlg::ConvertFile(const CString& path, const CString& base,
                                                      int mode) {
   m_currentOutputs.clear();
-  if (mode != kProgramToTransport && mode != kTransportToProgram) return FileResult::Skipped;
-  const CString output =
-      base + "." +
-      GetTranscoderDefaultExtension(mode == kProgramToTransport ? kKindTra2 : kKindPrg2);
+  const std::vector<CString> names = OutputNames(base, mode);
+  if (names.empty()) return FileResult::Skipped;
+  const CString& output = names.front();
   if (Exists(output) && !AskYes(IDS_OVERWRITE, output)) return Skip(FileResult::Skipped);
   m_currentOutputs.push_back(output);
 

@@ -113,6 +113,11 @@ void CDemuxDlg::RemoveWrittenOutputs() {
   m_job = Job();
 }
 
+std::vector<CString> CDemuxDlg::OutputNames(const CString& base, int mode) {
+  const bool packets = IsDlgButtonChecked(IDC_FORM_PES) == BST_CHECKED;
+  return PossibleOutputs(Job{base, DemuxSelectionOfMode(mode), !packets, {}});
+}
+
 CBatchToolDlg::FileResult CDemuxDlg::ConvertFile(const CString& path, const CString& base,
                                                  int mode) {
   m_job = Job();

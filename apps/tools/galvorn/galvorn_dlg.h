@@ -22,6 +22,7 @@ class CDemuxDlg : public CBatchToolDlg {
  protected:
   void BuildInsertDialog(InsertDialogSpec& spec) override;
   BOOL CheckSourceType(const CString& path, int mode) override;
+  std::vector<CString> OutputNames(const CString& base, int mode) override;
   FileResult ConvertFile(const CString& path, const CString& base, int mode) override;
   void DeleteCurrentOutput() override;
   void EnableModeControls(BOOL enable) override;

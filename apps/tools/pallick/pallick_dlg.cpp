@@ -70,12 +70,16 @@ CString CVcdConvertDlg::RefusedFileName(const CString& path) {
   return tail == "DAT" || tail == "dat" ? CString() : CString(AfxFindString(IDS_NOT_DAT));
 }
 
-bool CVcdConvertDlg::MayOverwrite(const CString& base, int mode) {
+std::vector<CString> CVcdConvertDlg::OutputNames(const CString& base, int mode) {
   std::vector<CString> names;
   if (mode == 0) names.push_back(OutputName(base, kKindVcd1));
   if (mode == 1 || mode == 3) names.push_back(OutputName(base, kKindAud1));
   if (mode == 2 || mode == 3) names.push_back(OutputName(base, kKindVid1));
-  for (const CString& name : names) {
+  return names;
+}
+
+bool CVcdConvertDlg::MayOverwrite(const CString& base, int mode) {
+  for (const CString& name : OutputNames(base, mode)) {
     if (Exists(name) && !AskYes(IDS_OVERWRITE)) return false;
   }
   return true;

@@ -18,6 +18,7 @@ class CVcdConvertDlg : public CBatchToolDlg {
  protected:
   void BuildInsertDialog(InsertDialogSpec& spec) override;
   CString RefusedFileName(const CString& path) override;
+  std::vector<CString> OutputNames(const CString& base, int mode) override;
   FileResult ConvertFile(const CString& path, const CString& base, int mode) override;
   void DeleteCurrentOutput() override;
   void ShowAbout() override;

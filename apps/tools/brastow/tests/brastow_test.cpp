@@ -693,6 +693,7 @@ TEST_F(Brastow, FailuresSayWhy) {
   fs::copy_file(Fixture("tools/video_600ms.m2v"), root / "in" / "v.m2v");
   const std::string audioBytes = ToolTest::ReadAll(root / "in" / "a.mp2");
   const std::string videoBytes = ToolTest::ReadAll(root / "in" / "v.m2v");
+  fs::create_directory_symlink(root / "in", root / "link");
   fs::path longFolder = root / "out";
   while (longFolder.string().size() < 130) longFolder /= "a_long_folder_name";
   fs::create_directories(longFolder);
@@ -705,8 +706,11 @@ TEST_F(Brastow, FailuresSayWhy) {
       {"full_disk", Out("full.m2p"), 8000,
        "the file cannot be written (is the disk full?) (error 260)."},
       {"over_a_source", (root / "in" / "a.mp2").string(), 0,
-       "the file cannot be opened or created (missing, not allowed, or an output that is one of "
-       "the inputs) (error 258)."},
+       "The output " + (root / "in" / "a.mp2").string() +
+           "\nis one of the files to convert: it is not written over."},
+      {"over_a_source_through_a_link", (root / "link" / "v.m2v").string(), 0,
+       "The output " + (root / "link" / "v.m2v").string() +
+           "\nis one of the files to convert: it is not written over."},
       {"path_too_long", (longFolder / "out.m2p").string(), 0,
        "The path " + (longFolder / "out.m2p").string() +
            "\nis longer than the 127 characters a stream's path may have."},

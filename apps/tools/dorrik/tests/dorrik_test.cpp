@@ -675,6 +675,42 @@ TEST_F(Dorrik, NonAsciiFolderIsShownAsText) {
   EXPECT_EQ(ToolTest::ReadAll(output), "keep me");
 }
 
+// An output that is the file being converted, under its own name, through a
+// linked folder or as a hard link, is refused before any question: the file
+// stays as it was and the summary says why, counting nothing.
+TEST_F(Dorrik, OutputThatIsTheInputIsRefused) {
+  // A transport stream named like the program stream its conversion writes.
+  const std::string src = (root / "in" / "clip.M2P").string();
+  fs::copy_file(Fixture("tools/ts_ac3.ts"), src);
+  const std::string before = ToolTest::ReadAll(src);
+  fs::create_directory_symlink(root / "in", root / "link");
+  fs::create_hard_link(src, root / "out" / "clip.M2P");
+  const struct {
+    const char* name;
+    fs::path folder;
+  } cases[] = {{"own_folder", root / "in"}, {"linked", root / "link"}, {"hard_link", root / "out"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    host.ExpectFolder(c.folder.string());
+    host.ExpectMessage(IDS_SUMMARY);
+    Batch({src}, 1);
+    ASSERT_EQ(host.log.size(), 3u);  // no question before the summary
+    ExpectSummary("Process failed.", 0);
+    EXPECT_NE(host.log.back().text.find(
+                  "\n\n" + src + ":\nThe output " + (c.folder / "clip.M2P").string() +
+                  "\nis one of the files to convert: it is not written over."),
+              std::string::npos)
+        << host.log.back().text;
+    EXPECT_EQ(host.log.back().type, (UINT)MB_ICONSTOP);
+    EXPECT_TRUE(SaveMessagePng(host.log.back(), std::string(TESBA_BIN_DIR) +
+                                                    "/dorrik_output_is_input_" + c.name + ".png"));
+    EXPECT_EQ(ToolTest::ReadAll(src), before);
+    EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"clip.M2P"});
+    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"clip.M2P"});
+  }
+}
+
 TEST_F(Dorrik, AboutBoxAtBothResolutions) {
   for (int dpi : {96, 120}) {
     host.screen.dpiX = host.screen.dpiY = dpi;

@@ -185,6 +185,43 @@ TEST_F(Galvorn, AFailedCallSaysWhyAndRemovesTheProcessedFiles) {
   EXPECT_TRUE(FilesIn(root / "out").empty());
 }
 
+// An output that is the file being demultiplexed (a program stream named
+// like its video file), under its own name, through a linked folder or as a
+// hard link, is refused before any question; the file stays as it was.
+TEST_F(Galvorn, OutputThatIsTheInputIsRefused) {
+  fs::create_directories(root / "in");
+  const std::string src = (root / "in" / "clip.V00").string();
+  fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
+  const std::string before = ReadAll(src);
+  fs::create_directory_symlink(root / "in", root / "link");
+  fs::create_hard_link(src, root / "out" / "clip.V00");
+  const struct {
+    const char* name;
+    fs::path folder;
+  } cases[] = {{"own_folder", root / "in"}, {"linked", root / "link"}, {"hard_link", root / "out"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.log.clear();
+    host.ExpectFolder(c.folder.string());
+    host.ExpectMessage(IDS_SUMMARY);
+    Run([&](CDialog* d) {
+      Insert(d, {src});
+      Click(d, IDOK);
+    });
+    ASSERT_EQ(host.log.size(), 3u);  // no question before the summary
+    const auto& box = host.log.back();
+    EXPECT_EQ(box.caption, "Process failed.");
+    EXPECT_EQ(box.text.rfind("Demultiplexed files : 0\n", 0), 0u);
+    EXPECT_NE(box.text.find("\n\n" + src + ":\nThe output " + (c.folder / "clip.V00").string() +
+                            "\nis one of the files to convert: it is not written over."),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(ReadAll(src), before);
+    EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"clip.V00"});
+    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"clip.V00"});
+  }
+}
+
 // Existing files the call may write are replaced only after Yes to each;
 // No skips the file and leaves every file as it was; files of streams the
 // mode does not select are not asked about.
