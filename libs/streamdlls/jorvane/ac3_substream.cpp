@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "mpeglib/access/audio_format.h"
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/ps_syntax.h"
 
 namespace {
 
-constexpr uint32_t kAc3HeaderBytes = 5;  // sync word, crc1, fscod and frmsizecod
+constexpr uint32_t kAc3HeaderBytes = audio::kAc3SyncInfoSize;
 
 // Bytes of the AC-3 frame whose header starts at h; 0 when it is not one.
 uint32_t FrameBytes(const uint8_t* h) {
   if (((uint32_t(h[0]) << 8) | h[1]) != kAc3SyncWord) return 0;
-  return 2 * Ac3FrameWords(h[4] >> 6, h[4] & 0x3F);
+  return 2 * audio::Ac3FrameWords(h[4] >> 6, h[4] & 0x3F);
 }
 
 }  // namespace
