@@ -57,7 +57,7 @@ TEST(PackWalker, EndCodesEndTheStreamUnlessAPackFollows) {
       {"no end code", Join({kPack, kVideo, kPack, kVideo}), "PvPvE"},
       {"end codes twice", Join({kPack, kVideo, kEnd, kEnd, kPack, kVideo}), "PvPvE"},
   };
-  TempDir dir;
+  ScratchFolder dir("pack_walker_test");
   for (const auto& c : cases) {
     WriteAll(dir / "in.mpg", c.stream);
     EXPECT_EQ(Walk(dir / "in.mpg"), c.steps) << c.name;
