@@ -114,7 +114,7 @@ int CStreamIndex::LoadNode(size_t i) {
   return 1;
 }
 
-int CStreamIndex::GetIndexPosition(uint32_t n, uint32_t* record) {
+int CStreamIndex::FindIndexPosition(uint32_t n, uint32_t* record) {
   SetError(0);
   long i = FindNode(n);
   if (i < 0) {
@@ -410,7 +410,7 @@ uint8_t* CStreamIndex::GetNextIndex() {
   return GetRecord(nextRecord);
 }
 
-int CStreamIndex::CreateFullIndexInfo() {
+int CStreamIndex::MeasureFully() {
   if (!IsVideo()) {
     BlockLock<AudioStreamBlock> block(m_stream);
     if (!block) return SetError(kErrorLock);

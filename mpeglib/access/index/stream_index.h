@@ -162,11 +162,16 @@ class CStreamIndex : public CIndexTempFile {
   template <class R, class F>
   static R With(HINDEX h, R fallback, F f) {
     CStreamIndex* index = FromHandle(h);
-    if (!index) return fallback;
+    return index ? index->Guarded(fallback, [&] { return f(index); }) : fallback;
+  }
+  // f(), or the fallback after an exception from below (the error then
+  // becomes kErrorAllocation).
+  template <class R, class F>
+  R Guarded(R fallback, F f) {
     try {
-      return f(index);
+      return f();
     } catch (...) {
-      index->SetError(kErrorAllocation);
+      SetError(kErrorAllocation);
       return fallback;
     }
   }
@@ -178,9 +183,17 @@ class CStreamIndex : public CIndexTempFile {
   const std::vector<IndexRangeNode>& Nodes() const { return m_nodes; }
 
   // ---- ranges (lazy building) ----
-  int GetInfo() { return Measure(true); }
-  int CreateFullIndexInfo();
-  int GetIndexPosition(uint32_t n, uint32_t* record);
+  // The calls that scan the stream fail with kErrorAllocation, and throw
+  // nothing, when memory runs out.
+  int GetInfo() {
+    return Guarded(0, [&] { return Measure(true); });
+  }
+  int CreateFullIndexInfo() {
+    return Guarded(0, [&] { return MeasureFully(); });
+  }
+  int GetIndexPosition(uint32_t n, uint32_t* record) {
+    return Guarded(0, [&] { return FindIndexPosition(n, record); });
+  }
   uint8_t* GetIndex(uint32_t r) { return GetRecord(r); }
   // A copy of picture record r; 0 unless this is a video index holding r.
   int GetPictIndex(uint32_t r, PictIndexRecord* out);
@@ -202,7 +215,9 @@ class CStreamIndex : public CIndexTempFile {
   // The annex index file of the source.
   const CAnnexIndexReader& Annex() const { return m_annex; }
   // The measurement of GetInfo without the lookups behind it.
-  int GetInfoScanOnly() { return Measure(false); }
+  int GetInfoScanOnly() {
+    return Guarded(0, [&] { return Measure(false); });
+  }
   // Ranges built by scanning the stream since the index was made.
   uint32_t RangesScanned() const { return m_rangesScanned; }
 
@@ -238,6 +253,8 @@ class CStreamIndex : public CIndexTempFile {
   int SetupAnnex(uint32_t kind, const char* directory);
   int LoadAnnex();
   int Measure(bool full);
+  int MeasureFully();
+  int FindIndexPosition(uint32_t n, uint32_t* record);
   void BuildAnnexPath();
   int CreateTempFile();
   // Closes and deletes the temporary file after a failed write, forgets its
