@@ -4,6 +4,7 @@
 
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/stream_handles.h"
 
 namespace {
@@ -12,12 +13,11 @@ uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v >
 
 // The descriptor's kind and stream counts.
 bool DescriptorFacts(HGLOBAL descriptor, uint32_t* kind, uint32_t* audio, uint32_t* video) {
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
-  if (d == nullptr) return false;
+  BlockLock<StreamSourceDescriptor> d(descriptor);
+  if (!d) return false;
   *kind = d->streamKind;
   *audio = d->format.audioBound;
   *video = d->format.videoBound;
-  GlobalUnlock(descriptor);
   return true;
 }
 

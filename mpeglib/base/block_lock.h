@@ -15,6 +15,8 @@ class BlockLock {
   T* operator->() const { return m_p; }
   T* get() const { return m_p; }
   explicit operator bool() const { return m_p != nullptr; }
+  // The block's size in bytes; 0 when it is not locked.
+  size_t Size() const { return m_p ? GlobalSize(m_h) : 0; }
 
  private:
   HGLOBAL m_h;

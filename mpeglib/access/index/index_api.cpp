@@ -6,6 +6,7 @@
 
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/base/block_lock.h"
 
 HINDEX CreateIndex(HGLOBAL stream, uint32_t kind, uint32_t streamNumber, const char* directory,
                    uint32_t hint) {
@@ -17,10 +18,8 @@ void DeleteIndex(HINDEX h) { CStreamIndex::DeleteHandle(h); }
 HINDEX CreateIndexCopy(HINDEX h, HGLOBAL descriptor) {
   return CStreamIndex::With<HINDEX>(h, 0, [&](CStreamIndex* index) -> HINDEX {
     std::string path;
-    if (auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor))) {
+    if (BlockLock<StreamSourceDescriptor> d(descriptor); d)
       path.assign(d->path, strnlen(d->path, sizeof d->path));
-      GlobalUnlock(descriptor);
-    }
     CStreamIndex* copy = path.empty() ? nullptr : CStreamIndex::CreateCopy(index, path);
     if (!copy) {
       index->SetError(kErrorIndexTempFile);

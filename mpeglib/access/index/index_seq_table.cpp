@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/base/block_lock.h"
 
 namespace {
 
@@ -20,11 +21,8 @@ bool After(const SeqHeaderEntry& e, StreamCodePosition p) {
 
 uint32_t CStreamIndex::SeqTableCount() {
   if (!m_seqTable) return 0;
-  auto* t = static_cast<uint32_t*>(GlobalLock(m_seqTable));
-  if (!t) return 0;
-  const uint32_t n = *t;
-  GlobalUnlock(m_seqTable);
-  return n;
+  BlockLock<uint32_t> t(m_seqTable);
+  return t ? *t.get() : 0;
 }
 
 void CStreamIndex::FreeSeqTable() {
@@ -34,7 +32,8 @@ void CStreamIndex::FreeSeqTable() {
 
 void CStreamIndex::RemoveSeqEntries(const std::vector<StreamCodePosition>& entries) {
   if (!m_seqTable || entries.empty()) return;
-  auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
+  BlockLock<uint8_t> lock(m_seqTable);
+  uint8_t* t = lock.get();
   if (!t) return;
   uint32_t count;
   std::memcpy(&count, t, 4);
@@ -47,7 +46,6 @@ void CStreamIndex::RemoveSeqEntries(const std::vector<StreamCodePosition>& entri
     if (!drop) *SeqEntry(t, kept++) = e;
   }
   std::memcpy(t, &kept, 4);
-  GlobalUnlock(m_seqTable);
 }
 
 int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offset) {
@@ -55,28 +53,28 @@ int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offs
     m_seqTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kSeqTableFirstBytes);
     if (!m_seqTable) return SetError(kErrorAllocation);
   }
-  auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kErrorLock);
   uint32_t count;
-  std::memcpy(&count, t, 4);
+  {
+    BlockLock<uint8_t> t(m_seqTable);
+    if (!t) return SetError(kErrorLock);
+    std::memcpy(&count, t.get(), 4);
+  }
   if (count != 0 && count % kSeqTableGrowStep == 0) {
-    GlobalUnlock(m_seqTable);
     HGLOBAL grown = GlobalReAlloc(m_seqTable, size_t(count) * 12 + kSeqTableFirstBytes,
                                   GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (!grown) return SetError(kErrorAllocation);
     m_seqTable = grown;
-    t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-    if (!t) return SetError(kErrorLock);
   }
+  BlockLock<uint8_t> lock(m_seqTable);
+  uint8_t* t = lock.get();
+  if (!t) return SetError(kErrorLock);
   const StreamCodePosition p{(uint64_t(high) << 32) | position, offset};
   uint32_t k = 0;
   while (k < count && !After(*SeqEntry(t, k), p)) ++k;
   // A place scanned again is already in the table.
   if (k > 0 && EntryKey(*SeqEntry(t, k - 1)) == p.position &&
-      SeqEntry(t, k - 1)->packetOffset == offset) {
-    GlobalUnlock(m_seqTable);
+      SeqEntry(t, k - 1)->packetOffset == offset)
     return 1;
-  }
   if (m_trackInserts) m_inserted.push_back(p);
   std::memmove(SeqEntry(t, k + 1), SeqEntry(t, k), size_t(count - k) * 12);
   SeqHeaderEntry e{};
@@ -86,7 +84,6 @@ int CStreamIndex::InsertSeqHeader(uint8_t high, uint32_t position, uint16_t offs
   *SeqEntry(t, k) = e;
   ++count;
   std::memcpy(t, &count, 4);
-  GlobalUnlock(m_seqTable);
   return 1;
 }
 
@@ -98,16 +95,15 @@ void CStreamIndex::ReleaseSeqHeaderTable() {
 
 int CStreamIndex::ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* format, uint32_t k) {
   if (!m_seqTable) return 0;
-  auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kErrorLock);
-  uint32_t count;
-  std::memcpy(&count, t, 4);
-  if (k >= count) {
-    GlobalUnlock(m_seqTable);
-    return 0;
+  SeqHeaderEntry e;
+  {
+    BlockLock<uint8_t> t(m_seqTable);
+    if (!t) return SetError(kErrorLock);
+    uint32_t count;
+    std::memcpy(&count, t.get(), 4);
+    if (k >= count) return 0;
+    e = *SeqEntry(t.get(), k);
   }
-  const SeqHeaderEntry e = *SeqEntry(t, k);
-  GlobalUnlock(m_seqTable);
   DecodingBuffer b(descriptor, 10000);
   if (!b.IsFilled() || !b.SeekTo(EntryKey(e), e.packetOffset)) return 0;
   uint32_t code;
@@ -136,13 +132,14 @@ int CStreamIndex::ReadSequenceHeader(HGLOBAL descriptor, VideoFormatRecord* form
 int CStreamIndex::ReadSequenceHeaderAt(HGLOBAL descriptor, VideoFormatRecord* format,
                                        StreamCodePosition p) {
   if (!m_seqTable) return 0;
-  auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
-  if (!t) return SetError(kErrorLock);
-  uint32_t count;
-  std::memcpy(&count, t, 4);
   uint32_t k = 0;
-  while (k < count && !After(*SeqEntry(t, k), p)) ++k;
-  GlobalUnlock(m_seqTable);
+  {
+    BlockLock<uint8_t> t(m_seqTable);
+    if (!t) return SetError(kErrorLock);
+    uint32_t count;
+    std::memcpy(&count, t.get(), 4);
+    while (k < count && !After(*SeqEntry(t.get(), k), p)) ++k;
+  }
   if (k == 0) return 0;
   return ReadSequenceHeader(descriptor, format, k - 1);
 }

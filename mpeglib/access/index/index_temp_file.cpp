@@ -10,6 +10,7 @@
 #include "mpeglib/access/index/index_file_io.h"
 #include "mpeglib/access/index/index_seq_table.h"
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/base/block_lock.h"
 
 namespace {
 
@@ -120,18 +121,17 @@ int CIndexTempFile::WriteRangeNodes(const std::vector<IndexRangeNode>& nodes) {
   }
   m_tableOffset = m_listOffset + uint32_t(bytes.size());
   if (IsVideo() && m_seqTable) {
-    auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
+    BlockLock<uint8_t> t(m_seqTable);
     if (!t) return SetError(kErrorLock);
-    const uint32_t count = Get32(t);
+    const uint32_t count = Get32(t.get());
     for (uint32_t k = 0; k < count; ++k) {
-      const SeqHeaderEntry* e = SeqEntry(t, k);
+      const SeqHeaderEntry* e = SeqEntry(t.get(), k);
       uint8_t d[8] = {e->positionHigh, 0, 0, 0, 0, 0, 0, 0};
       Put32(d + 1, e->position);
       d[5] = uint8_t(e->packetOffset);
       d[6] = uint8_t(e->packetOffset >> 8);
       bytes.insert(bytes.end(), d, d + m_tableEntryDisk);
     }
-    GlobalUnlock(m_seqTable);
   }
   uint8_t trailer[8];
   Put32(trailer, m_listOffset);
@@ -185,16 +185,15 @@ int CIndexTempFile::ReadSequenceTable() {
   if (!ReadAt(m_tableOffset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileRead);
   m_seqTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SeqTableBytesFor(count));
   if (!m_seqTable) return SetError(kErrorAllocation);
-  auto* t = static_cast<uint8_t*>(GlobalLock(m_seqTable));
+  BlockLock<uint8_t> t(m_seqTable);
   if (!t) return SetError(kErrorLock);
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* d = &bytes[size_t(k) * m_tableEntryDisk];
-    SeqHeaderEntry* entry = SeqEntry(t, k);
+    SeqHeaderEntry* entry = SeqEntry(t.get(), k);
     entry->positionHigh = d[0];
     entry->position = Get32(d + 1);
     entry->packetOffset = uint16_t(d[5] | d[6] << 8);
   }
-  Put32(t, count);
-  GlobalUnlock(m_seqTable);
+  Put32(t.get(), count);
   return 1;
 }

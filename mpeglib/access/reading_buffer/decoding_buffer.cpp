@@ -11,6 +11,7 @@
 
 #include "mpeglib/access/start_code_scan.h"
 #include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/base/block_lock.h"
 
 namespace {
 
@@ -33,12 +34,13 @@ void FreeSearchNodes(SearchNode* head) {
 
 DecodingBuffer::DecodingBuffer(HGLOBAL descriptor, uint32_t size)
     : CBitstreamBuffer(WindowSize(size)), m_descriptor(descriptor) {
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
-  if (!d) return;
-  m_dataLength = d->dataLength;
-  m_file = d->file;
-  m_kind = d->streamKind;
-  GlobalUnlock(descriptor);
+  {
+    BlockLock<StreamSourceDescriptor> d(descriptor);
+    if (!d) return;
+    m_dataLength = d->dataLength;
+    m_file = d->file;
+    m_kind = d->streamKind;
+  }
   Fill(0);
 }
 

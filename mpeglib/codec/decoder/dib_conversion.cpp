@@ -4,28 +4,13 @@
 #include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/base/block_lock.h"
 #include "mpeglib/codec/dsp/dsp_kernels.h"
 
 namespace {
 constexpr UINT kMovableZeroed = 0x42;
 
 uint8_t Clamp255(int v) { return uint8_t(std::clamp(v, 0, 255)); }
-
-// Locks a DIB for the scope.
-class LockedDib {
- public:
-  explicit LockedDib(HGLOBAL h)
-      : m_handle(h), m_bytes(h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr) {}
-  ~LockedDib() {
-    if (m_bytes != nullptr) GlobalUnlock(m_handle);
-  }
-  uint8_t* bytes() const { return m_bytes; }
-  size_t size() const { return m_bytes ? GlobalSize(m_handle) : 0; }
-
- private:
-  HGLOBAL m_handle;
-  uint8_t* m_bytes;
-};
 
 bool PictureHolds(const CPictureBuffer* p, int32_t width, int32_t height) {
   return p != nullptr && p->y != nullptr && p->format >= 3 && width > 0 && height > 0 &&
@@ -41,20 +26,21 @@ HGLOBAL CreateDib24(uint16_t width, uint16_t height, uint8_t bitCount, uint16_t*
     if (error) *error = kErrorAllocation;
     return 0;
   }
-  auto* header = static_cast<DibHeader*>(GlobalLock(h));
-  if (header == nullptr) {
-    GlobalFree(h);
-    if (error) *error = kErrorLock;
-    return 0;
+  {
+    BlockLock<DibHeader> header(h);
+    if (header) {
+      header->biSize = sizeof(DibHeader);
+      header->biWidth = width;
+      header->biHeight = height;
+      header->biPlanes = 1;
+      header->biBitCount = 24;
+      header->biSizeImage = image;
+      return h;
+    }
   }
-  header->biSize = sizeof(DibHeader);
-  header->biWidth = width;
-  header->biHeight = height;
-  header->biPlanes = 1;
-  header->biBitCount = 24;
-  header->biSizeImage = image;
-  GlobalUnlock(h);
-  return h;
+  GlobalFree(h);
+  if (error) *error = kErrorLock;
+  return 0;
 }
 
 void ConvertPictureToDibRows(const CPictureBuffer& p, uint32_t width, uint32_t height,
@@ -68,20 +54,20 @@ void ConvertPictureToDibRows(const CPictureBuffer& p, uint32_t width, uint32_t h
 }
 
 int PictureToDib24(const CPictureBuffer* picture, HGLOBAL dib, const uint8_t* clipTable) {
-  LockedDib locked(dib);
-  if (locked.bytes() == nullptr || locked.size() < sizeof(DibHeader)) return 0;
-  const auto* h = reinterpret_cast<const DibHeader*>(locked.bytes());
+  BlockLock<uint8_t> locked(dib);
+  if (locked.get() == nullptr || locked.Size() < sizeof(DibHeader)) return 0;
+  const auto* h = reinterpret_cast<const DibHeader*>(locked.get());
   if (h->biBitCount != 24 || !PictureHolds(picture, h->biWidth, h->biHeight)) return 0;
-  if (locked.size() < h->biSize + uint64_t(DibRowBytes24(h->biWidth)) * h->biHeight) return 0;
+  if (locked.Size() < h->biSize + uint64_t(DibRowBytes24(h->biWidth)) * h->biHeight) return 0;
   ConvertPictureToDibRows(*picture, uint32_t(h->biWidth), uint32_t(h->biHeight),
-                          locked.bytes() + h->biSize, clipTable);
+                          locked.get() + h->biSize, clipTable);
   return 1;
 }
 
 int DibToPicture(HGLOBAL dib, CPictureBuffer* picture) {
-  LockedDib locked(dib);
-  if (locked.bytes() == nullptr || locked.size() < sizeof(DibHeader)) return 0;
-  const auto* h = reinterpret_cast<const DibHeader*>(locked.bytes());
+  BlockLock<uint8_t> locked(dib);
+  if (locked.get() == nullptr || locked.Size() < sizeof(DibHeader)) return 0;
+  const auto* h = reinterpret_cast<const DibHeader*>(locked.get());
   if (h->biBitCount != 24 && h->biBitCount != 8) return 0;
   if (h->biSize < sizeof(DibHeader) || h->biClrUsed > 256) return 0;
   if (!PictureHolds(picture, h->biWidth, h->biHeight)) return 0;
@@ -89,8 +75,8 @@ int DibToPicture(HGLOBAL dib, CPictureBuffer* picture) {
   const uint32_t colours = h->biBitCount == 8 ? (h->biClrUsed ? h->biClrUsed : 256) : 0;
   const uint32_t rowBytes = h->biBitCount == 24 ? DibRowBytes24(W) : ((W + 3) & ~3u);
   const uint64_t need = uint64_t(h->biSize) + 4ull * colours + uint64_t(rowBytes) * H;
-  if (locked.size() < need) return 0;
-  const uint8_t* table = locked.bytes() + h->biSize;
+  if (locked.Size() < need) return 0;
+  const uint8_t* table = locked.get() + h->biSize;
   const uint8_t* pixels = table + 4 * colours;
   uint8_t tabY[256] = {}, tabCb[256] = {}, tabCr[256] = {};
   for (uint32_t i = 0; i < colours; ++i) {

@@ -4,6 +4,7 @@
 
 #include "mpeglib/access/index/index_seq_table.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
+#include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/index/stream_index.h"
@@ -92,15 +93,15 @@ struct StreamInfo {
 };
 
 bool ReadStreamInfo(HGLOBAL streamBlock, StreamInfo* info) {
-  auto* block = static_cast<VideoStreamBlock*>(GlobalLock(streamBlock));
-  if (block == nullptr) return false;
-  info->index = CStreamIndex::FromHandle(block->index);
-  info->descriptor = block->descriptor;
-  GlobalUnlock(streamBlock);
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(info->descriptor));
-  if (d == nullptr) return false;
+  {
+    BlockLock<VideoStreamBlock> block(streamBlock);
+    if (!block) return false;
+    info->index = CStreamIndex::FromHandle(block->index);
+    info->descriptor = block->descriptor;
+  }
+  BlockLock<StreamSourceDescriptor> d(info->descriptor);
+  if (!d) return false;
   info->dataLength = d->dataLength;
-  GlobalUnlock(info->descriptor);
   return true;
 }
 

@@ -69,14 +69,16 @@ int VideoDecoderOpen(HGLOBAL stream, uint32_t mode) {
     block->decoderContext = GlobalAlloc(kZeroedBlock, sizeof(VideoDecoderContext));
     if (block->decoderContext == 0) return FailWith(kErrorAllocation);
   }
-  auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
-  if (context == nullptr) return FailWith(kErrorLock);
-  if (context->dib == 0) context->dibPictureNumber = -1;
-  context->mode = mode;
-  const VideoFormatRecord& f = block->format;
-  const int ok = InitDecoderContext(context, f.horizontalSize, f.verticalSize,
-                                    f.mpeg2 && !f.progressiveSequence ? 32 : 16);
-  GlobalUnlock(block->decoderContext);
+  int ok;
+  {
+    BlockLock<VideoDecoderContext> context(block->decoderContext);
+    if (!context) return FailWith(kErrorLock);
+    if (context->dib == 0) context->dibPictureNumber = -1;
+    context->mode = mode;
+    const VideoFormatRecord& f = block->format;
+    ok = InitDecoderContext(context.get(), f.horizontalSize, f.verticalSize,
+                            f.mpeg2 && !f.progressiveSequence ? 32 : 16);
+  }
   if (!ok) {
     GlobalFree(block->decoderContext);
     block->decoderContext = 0;
@@ -105,11 +107,14 @@ HGLOBAL VideoDecodePicture(HGLOBAL stream, int32_t n, uint32_t) {
     contextBlock = block->decoderContext;
   }
   if (contextBlock != 0) {
-    auto* context = static_cast<VideoDecoderContext*>(GlobalLock(contextBlock));
-    if (context == nullptr) return FailWith(kErrorLock);
-    const bool shown = context->dibPictureNumber == n;
-    const HGLOBAL dib = context->dib;
-    GlobalUnlock(contextBlock);
+    bool shown;
+    HGLOBAL dib;
+    {
+      BlockLock<VideoDecoderContext> context(contextBlock);
+      if (!context) return FailWith(kErrorLock);
+      shown = context->dibPictureNumber == n;
+      dib = context->dib;
+    }
     if (shown) {
       LibraryLastError = kErrorNone;
       return dib;
@@ -139,10 +144,11 @@ int VideoDecoderClose(HGLOBAL stream) {
   BlockLock<VideoStreamBlock> block(stream);
   if (!block) return FailWith(kErrorLock);
   if (block->decoderContext != 0) {
-    auto* context = static_cast<VideoDecoderContext*>(GlobalLock(block->decoderContext));
-    if (context == nullptr) return FailWith(kErrorLock);
-    FreeDecoderContext(context);
-    GlobalUnlock(block->decoderContext);
+    {
+      BlockLock<VideoDecoderContext> context(block->decoderContext);
+      if (!context) return FailWith(kErrorLock);
+      FreeDecoderContext(context.get());
+    }
     GlobalFree(block->decoderContext);
     block->decoderContext = 0;
   }

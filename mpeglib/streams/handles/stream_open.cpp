@@ -7,6 +7,7 @@
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/video_format.h"
+#include "mpeglib/base/block_lock.h"
 #include "mpeglib/streams/handles/system_header.h"
 #include "platform/win32/open_sources.h"
 
@@ -152,29 +153,23 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
 }
 
 int GetStreamFileInfo(HGLOBAL descriptor, void* out) {
-  void* d = GlobalLock(descriptor);
-  if (d == nullptr) {
-    LibraryLastError = kErrorInvalid;
-    return 0;
-  }
-  if (out != nullptr) std::memcpy(out, d, sizeof(StreamSourceDescriptor));
-  GlobalUnlock(descriptor);
+  BlockLock<StreamSourceDescriptor> d(descriptor);
+  if (!d) return FailWith(kErrorInvalid);
+  if (out != nullptr) std::memcpy(out, d.get(), sizeof(StreamSourceDescriptor));
   LibraryLastError = kErrorNone;
   return 1;
 }
 
 int CloseRead(HGLOBAL descriptor) {
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(descriptor));
-  if (d == nullptr) {
-    LibraryLastError = kErrorInvalid;
-    return 0;
+  {
+    BlockLock<StreamSourceDescriptor> d(descriptor);
+    if (!d) return FailWith(kErrorInvalid);
+    if (d->file != 0) {
+      ForgetOpenSource(d->file);
+      CloseHandle(d->file);
+    }
+    d->file = 0;
   }
-  if (d->file != 0) {
-    ForgetOpenSource(d->file);
-    CloseHandle(d->file);
-  }
-  d->file = 0;
-  GlobalUnlock(descriptor);
   GlobalFree(descriptor);
   LibraryLastError = kErrorNone;
   return 1;

@@ -5,6 +5,7 @@
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/base/block_lock.h"
 #include "mpeglib/streams/mux/mux_run.h"
 #include "mpeglib/access/video_syntax.h"
 
@@ -12,25 +13,12 @@ namespace {
 
 constexpr double kMegaSecond = 1e6;
 
-// Locks a video and an audio block for the length of a call.
-class LockedPair {
- public:
-  LockedPair(HGLOBAL video, HGLOBAL audio) : m_videoHandle(video), m_audioHandle(audio) {
-    m_video = static_cast<VideoStreamBlock*>(GlobalLock(video));
-    if (m_video) m_audio = static_cast<AudioStreamBlock*>(GlobalLock(audio));
-  }
-  ~LockedPair() {
-    if (m_audio) GlobalUnlock(m_audioHandle);
-    if (m_video) GlobalUnlock(m_videoHandle);
-  }
-  bool Locked() const { return m_video && m_audio; }
-  VideoStreamBlock* video() const { return m_video; }
-  AudioStreamBlock* audio() const { return m_audio; }
-
- private:
-  HGLOBAL m_videoHandle, m_audioHandle;
-  VideoStreamBlock* m_video = nullptr;
-  AudioStreamBlock* m_audio = nullptr;
+// A video and an audio block locked for the length of a call.
+struct LockedPair {
+  LockedPair(HGLOBAL v, HGLOBAL a) : video(v), audio(a) {}
+  bool Locked() const { return video && audio; }
+  BlockLock<VideoStreamBlock> video;
+  BlockLock<AudioStreamBlock> audio;
 };
 
 bool HasRecord(HINDEX h, uint32_t picture) {
@@ -56,8 +44,8 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
                            double offsetSeconds) {
   LockedPair pair(video, audio);
   if (!pair.Locked()) return 0;
-  const VideoStreamBlock& v = *pair.video();
-  const AudioStreamBlock& a = *pair.audio();
+  const VideoStreamBlock& v = *pair.video.get();
+  const AudioStreamBlock& a = *pair.audio.get();
   const uint32_t pictures = std::max<uint32_t>(v.pictureCount, 1);
   const uint32_t frames = std::max<uint32_t>(a.frameCount, 1);
   const double rate = video::ExactPictureRate(v.format.frameRateCode).Value();
@@ -101,9 +89,9 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
 int GetAudioVideoDurationDelta(HGLOBAL audio, HGLOBAL video, double* result) {
   LockedPair pair(video, audio);
   if (!pair.Locked()) return 0;
-  const double rate = video::ExactPictureRate(pair.video()->format.frameRateCode).Value();
-  const double framesPerSecond = pair.audio()->format.framesPerMegaSecond / kMegaSecond;
-  *result = (rate > 0 ? pair.video()->pictureCount / rate : 0) -
-            (framesPerSecond > 0 ? pair.audio()->frameCount / framesPerSecond : 0);
+  const double rate = video::ExactPictureRate(pair.video->format.frameRateCode).Value();
+  const double framesPerSecond = pair.audio->format.framesPerMegaSecond / kMegaSecond;
+  *result = (rate > 0 ? pair.video->pictureCount / rate : 0) -
+            (framesPerSecond > 0 ? pair.audio->frameCount / framesPerSecond : 0);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "mpeglib/streams/mux/mux_bit_writer.h"
 
 #include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/base/block_lock.h"
 
 CBitWriter::CBitWriter(uint32_t size) : CBitstreamBuffer(size) {}
 
@@ -92,18 +93,18 @@ void CFileBitWriter::Flush() {
 
 int CFileBitWriter::WriteBufferToFile() {
   StorePendingBytes();
-  auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(m_output));
-  if (!d) return 0;
   DWORD written = 0;
-  if (!WriteFile(d->file, GetData(), WriteIndex(), &written, nullptr)) {
-    char text[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), MAKELANGID(LANG_NEUTRAL, 0),
-                   text, sizeof text, nullptr);
-    MessageBoxA(0, text, "GetLastError", MB_OK | MB_ICONINFORMATION);
-    GlobalUnlock(m_output);
-    return 0;
+  {
+    BlockLock<StreamSourceDescriptor> d(m_output);
+    if (!d) return 0;
+    if (!WriteFile(d->file, GetData(), WriteIndex(), &written, nullptr)) {
+      char text[512] = {};
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(),
+                     MAKELANGID(LANG_NEUTRAL, 0), text, sizeof text, nullptr);
+      MessageBoxA(0, text, "GetLastError", MB_OK | MB_ICONINFORMATION);
+      return 0;
+    }
   }
-  GlobalUnlock(m_output);
   if (written != WriteIndex()) return 0;
   SetWriteIndex(0);
   return 1;

@@ -408,11 +408,12 @@ int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
 }
 
 int CloseReencodeRange(HGLOBAL range) {
-  auto* r = range ? static_cast<ReencodeRangeBlock*>(GlobalLock(range)) : nullptr;
-  if (r == nullptr) return FailWith(kErrorLock);
-  VideoDecoderClose(r->source);
-  DeleteBuffers(r);
-  GlobalUnlock(range);
+  {
+    BlockLock<ReencodeRangeBlock> r(range);
+    if (!r) return FailWith(kErrorLock);
+    VideoDecoderClose(r->source);
+    DeleteBuffers(r.get());
+  }
   GlobalFree(range);
   LibraryLastError = kErrorNone;
   return 1;
