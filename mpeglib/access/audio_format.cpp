@@ -354,10 +354,7 @@ bool IsAudioVideoCdCompliant(const AudioFormatRecord* r) {
 int ProbeAC3Format(HGLOBAL descriptor, uint32_t* kind) {
   if (kind != nullptr) *kind = kStreamUndetermined;
   const std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
-  if (b == nullptr) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
+  if (b == nullptr) return FailWith(kErrorBufferRead);
   int result = 0;
   uint32_t sync;
   do {

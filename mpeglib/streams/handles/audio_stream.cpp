@@ -58,10 +58,7 @@ HGLOBAL AudioStreamOpen(HGLOBAL descriptor, uint32_t n, uint8_t ac3) {
 int AudioStreamClose(HGLOBAL stream) {
   {
     BlockLock<AudioStreamBlock> block(stream);
-    if (!block) {
-      LibraryLastError = kErrorLock;
-      return 0;
-    }
+    if (!block) return FailWith(kErrorLock);
     if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
     CStreamIndex::DeleteHandle(block->index);
     block->index = 0;
@@ -73,10 +70,7 @@ int AudioStreamClose(HGLOBAL stream) {
 
 int AudioGetFormat(HGLOBAL stream, void* out) {
   BlockLock<AudioStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
   if (!out) return FailWith(kErrorInvalid);
   std::memcpy(out, &block->format, sizeof(AudioFormatRecord));
@@ -89,10 +83,7 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
   bool measured, ac3;
   {
     BlockLock<AudioStreamBlock> block(stream);
-    if (!block) {
-      LibraryLastError = kErrorLock;
-      return 0;
-    }
+    if (!block) return FailWith(kErrorLock);
     if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
     index = block->index;
     measured = block->frameCount != kNotMeasured;
@@ -104,10 +95,7 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
     return 0;
   }
   BlockLock<AudioStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   if (out) std::memcpy(out, &block->dataLength, 16);
   LibraryLastError = 0;
   return 1;
@@ -115,19 +103,13 @@ int AudioGetInfo(HGLOBAL stream, uint32_t* out) {
 
 int AudioStreamPrepare(HGLOBAL stream, uint32_t) {
   BlockLock<AudioStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   return KnownKind(block->format.audioKind) ? 1 : FailWith(kErrorKindNotReadable);
 }
 
 int AudioStreamRelease(HGLOBAL stream) {
   BlockLock<AudioStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   if (!KnownKind(block->format.audioKind)) return FailWith(kErrorKindNotReadable);
   LibraryLastError = 0;
   return 1;

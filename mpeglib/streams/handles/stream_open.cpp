@@ -89,27 +89,15 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
       LibraryLastError = kErrorBadMode;
       return 0;
   }
-  if (path == nullptr || std::strlen(path) >= kDescriptorPathSize) {
-    LibraryLastError = kErrorFileOpen;
-    return 0;
-  }
+  if (path == nullptr || std::strlen(path) >= kDescriptorPathSize) return FailWith(kErrorFileOpen);
   const HANDLE file = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, flags, 0);
-  if (file == INVALID_HANDLE_VALUE || file == 0) {
-    LibraryLastError = kErrorFileOpen;
-    return 0;
-  }
+  if (file == INVALID_HANDLE_VALUE || file == 0) return FailWith(kErrorFileOpen);
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StreamSourceDescriptor));
   OpenGuard guard(block, file);
-  if (block == 0) {
-    LibraryLastError = kErrorAllocation;
-    return 0;
-  }
+  if (block == 0) return FailWith(kErrorAllocation);
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(block));
-  if (d == nullptr) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (d == nullptr) return FailWith(kErrorLock);
   guard.SetLocked();
   std::strcpy(d->path, path);
   d->openMode = mode;
@@ -118,10 +106,7 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   SetLastError(ERROR_SUCCESS);
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
-    LibraryLastError = kErrorFileSize;
-    return 0;
-  }
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return FailWith(kErrorFileSize);
   d->dataLength = (uint64_t(high) << 32) | low;
   uint64_t trailerLength;
   if (ReadFileTrailer(file, d->dataLength, &trailerLength)) d->dataLength = trailerLength;
@@ -130,19 +115,14 @@ HGLOBAL OpenRead(const char* path, uint32_t mode, uint32_t expectedKind) {
   SystemHeaderRecord record;
   std::memset(&record, 0, sizeof record);
   uint32_t kind = kStreamUndetermined;
-  if (!DetectStreamKind(block, &kind) || kind == kStreamUndetermined) {
-    LibraryLastError = kErrorNotRecognised;
-    return 0;
-  }
+  if (!DetectStreamKind(block, &kind) || kind == kStreamUndetermined)
+    return FailWith(kErrorNotRecognised);
   if (kind == kStreamVob) kind = kStreamMpeg2Program;
   if (!KindAccepted(expectedKind, kind)) {
     LibraryLastError = WrongKindError(kind);
     return 0;
   }
-  if (!ReadStreamFormat(block, kind, &record)) {
-    LibraryLastError = kErrorNotRecognised;
-    return 0;
-  }
+  if (!ReadStreamFormat(block, kind, &record)) return FailWith(kErrorNotRecognised);
   d->streamKind = kind;
   std::memcpy(&d->format, &record, sizeof record);
   GlobalUnlock(block);
@@ -178,10 +158,7 @@ int CloseRead(HGLOBAL descriptor) {
 int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   *kind = kStreamUndetermined;
   std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
-  if (b == nullptr) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
+  if (b == nullptr) return FailWith(kErrorBufferRead);
   uint8_t byte;
   if (!b->GetByte(&byte)) return FailWith(kErrorBufferRead);
   if (byte == kTransportSyncByte) {
@@ -226,10 +203,7 @@ int DetectStreamKind(HGLOBAL descriptor, uint32_t* kind) {
 int ProbePackStreamKind(HGLOBAL descriptor, uint32_t* kind) {
   *kind = kStreamUndetermined;
   std::unique_ptr<DecodingBuffer> b = DecodingBuffer::Open(descriptor, 10000);
-  if (b == nullptr) {
-    LibraryLastError = kErrorBufferRead;
-    return 0;
-  }
+  if (b == nullptr) return FailWith(kErrorBufferRead);
   bool mpeg1 = false, mpeg2 = false;
   int headers = 0;
   SystemHeaderRecord scratch[2];

@@ -41,10 +41,7 @@ HGLOBAL VideoStreamOpen(HGLOBAL descriptor, uint8_t n) {
 
 int VideoGetFormat(HGLOBAL stream, void* out) {
   BlockLock<VideoStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   if (!out) return FailWith(kErrorInvalid);
   std::memcpy(out, &block->format, sizeof(VideoFormatRecord));
   LibraryLastError = 0;
@@ -56,10 +53,7 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   bool measured;
   {
     BlockLock<VideoStreamBlock> block(stream);
-    if (!block) {
-      LibraryLastError = kErrorLock;
-      return 0;
-    }
+    if (!block) return FailWith(kErrorLock);
     index = block->index;
     measured = block->pictureCount != kNotMeasured;
   }
@@ -72,10 +66,7 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   }
   const uint32_t dvdCheck = VobCheck(stream);
   BlockLock<VideoStreamBlock> block(stream);
-  if (!block) {
-    LibraryLastError = kErrorLock;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorLock);
   block->dvdCheck = dvdCheck;
   if (out) std::memcpy(out, &block->dataLength, 16);
   LibraryLastError = 0;
@@ -86,10 +77,7 @@ int VideoStreamClose(HGLOBAL stream) {
   if (!VideoDecoderClose(stream)) return 0;
   {
     BlockLock<VideoStreamBlock> block(stream);
-    if (!block) {
-      LibraryLastError = kErrorLock;
-      return 0;
-    }
+    if (!block) return FailWith(kErrorLock);
     CStreamIndex::DeleteHandle(block->index);
     block->index = 0;
   }

@@ -112,10 +112,8 @@ int Run(RunKind kind, uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBA
         const int32_t* videoStartMs, const int32_t* audioStartMs, int form, const char* path,
         HWND window, UINT message) {
   LibraryLastError = 0;
-  if (!CountsAllowed(kind, v, a) || (v && !video) || (a && !audio) || !path) {
-    LibraryLastError = kErrorInvalid;
-    return 0;
-  }
+  if (!CountsAllowed(kind, v, a) || (v && !video) || (a && !audio) || !path)
+    return FailWith(kErrorInvalid);
   auto context = std::make_unique<MuxContext>();
   MuxContext* c = context.get();
   if (!LockMuxStreams(v, a, video, audio, c->video, c->audio)) return 0;
@@ -302,19 +300,12 @@ MuxPacketPlan PlanMuxPacket(MuxContext* c, ps::Generation g, uint32_t k) {
 }
 
 HGLOBAL CreateMuxOutput(const char* path, const StreamSourceDescriptor* t) {
-  if (!t || t->streamKind >= kStreamAc3 || t->streamKind == kStreamUndetermined) {
-    LibraryLastError = kErrorInvalid;
-    return 0;
-  }
-  if (!path || std::strlen(path) >= kDescriptorPathSize || NamesOpenSource(path)) {
-    LibraryLastError = kErrorFileOpen;
-    return 0;
-  }
+  if (!t || t->streamKind >= kStreamAc3 || t->streamKind == kStreamUndetermined)
+    return FailWith(kErrorInvalid);
+  if (!path || std::strlen(path) >= kDescriptorPathSize || NamesOpenSource(path))
+    return FailWith(kErrorFileOpen);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kMuxOutputDescriptorSize);
-  if (!block) {
-    LibraryLastError = kErrorAllocation;
-    return 0;
-  }
+  if (!block) return FailWith(kErrorAllocation);
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(block));
   if (!d) {
     GlobalFree(block);
@@ -346,10 +337,7 @@ HGLOBAL CreateMuxOutput(const char* path, const StreamSourceDescriptor* t) {
 
 int CloseMuxOutput(HGLOBAL output) {
   auto* d = static_cast<StreamSourceDescriptor*>(GlobalLock(output));
-  if (!d) {
-    LibraryLastError = kErrorInvalid;
-    return 0;
-  }
+  if (!d) return FailWith(kErrorInvalid);
   if (d->file) CloseHandle(d->file);
   GlobalUnlock(output);
   GlobalFree(output);
@@ -363,17 +351,11 @@ int LockMuxStreams(uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBAL* 
   for (uint32_t j = 0; j < kMuxMaxAudio; ++j) audioBlocks[j] = nullptr;
   for (uint32_t k = 0; k < v; ++k) {
     videoBlocks[k] = static_cast<VideoStreamBlock*>(GlobalLock(video[k]));
-    if (!videoBlocks[k]) {
-      LibraryLastError = kErrorInvalid;
-      return 0;
-    }
+    if (!videoBlocks[k]) return FailWith(kErrorInvalid);
   }
   for (uint32_t j = 0; j < a; ++j) {
     audioBlocks[j] = static_cast<AudioStreamBlock*>(GlobalLock(audio[j]));
-    if (!audioBlocks[j]) {
-      LibraryLastError = kErrorInvalid;
-      return 0;
-    }
+    if (!audioBlocks[j]) return FailWith(kErrorInvalid);
   }
   return 1;
 }

@@ -73,10 +73,7 @@ int CloseOutputFile(HGLOBAL descriptor) {
   bool closed;
   {
     BlockLock<StreamSourceDescriptor> d(descriptor);
-    if (!d) {
-      LibraryLastError = kErrorInvalid;
-      return 0;
-    }
+    if (!d) return FailWith(kErrorInvalid);
     closed = d->file == 0 || CloseHandle(d->file);
     d->file = 0;
   }
