@@ -78,7 +78,10 @@ int MiddleCopy::NewSequenceHeader(const PictIndexRecord& at, bool* written) {
   m_w->source->format = h;
   VideoOutputBlock* out = m_w->output;
   const int same = MPEG2VFormatCompatible(&h, &out->format);
-  if (out->sequenceHeaderMode != 1 && same == 2) return 1;
+  // MPEG-1 puts a GOP header behind every sequence header, and a GOP opens
+  // with an I picture: an unchanged header before another picture is left out.
+  const bool gopCannotFollow = !out->format.mpeg2 && at.pictureType != kPictureI;
+  if (same == 2 && (out->sequenceHeaderMode != 1 || gopCannotFollow)) return 1;
   h.vbvBufferSizeValue = out->format.vbvBufferSizeValue;
   h.vbvBufferSizeExtension = out->format.vbvBufferSizeExtension;
   out->format = h;
@@ -90,14 +93,16 @@ int MiddleCopy::NewSequenceHeader(const PictIndexRecord& at, bool* written) {
 int MiddleCopy::GopHeaderBefore(const PictIndexRecord& current, bool haveNext,
                                 const PictIndexRecord& next, bool seqWritten) {
   const int32_t n = int32_t(current.pictureNumber);
-  if (current.pictureType != kPictureI || (!m_firstGop && n - m_w->gopStart < m_w->gopDistance))
+  VideoOutputBlock* out = m_w->output;
+  const bool afterSequenceHeader = seqWritten && !out->format.mpeg2;
+  if (current.pictureType != kPictureI ||
+      (!m_firstGop && !afterSequenceHeader && n - m_w->gopStart < m_w->gopDistance))
     return 1;
   // Leading B pictures displayed before this I picture open its GOP.
   m_w->gopStart = n;
   if (haveNext && next.pictureType == kPictureB && int32_t(next.pictureNumber) < n &&
       (!m_w->plan.HasHead() || int32_t(next.pictureNumber) >= m_w->plan.headStart))
     m_w->gopStart = int32_t(next.pictureNumber);
-  VideoOutputBlock* out = m_w->output;
   if (out->sequenceHeaderMode == 1 && !seqWritten && !WriteOutputSequenceHeader(out))
     return FailWith(kErrorFileWrite);
   if (!WriteOutputGopHeader(out, m_w->OutputNumber(m_w->gopStart),

@@ -509,6 +509,48 @@ TEST(VideoWriter, HeaderPlacement) {
   }
 }
 
+// Sequence-header mode 1 over NTSC MPEG-1 with a sequence header before every
+// GOP of 12 or 15 pictures: whatever the GOP distance, each sequence header
+// of the output is followed by a GOP header. MPEG-2 output keeps a sequence
+// header the distance gives no GOP header.
+TEST(VideoWriter, Mpeg1SequenceHeadersOpenGops) {
+  struct Case {
+    const char* source;
+    int32_t last, gop;
+    size_t sequences;  // 0: as many as GOP headers
+  } cases[] = {
+      {"mux/ntsc_gop12.m1v", 89, -1, 0},  {"mux/ntsc_gop12.m1v", 89, 0, 0},
+      {"mux/ntsc_gop12.m1v", 89, 15, 0},  {"mux/minute_ntsc.m1v", 299, -1, 0},
+      {"mux/minute_ntsc.m1v", 299, 0, 0}, {"mux/minute_ntsc.m1v", 299, 15, 0},
+      {"cut/m2v_open.m2v", 59, 24, 6},  // GOP headers from 0, 22 and 46 only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " gop " + std::to_string(c.gop));
+    TempDir dir;
+    const std::string out = dir / "out.mpv";
+    const Written w = WriteRange(stream_test::Fixture(c.source), out, 0, c.last, c.gop, 1);
+    ASSERT_EQ(w.ok, 1) << w.result.error;
+    const es_parse::Stream o = es_parse::Parse(ReadAll(out), 30000.0 / 1001);
+    size_t followed = 0;
+    for (const auto& q : o.sequences) {
+      followed += std::any_of(o.gops.begin(), o.gops.end(), [&](const es_parse::Gop& g) {
+        return g.offset > q.offset && o.pictures[g.firstPicture].offset > g.offset &&
+               std::none_of(o.pictures.begin(), o.pictures.end(), [&](const auto& p) {
+                 return p.offset > q.offset && p.offset < g.offset;
+               });
+      });
+    }
+    if (c.sequences == 0) {
+      EXPECT_EQ(followed, o.sequences.size());
+      EXPECT_EQ(o.sequences.size(), o.gops.size());
+    } else {
+      EXPECT_EQ(o.sequences.size(), c.sequences);
+      EXPECT_LT(followed, o.sequences.size());
+    }
+    EXPECT_EQ(size_t(c.last + 1), o.pictures.size());
+  }
+}
+
 // More than 1024 pictures in one GOP: temporal_reference counts modulo 1024
 // and never reaches picture_coding_type.
 TEST(VideoWriter, TemporalReferenceWrapsInLongGops) {
