@@ -27,7 +27,7 @@ using hentra::g_state;
 constexpr uint32_t kPesSize = 2024;  // 11 transport payloads
 constexpr uint32_t kPayloadSize = kPesSize - 20;
 constexpr uint32_t kPcrEverySlots = 4;
-constexpr uint32_t kTablesEvery = 2048;  // payload packets between PAT/PMT repeats
+constexpr int64_t kTablesEvery = ps::kClockRate / 10;  // PAT and PMT at least every 100 ms
 constexpr uint32_t kFileBufferSize = 64 * 1024;
 constexpr int64_t kOffsetStep = 300;
 constexpr int kMaxWaits = 3000;                // 9 s of waiting for an overflowing stream
@@ -40,13 +40,13 @@ struct Stream {
   bool video = false;
   uint8_t id = 0;
   const MuxPictureTable* pictures = nullptr;
+  MuxAudioFrames frames;  // audio: where each frame lies
+  AudioFormatRecord audioFormat{};
   MuxStreamReader reader;
   uint64_t size = 0, delivered = 0;
   bool done = false;
   int64_t bufferSize = 0;
-  double unitTicks = 0;  // video: one picture period; audio: one frame
-  double frameBytes = 0;
-  uint32_t frameCount = 0;
+  double unitTicks = 0;                           // video: one picture period; audio: one frame
   uint32_t rate = 0;                              // units of 400 bit/s
   int64_t fillTicks = 0, start = 0, present = 0;  // B, D and P
 };
@@ -122,10 +122,10 @@ bool PlanAudio(AudioStreamBlock* b, int64_t videoFrameMs, int delayMs, Stream* s
   const uint32_t units = f.layer == 1 ? 1 : 3;
   s->rate = f.bitRate / 400;
   if (s->rate == 0) return false;
-  s->frameBytes = double(f.bitRate) * 48 * units / f.samplingRate;
+  const double frameBytes = double(f.bitRate) * 48 * units / f.samplingRate;
   s->unitTicks = 384.0 * ps::kClockRate / f.samplingRate * units;
-  s->frameCount = uint32_t(std::ceil(double(s->size) / s->frameBytes));
-  uint64_t fill = std::max<uint64_t>(kPayloadSize, uint64_t(s->frameBytes) + 1);
+  s->audioFormat = f;
+  uint64_t fill = std::max<uint64_t>(kPayloadSize, uint64_t(frameBytes) + 1);
   fill = std::min<uint64_t>(std::max<uint64_t>(fill, kMinAudioFill), s->size);
   s->fillTicks = int64_t(fill * 1800 / s->rate);
   s->start = ps::MsToTicks(videoFrameMs + delayMs) - s->fillTicks;
@@ -161,7 +161,8 @@ int TransportMux::Setup(int nVideo, int nAudio, VideoStreamBlock** video, AudioS
       if (i == 0)
         videoFrameMs =
             int64_t(1000 / video::ExactPictureRate(video[0]->format.frameRateCode).Value());
-    } else if (!PlanAudio(audio[i - nVideo], videoFrameMs, delays[size_t(i)], s.get())) {
+    } else if (!BuildMuxAudioFrames(d, number, audio::FrameKind::kMpegAudio, &s->frames) ||
+               !PlanAudio(audio[i - nVideo], videoFrameMs, delays[size_t(i)], s.get())) {
       return 0;
     }
     m_streams.push_back(std::move(s));
@@ -189,7 +190,8 @@ int64_t TransportMux::Removed(const Stream& s, int64_t t) const {
   if (since < 0) return 0;
   if (!s.video) {
     const int64_t frames = int64_t(double(since) / s.unitTicks) + 1;
-    return std::min<int64_t>(int64_t(double(frames) * s.frameBytes), int64_t(s.size));
+    if (frames >= int64_t(s.frames.Count())) return int64_t(s.size);
+    return int64_t(s.frames.End(uint32_t(frames - 1)));
   }
   const auto& p = s.pictures->pictures;
   // Pictures are decoded in coding order; find the last one due by t.
@@ -210,7 +212,7 @@ int64_t TransportMux::NextRemoval(const Stream& s, int64_t t) const {
   if (since < 0) return s.present;
   if (!s.video) {
     const int64_t next = int64_t(double(since) / s.unitTicks) + 1;
-    return s.present + int64_t(double(next) * s.unitTicks);
+    return s.present + AudioFramesTicks(s.audioFormat, next);
   }
   // Decoding times rise in coding order: the first one after `since`.
   const auto& p = s.pictures->pictures;
@@ -333,9 +335,9 @@ bool TransportMux::BuildPes(Stream& s, uint32_t payload, std::vector<uint8_t>* p
     }
   } else {
     uint32_t frame = 0;
-    if (FindAudioFrameInPacket(s.frameCount, s.frameBytes, s.delivered, payload, &frame)) {
+    if (FindAudioFrameInPacket(s.frames, s.delivered, payload, &frame)) {
       stamps.hasPts = true;
-      stamps.pts = uint64_t(s.present + int64_t(double(frame) * s.unitTicks));
+      stamps.pts = uint64_t(s.present + AudioFramesTicks(s.audioFormat, frame));
     }
   }
   ps::PesHeader h;
@@ -372,7 +374,8 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
   progress.Pumping().CancelledBy(&g_state.CancelFlag());
   const int64_t rate50 = 50 * int64_t(m_muxRate);
   int64_t bytes = 9, converted = 9;
-  uint64_t slot = 0, payloadPackets = 0;
+  uint64_t slot = 0;
+  int64_t tablesAt = m_clock;  // clock of the last PAT and PMT
   std::vector<uint8_t> pes;
   auto active = [&] {
     return std::any_of(m_streams.begin(), m_streams.end(), [](const auto& s) { return !s->done; });
@@ -402,9 +405,12 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     // The clock never runs backwards.
     m_clock += std::max<int64_t>(offset, 0);
     uint32_t written = 0;
-    if (payloadPackets % kTablesEvery == kTablesEvery - 1) {
+    // Repeated before the slot after which the interval could have passed
+    // (a slot with tables and a PCR lasts longer than a plain one).
+    if (m_clock + 2 * m_slotTicks - tablesAt >= kTablesEvery) {
       if (!writer.WritePat() || !writer.WritePmt()) return g_state.Fail(kErrorFileWrite);
       written += 2 * kTransportPacketSize;
+      tablesAt = m_clock;
     }
     if (slot % kPcrEverySlots == 0) {
       if (!writer.WritePcr(uint64_t(m_clock) & ps::kTimeStampMask, 0, true)) {
@@ -426,7 +432,6 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
         return g_state.Fail(kErrorFileWrite);
       }
       const uint32_t packets = (uint32_t(pes.size()) + 183) / 184;
-      payloadPackets += packets;
       written += packets * kTransportPacketSize;
       const uint32_t missing = uint32_t(kPesSize - pes.size()) / kTransportPacketSize;
       if (missing && !writer.WriteNullPackets(missing)) return g_state.Fail(kErrorFileWrite);

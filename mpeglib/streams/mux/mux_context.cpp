@@ -93,13 +93,13 @@ bool PrepareStreams(uint32_t v, uint32_t a, MuxContext* c) {
   }
   for (uint32_t j = 0; j < a; ++j) {
     const AudioFormatRecord& f = c->audio[j]->format;
-    if (IsAc3(f) || f.samplingRate == 0 || f.bitRate == 0) return false;
+    if (IsAc3(f) || f.samplingRate == 0 || f.bitRate == 0 || !c->frames[j]) return false;
     const uint32_t units = AudioUnitsPerFrame(f);
     const uint32_t k = v + j;
     c->ticks[k] = kSamplesPerUnitTicks / f.samplingRate * units;
     c->audioFrameSize[j] = double(f.bitRate) * 48 / f.samplingRate * units;
     c->bufferSize[k] = kMuxAudioBufferSize;
-    c->unitCount[k] = uint32_t(std::ceil(double(c->totalBytes[k]) / c->audioFrameSize[j]));
+    c->unitCount[k] = c->frames[j]->Count();
   }
   for (uint32_t k = 0; k < v + a; ++k) {
     c->occupancy[k] = 0;

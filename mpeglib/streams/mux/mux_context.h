@@ -8,6 +8,7 @@
 
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
+#include "mpeglib/streams/mux/mux_audio_frames.h"
 #include "mpeglib/streams/mux/mux_pictures.h"
 #include "mpeglib/streams/mux/mux_reader.h"
 
@@ -44,6 +45,7 @@ struct MuxContext {
   VideoStreamBlock* video[kMuxMaxVideo];
   AudioStreamBlock* audio[kMuxMaxAudio];
   const MuxPictureTable* pictures[kMuxMaxVideo];  // coding-order pictures of each video stream
+  const MuxAudioFrames* frames[kMuxMaxAudio];     // where each audio stream's frames lie
   MuxStreamReader* readers[kMuxMaxStreams];       // payload of each stream, read in order
   int64_t firstDecodeTime[kMuxMaxStreams];        // 90 kHz time of access unit 0
   int64_t startOffset[kMuxMaxStreams];
@@ -79,8 +81,8 @@ int MeasureVbvRange(const VideoFormatRecord& format, const MuxPictureTable& pict
 int GetMuxVideoStreamSize(VideoStreamBlock* block, const MuxPictureTable& pictures);
 int GetMuxAudioStreamSize(AudioStreamBlock* block, uint64_t payloadBytes);
 
-// Parameter steps; the context's blocks, picture tables and total bytes are
-// already filled. Start times in ms for all streams or none (null). The
+// Parameter steps; the context's blocks, picture tables, audio frames and
+// total bytes are already filled. Start times in ms for all streams or none (null). The
 // requested rate (bit/s, in/out) may be null. 0 with kMuxErrorStream in
 // *error when a stream cannot be carried (no duration, rate or size).
 int ComputeMuxParameters(uint32_t videoCount, uint32_t audioCount, const int32_t* videoStartMs,

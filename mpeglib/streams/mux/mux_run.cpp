@@ -38,6 +38,7 @@ uint64_t SumTotal(const MuxContext& c) {
 // The per-run objects the context points to.
 struct MuxInputs {
   std::vector<std::unique_ptr<MuxPictureTable>> tables;
+  std::vector<std::unique_ptr<MuxAudioFrames>> frames;
   std::vector<std::unique_ptr<MuxStreamReader>> readers;
 };
 
@@ -57,7 +58,7 @@ bool OutputNamesAnInput(const MuxContext& c, const char* path) {
   return false;
 }
 
-// Picture tables, payload sizes and one reader per stream.
+// Picture tables, audio frames, payload sizes and one reader per stream.
 bool MeasureStreams(MuxContext* c, MuxInputs* in) {
   const uint32_t v = c->videoCount, a = c->audioCount;
   for (uint32_t k = 0; k < v + a; ++k) {
@@ -84,7 +85,14 @@ bool MeasureStreams(MuxContext* c, MuxInputs* in) {
       c->pictures[k] = table.get();
       in->tables.push_back(std::move(table));
     } else {
+      auto frames = std::make_unique<MuxAudioFrames>();
+      if (!BuildMuxAudioFrames(d, number, audio::FrameKind::kMpegAudio, frames.get())) {
+        LibraryLastError = kErrorInvalid;
+        return false;
+      }
       GetMuxAudioStreamSize(c->audio[k - v], total);
+      c->frames[k - v] = frames.get();
+      in->frames.push_back(std::move(frames));
     }
   }
   return true;
@@ -102,6 +110,30 @@ bool HasAc3(uint32_t a, AudioStreamBlock* const* audio) {
   return false;
 }
 
+// What a Video CD carries: MPEG-1 video of at most 352x288 at 25 pictures/s
+// or 352x240 otherwise, and MPEG-1 Layer II audio at 44.1 kHz.
+constexpr uint32_t kVideoCdMaxWidth = 352;
+constexpr uint32_t kVideoCdMaxHeight25 = 288;
+constexpr uint32_t kVideoCdMaxHeight = 240;
+constexpr uint8_t kFrameRateCode25 = 3;
+constexpr uint32_t kVideoCdSamplingRate = 44100;
+
+bool VideoCdCarries(uint32_t v, uint32_t a, VideoStreamBlock* const* video,
+                    AudioStreamBlock* const* audio) {
+  for (uint32_t k = 0; k < v; ++k) {
+    const VideoFormatRecord& f = video[k]->format;
+    const uint32_t height =
+        f.frameRateCode == kFrameRateCode25 ? kVideoCdMaxHeight25 : kVideoCdMaxHeight;
+    if (f.mpeg2 || f.horizontalSize > kVideoCdMaxWidth || f.verticalSize > height) return false;
+  }
+  for (uint32_t j = 0; j < a; ++j) {
+    const AudioFormatRecord& f = audio[j]->format;
+    if (f.audioKind != kAudioKindMpeg1 || f.layer != 2 || f.samplingRate != kVideoCdSamplingRate)
+      return false;
+  }
+  return true;
+}
+
 int WriteOut(CFileBitWriter* w) {
   if (w->WriteBufferToFile()) return 1;
   LibraryLastError = kErrorFileWrite;
@@ -116,7 +148,10 @@ int Run(RunKind kind, uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBA
     return FailWith(kErrorInvalid);
   auto context = std::make_unique<MuxContext>();
   MuxContext* c = context.get();
-  if (!LockMuxStreams(v, a, video, audio, c->video, c->audio)) return 0;
+  if (!LockMuxStreams(v, a, video, audio, c->video, c->audio)) {
+    UnlockMuxStreams(v, a, video, audio, c->video, c->audio);
+    return 0;
+  }
   c->videoCount = v;
   c->audioCount = a;
   HGLOBAL output = 0;
@@ -125,7 +160,8 @@ int Run(RunKind kind, uint32_t v, uint32_t a, const HGLOBAL* video, const HGLOBA
   StreamSourceDescriptor outputTemplate{};
   MPEGErrorCode error = 0;
   std::unique_ptr<CFileBitWriter> writer;
-  if (HasAc3(a, c->audio)) {
+  if (HasAc3(a, c->audio) ||
+      (kind == RunKind::kVideoCd && !VideoCdCarries(v, a, c->video, c->audio))) {
     LibraryLastError = kErrorInvalid;
   } else if (!MeasureStreams(c, &inputs)) {
     // LibraryLastError set by the measurement.

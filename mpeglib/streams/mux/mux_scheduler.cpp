@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mpeglib/access/audio_syntax.h"
 #include "mpeglib/access/ps_syntax.h"
 
 namespace {
@@ -17,17 +18,28 @@ const MuxPicture& Picture(const MuxContext& c, uint32_t k, int64_t n) {
   return c.pictures[k]->pictures[size_t(n)];
 }
 
-// End of access unit n (video: behind the picture; audio: its last byte).
+const MuxAudioFrames& Frames(const MuxContext& c, uint32_t k) {
+  return *c.frames[k - c.videoCount];
+}
+
+// End of access unit n: one past its last byte.
 int64_t UnitEnd(const MuxContext& c, uint32_t k, int64_t n) {
   if (IsVideo(c, k)) return int64_t(Picture(c, k, n).End());
-  return int64_t((n + 1) * c.audioFrameSize[k - c.videoCount] - 1);
+  return int64_t(Frames(c, k).End(uint32_t(n)));
 }
 
 }  // namespace
 
+int64_t AudioFramesTicks(const AudioFormatRecord& f, int64_t n) {
+  if (f.samplingRate == 0) return 0;
+  return n * int64_t(audio::SamplesPerFrame(f.layer)) * ps::kClockRate / f.samplingRate;
+}
+
 int64_t MuxDecodeTime(const MuxContext& c, uint32_t k, int64_t n) {
   const double ticks = c.ticks[k];
-  if (!IsVideo(c, k)) return c.firstDecodeTime[k] + int64_t(double(n) * ticks);
+  if (!IsVideo(c, k)) {
+    return c.firstDecodeTime[k] + AudioFramesTicks(c.audio[k - c.videoCount]->format, n);
+  }
   const auto& p = c.pictures[k]->pictures;
   if (n < int64_t(p.size())) {
     return c.firstDecodeTime[k] + int64_t(double(p[size_t(n)].dtsFields) * ticks / 2);
@@ -54,7 +66,7 @@ void UpdateStdBufferModel(MuxContext* c, uint64_t* scr, uint32_t step) {
         unit = 0;
       }
     } else {
-      unit = int32_t(double(written) / c->audioFrameSize[k - c->videoCount]);
+      unit = int32_t(Frames(*c, k).CompleteBefore(written));
     }
   }
   *scr += step;
@@ -95,7 +107,7 @@ int ScheduleNextPacket(const MuxContext& c, uint64_t scr, uint32_t step, uint32_
       need = (int64_t(Picture(c, k, unit).End()) - written) + Picture(c, k, unit).size;
     } else {
       d[k] = MuxDecodeTime(c, k, unit);
-      need = int64_t(double(unit + 1) * c.audioFrameSize[k - c.videoCount] - double(written));
+      need = UnitEnd(c, k, unit) - written;
     }
     if (!noPicture) t[k] = step ? (d[k] - now) * p / int64_t(step) : 0;
     if (t[k] < 0) {
@@ -138,8 +150,9 @@ int FindPictureInPacket(const MuxPictureTable& pictures, int32_t* current, uint6
     return 1;
   }
   const int64_t count = int64_t(pictures.pictures.size());
-  if (*current >= count - 1) return 0;
-  for (int64_t r = std::max<int64_t>(*current + 1, 0); r < count; ++r) {
+  // The current picture too: the buffer model makes a picture current once
+  // the bytes before it are sent, which may be before its own start is.
+  for (int64_t r = std::max<int64_t>(*current, 0); r < count; ++r) {
     const int64_t d = int64_t(pictures.pictures[size_t(r)].start) - int64_t(written);
     if (d >= int64_t(n)) return 0;
     if (d >= 0) {
@@ -150,18 +163,17 @@ int FindPictureInPacket(const MuxPictureTable& pictures, int32_t* current, uint6
   return 0;
 }
 
-int64_t FindAudioFrameInPacket(uint32_t frameCount, double frameSize, uint64_t written, uint32_t n,
+int64_t FindAudioFrameInPacket(const MuxAudioFrames& frames, uint64_t written, uint32_t n,
                                uint32_t* frame) {
   *frame = 0;
   if (written == 0) return 1;
-  const double w = double(written);
-  const uint64_t k = uint64_t(std::ceil(w / frameSize));
-  if (k >= frameCount) return 0;
-  const int64_t e = int64_t(double(k) * frameSize);
+  const uint32_t k = frames.FirstAtOrAfter(written);
+  if (k >= frames.Count()) return 0;
+  const int64_t e = int64_t(frames.Start(k));
   const int64_t ws = int64_t(written);
   if (e <= ws + 10 || e >= ws + int64_t(n) - 10) return 0;
-  if (int64_t(double(e) - frameSize) >= ws - 10) return 0;
-  *frame = uint32_t(k);
+  if (k > 0 && int64_t(frames.Start(k - 1)) >= ws - 10) return 0;
+  *frame = k;
   return e - ws;
 }
 
@@ -183,10 +195,10 @@ MuxTimeStamps AudioPacketStamps(const MuxContext& c, uint32_t j, uint32_t n) {
   MuxTimeStamps s;
   const uint32_t k = c.videoCount + j;
   uint32_t frame = 0;
-  if (!FindAudioFrameInPacket(c.unitCount[k], c.audioFrameSize[j], c.bytesWritten[k], n, &frame)) {
+  if (!FindAudioFrameInPacket(*c.frames[j], c.bytesWritten[k], n, &frame)) {
     return s;
   }
   s.hasPts = true;
-  s.pts = uint64_t(c.firstDecodeTime[k] + int64_t(double(frame) * c.ticks[k]));
+  s.pts = uint64_t(MuxDecodeTime(c, k, frame));
   return s;
 }

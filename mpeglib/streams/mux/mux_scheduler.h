@@ -16,6 +16,8 @@ constexpr int32_t kPriorityLate = INT32_MIN;
 constexpr int32_t kPriorityBlocked = INT32_MAX;
 constexpr int64_t kScheduleHorizon = 63000;  // 0.7 s ahead: not sent yet
 
+// 90 kHz ticks of n audio frames, truncated (exact where they are whole).
+int64_t AudioFramesTicks(const AudioFormatRecord& f, int64_t n);
 // 90 kHz decoding time of access unit n of stream k.
 int64_t MuxDecodeTime(const MuxContext& c, uint32_t k, int64_t n);
 // Ticks of n bytes plus 9 at mux rate m, rounded: ((n + 9) x 90000 + 25 m) / (50 m).
@@ -24,12 +26,14 @@ uint32_t MuxByteTicks(uint64_t n, uint32_t muxRate);
 void UpdateStdBufferModel(MuxContext* c, uint64_t* scr, uint32_t step);
 int ScheduleNextPacket(const MuxContext& c, uint64_t scr, uint32_t step, uint32_t* chosen);
 
-// 1 when a picture starts within the next n payload bytes; it becomes *current.
+// 1 when a picture starts within the next n payload bytes (the current one
+// or a later one); it becomes *current.
 int FindPictureInPacket(const MuxPictureTable& pictures, int32_t* current, uint64_t written,
                         uint32_t n);
-// Non-zero (the frame's offset in the payload) when frame *frame starts inside
-// the packet more than 10 bytes from both edges.
-int64_t FindAudioFrameInPacket(uint32_t frameCount, double frameSize, uint64_t written, uint32_t n,
+// Non-zero (the frame's offset in the payload) when frame *frame, the first
+// frame that starts in the next n payload bytes, starts more than 10 bytes
+// from both edges and its predecessor more than 10 bytes before them.
+int64_t FindAudioFrameInPacket(const MuxAudioFrames& frames, uint64_t written, uint32_t n,
                                uint32_t* frame);
 
 struct MuxTimeStamps {

@@ -66,6 +66,22 @@ TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
   }
 }
 
+// A minute of audio whose encoder never pads beside a minute of video: the
+// stamps name the frames that begin in their packets, so ffmpeg decodes it
+// without a message.
+TEST(TransportMux, UnpaddedAudio) {
+  TempDir dir;
+  const std::string out = dir / "out.ts";
+  const std::string video = MuxFixture("minute_ntsc.m1v"),
+                    audio = MuxFixture("minute_44k_unpadded.mp2");
+  BenchStreams s;
+  ASSERT_EQ(s.Open(video.c_str(), audio.c_str()), 1);
+  ASSERT_EQ(Multiplex(s, out), 1);
+  EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+  EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg1video", dir / "out.v") == ReadAll(video));
+  EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == ReadAll(audio));
+}
+
 TEST(TransportMux, DelaysMoveTheAudio) {
   for (int delay : {0, 40, 500}) {
     ScratchFolder dir;

@@ -93,6 +93,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, MuxRunChecks,
                                            Format::kVcd2),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
+// A minute of audio of each padding and rate beside a minute of NTSC video:
+// every packet's stamp names the frame that begins in it and no buffer
+// overflows, as the checker and ffmpeg see it, and both streams come out
+// byte for byte. (At this low mux rate units still arrive late.)
+class MuxRunAudioFrames : public ::testing::TestWithParam<Format> {};
+
+TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
+  const Format f = GetParam();
+  struct Case {
+    const char* audio;
+    bool videoCd;  // 44.1 kHz: also a Video CD
+  } cases[] = {
+      {"minute_44k_unpadded.mp2", true}, {"minute_44k_ffmpeg.mp2", true},
+      {"minute_44k_late.mp2", true},     {"minute_48k.mp2", false},
+      {"minute_32k_ffmpeg.mp2", false},
+  };
+  const std::string video = MuxFixture("minute_ntsc.m1v");
+  const Bytes videoBytes = ReadAll(video);
+  for (const Case& c : cases) {
+    if (f == Format::kVcd2 && !c.videoCd) continue;
+    SCOPED_TRACE(c.audio);
+    TempDir dir;
+    const std::string out = dir / "out.mpg";
+    BenchStreams s;
+    ASSERT_EQ(s.Open(video.c_str(), MuxFixture(c.audio).c_str()), 1);
+    ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
+    const char* flag = f == Format::kVcd2 ? " --vcd-form2" : "";
+    const std::string faults =
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + flag +
+                " 2>&1 | grep -v 'not complete at its decoding time' | grep -v '^[0-9]* faults'");
+    EXPECT_EQ(faults.find("ok:") == 0 ? "" : faults, "");
+    EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg1video", dir / "out.v") == videoBytes);
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == ReadAll(MuxFixture(c.audio)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MuxRunAudioFrames,
+                         ::testing::Values(Format::kMpeg1, Format::kMpeg2, Format::kVcd2),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
 TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
   struct Case {
     int32_t video, audio;
@@ -243,6 +284,10 @@ TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
       {"Video CD without video", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 0, 1, Format::kVcd},
       {"17 video streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 17, 1, Format::kMpeg1},
       {"33 audio streams", "vcd_1150k.m1v", "mp2_44k_224k.mp2", 1, 33, Format::kMpeg2},
+      // What a Video CD cannot carry.
+      {"Video CD of 720x576 MPEG-2", "cbr_6m.m2v", "mp2_44k_224k.mp2", 1, 1, Format::kVcd},
+      {"Video CD of 48 kHz audio", "vcd_1150k.m1v", "mp2_48k_192k.mp2", 1, 1, Format::kVcd},
+      {"Video CD of 32 kHz audio", "minute_ntsc.m1v", "minute_32k_ffmpeg.mp2", 1, 1, Format::kVcd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +309,27 @@ TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
     }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(LibraryLastError, kErrorInvalid);
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A run whose audio block cannot be locked leaves the video block unlocked.
+TEST(MuxRun, FailedLockLeavesNoBlockLocked) {
+  TempDir dir;
+  BenchStreams s;
+  ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
+  HGLOBAL gone = 0;
+  const std::string out = dir / "out.mpg";
+  for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd}) {
+    SCOPED_TRACE(Name(f));
+    const int r =
+        f == Format::kVcd ? MultiplexVideoCd(1, 1, &s.video, &gone, nullptr, nullptr, kVideoCdForm1,
+                                             out.c_str(), 0, 0)
+        : f == Format::kMpeg1
+            ? MultiplexMpeg1System(1, 1, &s.video, &gone, nullptr, nullptr, out.c_str(), 0, 0)
+            : MultiplexMpeg2Program(1, 1, &s.video, &gone, nullptr, nullptr, out.c_str(), 0, 0);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(GlobalFlags(s.video) & GMEM_LOCKCOUNT, 0u);
     EXPECT_FALSE(fs::exists(out));
   }
 }

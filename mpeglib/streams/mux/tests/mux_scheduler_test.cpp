@@ -55,7 +55,7 @@ TEST(MuxScheduler, PrioritiesAndLateness) {
   m.pictures[0] = s.tables[0].get();
   s.tables[0]->pictures[0].size = 4000;
   s.tables[0]->pictures[0].start = 0;
-  m.audioFrameSize[0] = 8000;  // video need: 4000 + 4000
+  s.frames[0]->Assign({0, 8000, 16000}, 24000);  // video need: 4000 + 4000
   EXPECT_EQ(ScheduleNextPacket(m, scr, step, &chosen), kScheduleChosen);
   EXPECT_EQ(chosen, 0u);
   // A late stream is sent although its buffer is full; one that is only urgent is not.
@@ -121,30 +121,64 @@ TEST(MuxScheduler, OccupancyFollowsDecodingTimes) {
 }
 
 TEST(MuxScheduler, AudioFrameInPacket) {
-  // 48 kHz layer II at 192 kbit/s: 576-byte frames.
+  // 576-byte frames (48 kHz layer II at 192 kbit/s), and frames of 417 and
+  // 418 bytes from an encoder that never pads at 44.1 kHz (128 kbit/s), whose
+  // starts fall behind 417.96 x n by almost a byte a frame.
+  MuxAudioFrames whole, unpadded;
+  std::vector<uint64_t> starts;
+  for (uint64_t n = 0; n < 10; ++n) starts.push_back(576 * n);
+  whole.Assign(starts, 5760);
+  starts.clear();
+  for (uint64_t n = 0; n < 40; ++n) starts.push_back(417 * n);
+  unpadded.Assign(starts, 417 * 40);
   struct Case {
+    const MuxAudioFrames* frames;
     uint64_t written;
     uint32_t n;
     int64_t offset;  // 0: no stamp
     uint32_t frame;
   } cases[] = {
-      {0, 2004, 1, 0},            // the first packet carries frame 0
-      {576 * 3, 2004, 0, 0},      // starts exactly on a frame: no stamp, not the next frame either
-      {576 * 3 - 5, 2004, 0, 0},  // frame 3 begins 5 bytes in
-      {576 * 3 - 100, 2004, 100, 3},
-      {576 * 3 + 5, 2004, 0, 0},   // frame 3 began 5 bytes before the packet
-      {576 * 3 + 100, 300, 0, 0},  // frame 4 at 476 lies beyond the payload
-      {576 * 3 + 100, 487, 476, 4},
-      {576 * 3 + 100, 486, 0, 0},   // frame 4 within 10 bytes of the end
-      {576 * 9 + 100, 2004, 0, 0},  // frame 10 does not exist
+      {&whole, 0, 2004, 1, 0},  // the first packet carries frame 0
+      {&whole, 576 * 3, 2004, 0,
+       0},  // starts exactly on a frame: no stamp, not the next frame either
+      {&whole, 576 * 3 - 5, 2004, 0, 0},  // frame 3 begins 5 bytes in
+      {&whole, 576 * 3 - 100, 2004, 100, 3},
+      {&whole, 576 * 3 + 5, 2004, 0, 0},   // frame 3 began 5 bytes before the packet
+      {&whole, 576 * 3 + 100, 300, 0, 0},  // frame 4 at 476 lies beyond the payload
+      {&whole, 576 * 3 + 100, 487, 476, 4},
+      {&whole, 576 * 3 + 100, 486, 0, 0},   // frame 4 within 10 bytes of the end
+      {&whole, 576 * 9 + 100, 2004, 0, 0},  // frame 10 does not exist
+      // Frame 30 starts at 12510, where the nominal size places it at 12538.
+      {&unpadded, 12500, 2004, 0, 0},  // frame 30 only 10 bytes in: no stamp
+      {&unpadded, 12490, 2004, 20, 30},
+      {&unpadded, 12525, 2004, 402, 31},  // the nominal walk named frame 30 here
   };
   for (const Case& c : cases) {
     uint32_t frame = 77;
-    EXPECT_EQ(FindAudioFrameInPacket(10, 576.0, c.written, c.n, &frame), c.offset) << c.written;
+    EXPECT_EQ(FindAudioFrameInPacket(*c.frames, c.written, c.n, &frame), c.offset) << c.written;
     if (c.offset > 1) {
       EXPECT_EQ(frame, c.frame);
     }
   }
+}
+
+TEST(MuxScheduler, AudioOccupancyRemovesRealFrames) {
+  // Frames of 417 bytes: after 100 frames and 10 bytes, frame 100 is the one
+  // being sent, and at its decoding time frames 0-99 have left the buffer.
+  Scheduled s;
+  MuxContext& m = s.m();
+  std::vector<uint64_t> starts;
+  for (uint64_t n = 0; n < 200; ++n) starts.push_back(417 * n);
+  s.frames[0]->Assign(starts, 417 * 200);
+  m.bytesWritten[1] = 417 * 100 + 10;
+  uint64_t scr = uint64_t(MuxDecodeTime(m, 1, 99));
+  UpdateStdBufferModel(&m, &scr, 0);
+  EXPECT_EQ(m.currentUnit[1], 100);
+  EXPECT_EQ(m.occupancy[1], 10);
+  uint32_t chosen = 99;
+  m.finished[0] = 1;
+  ScheduleNextPacket(m, scr, 0, &chosen);
+  EXPECT_EQ(chosen, 1u);
 }
 
 TEST(MuxScheduler, VideoStamps) {

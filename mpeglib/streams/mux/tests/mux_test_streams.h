@@ -76,9 +76,12 @@ struct MuxTestRun {
   int Compute(const int32_t* videoStart = nullptr, const int32_t* audioStart = nullptr,
               bool videoCd = false, MPEGErrorCode* errorOut = nullptr) {
     const uint32_t v = uint32_t(video.size()), a = uint32_t(audio.size());
+    frames.clear();
     for (uint32_t j = 0; j < a; ++j) {
       context->audio[j] = audio[j].get();
       context->totalBytes[v + j] = sizes[j];
+      frames.push_back(NominalFrames(audio[j]->format, sizes[j]));
+      context->frames[j] = frames.back().get();
     }
     StreamSourceDescriptor templ{};
     MPEGErrorCode error = 0;
@@ -90,5 +93,19 @@ struct MuxTestRun {
     return r;
   }
 
+  // Frames of a stream whose encoder padded exactly to the nominal size:
+  // frame n starts at trunc(n x size).
+  static std::unique_ptr<MuxAudioFrames> NominalFrames(const AudioFormatRecord& f, uint64_t size) {
+    const double frame = double(f.bitRate) * 48 / f.samplingRate * (f.layer == 1 ? 1 : 3);
+    std::vector<uint64_t> starts;
+    for (uint64_t n = 0; frame >= 1 && uint64_t(double(n) * frame) < size; ++n) {
+      starts.push_back(uint64_t(double(n) * frame));
+    }
+    auto frames = std::make_unique<MuxAudioFrames>();
+    frames->Assign(std::move(starts), size);
+    return frames;
+  }
+
   std::vector<uint64_t> sizes;
+  std::vector<std::unique_ptr<MuxAudioFrames>> frames;
 };
