@@ -402,17 +402,30 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
       offset -= kOffsetStep;
       result = Choose(offset, &chosen);
     }
-    // The clock never runs backwards.
-    m_clock += std::max<int64_t>(offset, 0);
+    // The clock never runs backwards. A wait longer than the table interval
+    // is broken by the tables with a PCR at their time.
+    const int64_t waited = m_clock + std::max<int64_t>(offset, 0);
+    const int64_t tablesDue = std::max(kTablesEvery - 2 * m_slotTicks, kTablesEvery / 2);
     uint32_t written = 0;
+    while (offset > 0 && tablesAt + tablesDue < waited) {
+      m_clock = std::max(m_clock, tablesAt + tablesDue);
+      if (!writer.WritePat() || !writer.WritePmt() ||
+          !writer.WritePcr(uint64_t(m_clock) & ps::kTimeStampMask, 0, true))
+        return g_state.Fail(kErrorFileWrite);
+      written += 3 * kTransportPacketSize;
+      tablesAt = m_clock;
+    }
+    m_clock = waited;
     // Repeated before the slot after which the interval could have passed
-    // (a slot with tables and a PCR lasts longer than a plain one).
-    if (m_clock + 2 * m_slotTicks - tablesAt >= kTablesEvery) {
+    // (a slot with tables and a PCR lasts longer than a plain one), with a
+    // PCR that gives them their time.
+    const bool tables = m_clock - tablesAt >= tablesDue;
+    if (tables) {
       if (!writer.WritePat() || !writer.WritePmt()) return g_state.Fail(kErrorFileWrite);
       written += 2 * kTransportPacketSize;
       tablesAt = m_clock;
     }
-    if (slot % kPcrEverySlots == 0) {
+    if (tables || slot % kPcrEverySlots == 0) {
       if (!writer.WritePcr(uint64_t(m_clock) & ps::kTimeStampMask, 0, true)) {
         return g_state.Fail(kErrorFileWrite);
       }
