@@ -210,7 +210,8 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
   uint64_t scr = MuxByteTicks(0, m);
   for (uint32_t k = 0; k < streams; ++k) c->currentUnit[k] = 0;
   UpdateStdBufferModel(c, &scr, 0);
-  uint32_t inPack = 0;  // packets in the current pack
+  uint32_t inPack = 0;       // packets in the current pack
+  uint32_t headerBytes = 0;  // the system header, timed with the first packet
   while (remaining != 0) {
     if (progress.Step(int64_t(SumWritten(*c)))) break;
     uint32_t k = streams;
@@ -227,7 +228,7 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
       } else {
         WriteMpeg2PackHeader(w, scr, 0, m, kMpeg2PackHeaderLength);
       }
-      if (!anyPacket) WriteMuxSystemHeader(w, *c);
+      if (!anyPacket) headerBytes = WriteMuxSystemHeader(w, *c);
       inPack = 0;
     }
     const uint32_t packMuxRate = m;
@@ -272,7 +273,8 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
       adjustment -= m / 800;
     }
     // The packet's bytes at the rate its pack announced.
-    step = MuxByteTicks(stepBytes, packMuxRate);
+    step = MuxByteTicks(stepBytes + (k < streams ? headerBytes : 0), packMuxRate);
+    if (k < streams) headerBytes = 0;
     UpdateStdBufferModel(c, &scr, step);
     if (w->WriteIndex() + p + kWriteOutMargin > w->Size() && !WriteOut(w)) return 0;
   }

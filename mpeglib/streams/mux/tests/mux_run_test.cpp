@@ -172,6 +172,20 @@ TEST(MuxRun, LayoutOfTheFirstPacksAndTheEnd) {
   }
   EXPECT_EQ(m1[30 + 4 * 2024 + 3], 0xBA);
   EXPECT_EQ(Bytes(m1.end() - 4, m1.end()), (Bytes{0, 0, 1, 0xB9}));
+  // The first pack's clock step covers all its bytes, the system header included.
+  for (Format f : {Format::kMpeg1, Format::kMpeg2}) {
+    SCOPED_TRACE(Name(f));
+    ASSERT_EQ(Multiplex(f, s, dir / "first.mpg"), 1);
+    const Bytes out = ReadAll(dir / "first.mpg");
+    ps::PackHeader first, second;
+    ASSERT_TRUE(ps::ParsePackHeader(out, &first).ok());
+    const Bytes packCode{0, 0, 1, 0xBA};
+    const size_t at = size_t(
+        std::search(out.begin() + 4, out.end(), packCode.begin(), packCode.end()) - out.begin());
+    ASSERT_TRUE(ps::ParsePackHeader(std::span(out).subspan(at), &second).ok());
+    EXPECT_GE(double(second.scrBase - first.scrBase),
+              double(at) * ps::kClockRate / (50.0 * first.muxRate));
+  }
   // Video CD: two opening sectors of system header and padding only.
   for (Format f : {Format::kVcd, Format::kVcd2}) {
     ASSERT_EQ(Multiplex(f, s, dir / "vcd.mpg"), 1);
