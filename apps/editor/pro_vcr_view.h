@@ -6,9 +6,12 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
+#include <vector>
 #include <cstdint>
 
 #include "apps/editor/stream_doc.h"
+#include "apps/editor/stream_info_panel.h"
 #include "mpeglib/base/flags.h"
 #include "platform/framework/form_view.h"
 
@@ -55,6 +58,16 @@ enum : uint32_t {
   kViewPlaceholder3 = 0x10,
 };
 
+// The help contexts of the view's hit test.
+enum : LRESULT {
+  kHelpNoControl = 0x20005,
+  kHelpProjectClose = 0x1E102,
+  kHelpSourceClose = 0x18008,
+  kHelpProjectOpen = 0x1E101,
+  kHelpSourceOpen = 0x18006,
+  kHelpControlBase = 0x40000,
+};
+
 class CProVcrView : public CFormView {
   DECLARE_DYNAMIC(CProVcrView)
  public:
@@ -83,6 +96,53 @@ class CProVcrView : public CFormView {
   CPositionSlider* GetSlider() const { return m_slider; }
   CVcrBitmapButton* GetButton(VcrButton which) const { return m_buttons[which]; }
 
+  CTimeCodeEdit* GetInDisplay() const { return m_inDisplay; }
+  CTimeCodeEdit* GetOutDisplay() const { return m_outDisplay; }
+  bool IsPropertiesShown() const { return m_viewState.IsSet(kViewPropertiesShown); }
+  // The panel's texts and line height as last drawn.
+  const std::vector<PanelText>& PanelTexts() const { return m_panelTexts; }
+  int PanelLineHeight() const { return m_panelLineHeight; }
+
+  // Paints the properties panel of records into the inner rectangle, its
+  // font shrunk until the lines fit (never below a height of 1).
+  void DrawStreamInfo(CDC* dc, const StreamInfoRecords& records);
+
+  // Transport, marks and panel (the buttons' commands).
+  void OnStart();
+  void OnStepBack();
+  void OnStepForward();
+  void OnPlay();
+  void OnPause();
+  void OnEnd();
+  void OnMarkIn();
+  void OnMarkOut();
+  void OnCloseButton();
+  void OnOpenButton();
+  void OnSaveButton();
+  void OnCreateButton();
+  void OnCopy();
+  void OnInfo();
+  void OnProperties();
+  void CloseInfoPanel();
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  LRESULT OnJumpBackward(WPARAM, LPARAM);
+  LRESULT OnJumpForward(WPARAM, LPARAM);
+  LRESULT OnPositionChanged(WPARAM, LPARAM);
+  LRESULT OnTimeCode(WPARAM wParam, LPARAM);
+  LRESULT OnPlayStep(WPARAM, LPARAM);
+  LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+  BOOL OnToolTipNeedText(UINT id, NMHDR* header, LRESULT* result);
+  void OnUpdateEditPaste(CCmdUI* ui);
+  void OnUpdateEditUndo(CCmdUI* ui);
+  void OnUpdateOpenSource(CCmdUI* ui);
+  void OnUpdateEditCopy(CCmdUI* ui);
+  void OnUpdateProperties(CCmdUI* ui);
+  void OnUpdateCreate(CCmdUI* ui);
+  void OnUpdateTitling(CCmdUI* ui);
+  void OnUpdateFileClose(CCmdUI* ui);
+  void OnUpdateCloseSource(CCmdUI* ui);
+  void OnUpdateAlways(CCmdUI* ui);
+
   // The picture's place, scaled and centred in inner: the widths of
   // half-width PAL/NTSC pictures doubled, then the heights of half-height
   // ones, both scaled down by one whole even factor.
@@ -90,8 +150,21 @@ class CProVcrView : public CFormView {
 
  protected:
   explicit CProVcrView(UINT templateId);
-  // The busy document waits: the transport does nothing.
+  // The busy document (playing, or needed by a creation) waits: the
+  // transport does nothing and the commands are greyed.
   bool IsBusy() const;
+  // A button of the kind, made with its faces, tip (tipId, 0: the table's)
+  // and press mode.
+  static CVcrBitmapButton* MakeButton(VcrButton which, UINT tipId = 0);
+  // Attaches the buttons given to their controls, each sized to its bitmap.
+  void AttachButtons(std::initializer_list<VcrButton> which);
+  void EnableButton(VcrButton which, bool enable);
+  bool IsButtonEnabled(VcrButton which) const;
+  // The last position a slider or a project may take.
+  uint32_t EndFrame() const;
+  bool IsEmptyProject() const;
+  // The slider's selection and the mark displays follow the marks.
+  void ShowSelection();
   void SetPlaceholder(int kind);
   void FreeDisplayRect();
   // The frame rate handed to the slider's and the marks' displays.
@@ -105,4 +178,9 @@ class CProVcrView : public CFormView {
   RECT m_frameRect{};
   CFlags32 m_viewState;
   RECT* m_displayRect = nullptr;
+  // The panel as last drawn.
+  std::vector<PanelText> m_panelTexts;
+  int m_panelLineHeight = 0;
+
+  DECLARE_MESSAGE_MAP()
 };

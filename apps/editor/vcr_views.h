@@ -14,6 +14,18 @@ class CStreamProjectDoc;
 // Which per-kind behaviour a view has.
 enum class VcrViewGroup { AudioProject, Source, VideoProject, VcdProject };
 
+// How a view fills its properties panel.
+enum class VcrPanel {
+  AudioProject,
+  VideoProject,
+  MuxProject,
+  AudioSource,
+  VideoSource,
+  ProgramSource,
+  SystemSource,
+  VcdSource
+};
+
 // What a project view's buttons depend on.
 struct ProjectViewState {
   bool busy = false;
@@ -52,6 +64,7 @@ class CKindVcrView : public CProVcrView {
  public:
   void OnInitialUpdate() override;
   void UpdateButtons(LPARAM hint) override;
+  void ShowProperties(CDC* dc) override;
 
   // Editing commands of project views.
   void OnPaste();
@@ -60,7 +73,9 @@ class CKindVcrView : public CProVcrView {
   void OnDelete();
 
  protected:
-  CKindVcrView(UINT normalTemplate, UINT smallFontsTemplate, VcrViewGroup group);
+  CKindVcrView(UINT normalTemplate, UINT smallFontsTemplate, VcrViewGroup group, VcrPanel panel);
+  void UpdateSourceButtons();
+  void ShowSourceProperties(CDC* dc);
   // The project shown, or nullptr in a source view.
   CStreamProjectDoc* GetProjectDoc() const;
   ProjectViewState ProjectState() const;
@@ -69,6 +84,7 @@ class CKindVcrView : public CProVcrView {
   // The view follows a changed edit list.
   void RefreshAfterEdit();
   VcrViewGroup m_group;
+  VcrPanel m_panel;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -10,6 +10,9 @@
 #   720x576: step forward median <= 3 x ffmpeg's time per picture decoded,
 #            step back median <= 1.5 x ffmpeg's seek
 #   RSS after opening the two-hour file <= the ten-minute file's + 16 MB
+#   720x576: step forward p95 <= 6 x ffmpeg's time per picture; play_fps >=
+#            0.4 x ffmpeg's pictures per second decoding to bgr24
+#   ten minutes: RSS after --play 10000 within 8 MB of that after --play 1000
 # Usage: bench/kavlo/compare.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,22 +34,23 @@ field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p; s/^$1=\([0-9.]*\).*/\1/p" <<< "$2"
 median_of() { python3 -c "import statistics, sys; print(f'{statistics.median(float(v) for v in sys.argv[1:]):.2f}')" "$@"; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
 
-# kavlo_bench RUNS times on a file: the median of each figure.
+# kavlo_bench RUNS times on a file (more arguments passed on): the median
+# of each figure.
 declare -A K
 run_bench() {
-  local file=$1 i line
-  local -a open end seek step back rss
+  local file=$1 i line k
+  shift
+  local -A seen
   for ((i = 0; i < RUNS; i++)); do
     cat "$file" > /dev/null
-    line=$("$bench" open "$file" --kind prg2 --seed $((i + 1)) | tail -1)
+    line=$("$bench" open "$file" --kind prg2 --seed $((i + 1)) "$@" | tail -1)
     echo "  $line"
-    open+=("$(field open_ms "$line")"); end+=("$(field end_ms "$line")")
-    seek+=("$(field seek_ms "$line")"); step+=("$(field step_ms "$line")")
-    back+=("$(field back_ms "$line")"); rss+=("$(field rss_kb "$line")")
+    for k in open_ms end_ms seek_ms step_ms step_p95_ms back_ms rss_kb play_fps; do
+      seen[$k]+=" $(field "$k" "$line")"
+    done
   done
-  K[open]=$(median_of "${open[@]}"); K[end]=$(median_of "${end[@]}")
-  K[seek]=$(median_of "${seek[@]}"); K[step]=$(median_of "${step[@]}")
-  K[back]=$(median_of "${back[@]}"); K[rss]=$(median_of "${rss[@]}")
+  for k in open end seek step step_p95 back; do K[$k]=$(median_of ${seen[${k}_ms]}); done
+  K[rss]=$(median_of ${seen[rss_kb]}); K[fps]=$(median_of ${seen[play_fps]})
 }
 
 # ffmpeg's median seek (ms) over 11 random times of a file, one thread, first picture only.
@@ -69,21 +73,32 @@ echo "kavlo_bench, two hours at 352x288:"
 run_bench "$long"
 declare -A L
 for k in open end seek step back rss; do L[$k]=${K[$k]}; done
-echo "kavlo_bench, 720x576:"
-run_bench "$wide"
+echo "kavlo_bench, 720x576, playing 1000 pictures:"
+run_bench "$wide" --play 1000
 declare -A W
-for k in open end seek step back rss; do W[$k]=${K[$k]}; done
+for k in open end seek step step_p95 back rss fps; do W[$k]=${K[$k]}; done
+echo "kavlo_bench, ten minutes, playing 1000 and 10000 pictures:"
+run_bench "$short" --seeks 0 --steps 0 --play 1000
+play1000_rss=${K[rss]}
+run_bench "$short" --seeks 0 --steps 0 --play 10000
+play10000_rss=${K[rss]}
 
 ff_long_seek=$(ff_seek "$long" 7200)
 ff_wide_seek=$(ff_seek "$wide" 300)
 read -r one _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frames:v 1 -f null -)
 read -r many _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frames:v 201 -f null -)
 ff_per_picture=$(python3 -c "print(max($many - $one, 0) * 1000 / 200)")
+read -r whole _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -pix_fmt bgr24 -f null -)
+wide_pictures=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$wide")
+ff_fps=$(python3 -c "print(f'{$wide_pictures / $whole:.1f}')")
 
 echo
 echo "open_ms: 10 min ${S[open]}, 2 h ${L[open]} (ratio $(ratio "${L[open]}" "${S[open]}"), goal <= 1000 and <= 1.5)"
 echo "end_ms: 2 h ${L[end]} (goal <= 1000)"
 echo "seek_ms: 2 h ${L[seek]}, ffmpeg ${ff_long_seek} (ratio $(ratio "${L[seek]}" "$ff_long_seek"), goal <= 2)"
 echo "step_ms 720x576: ${W[step]}, ffmpeg per picture $(printf '%.2f' "$ff_per_picture") (ratio $(ratio "${W[step]}" "$ff_per_picture"), goal <= 3)"
+echo "step_p95_ms 720x576: ${W[step_p95]} (ratio $(ratio "${W[step_p95]}" "$ff_per_picture"), goal <= 6)"
+echo "play_fps 720x576: ${W[fps]}, ffmpeg ${ff_fps} (ratio $(ratio "${W[fps]}" "$ff_fps"), goal >= 0.4)"
 echo "back_ms 720x576: ${W[back]}, ffmpeg seek ${ff_wide_seek} (ratio $(ratio "${W[back]}" "$ff_wide_seek"), goal <= 1.5)"
 echo "rss_kb after opening: 10 min ${S[rss]}, 2 h ${L[rss]} (difference $(python3 -c "print(int(${L[rss]} - ${S[rss]}))") KB, goal <= 16384)"
+echo "rss_kb 10 min after playing: 1000 pictures ${play1000_rss}, 10000 pictures ${play10000_rss} (difference $(python3 -c "print(int(${play10000_rss} - ${play1000_rss}))") KB, goal <= 8192)"

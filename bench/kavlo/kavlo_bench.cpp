@@ -1,15 +1,17 @@
 // Runs Kavlo headless: opens FILE through "Open a source" with the filter of
-// the kind, then moves the source document by SetCurrentFrame (its view
-// redrawn each time): to the last picture, to N random pictures, and one
-// step forward and one back from each of M random places.
+// the kind, then moves through the source with the controls of its view: To
+// end, the slider to N random pictures, the step buttons forward and back
+// from M random places each, and with --play P, Play from the first picture
+// until picture P is shown.
 //
 // usage: kavlo_bench open FILE --kind aud1|vid1|sys1|vcd1|vid2|prg2|ac3
-//                    [--seeks N] [--steps M] [--seed S]
+//                    [--seeks N] [--steps M] [--seed S] [--play P]
 // Last line (medians, milliseconds):
 //   pictures=P open_ms=O end_ms=E seek_ms=K step_ms=T step_p95_ms=U back_ms=B rss_kb=R
-// rss_kb is the resident memory right after the source opened. A refusal
-// prints its message and ends with status 1, as does a move that leaves no
-// picture.
+//   play_fps=F
+// rss_kb is the resident memory right after the source opened, or after the
+// playback with --play. A refusal prints its message and ends with status 1,
+// as does a move that leaves no picture.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +26,13 @@
 #include <vector>
 
 #include "apps/common/app_utilities.h"
+#include "apps/common/vcr/position_slider.h"
+#include "apps/common/vcr/vcr_messages.h"
 #include "apps/editor/kavlo_app.h"
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/dib_image.h"
 #include "apps/editor/main_frame.h"
+#include "apps/editor/pro_vcr_view.h"
 #include "apps/editor/stream_source_doc.h"
 #include "platform/framework/command_line.h"
 #include "platform/framework/ui_host.h"
@@ -40,6 +45,7 @@ struct Options {
   int seeks = 50;
   int steps = 200;
   unsigned seed = 1;
+  uint32_t play = 0;
 };
 
 int FilterOfKind(const std::string& kind) {
@@ -63,6 +69,8 @@ bool Parse(int argc, char** argv, Options* o) {
       o->steps = std::atoi(v.c_str());
     else if (a == "--seed")
       o->seed = (unsigned)std::strtoul(v.c_str(), nullptr, 10);
+    else if (a == "--play")
+      o->play = (uint32_t)std::strtoul(v.c_str(), nullptr, 10);
     else
       return false;
   }
@@ -137,7 +145,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: kavlo_bench open FILE --kind aud1|vid1|sys1|vcd1|vid2|prg2|ac3 "
-                 "[--seeks N] [--steps N] [--seed S]\n");
+                 "[--seeks N] [--steps N] [--seed S] [--play P]\n");
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -166,8 +174,18 @@ int main(int argc, char** argv) {
       std::printf("%s\n", host.refusal.empty() ? "no source opened" : host.refusal.c_str());
       status = 1;
     } else {
-      const long rss = ResidentKb();
+      long rss = ResidentKb();
       const uint32_t pictures = doc->m_lastFrame;
+      POSITION viewPos = doc->GetFirstViewPosition();
+      auto* view =
+          viewPos != nullptr ? dynamic_cast<CProVcrView*>(doc->GetNextView(viewPos)) : nullptr;
+      if (view == nullptr) {
+        std::printf("the source has no view\n");
+        return 1;
+      }
+      // The controls as a user works them.
+      auto press = [&](UINT id) { view->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+      auto slide = [&](uint32_t to) { view->GetSlider()->SendMessage(WM_VCR_POSITION, 0, to); };
       std::mt19937 random(o.seed);
       auto any = [&] { return 1 + (uint32_t)(random() % pictures); };
       // Each move must leave the picture it asked for.
@@ -177,25 +195,47 @@ int main(int argc, char** argv) {
             !doc->GetPicture()->HasValidBits())
           ++failed;
       };
-      const double endMs = Milliseconds([&] { doc->SetCurrentFrame(pictures); });
+      const double endMs = Milliseconds([&] { press(IDC_END); });
       moved(pictures);
       std::vector<double> seeks, steps, backs;
       for (int i = 0; i < o.seeks; ++i) {
         uint32_t to = any();
-        seeks.push_back(Milliseconds([&] { doc->SetCurrentFrame(to); }));
+        seeks.push_back(Milliseconds([&] { slide(to); }));
         moved(to);
       }
       for (int i = 0; i < o.steps && pictures > 1; ++i) {
         uint32_t from = 1 + (uint32_t)(random() % (pictures - 1));
-        doc->SetCurrentFrame(from);
-        steps.push_back(Milliseconds([&] { doc->SetCurrentFrame(from + 1); }));
+        slide(from);
+        steps.push_back(Milliseconds([&] { press(IDC_STEP_FORWARD); }));
         moved(from + 1);
       }
       for (int i = 0; i < o.steps && pictures > 1; ++i) {
         uint32_t from = 2 + (uint32_t)(random() % (pictures - 1));
-        doc->SetCurrentFrame(from);
-        backs.push_back(Milliseconds([&] { doc->SetCurrentFrame(from - 1); }));
+        slide(from);
+        backs.push_back(Milliseconds([&] { press(IDC_STEP_BACK); }));
         moved(from - 1);
+      }
+      double playFps = 0;
+      if (o.play > 1) {
+        // Play from the first picture; each step message shows one picture.
+        const uint32_t until = std::min(o.play, pictures);
+        press(IDC_START);
+        uint32_t shown = 0;
+        MSG msg;
+        const double ms = Milliseconds([&] {
+          press(IDC_PLAY);
+          while (doc->IsPlaying() && doc->m_currentFrame < until) {
+            if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) break;
+            if (msg.message == WM_VCR_PLAY_STEP) ++shown;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+          }
+        });
+        press(IDC_PAUSE);
+        AfxPumpMessages();
+        if (doc->m_currentFrame != until) ++failed;
+        playFps = ms > 0 ? shown * 1000.0 / ms : 0;
+        rss = ResidentKb();
       }
       if (failed > 0) {
         std::printf("%ld moves left no picture\n", failed);
@@ -203,9 +243,9 @@ int main(int argc, char** argv) {
       }
       std::printf(
           "pictures=%u open_ms=%.1f end_ms=%.1f seek_ms=%.2f step_ms=%.2f step_p95_ms=%.2f "
-          "back_ms=%.2f rss_kb=%ld\n",
+          "back_ms=%.2f rss_kb=%ld play_fps=%.1f\n",
           pictures, openMs, endMs, Median(seeks), Median(steps), Percentile95(steps), Median(backs),
-          rss);
+          rss, playFps);
     }
     app.Options().Set(kOptionClosing);
     app.CloseAllDocuments(TRUE);

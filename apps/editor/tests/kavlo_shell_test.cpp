@@ -344,7 +344,7 @@ TEST_F(Shell, BusySourcesRefuseToClose) {
   host.ExpectMessage(IDS_SOURCE_IN_CREATION);
   UiDriver::FrameButton(frame, SC_MINIMIZE);
   EXPECT_FALSE(frame->IsIconic());
-  host.ExpectMessage(IDS_CLOSE_SOURCE_IN_CREATION);
+  // The menu entry is greyed while the source is busy: nothing happens.
   UiDriver::MenuCommand(Frame(), ID_CLOSE_SOURCE);
   EXPECT_EQ(Sources().size(), 1u);
   source->m_state.Clear(kDocCreating);

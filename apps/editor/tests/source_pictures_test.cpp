@@ -12,6 +12,7 @@
 #include <set>
 
 #include "apps/editor/dib_image.h"
+#include "apps/editor/tests/decoded_pictures.h"
 #include "apps/editor/tests/kavlo_test_support.h"
 #include "tests/support/expected_values.h"
 
@@ -19,33 +20,6 @@ namespace fs = std::filesystem;
 using namespace KavloTest;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Pictures first .. first + count - 1 as decode_bench gives them (top-down
-// BGR rows without padding); empty when it failed.
-std::string DecodeBench(const std::string& path, int first, int count, const fs::path& out) {
-  const std::string command = std::string(TESBA_BIN_DIR) + "/decode_bench '" + path + "' --first " +
-                              std::to_string(first) + " --count " + std::to_string(count) +
-                              " --bgr '" + out.string() + "' >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  if (status != 0) return std::string();
-  return ReadAll(out);
-}
-
-// The image's bits as top-down rows without padding.
-std::string TopDownRows(const CDibImage& image) {
-  const BITMAPINFOHEADER* h = image.Header();
-  const uint32_t row = DibRowBytes(h->biWidth, 24), used = (uint32_t)h->biWidth * 3;
-  const auto* bits = static_cast<const char*>(image.Bits()->Lock());
-  std::string out;
-  for (int32_t y = h->biHeight - 1; y >= 0; --y) out.append(bits + (size_t)y * row, used);
-  image.Bits()->Unlock();
-  return out;
-}
 
 class SourcePictures : public KavloFixture {
  protected:

@@ -2,6 +2,7 @@
 // shows, the templates by the screen's fonts; and the pictures of the
 // program's windows (PNGs in the build's bin folder, for people to look at).
 
+#include "apps/common/vcr/vcr_messages.h"
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/pro_vcr_view.h"
 #include "apps/editor/small_dialogs.h"
@@ -134,8 +135,24 @@ TEST_F(VcrViews, PicturesOfTheWindows) {
       CMDIChildWnd* child = Frame()->MDIGetActive();
       ASSERT_NE(child, nullptr);
       UiDriver::PumpUntilIdle();
-      EXPECT_TRUE(UiDriver::SavePng(child, BinFile(std::string("kavlo_source_") + c.name + "_" +
-                                                   std::to_string(dpi) + ".png")));
+      const std::string name = std::string("kavlo_source_") + c.name + "_" + std::to_string(dpi);
+      EXPECT_TRUE(UiDriver::SavePng(child, BinFile(name + ".png")));
+      CProVcrView* view = ViewOf(Sources()[0]);
+      // Playing (the picture of the third step), then the properties panel.
+      bool saved = false;
+      int steps = 0;
+      host.OnMessage([&](HWND wnd, UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_VCR_PLAY_STEP && wnd == view->m_hWnd && ++steps == 3)
+          saved = UiDriver::SavePng(child, BinFile(name + "_playing.png"));
+      });
+      if (UiDriver::Enabled(view, IDC_PLAY)) {
+        UiDriver::Click(view, IDC_PLAY);
+        EXPECT_TRUE(saved) << c.name;
+      }
+      UiDriver::Click(view, IDC_PROPERTIES);
+      view->UpdateWindow();
+      EXPECT_TRUE(UiDriver::SavePng(child, BinFile(name + "_panel.png")));
+      UiDriver::Click(view, IDC_PROPERTIES);
       Sources()[0]->OnCloseDocument();
     }
     if (dpi == 96) {
@@ -146,6 +163,24 @@ TEST_F(VcrViews, PicturesOfTheWindows) {
         UiDriver::Click(about, IDOK);
       });
       UiDriver::MenuCommand(Frame(), ID_APP_ABOUT);
+      // The time-code entry of each unit.
+      struct Entry {
+        UINT unit, dialog;
+        const char* name;
+      } entries[] = {{ID_TIME_UNIT_FRAMES, IDD_TIME_CODE_FRAME, "frame"},
+                     {ID_TIME_UNIT_HMSF, IDD_TIME_CODE_HMSF, "hmsf"},
+                     {ID_TIME_UNIT_HMSMS, IDD_TIME_CODE_HMSMS, "hmsms"}};
+      CProVcrView* view = ViewOf(Sources()[0]);
+      for (const Entry& e : entries) {
+        UiDriver::MenuCommand(Frame(), e.unit);
+        bool shown = false;
+        host.OnDialog(e.dialog, [&](CDialog* d) {
+          shown = UiDriver::SavePng(d, BinFile(std::string("kavlo_time_code_") + e.name + ".png"));
+          UiDriver::Click(d, IDCANCEL);
+        });
+        UiDriver::Mouse(view->GetDlgItem(IDC_POSITION_DISPLAY), WM_LBUTTONDBLCLK, 4, 4);
+        EXPECT_TRUE(shown) << e.name;
+      }
     }
     Stop();
   }

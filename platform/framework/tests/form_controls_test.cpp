@@ -21,6 +21,7 @@
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/tooltips.h"
 #include "platform/framework/ui_test_driver.h"
+#include "platform/framework/window_hit_test.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ enum : UINT {
   IDC_SECOND = 1006,
   IDC_CHECK = 1007,
   IDC_LABEL = 1008,
+  IDC_HIDDEN = 1009,
+  IDC_THROUGH = 1010,
   IDS_NUMBER_TIP = 700,
 };
 
@@ -55,6 +58,8 @@ const DlgControl kControls[] = {
     {IDC_SECOND, CtlKind::RadioButton, "Second", 120, 42, 40, 10},
     {IDC_CHECK, CtlKind::CheckBox, "Check", 120, 54, 40, 10},
     {IDC_LABEL, CtlKind::LText, "Label", 120, 70, 40, 10},
+    {IDC_HIDDEN, CtlKind::Frame, nullptr, 10, 110, 30, 10, kCtlHidden},
+    {IDC_THROUGH, CtlKind::Frame, nullptr, 50, 110, 30, 10},
     {IDOK, CtlKind::DefPushButton, "OK", 120, 90, 40, 14},
     {IDCANCEL, CtlKind::PushButton, "Cancel", 120, 106, 40, 14},
 };
@@ -378,6 +383,40 @@ TEST_F(FormControls, BitmapButtonFaces) {
   EXPECT_EQ(face(), RGB(0, 0, 255));
   CBitmapButton missing;
   EXPECT_FALSE(missing.LoadBitmaps("NONEU"));
+}
+
+// The child under a point, invisible, disabled and transparent ones
+// skipped when asked; the window itself where no child is.
+TEST_F(FormControls, ChildWindowFromPoint) {
+  Make();
+  auto centre = [&](UINT id) {
+    RECT r = UiDriver::ControlRect(&m_dlg, id);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  m_dlg.GetDlgItem(IDC_CHECK)->EnableWindow(FALSE);
+  WndImpl::Widget(m_dlg.GetDlgItem(IDC_THROUGH))->setAttribute(Qt::WA_TransparentForMouseEvents);
+  struct Case {
+    POINT at;
+    UINT flags;
+    CWnd* expected;
+  };
+  const Case cases[] = {
+      {centre(IDC_SAVE), CWP_ALL, m_dlg.GetDlgItem(IDC_SAVE)},
+      {centre(IDC_SAVE), CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT, m_dlg.GetDlgItem(IDC_SAVE)},
+      {centre(IDC_HIDDEN), CWP_ALL, m_dlg.GetDlgItem(IDC_HIDDEN)},
+      {centre(IDC_HIDDEN), CWP_SKIPINVISIBLE, &m_dlg},
+      {centre(IDC_THROUGH), CWP_SKIPINVISIBLE, m_dlg.GetDlgItem(IDC_THROUGH)},
+      {centre(IDC_THROUGH), CWP_SKIPTRANSPARENT, &m_dlg},
+      {centre(IDC_CHECK), CWP_SKIPINVISIBLE, m_dlg.GetDlgItem(IDC_CHECK)},
+      {centre(IDC_CHECK), CWP_SKIPDISABLED, &m_dlg},
+      {POINT{1, 1}, CWP_ALL, &m_dlg},
+      {POINT{-5, 3}, CWP_ALL, nullptr},
+      {POINT{5000, 3}, CWP_ALL, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " flags " << c.flags);
+    EXPECT_EQ(ChildWindowFromPoint(&m_dlg, c.at, c.flags), c.expected);
+  }
 }
 
 // A control whose class paints shows what it painted, not the toolkit's face.
