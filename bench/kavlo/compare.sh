@@ -89,7 +89,7 @@ read -r one _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frame
 read -r many _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -frames:v 201 -f null -)
 ff_per_picture=$(python3 -c "print(max($many - $one, 0) * 1000 / 200)")
 read -r whole _ < <(median ffmpeg -nostdin -threads 1 -i "$wide" -map 0:v:0 -pix_fmt bgr24 -f null -)
-wide_pictures=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$wide")
+wide_pictures=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$wide" | cut -d, -f1)
 ff_fps=$(python3 -c "print(f'{$wide_pictures / $whole:.1f}')")
 
 echo
