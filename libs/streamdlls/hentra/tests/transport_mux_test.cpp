@@ -70,7 +70,7 @@ TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
 // stamps name the frames that begin in their packets, so ffmpeg decodes it
 // without a message.
 TEST(TransportMux, UnpaddedAudio) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string out = dir / "out.ts";
   const std::string video = MuxFixture("minute_ntsc.m1v"),
                     audio = MuxFixture("minute_44k_unpadded.mp2");

@@ -114,7 +114,7 @@ TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
   for (const Case& c : cases) {
     if (f == Format::kVcd2 && !c.videoCd) continue;
     SCOPED_TRACE(c.audio);
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.mpg";
     BenchStreams s;
     ASSERT_EQ(s.Open(video.c_str(), MuxFixture(c.audio).c_str()), 1);
@@ -329,7 +329,7 @@ TEST(MuxRun, RefusedBeforeAnyFileIsCreated) {
 
 // A run whose audio block cannot be locked leaves the video block unlocked.
 TEST(MuxRun, FailedLockLeavesNoBlockLocked) {
-  TempDir dir;
+  ScratchFolder dir;
   BenchStreams s;
   ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), MuxFixture("mp2_44k_224k.mp2").c_str()), 1);
   HGLOBAL gone = 0;

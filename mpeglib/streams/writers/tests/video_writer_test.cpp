@@ -526,9 +526,9 @@ TEST(VideoWriter, Mpeg1SequenceHeadersOpenGops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " gop " + std::to_string(c.gop));
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.mpv";
-    const Written w = WriteRange(stream_test::Fixture(c.source), out, 0, c.last, c.gop, 1);
+    const Written w = WriteRange(::Fixture(c.source), out, 0, c.last, c.gop, 1);
     ASSERT_EQ(w.ok, 1) << w.result.error;
     const es_parse::Stream o = es_parse::Parse(ReadAll(out), 30000.0 / 1001);
     size_t followed = 0;
