@@ -105,6 +105,7 @@ TESBA_VISIBLE HGDIOBJ GetStockObject(int index);
 #define PS_DOT 2
 #define PS_NULL 5
 #define TRANSPARENT 1
+#define ASPECT_FILTERING 0x1u
 #define OPAQUE 2
 #define TA_NOUPDATECP 0
 #define TA_UPDATECP 1
@@ -182,6 +183,10 @@ class TESBA_VISIBLE CDC : public CObject {
   UINT GetTextAlign() const;
   int SetBkMode(int mode);
   int GetBkMode() const;
+  // The font mapper's flags (ASPECT_FILTERING: only faces made for the
+  // device's aspect, which every installed face is); the previous ones.
+  DWORD SetMapperFlags(DWORD flags);
+  DWORD GetMapperFlags() const;
   COLORREF SetTextColor(COLORREF colour);
   COLORREF SetBkColor(COLORREF colour);
   CFont* SelectObject(CFont* font);

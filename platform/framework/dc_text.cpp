@@ -30,6 +30,16 @@ QString FaceFor(const LOGFONT& lf) {
 
 }  // namespace
 
+bool AfxFaceExists(const char* name) {
+  QString face = QString::fromLatin1(name, (int)strnlen(name, LF_FACESIZE)).trimmed();
+  if (face.isEmpty()) return false;
+  LOGFONT lf{};
+  std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
+  return FaceFor(lf) != "DejaVu Sans" || face.toLower() == "dejavu sans" ||
+         face.toLower() == "ms sans serif" || face.toLower() == "arial" ||
+         QFontDatabase::hasFamily(face);
+}
+
 LOGFONT AfxStockLogFont(int index) {
   LOGFONT lf{};
   bool mono = index == SYSTEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT;
@@ -182,6 +192,13 @@ int CDC::SetBkMode(int mode) {
   return old;
 }
 int CDC::GetBkMode() const { return m_impl->bkMode; }
+
+DWORD CDC::SetMapperFlags(DWORD flags) {
+  DWORD old = m_impl->mapperFlags;
+  m_impl->mapperFlags = flags;
+  return old;
+}
+DWORD CDC::GetMapperFlags() const { return m_impl->mapperFlags; }
 
 SIZE CDC::GetTextExtent(const char* text, int count) const {
   QFontMetrics m(DcFont(m_impl));

@@ -7,6 +7,12 @@
 #define CF_SCREENFONTS 0x00000001u
 #define CF_INITTOLOGFONTSTRUCT 0x00000040u
 #define CF_EFFECTS 0x00000100u
+#define CF_FORCEFONTEXIST 0x00010000u
+
+#define BOLD_FONTTYPE 0x0100
+#define ITALIC_FONTTYPE 0x0200
+#define REGULAR_FONTTYPE 0x0400
+#define SCREEN_FONTTYPE 0x2000
 
 struct CHOOSEFONT {
   HWND hwndOwner = 0;
@@ -14,9 +20,13 @@ struct CHOOSEFONT {
   INT iPointSize = 0;  // tenths of a point, set on OK
   DWORD Flags = 0;
   COLORREF rgbColors = 0;
+  HDC hDC = 0;
+  WORD nFontType = 0;  // set on OK: SCREEN_FONTTYPE with BOLD_, ITALIC_ or REGULAR_FONTTYPE
 };
 
 // FALSE when the user cancelled: the font and colour given stay as they were.
+// With CF_FORCEFONTEXIST a face that is not installed is refused with a
+// message and the dialog asked again.
 TESBA_VISIBLE BOOL ChooseFont(CHOOSEFONT* choose);
 
 class TESBA_VISIBLE CFontDialog : public CDialog {

@@ -25,6 +25,8 @@ CString AfxFrameworkString(UINT id) {
       {AFX_IDP_PARSE_STRING_SIZE, "Please enter no more than %1 characters."},
       {AFX_IDP_NO_HELP, "No help is available."},
       {AFX_IDP_COMMAND_FAILURE, "Failed to execute the command."},
+      {AFX_IDP_NO_SUCH_FONT,
+       "There is no font with that name.\nChoose a font from the list of fonts."},
       {AFX_IDS_FILE_NEW_TITLE, "New"},
   };
   for (const StringRes& s : kBuiltIn)

@@ -22,6 +22,7 @@
 #define AFX_IDP_PARSE_STRING_SIZE 0xF134
 #define AFX_IDP_NO_HELP 0xF140
 #define AFX_IDP_COMMAND_FAILURE 0xF141
+#define AFX_IDP_NO_SUCH_FONT 0xF142
 #define AFX_IDS_FILE_NEW_TITLE 0xF150
 
 // The text of a framework string: the program's own entry, else the built-in one.

@@ -58,6 +58,8 @@ CWnd* AfxWindowOfWidget(const QWidget* w);
 // What a control's window procedure does with the messages of its kind
 // (EM_, TBM_ ...); FALSE when the message is not one of them.
 BOOL AfxEditProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// A dialog's WM_NEXTDLGCTL.
+void AfxNextDialogControl(CWnd* dialog, WPARAM wParam, LPARAM lParam);
 BOOL AfxTrackBarProc(CWnd* wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Edit widgets of templates, telling owner of their changes and focus.
 QWidget* AfxMakeEditWidget(QWidget* parent, HWND owner, HWND self, const DlgControl& c);
@@ -126,6 +128,9 @@ struct FontObject : GdiHandleObject {
 // The toolkit font for a logical font (faces mapped, heights in pixels,
 // lfWidth as a stretch).
 QFont AfxFontOf(const LOGFONT& lf);
+// Whether a face name is one of the names mapped to installed faces or an
+// installed face itself.
+bool AfxFaceExists(const char* face);
 // The logical font of a stock font (SYSTEM_FONT, ANSI_VAR_FONT ...) at the screen's dots per inch.
 LOGFONT AfxStockLogFont(int index);
 
@@ -142,6 +147,7 @@ struct DcImpl {
   COLORREF textColour = 0;
   COLORREF backColour = 0xFFFFFF;
   int bkMode = OPAQUE;
+  DWORD mapperFlags = 0;
   UINT textAlign = TA_LEFT | TA_TOP;
   HFONT font = 0;    // 0: the system font
   HPEN pen = 0;      // 0: the black pen

@@ -260,6 +260,9 @@ LRESULT CWnd::Default() {
       if (m_impl != nullptr && m_impl->isDialog)
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       return 0;
+    case WM_NEXTDLGCTL:
+      if (m_impl != nullptr && m_impl->isDialog) AfxNextDialogControl(this, wParam, lParam);
+      return 0;
     case WM_INITDIALOG:
       if (auto* d = dynamic_cast<CDialog*>(this)) return d->OnInitDialog();
       return 0;

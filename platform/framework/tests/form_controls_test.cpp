@@ -198,6 +198,39 @@ TEST_F(FormControls, MultiLineEditQueries) {
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, text.GetLength()));
 }
 
+// WM_NEXTDLGCTL moves the focus to the control given, or to the next or the
+// previous one; an edit control takes it with its whole text selected.
+TEST_F(FormControls, NextDialogControlMovesTheFocus) {
+  Make();
+  m_dlg.GetDlgItem(IDC_NUMBER)->SetWindowText("42");
+  m_dlg.Lines()->SetWindowText("ab\r\ncd");
+  struct {
+    UINT from;
+    WPARAM wParam;  // a control's handle with lParam TRUE, else 0 next, 1 previous
+    BOOL handle;
+    UINT to;
+    int selectedEnd;  // the selection [0, end) of an edit that takes the focus
+  } cases[] = {
+      {IDC_NUMBER, (WPARAM)m_dlg.Lines()->GetSafeHwnd(), TRUE, IDC_LINES, 6},
+      {IDC_NUMBER, 0, FALSE, IDC_LINES, 6},
+      {IDC_LINES, 1, FALSE, IDC_NUMBER, 2},
+  };
+  for (const auto& c : cases) {
+    CEdit* from = static_cast<CEdit*>(m_dlg.GetDlgItem(c.from));
+    from->SetFocus();
+    from->SetSel(0, 0);
+    CEdit* to = static_cast<CEdit*>(m_dlg.GetDlgItem(c.to));
+    to->SetSel(1, 1);
+    m_dlg.SendMessage(WM_NEXTDLGCTL, c.wParam, c.handle);
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr) << c.from;
+    EXPECT_EQ(focus->GetDlgCtrlID(), (int)c.to) << c.from;
+    int start = -1, end = -1;
+    to->GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, c.selectedEnd)) << c.from;
+  }
+}
+
 // Every change of the text tells the parent; typing past the limit is refused.
 TEST_F(FormControls, EditNotificationsAndLimit) {
   Make();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "platform/framework/afx_defs.h"
 #include "platform/framework/app.h"
@@ -197,6 +198,34 @@ TEST(Gdi, ClippedAndOpaqueText) {
   t.dc.TextOut(2, 2, "W");
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 60; ++x) ASSERT_NE(t.dc.GetPixel(x, y), RGB(0, 0, 255));
+}
+
+// The mapper's aspect filtering is kept per context and changes no face: every
+// installed face suits the screen's aspect.
+TEST(Gdi, AspectFilteringKeepsTheFaces) {
+  auto draw = [](DWORD flags, DWORD* previous) {
+    auto s = std::make_unique<Surface>(90, 40, RGB(0, 0, 0));
+    *previous = s->dc.SetMapperFlags(flags);
+    CFont f;
+    LOGFONT lf = Font(-24, 12, "Times New Roman");
+    f.CreateFontIndirect(&lf);
+    CFont* old = s->dc.SelectObject(&f);
+    s->dc.SetBkMode(TRANSPARENT);
+    s->dc.SetTextColor(RGB(255, 255, 255));
+    s->dc.TextOut(4, 4, "Wig");
+    s->dc.SelectObject(old);
+    return s;
+  };
+  DWORD before = 99;
+  auto filtered = draw(ASPECT_FILTERING, &before);
+  EXPECT_EQ(before, 0u);
+  EXPECT_EQ(filtered->dc.SetMapperFlags(0), ASPECT_FILTERING);
+  auto plain = draw(0, &before);
+  const RECT ink = plain->Ink(RGB(0, 0, 0));
+  EXPECT_GT(ink.right - ink.left, 20);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 90; ++x)
+      ASSERT_EQ(filtered->dc.GetPixel(x, y), plain->dc.GetPixel(x, y)) << x << "," << y;
 }
 
 TEST(Gdi, PatternsAndEdges) {

@@ -1065,6 +1065,41 @@ TEST_F(MdiProgram, FontDialogOkAndCancel) {
   EXPECT_EQ(cancel.GetColor(), RGB(0, 0, 255));
 }
 
+// With CF_FORCEFONTEXIST a face that is not installed is refused and asked
+// again; OK reports a screen font of its weight and slant.
+TEST_F(MdiProgram, FontDialogForcesAnExistingFace) {
+  LOGFONT missing{}, bold{}, italic{};
+  std::strcpy(missing.lfFaceName, "Nowhere Sans");
+  bold.lfHeight = italic.lfHeight = -16;
+  bold.lfWeight = FW_BOLD;
+  std::strcpy(bold.lfFaceName, "Times New Roman");
+  italic.lfWeight = FW_NORMAL;
+  italic.lfItalic = 1;
+  std::strcpy(italic.lfFaceName, "Arial");
+  struct {
+    DWORD flags;
+    LOGFONT first;
+    bool refused;  // the first answer is refused, the second one taken
+    LOGFONT taken;
+    WORD type;
+  } cases[] = {
+      {CF_SCREENFONTS | CF_FORCEFONTEXIST, missing, true, bold, SCREEN_FONTTYPE | BOLD_FONTTYPE},
+      {CF_SCREENFONTS, missing, false, missing, SCREEN_FONTTYPE | REGULAR_FONTTYPE},
+      {CF_SCREENFONTS | CF_FORCEFONTEXIST, italic, false, italic,
+       SCREEN_FONTTYPE | ITALIC_FONTTYPE | REGULAR_FONTTYPE},
+  };
+  for (const auto& c : cases) {
+    ScriptedHost host;
+    host.ExpectFont(c.first, RGB(1, 2, 3));
+    if (c.refused) host.ExpectMessage(AFX_IDP_NO_SUCH_FONT).ExpectFont(c.taken, RGB(4, 5, 6));
+    CFontDialog dialog(&italic, c.flags);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetFaceName(), c.taken.lfFaceName);
+    EXPECT_EQ(dialog.m_cf.nFontType, c.type) << c.first.lfFaceName;
+    EXPECT_EQ(host.Pending(), 0u) << c.first.lfFaceName;
+  }
+}
+
 struct NoHelpHost : ScriptedHost {
   BOOL Help(HWND owner, const char* file, UINT command, ULONG_PTR data) override {
     return UiHost::Help(owner, file, command, data);
