@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the editor's pictures as XPM arrays (apps/editor/kavlo_pictures.h): the
-VCR buttons (up, down and disabled faces), the slider's thumb and background,
+VCR and titling buttons (up, down and disabled faces), the slider's thumb and background,
 the picture-area placeholders and the About banner (the logo is the tools')."""
 import os
 
@@ -44,6 +44,12 @@ GLYPHS = {
              "..#.....#", "..#.....#", "..#######"],
     "effects": ["#########", "#########", "...###...", "...###...", "...###...", "...###...",
                 "...###...", "...###...", "...###..."],
+    "ok": [".........", "........#", ".......##", "#.....##.", "##...##..", ".##.##...",
+           "..###....", "...#.....", "........."],
+    "cancel": ["##.....##", ".##...##.", "..##.##..", "...###...", "...###...", "..##.##..",
+               ".##...##.", "##.....##", "........."],
+    "font": ["....#....", "...###...", "...#.#...", "..##.##..", "..#...#..", ".#######.",
+             ".#.....#.", "##.....##", "........."],
     "jumpback": ["...#...#.", "..##..##.", ".###.###.", "#########", ".###.###.", "..##..##.",
                  "...#...#.", ".........", "........."],
     "jumpforward": [".#...#...", ".##..##..", ".###.###.", "#########", ".###.###.", ".##..##..",
@@ -99,6 +105,9 @@ BUTTONS = [
     ("Effects", "effects", 235, 236, 234),
     ("JumpBack", "jumpback", 161, 189, 190),
     ("JumpForward", "jumpforward", 163, 162, 212),
+    ("TitleOk", "ok", 252, 253, 254),
+    ("TitleCancel", "cancel", 255, 256, 257),
+    ("TitleFont", "font", 258, 259, 260),
 ]
 
 

@@ -147,9 +147,6 @@ CTitleEffect::CTitleEffect() {
   m_needsLastPicture = 0;
 }
 
-// The dialog comes with the titling dialog; Render is in title_render.cpp.
-int CTitleEffect::Edit(CDibImage*, uint32_t, uint32_t) { return 0; }
-
 void CTitleEffect::WriteData(CEffectSink& out) const {
   Put<uint32_t>(out, m_parameter);
   Put<uint32_t>(out, m_alignment);

@@ -295,6 +295,11 @@ const StringRes kStrings[] = {
     {IDS_EFFECT_GRAYSCALE + 7, "Personalized enchained blur"},
     {IDS_EFFECT_GRAYSCALE + 8, "Color adjustments"},
     {IDS_TITLING_EFFECT, "Titling"},
+    {IDS_TITLE_CORRECTION, "Title correction"},
+    {IDS_TITLE_CONFIGURATION, "Title configuration"},
+    {IDS_TITLE_OK, "Ok"},
+    {IDS_TITLE_CANCEL, "Cancel"},
+    {IDS_TITLE_FONT, "Font..."},
     {IDS_NOT_ENOUGH_SPACE,
      "Warning : Kavlo has detected there is probably not enough free space to create the file "
      "%1.\n The required free size must be minimum %2 koctets.\n Do you want to continue ?"},
@@ -594,6 +599,34 @@ constexpr auto kDirectoriesControls = std::to_array<DlgControl>({
     {IDC_DEFAULT_FOLDERS, CtlKind::PushButton, "Default", 168, 72, 50, 14},
 });
 
+// ---- the titling dialog -------------------------------------------------------------
+// The preview on top, the text box under it, then Font, OK and Cancel; the
+// alignment and spacing controls stay hidden and disabled.
+template <short cx, short cy>
+constexpr auto TitleControls() {
+  constexpr uint32_t kOff = kCtlHidden | kCtlDisabled;
+  constexpr short kText = cy - 84, kButtons = cy - 22, kRight = cx - 7;
+  return std::to_array<DlgControl>({
+      {IDC_PICTURE, CtlKind::Frame, nullptr, 7, 7, cx - 14, kText - 12, kCtlHidden},
+      {IDC_TITLE_TEXT, CtlKind::MultiEdit, "", 7, kText, cx - 14, 56},
+      {IDC_TITLE_FONT, CtlKind::OwnerDrawButton, "&Font", 7, kButtons, 24, 14},
+      {IDOK, CtlKind::OwnerDrawButton, "&OK", kRight - 60, kButtons, 24, 14},
+      {IDCANCEL, CtlKind::OwnerDrawButton, "C&ancel", kRight - 28, kButtons, 24, 14},
+      {IDC_ALIGN_CENTER, CtlKind::OwnerDrawButton, "&Center", 40, kButtons, 20, 14, kOff},
+      {IDC_ALIGN_LEFT, CtlKind::OwnerDrawButton, "&Left", 62, kButtons, 20, 14, kOff},
+      {IDC_ALIGN_RIGHT, CtlKind::OwnerDrawButton, "&Right", 84, kButtons, 20, 14, kOff},
+      {IDC_ALIGN_BASELINE, CtlKind::PushButton, "&Baseline", 40, kText - 12, 30, 10, kOff},
+      {IDC_ALIGN_BOTTOM, CtlKind::PushButton, "B&ottom", 72, kText - 12, 30, 10, kOff},
+      {IDC_ALIGN_TOP, CtlKind::PushButton, "&Top", 104, kText - 12, 30, 10, kOff},
+      {IDC_TITLE_RATIO, CtlKind::LText, "Resizing ratio  :", 7, kText + 60, 60, 9, kOff},
+      {IDC_TITLE_SPACING_LABEL, CtlKind::LText, "spacing :", 70, kText + 60, 30, 9, kOff},
+      {IDC_TITLE_SPACING, CtlKind::Edit, "", 102, kText + 59, 24, 12, kCtlNumber | kOff},
+      {IDC_TITLE_DEFAULT, CtlKind::CheckBox, "&default", 130, kText + 60, 40, 10, kOff},
+  });
+}
+constexpr auto kTitleLarge = TitleControls<260, 275>();
+constexpr auto kTitleSmall = TitleControls<194, 224>();
+
 // ---- VCR forms -------------------------------------------------------------------
 // A picture area on top, the position slider with its jump buttons and
 // display, the transport row, the marks with their displays, then the
@@ -696,6 +729,8 @@ const DlgTemplate kDialogs[] = {
     Dialog(IDD_TIME_CODE_HMSMS, "Time Code", 170, 44, kTimeCodeHmsMs),
     Dialog(IDD_DIRECTORIES, "Destination directories for generated elementary streams", 226, 92,
            kDirectoriesControls),
+    Dialog(IDD_TITLE, "Title configuration", 260, 275, kTitleLarge),
+    Dialog(IDD_TITLE_SMALL_FONTS, "Title configuration", 194, 224, kTitleSmall),
     Form(IDD_VIDEO_SOURCE_FORM, kVideoSourceForm, kFormHeight),
     Form(IDD_VIDEO_SOURCE_FORM_SMALL, kVideoSourceForm, kFormHeight),
     Form(IDD_MUX_SOURCE_FORM, kVideoSourceForm, kFormHeight),
@@ -770,6 +805,15 @@ const PictureRes kBitmaps[] = {
     {IDB_JUMP_FORWARD_UP, kJumpForwardUp},
     {IDB_JUMP_FORWARD_DOWN, kJumpForwardDown},
     {IDB_JUMP_FORWARD_OFF, kJumpForwardDisabled},
+    {IDB_TITLE_OK_UP, kTitleOkUp},
+    {IDB_TITLE_OK_DOWN, kTitleOkDown},
+    {IDB_TITLE_OK_OFF, kTitleOkDisabled},
+    {IDB_TITLE_CANCEL_UP, kTitleCancelUp},
+    {IDB_TITLE_CANCEL_DOWN, kTitleCancelDown},
+    {IDB_TITLE_CANCEL_OFF, kTitleCancelDisabled},
+    {IDB_TITLE_FONT_UP, kTitleFontUp},
+    {IDB_TITLE_FONT_DOWN, kTitleFontDown},
+    {IDB_TITLE_FONT_OFF, kTitleFontDisabled},
     {IDB_SLIDER_THUMB, kSliderThumb},
     {IDB_SLIDER_BACKGROUND, kSliderBackground},
     {IDB_PICTURE_FRAME, kPictureFrame},

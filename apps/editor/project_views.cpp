@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "apps/editor/clipboard.h"
+#include "apps/editor/effect.h"
 #include "apps/editor/kavlo_resources.h"
 #include "apps/editor/stream_file.h"
 #include "apps/editor/stream_project_doc.h"
@@ -19,6 +20,8 @@ ON_COMMAND(IDC_UNDO, OnUndo)
 ON_COMMAND(ID_EDIT_UNDO, OnUndo)
 ON_COMMAND(IDC_CUT, OnCut)
 ON_COMMAND(IDC_DELETE, OnDelete)
+ON_COMMAND(IDC_EFFECTS, OnEffects)
+ON_COMMAND(ID_TITLING, OnEffects)
 END_MESSAGE_MAP()
 
 // ---- buttons ---------------------------------------------------------------------------
@@ -54,29 +57,23 @@ ProjectViewState CKindVcrView::ProjectState() const {
   return s;
 }
 
-void CKindVcrView::EnableControl(UINT id, bool enable) {
-  if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
-}
-
 void CKindVcrView::UpdateProjectButtons() {
   CStreamProjectDoc* doc = GetProjectDoc();
   if (doc == nullptr) return;
   const ProjectViewState state = ProjectState();
   const ProjectButtons b = ProjectButtonsFor(state);
-  CWnd* paste = GetDlgItem(IDC_PASTE);
-  const bool pasteWasOn = paste != nullptr && paste->IsWindowEnabled();
-  EnableControl(IDC_OPEN, b.open);
-  EnableControl(IDC_CLOSE, b.close);
-  EnableControl(IDC_PASTE, b.paste);
-  EnableControl(IDC_UNDO, b.undo);
-  EnableControl(IDC_PROPERTIES, b.properties);
-  EnableControl(IDC_SAVE, b.save);
-  EnableControl(IDC_CREATE, b.create);
-  if (m_group != VcrViewGroup::AudioProject) {
-    EnableControl(IDC_MARK_IN, b.marks);
-    EnableControl(IDC_MARK_OUT, b.marks);
-  }
-  if (m_group == VcrViewGroup::VideoProject) EnableControl(IDC_EFFECTS, b.effects);
+  const bool pasteWasOn = IsButtonEnabled(kButtonPaste);
+  EnableButton(kButtonOpen, b.open);
+  EnableButton(kButtonClose, b.close);
+  EnableButton(kButtonPaste, b.paste);
+  EnableButton(kButtonUndo, b.undo);
+  EnableButton(kButtonProperties, b.properties);
+  EnableButton(kButtonSave, b.save);
+  EnableButton(kButtonCreate, b.create);
+  EnableButton(kButtonMarkIn, b.marks);
+  EnableButton(kButtonMarkOut, b.marks);
+  // Video CD projects have no effects button; audio projects no marks.
+  EnableButton(kButtonEffects, b.effects);
   // A clipboard that no longer fits says so once, unless the project is minimised.
   CFrameWnd* frame = GetParentFrame();
   if (!state.busy && pasteWasOn && !b.paste && state.clipboardLists > 0 &&
@@ -165,6 +162,12 @@ void CKindVcrView::OnUndo() {
 void CKindVcrView::OnCut() {
   CStreamProjectDoc* doc = GetProjectDoc();
   if (doc != nullptr && doc->CutSelection()) RefreshAfterEdit();
+}
+
+void CKindVcrView::OnEffects() {
+  CStreamProjectDoc* doc = GetProjectDoc();
+  if (doc == nullptr || m_group != VcrViewGroup::VideoProject) return;
+  if (doc->ApplyEffect(kEffectTitling)) RefreshAfterEdit();
 }
 
 void CKindVcrView::OnDelete() {

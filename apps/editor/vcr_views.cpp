@@ -75,7 +75,7 @@ void CKindVcrView::OnInitialUpdate() {
   }
   m_viewState.Set(kViewRedrawBackground);
   // A new project view starts without paste: turning it off is no news.
-  if (m_group != VcrViewGroup::Source) EnableControl(IDC_PASTE, false);
+  if (m_group != VcrViewGroup::Source) EnableButton(kButtonPaste, false);
   UpdateTimeUnit();
   UpdateButtons(kHintAll);
 }

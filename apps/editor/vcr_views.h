@@ -71,6 +71,8 @@ class CKindVcrView : public CProVcrView {
   void OnUndo();
   void OnCut();
   void OnDelete();
+  // Lays a title over the marked range of a video project.
+  void OnEffects();
 
  protected:
   CKindVcrView(UINT normalTemplate, UINT smallFontsTemplate, VcrViewGroup group, VcrPanel panel);
@@ -80,7 +82,6 @@ class CKindVcrView : public CProVcrView {
   CStreamProjectDoc* GetProjectDoc() const;
   ProjectViewState ProjectState() const;
   void UpdateProjectButtons();
-  void EnableControl(UINT id, bool enable);
   // The view follows a changed edit list.
   void RefreshAfterEdit();
   VcrViewGroup m_group;
