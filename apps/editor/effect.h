@@ -10,6 +10,7 @@
 #include "platform/framework/dc.h"
 
 class CDibImage;
+class CTitleDlg;
 
 // The effect ids (string-table ids whose texts are the effects' names);
 // only the titling effect has an implementation.
@@ -78,6 +79,9 @@ class CTitleEffect : public CEffect {
   CTitleEffect();
 
   int Edit(CDibImage* picture, uint32_t unused, uint32_t parameter) override;
+  // The dialog's lines after OK, converted from the preview to pixels of a
+  // width x height picture.
+  void TakeOver(const CTitleDlg& dialog, int width, int height, uint32_t parameter);
   int Render(CDibImage* source, CDibImage* destination, uint32_t frame) override;
   void ReadData(CEffectSource& in) override;
   void WriteData(CEffectSink& out) const override;

@@ -193,7 +193,8 @@ BOOL CTitleDlg::OnInitDialog() {
 }
 
 void CTitleDlg::OnPaint() {
-  CPaintDC paint(this);
+  // The update region validated; the preview is drawn with the dialog's own DC.
+  { CPaintDC validate(this); }
   if (m_picture == nullptr || m_dc == nullptr) return;
   RECT clip;
   m_dc->GetClipBox(&clip);
@@ -245,7 +246,8 @@ void CTitleDlg::OnTextChanged() {
     m_keptLines = std::max(m_keptLines, std::min(n, kTitleLines));
   }
   if (n > kTitleLines && !m_textLimited) {
-    m_textBox.LimitText(m_totalCharacters);
+    // No more characters than there are: typing stops until a line goes.
+    m_textBox.LimitText(std::max(m_textBox.GetWindowTextLength(), 1));
     m_textLimited = TRUE;
   } else if (n <= kTitleLines && m_textLimited) {
     m_textBox.LimitText(0);

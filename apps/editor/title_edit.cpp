@@ -25,6 +25,12 @@ int CTitleEffect::Edit(CDibImage* picture, uint32_t, uint32_t parameter) {
   CTitleDlg dialog(picture, m_edited, this);
   if (dialog.DoModal() != IDOK) return 0;
   DispatchPending();
+  const BITMAPINFOHEADER* header = picture->Header();
+  TakeOver(dialog, header->biWidth, std::abs(header->biHeight), parameter);
+  return 1;
+}
+
+void CTitleEffect::TakeOver(const CTitleDlg& dialog, int width, int height, uint32_t parameter) {
   m_verticalPart = dialog.m_verticalPart;
   m_horizontalPart = dialog.m_horizontalPart;
   m_alignment = m_verticalPart | m_horizontalPart;
@@ -42,9 +48,8 @@ int CTitleEffect::Edit(CDibImage* picture, uint32_t, uint32_t parameter) {
     m_font[i].lfWidth = (LONG)(m_font[i].lfWidth * m_horizontalRatio);
   }
   m_scaled = 1;
-  m_designWidth = (uint32_t)picture->Header()->biWidth;
-  m_designHeight = (uint32_t)std::abs(picture->Header()->biHeight);
+  m_designWidth = (uint32_t)width;
+  m_designHeight = (uint32_t)height;
   m_parameter = parameter;
   m_edited = 1;
-  return 1;
 }

@@ -456,6 +456,16 @@ void UiDriver::PressKey(CWnd* target, int qtKey, bool ctrl, bool shift, bool alt
   PumpUntilIdle();
 }
 
+void UiDriver::TypeKeys(CWnd* target, const std::string& text) {
+  QWidget* w = WndImpl::Widget(target);
+  if (w == nullptr) return;
+  for (char c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(w, &press);
+  }
+  PumpUntilIdle();
+}
+
 void UiDriver::PressHelpKey(CWnd* target) { PressKey(target, Qt::Key_F1); }
 
 void UiDriver::FrameButton(CWnd* frame, UINT command) {

@@ -177,6 +177,8 @@ void DropFiles(CWnd* target, const std::vector<std::string>& paths);
 void DragSlider(CWnd* parent, UINT id, const std::vector<int>& values);
 std::string ToolTip(CWnd* parent, UINT id);
 void TypeText(CWnd* parent, UINT id, const std::string& text);
+// Characters typed one by one at the caret of a focused control.
+void TypeKeys(CWnd* target, const std::string& text);
 void LeaveControl(CWnd* parent, UINT id);
 // The text of pane `pane` of the frame's status bar, its lock keys updated.
 std::string StatusText(CWnd* frame, int pane);

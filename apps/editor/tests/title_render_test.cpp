@@ -1,6 +1,8 @@
 // Titles drawn over decoded pictures of every display format: the text
-// lands in its box, in its colour, and no other pixel changes.
+// lands in its box, in its colour, and no other pixel changes; positions and
+// fonts follow the picture's size against the design size.
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,45 +10,22 @@
 #include "apps/editor/drawdib_image.h"
 #include "apps/editor/effect.h"
 #include "apps/editor/tests/kavlo_project_support.h"
+#include "apps/editor/tests/marks_fixtures.h"
+#include "apps/editor/tests/title_support.h"
 #include "platform/framework/dc.h"
 
 using namespace KavloTest;
 
 namespace {
 
-// The pixel's colour as (r, g, b), whatever the format.
-struct Rgb {
-  int r, g, b;
-};
-Rgb PixelAt(const CDibImage& image, int x, int y) {
-  const BITMAPINFOHEADER* h = image.Header();
-  const int height = std::abs(h->biHeight);
-  const int stride = ((h->biWidth * h->biBitCount + 31) / 32) * 4;
-  const int row = h->biHeight > 0 ? height - 1 - y : y;
-  const auto* bits = static_cast<const uint8_t*>(image.Bits()->Lock());
-  const uint8_t* p = bits + row * stride;
-  Rgb c{};
-  if (h->biBitCount == 24) {
-    c = {p[3 * x + 2], p[3 * x + 1], p[3 * x]};
-  } else if (h->biBitCount == 16) {
-    uint16_t v = (uint16_t)(p[2 * x] | p[2 * x + 1] << 8);
-    c = {((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3};
-  } else {
-    const RGBQUAD& q = image.ColourTable()[p[x]];
-    c = {q.rgbRed, q.rgbGreen, q.rgbBlue};
-  }
-  image.Bits()->Unlock();
-  return c;
-}
-int Luma(const Rgb& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
-
 class TitleRender : public ProjectFixture {
  protected:
   // Picture 10 of a program stream in the format asked for.
-  std::unique_ptr<CDibImage> Picture(uint32_t format) {
-    if (m_source == nullptr) m_source = OpenSourceDoc(Fixture("ps2_vob_mp2.vob"), kPrg2);
-    if (m_source == nullptr) return nullptr;
-    CStreamFile* file = m_source->GetStreamFile();
+  std::unique_ptr<CDibImage> Picture(const std::string& path, uint32_t format) {
+    CStreamSourceDoc*& source = m_sources[path];
+    if (source == nullptr) source = OpenSourceDoc(path, kPrg2);
+    if (source == nullptr) return nullptr;
+    CStreamFile* file = source->GetStreamFile();
     std::unique_ptr<CDibImage> decoded(CreateDisplayImage(file->GetPictureFormat()));
     if (decoded == nullptr || file->GetPicture(10, decoded.get()) != 1) return nullptr;
     if (decoded->Header()->biBitCount == 24 && format == kImage24) return decoded;
@@ -82,37 +61,37 @@ class TitleRender : public ProjectFixture {
     if (!out->CreateFromHeader(header) || !out->SetBits(bits.data())) return nullptr;
     return out;
   }
-  CStreamSourceDoc* m_source = nullptr;
+  std::map<std::string, CStreamSourceDoc*> m_sources;
 };
+
+// A black 24-bit picture.
+std::unique_ptr<CDibImage> Black(int width, int height) {
+  std::unique_ptr<CDibImage> image(CreateDrawDibImage(width, height, kImage24));
+  if (image == nullptr || !image->AllocateBits()) return nullptr;
+  std::memset(image->Bits()->Lock(), 0, image->Header()->biSizeImage);
+  image->Bits()->Unlock();
+  return image;
+}
 
 // "HELLO" in white, centred on its baseline at the design size.
 std::unique_ptr<CTitleEffect> Hello(int x, int y, int width, int height) {
-  auto title = std::make_unique<CTitleEffect>();
-  title->m_lineCount = 1;
-  title->m_text[0] = "HELLO";
-  title->m_colour[0] = RGB(255, 255, 255);
-  title->m_position[0] = {x, y};
-  title->m_font[0].lfHeight = -40;
-  title->m_font[0].lfWeight = 700;
-  std::strcpy(title->m_font[0].lfFaceName, "Arial");
-  title->m_alignment = TA_BASELINE | TA_CENTER;
-  title->m_scaled = 1;
-  title->m_designWidth = (uint32_t)width;
-  title->m_designHeight = (uint32_t)height;
-  title->m_edited = 1;
-  return title;
+  return WhiteTitle("HELLO", POINT{x, y}, width, height, -40, FW_BOLD);
 }
 
+// On every display format, and on a picture 350 wide whose rows are padded.
 TEST_F(TitleRender, TextInItsBoxOnly) {
   ASSERT_TRUE(Start());
   struct Case {
     const char* name;
+    std::string path;
     uint32_t format;
   };
-  for (const Case& c :
-       {Case{"24-bit", kImage24}, Case{"16-bit", kImage16}, Case{"8-bit palette", kImage8}}) {
+  const std::string marks = MarksFixture("ps2_marks.mpg");
+  const std::string odd = Fixture("kavlo/ps2_350x250_options_mp2.vob");
+  for (const Case& c : {Case{"24-bit", marks, kImage24}, Case{"16-bit", marks, kImage16},
+                        Case{"8-bit palette", marks, kImage8}, Case{"350 wide", odd, kImage24}}) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<CDibImage> picture = Picture(c.format);
+    std::unique_ptr<CDibImage> picture = Picture(c.path, c.format);
     ASSERT_NE(picture, nullptr);
     const int w = picture->Header()->biWidth, h = std::abs(picture->Header()->biHeight);
     auto title = Hello(w / 2, h / 2, w, h);
@@ -131,18 +110,24 @@ TEST_F(TitleRender, TextInItsBoxOnly) {
     screen.SelectObject(old);
     const RECT box{w / 2 - extent.cx / 2 - 1, h / 2 - tm.tmAscent - 1, w / 2 + extent.cx / 2 + 1,
                    h / 2 + tm.tmDescent + 1};
-    long changed = 0, inside = 0, bright = 0;
+    // Inside the text's bounding box (its ink) the picture changes much.
+    const RECT ink = ChangedBox(*picture, out);
+    long changed = 0, inside = 0, bright = 0, area = 0, lumaDelta = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const Rgb a = PixelAt(*picture, x, y), b = PixelAt(out, x, y);
         const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+        if (x >= ink.left && x < ink.right && y >= ink.top && y < ink.bottom) {
+          ++area;
+          lumaDelta += std::abs(Luma(a) - Luma(b));
+        }
+        if (a == b) continue;
         ++changed;
         if (in) ++inside;
         if (Luma(b) > 200) ++bright;
       }
     EXPECT_EQ(inside, changed) << "pixels changed outside the text's box";
-    EXPECT_GT(changed, (box.right - box.left) * (box.bottom - box.top) / 10);
+    EXPECT_GT(lumaDelta, 40 * area) << "mean change of luma inside the box";
     EXPECT_GT(bright * 10, changed * 8) << "the text is white";
   }
 }
@@ -151,7 +136,7 @@ TEST_F(TitleRender, TextInItsBoxOnly) {
 // is as wide as the design's at half the font size.
 TEST_F(TitleRender, ScaledFromTheDesignSize) {
   ASSERT_TRUE(Start());
-  std::unique_ptr<CDibImage> picture = Picture(kImage24);
+  std::unique_ptr<CDibImage> picture = Picture(MarksFixture("ps2_marks.mpg"), kImage24);
   ASSERT_NE(picture, nullptr);
   const int w = picture->Header()->biWidth, h = std::abs(picture->Header()->biHeight);
   auto design = Hello(w / 2, h / 2, w, h);
@@ -165,6 +150,34 @@ TEST_F(TitleRender, ScaledFromTheDesignSize) {
   EXPECT_EQ(0, std::memcmp(a.Bits()->Lock(), b.Bits()->Lock(), size));
   a.Bits()->Unlock();
   b.Bits()->Unlock();
+}
+
+// A title made at (20, 40) of a 704x576 picture: on 352x288 its baseline
+// centre is at (10, 20) and its letters half as high; at the design size the
+// font is the stored one.
+TEST(TitleGeometry, PositionsAndFontsFollowThePictureSize) {
+  AfxInitToolkit();
+  auto title = WhiteTitle("A", POINT{20, 40}, 704, 576, -32);
+  auto small = Black(352, 288), design = Black(704, 576);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(design, nullptr);
+  CDibImage onSmall, onDesign, unscaled;
+  ASSERT_EQ(title->Render(small.get(), &onSmall, 1), 1);
+  ASSERT_EQ(title->Render(design.get(), &onDesign, 1), 1);
+  const RECT a = ChangedBox(*small, onSmall), b = ChangedBox(*design, onDesign);
+  ASSERT_LT(a.left, a.right);
+  EXPECT_NEAR((a.left + a.right) / 2.0, 10, 1.0);
+  EXPECT_NEAR(a.bottom, 20, 1);
+  EXPECT_NEAR((b.left + b.right) / 2.0, 20, 1.0);
+  EXPECT_NEAR(b.bottom, 40, 1);
+  EXPECT_NEAR(2 * (a.bottom - a.top), b.bottom - b.top, 2);
+  EXPECT_NEAR(2 * (a.right - a.left), b.right - b.left, 3);
+  title->m_scaled = 0;
+  ASSERT_EQ(title->Render(design.get(), &unscaled, 1), 1);
+  const uint32_t size = onDesign.Header()->biSizeImage;
+  EXPECT_EQ(0, std::memcmp(onDesign.Bits()->Lock(), unscaled.Bits()->Lock(), size));
+  onDesign.Bits()->Unlock();
+  unscaled.Bits()->Unlock();
 }
 
 }  // namespace
