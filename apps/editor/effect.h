@@ -11,6 +11,7 @@
 
 class CDibImage;
 class CTitleDlg;
+struct TitleCanvas;
 
 // The effect ids (string-table ids whose texts are the effects' names);
 // only the titling effect has an implementation.
@@ -77,6 +78,9 @@ constexpr int kEffectNameMax = 80;
 class CTitleEffect : public CEffect {
  public:
   CTitleEffect();
+  ~CTitleEffect() override;
+  CTitleEffect(const CTitleEffect&) = delete;
+  CTitleEffect& operator=(const CTitleEffect&) = delete;
 
   int Edit(CDibImage* picture, uint32_t unused, uint32_t parameter) override;
   // The dialog's lines after OK, converted from the preview to pixels of a
@@ -101,6 +105,11 @@ class CTitleEffect : public CEffect {
   uint32_t m_designWidth = 0;
   uint32_t m_designHeight = 0;
   uint32_t m_edited = 0;
+
+ private:
+  // The drawing resources of the last picture format rendered, kept for the
+  // next picture of that format (not for palette pictures).
+  TitleCanvas* m_canvas = nullptr;
 };
 
 // A new effect of the id, or nullptr for every id without an implementation.

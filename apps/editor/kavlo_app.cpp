@@ -95,6 +95,19 @@ CBitmap* CKavloApp::SharedBitmap(UINT id) {
   return nullptr;
 }
 
+bool CKavloApp::StretchSharedBitmap(CDC* dc, UINT id, const RECT& rect) {
+  CBitmap* bitmap = SharedBitmap(id);
+  BITMAP size{};
+  if (bitmap == nullptr || !bitmap->GetBitmap(&size)) return false;
+  CDC memory;
+  memory.CreateCompatibleDC(dc);
+  CBitmap* old = memory.SelectObject(bitmap);
+  dc->StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &memory, 0, 0,
+                 size.bmWidth, size.bmHeight, SRCCOPY);
+  memory.SelectObject(old);
+  return true;
+}
+
 CMultiDocTemplate* CKavloApp::SourceTemplate(BYTE kind) const {
   for (size_t i = 0; i < std::size(kEditorKinds); ++i)
     if (kEditorKinds[i].kind == kind) return m_sourceTemplates[i];

@@ -54,6 +54,8 @@ class CKavloApp : public CWinApp {
   const std::array<CMultiDocTemplate*, 7>& SourceTemplates() const { return m_sourceTemplates; }
   // The shared bitmaps 165, 170, 171 and 265 (nullptr for other ids).
   CBitmap* SharedBitmap(UINT id);
+  // Stretches shared bitmap id over rect of dc; false without it.
+  bool StretchSharedBitmap(CDC* dc, UINT id, const RECT& rect);
 
   // Commands.
   void OnAppAbout();

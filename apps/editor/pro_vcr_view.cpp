@@ -387,19 +387,8 @@ void CProVcrView::DrawPicture(CDC* dc, int part, const RECT* update) {
   if (m_viewState.IsSet(kViewRedrawBackground)) {
     static const UINT kBitmaps[] = {IDB_PICTURE_FRAME, IDB_NOTHING_TO_SHOW, IDB_NO_PICTURE,
                                     IDB_BEFORE_FIRST};
-    CKavloApp* app = KavloApp();
-    CBitmap* placeholder = app != nullptr ? app->SharedBitmap(kBitmaps[GetPlaceholder()]) : nullptr;
-    CBitmap* frame = app != nullptr ? app->SharedBitmap(IDB_PICTURE_FRAME) : nullptr;
-    BITMAP size{};
-    if (placeholder != nullptr && frame != nullptr && frame->GetBitmap(&size)) {
-      CDC memory;
-      memory.CreateCompatibleDC(dc);
-      CBitmap* old = memory.SelectObject(placeholder);
-      dc->StretchBlt(m_frameRect.left, m_frameRect.top, m_frameRect.right - m_frameRect.left,
-                     m_frameRect.bottom - m_frameRect.top, &memory, 0, 0, size.bmWidth,
-                     size.bmHeight, SRCCOPY);
-      memory.SelectObject(old);
-    }
+    if (CKavloApp* app = KavloApp())
+      app->StretchSharedBitmap(dc, kBitmaps[GetPlaceholder()], m_frameRect);
     ValidateRect(&m_frameRect);
     m_viewState.Clear(kViewRedrawBackground);
   }
@@ -423,17 +412,6 @@ void CProVcrView::OnDraw(CDC* dc) {
     SetPlaceholder(kPlaceholderPicture);
     m_viewState.Set(kViewRedrawBackground);
   }
-  CKavloApp* app = KavloApp();
-  CBitmap* frame = app != nullptr ? app->SharedBitmap(IDB_PICTURE_FRAME) : nullptr;
-  BITMAP size{};
-  if (frame != nullptr && frame->GetBitmap(&size)) {
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    CBitmap* old = memory.SelectObject(frame);
-    dc->StretchBlt(m_frameRect.left, m_frameRect.top, m_frameRect.right - m_frameRect.left,
-                   m_frameRect.bottom - m_frameRect.top, &memory, 0, 0, size.bmWidth, size.bmHeight,
-                   SRCCOPY);
-    memory.SelectObject(old);
-  }
+  if (CKavloApp* app = KavloApp()) app->StretchSharedBitmap(dc, IDB_PICTURE_FRAME, m_frameRect);
   ShowProperties(dc);
 }

@@ -199,19 +199,8 @@ void CTitleDlg::OnPaint() {
   RECT clip;
   m_dc->GetClipBox(&clip);
   m_dc->PatBlt(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, BLACKNESS);
-  CKavloApp* app = KavloApp();
-  CBitmap* frame = app != nullptr ? app->SharedBitmap(IDB_PICTURE_FRAME) : nullptr;
-  BITMAP size{};
-  if (frame != nullptr && frame->GetBitmap(&size)) {
-    CDC memory;
-    memory.CreateCompatibleDC(m_dc);
-    CBitmap* old = memory.SelectObject(frame);
-    m_dc->StretchBlt(m_previewFrame.left, m_previewFrame.top,
-                     m_previewFrame.right - m_previewFrame.left,
-                     m_previewFrame.bottom - m_previewFrame.top, &memory, 0, 0, size.bmWidth,
-                     size.bmHeight, SRCCOPY);
-    memory.SelectObject(old);
-  }
+  if (CKavloApp* app = KavloApp())
+    app->StretchSharedBitmap(m_dc, IDB_PICTURE_FRAME, m_previewFrame);
   m_picture->DrawStretched(m_dc, m_pictureRect, 0);
   m_totalCharacters = 0;
   char line[1024];

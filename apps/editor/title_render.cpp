@@ -11,6 +11,37 @@
 #include "platform/framework/dc.h"
 #include "platform/framework/dib_section.h"
 
+// A display context, a DIB section of one format and a memory context to
+// draw into it.
+struct TitleCanvas {
+  std::vector<BYTE> info;  // the section's header with room for 256 colours
+  CDC screen, memory;
+  HBITMAP section = 0;
+
+  ~TitleCanvas() {
+    if (section != 0) DeleteObject(section);
+    memory.DeleteDC();
+    screen.DeleteDC();
+  }
+  BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(info.data()); }
+  bool Fits(const BITMAPINFOHEADER* h) const {
+    const auto* mine = reinterpret_cast<const BITMAPINFOHEADER*>(info.data());
+    return section != 0 && mine->biWidth == h->biWidth && mine->biHeight == h->biHeight &&
+           mine->biBitCount == h->biBitCount && mine->biCompression == h->biCompression;
+  }
+  // Made for the target's header and colours; false when a resource cannot be made.
+  bool Make(const CDibImage& target) {
+    const BITMAPINFOHEADER* h = target.Header();
+    const uint32_t colours = h->biBitCount <= 8 ? 1u << h->biBitCount : 0;
+    info.assign(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    std::memcpy(info.data(), h, sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
+    if (!screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return false;
+    void* bits = nullptr;
+    section = CreateDIBSection(screen.GetSafeHdc(), Info(), DIB_RGB_COLORS, &bits, 0, 0);
+    return section != 0 && memory.CreateCompatibleDC(&screen);
+  }
+};
+
 namespace {
 
 // The three conversion steps from one image into another.
@@ -44,6 +75,8 @@ std::vector<BYTE> LogicalPaletteOf(const CDibImage& image) {
 
 }  // namespace
 
+CTitleEffect::~CTitleEffect() { delete m_canvas; }
+
 int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
   if (source == nullptr || destination == nullptr || source->Header() == nullptr) return 0;
   const bool paletted = source->State().IsSet(kImagePaletteImage);
@@ -59,34 +92,33 @@ int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
     if (wide == nullptr || !ConvertInto(destination, wide.get())) return 0;
     target = wide.get();
   }
-  const BITMAPINFOHEADER* th = target->Header();
-  const uint32_t colours = th->biBitCount <= 8 ? 1u << th->biBitCount : 0;
-  std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-  std::memcpy(info.data(), th, sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
-  auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+  // Palette pictures get a canvas of their own colours each time.
+  std::unique_ptr<TitleCanvas> own;
+  TitleCanvas* canvas = m_canvas;
+  if (paletted || canvas == nullptr || !canvas->Fits(target->Header())) {
+    own = std::make_unique<TitleCanvas>();
+    if (!own->Make(*target)) return 0;
+    canvas = own.get();
+    if (!paletted) {
+      delete m_canvas;
+      m_canvas = canvas = own.release();
+    }
+  }
+  BITMAPINFO* bmi = canvas->Info();
+  CDC& memory = canvas->memory;
 
   CPalette palette;
+  CPalette* oldPalette = nullptr;
   if (paletted) {
     std::vector<BYTE> logical = LogicalPaletteOf(*target);
     if (!palette.CreatePalette(reinterpret_cast<LOGPALETTE*>(logical.data()))) return 0;
-  }
-  CDC screen, memory;
-  if (!screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return 0;
-  void* sectionBits = nullptr;
-  HBITMAP section = CreateDIBSection(screen.GetSafeHdc(), bmi, DIB_RGB_COLORS, &sectionBits, 0, 0);
-  if (section == 0 || !memory.CreateCompatibleDC(&screen)) {
-    if (section != 0) DeleteObject(section);
-    return 0;
-  }
-  CPalette* oldPalette = nullptr;
-  if (paletted) {
     oldPalette = memory.SelectPalette(&palette, FALSE);
     memory.RealizePalette();
   }
   void* bits = target->Bits()->Lock();
-  bool ok = bits != nullptr &&
-            SetDIBits(memory.GetSafeHdc(), section, 0, (UINT)h, bits, bmi, DIB_RGB_COLORS) == h;
-  HGDIOBJ oldBitmap = memory.SelectObject((HGDIOBJ)section);
+  bool ok = bits != nullptr && SetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, bits,
+                                         bmi, DIB_RGB_COLORS) == h;
+  HGDIOBJ oldBitmap = memory.SelectObject((HGDIOBJ)canvas->section);
   memory.SetBkMode(TRANSPARENT);
   memory.SetTextAlign(m_alignment);
   const RECT clip{0, 0, w, h};
@@ -112,15 +144,14 @@ int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
     memory.SelectObject(oldFont);
   }
   memory.SelectObject(oldBitmap);
-  if (ok) ok = GetDIBits(memory.GetSafeHdc(), section, 0, (UINT)h, bits, bmi, DIB_RGB_COLORS) == h;
+  if (ok)
+    ok =
+        GetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, bits, bmi, DIB_RGB_COLORS) == h;
   target->Bits()->Unlock();
   if (paletted) {
     if (ok) target->SetColourTable(bmi->bmiColors);
     memory.SelectPalette(oldPalette, FALSE);
   }
-  DeleteObject(section);
-  memory.DeleteDC();
-  screen.DeleteDC();
   if (wide != nullptr) return ConvertInto(wide.get(), destination) && ok ? 1 : 0;
   return ok ? 1 : 0;
 }

@@ -10,6 +10,10 @@
 #   720x576: step forward median <= 3 x ffmpeg's time per picture decoded,
 #            step back median <= 1.5 x ffmpeg's seek
 #   RSS after opening the two-hour file <= the ten-minute file's + 16 MB
+# Then kavlo_bench edit (no peer edits projects): a project of 250 and of
+# 1000 pieces of the ten-minute file (paste and undo medians <= 20 ms, save
+# and reload <= 200 ms), and 400 pieces of the 720x576 file with a title over
+# frames 601-1100 (titled_step_ms <= step_ms + 10, rss_grow_kb <= 8192).
 #   720x576: step forward p95 <= 6 x ffmpeg's time per picture; play_fps >=
 #            0.4 x ffmpeg's pictures per second decoding to bgr24
 #   ten minutes: RSS after --play 10000 within 8 MB of that after --play 1000
@@ -102,3 +106,14 @@ echo "play_fps 720x576: ${W[fps]}, ffmpeg ${ff_fps} (ratio $(ratio "${W[fps]}" "
 echo "back_ms 720x576: ${W[back]}, ffmpeg seek ${ff_wide_seek} (ratio $(ratio "${W[back]}" "$ff_wide_seek"), goal <= 1.5)"
 echo "rss_kb after opening: 10 min ${S[rss]}, 2 h ${L[rss]} (difference $(python3 -c "print(int(${L[rss]} - ${S[rss]}))") KB, goal <= 16384)"
 echo "rss_kb 10 min after playing: 1000 pictures ${play1000_rss}, 10000 pictures ${play10000_rss} (difference $(python3 -c "print(int(${play10000_rss} - ${play1000_rss}))") KB, goal <= 8192)"
+
+echo
+echo "kavlo_bench edit, ten minutes at 352x288 (goals: paste_ms and undo_ms <= 20, save_ms and load_ms <= 200):"
+for pieces in 250 1000; do
+  "$bench" edit "$short" --kind prg2 --pieces "$pieces" | tail -1
+done
+echo "kavlo_bench edit --title 601-1100, 720x576:"
+line=$("$bench" edit "$wide" --kind prg2 --pieces 400 --title 601-1100 | tail -1)
+echo "  $line"
+echo "titled_step_ms $(field titled_step_ms "$line") against step_ms $(field step_ms "$line") + 10;" \
+  "rss_grow_kb $(field rss_grow_kb "$line") (goal <= 8192)"

@@ -91,7 +91,17 @@ struct DibSectionObject : BitmapObject {
       }
     }
     std::memcpy(bitsAtSync.get(), bits.get(), Size());
-    imageAtSync = image.copy();
+    KeepImageAtSync();
+  }
+
+  // The picture as it is now, copied into the kept one's storage when it fits.
+  void KeepImageAtSync() {
+    if (imageAtSync.size() != image.size() || imageAtSync.format() != image.format() ||
+        imageAtSync.bytesPerLine() != image.bytesPerLine()) {
+      imageAtSync = image.copy();
+      return;
+    }
+    std::memcpy(imageAtSync.bits(), image.constBits(), (size_t)image.sizeInBytes());
   }
 };
 

@@ -117,4 +117,42 @@ TEST_F(ProjectMarks, VideoCdSnapsInEveryMode) {
   }
 }
 
+// An MPEG-1 system source's in marks go back to an I picture in frame mode
+// too, but only while a Video CD project is visible.
+TEST_F(ProjectMarks, SystemSourceSnapsUnderAVisibleVideoCdProject) {
+  if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe not installed";
+  const std::string path = Fixture("mpeg1_system.mpg");
+  const std::string types = PictureTypes(path);
+  ASSERT_FALSE(types.empty());
+  ASSERT_TRUE(Start());
+  app->SetEditModeBits(0);
+  CStreamSourceDoc* source = OpenSourceDoc(path, kSys1);
+  ASSERT_NE(source, nullptr);
+  const uint32_t last = source->m_lastFrame;
+  ASSERT_EQ(last, types.size());
+  auto marksIn = [&] {
+    std::vector<uint32_t> in;
+    for (uint32_t p = 1; p <= last; ++p) {
+      source->m_markOut = last;
+      source->OnUpdateIn(p);
+      in.push_back(source->m_markIn);
+    }
+    return in;
+  };
+  std::vector<uint32_t> exact, snapped;
+  for (uint32_t p = 1; p <= last; ++p) {
+    exact.push_back(p);
+    snapped.push_back(Nearest(types, p, 1, last, "I", false));
+  }
+  ASSERT_NE(exact, snapped);
+  EXPECT_EQ(marksIn(), exact) << "no project";
+  CStreamProjectDoc* vcd = NewProject(kKindVcd1);
+  ASSERT_NE(vcd, nullptr);
+  EXPECT_EQ(marksIn(), snapped) << "a Video CD project visible";
+  POSITION at = vcd->GetFirstViewPosition();
+  CFrameWnd* frame = vcd->GetNextView(at)->GetParentFrame();
+  UiDriver::Minimize(frame, true);
+  EXPECT_EQ(marksIn(), exact) << "the Video CD project minimised";
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include "apps/common/vcr/position_slider.h"
+#include "apps/common/vcr/vcr_messages.h"
 #include "apps/editor/clipboard.h"
 #include "apps/editor/tests/kavlo_project_support.h"
 #include "apps/editor/vcr_views.h"
@@ -45,6 +47,18 @@ class ProjectViews : public ProjectFixture {
   void Copy(CStreamSourceDoc* source, uint32_t in, uint32_t out) {
     CopyFromSource(source, in, out);
     NotifyClipboard();
+  }
+  // The program started, a Vid2 project with pictures 1-12 of a source
+  // pasted through its view; its view.
+  CKindVcrView* PastedProject(CStreamProjectDoc** project) {
+    CStreamSourceDoc* source =
+        Start() ? OpenSourceDoc(Fixture("kavlo/m2v_25.m2v"), kVid2) : nullptr;
+    *project = source != nullptr ? NewProject(kKindVid2) : nullptr;
+    CKindVcrView* view = *project != nullptr ? ViewOf(*project) : nullptr;
+    if (view == nullptr) return nullptr;
+    Copy(source, 1, 12);
+    UiDriver::Click(view, IDC_PASTE);
+    return view;
   }
   // The project buttons enabled, in the order of the table below.
   static std::string Buttons(CKindVcrView* view) {
@@ -198,14 +212,9 @@ TEST_F(ProjectViews, PanelRecords) {
 
 // Paste, cut, delete and undo pressed in the view and chosen in the menu.
 TEST_F(ProjectViews, EditingThroughTheView) {
-  ASSERT_TRUE(Start());
-  CStreamSourceDoc* source = OpenSourceDoc(Fixture("kavlo/m2v_25.m2v"), kVid2);
-  ASSERT_NE(source, nullptr);
-  CStreamProjectDoc* project = NewProject(kKindVid2);
-  CKindVcrView* view = ViewOf(project);
+  CStreamProjectDoc* project = nullptr;
+  CKindVcrView* view = PastedProject(&project);
   ASSERT_NE(view, nullptr);
-  Copy(source, 1, 12);
-  UiDriver::Click(view, IDC_PASTE);
   ASSERT_EQ(project->m_editList->GetLength(), 12u);
   UiDriver::MenuCommand(Frame(), ID_EDIT_PASTE);
   ASSERT_EQ(project->m_editList->GetLength(), 24u);
@@ -256,6 +265,28 @@ TEST_F(ProjectViews, Pictures) {
     }
     Stop();
   }
+}
+
+// A project with pieces at position 0 shows the "before the first frame"
+// picture (265) stretched over its picture area; at frame 1 the picture.
+TEST_F(ProjectViews, BeforeTheFirstFramePlaceholder) {
+  CStreamProjectDoc* project = nullptr;
+  CKindVcrView* view = PastedProject(&project);
+  ASSERT_NE(view, nullptr);
+  view->GetSlider()->SendMessage(WM_VCR_POSITION, 0, 0);
+  UiDriver::PumpUntilIdle();
+  ASSERT_EQ(project->m_currentFrame, 0u);
+  EXPECT_EQ(view->GetPlaceholder(), kPlaceholderBeforeFirst);
+  // The placeholder's bright start bar, columns 10-13 of its 80.
+  const RECT& r = view->FrameRect();
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  CDC* dc = view->GetDC();
+  EXPECT_EQ(dc->GetPixel(r.left + w * 12 / 80, r.top + h / 2), RGB(0xD0, 0xD0, 0xD8));
+  EXPECT_EQ(dc->GetPixel(r.left + w * 30 / 80, r.top + h / 4), RGB(0x20, 0x20, 0x28));
+  view->ReleaseDC(dc);
+  view->GetSlider()->SendMessage(WM_VCR_POSITION, 0, 1);
+  UiDriver::PumpUntilIdle();
+  EXPECT_EQ(view->GetPlaceholder(), kPlaceholderPicture);
 }
 
 }  // namespace
