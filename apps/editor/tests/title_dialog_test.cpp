@@ -110,7 +110,10 @@ TEST(TitleRecord, TheOneLineExample) {
   EXPECT_EQ(copy->m_edited, 1u);
   CMemFile again(1024);
   WriteEffectToFile(copy, again);
-  EXPECT_EQ(again.GetLength(), length);
+  std::vector<uint8_t> copied((size_t)again.GetLength());
+  again.SeekToBegin();
+  again.Read(copied.data(), (UINT)copied.size());
+  EXPECT_EQ(copied, want);
 }
 
 class TitleDialog : public ProjectFixture {
