@@ -203,16 +203,18 @@ TEST_F(ProjectViews, PanelRecords) {
       }
       EXPECT_EQ((int32_t)r.audioInfo.Count(), want);
     }
-    // The view draws those records: a title for the panel and one per record.
+    // The view draws those records, each under a title of its own.
     CKindVcrView* view = ViewOf(project);
     ASSERT_NE(view, nullptr);
+    project->UpdateAllViews(nullptr, kHintEditList);
+    UiDriver::PumpUntilIdle();
     UiDriver::Click(view, IDC_PROPERTIES);
     ASSERT_TRUE(view->IsPropertiesShown());
     CClientDC dc(view);
     view->OnDraw(&dc);
     int titles = 0;
     for (const PanelText& t : view->PanelTexts()) titles += t.title ? 1 : 0;
-    EXPECT_EQ(titles, 1 + (c.video ? 1 : 0) + (c.audio ? 1 : 0));
+    EXPECT_EQ(titles, (c.video ? 1 : 0) + (c.audio ? 1 : 0));
     if (c.kind == kKindPrg2)
       EXPECT_TRUE(
           UiDriver::SavePng(view->GetParentFrame(), BinFile("kavlo_project_panel_prg2.png")));
