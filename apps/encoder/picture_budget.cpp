@@ -54,15 +54,34 @@ void PictureBudget::Coded(PictureType type, int64_t bytes, int q) {
   m_remaining -= bytes;
   m_left[t] = std::max(m_left[t] - 1, 0);
   m_complexity[t] = static_cast<double>(bytes) * q;
+  m_lastQ[t] = q;
   double& p = m_complexity[Index(PictureType::kP)];
   double& b = m_complexity[Index(PictureType::kB)];
   if (0.4 * p > b) b = 0.5 * p;
 }
 
+int64_t PictureBudget::Stuffing() {
+  for (int k = 0; k < 3; ++k)
+    if (m_perGop[k] > 0 && m_lastQ[k] != 1) return 0;
+  const int left = m_left[0] + m_left[1] + m_left[2];
+  int64_t stuffing = m_remaining;
+  if (left > 0 && m_remaining > 100) {
+    double g = 0;
+    for (int k = 0; k < 3; ++k) g += m_left[k] * m_complexity[k];
+    const int64_t expected = static_cast<int64_t>(g);
+    if (9 * expected >= 8 * m_remaining) return 0;
+    stuffing = (m_remaining - expected) / left;
+  }
+  if (stuffing < 1) return 0;
+  m_remaining -= stuffing;
+  return stuffing;
+}
+
 bool PictureBudget::Requantise(int64_t bytes, int32_t target, int* q) {
+  target = std::max<int32_t>(target, 1);
   const bool tooLarge = 2 * bytes > 3 * static_cast<int64_t>(target) && *q <= 24;
   const bool tooSmall = 3 * bytes < 2 * static_cast<int64_t>(target) && *q > 3;
-  if ((!tooLarge && !tooSmall) || target <= 0) return false;
+  if (!tooLarge && !tooSmall) return false;
   const double ratio = static_cast<double>(bytes) * *q / target;
   if (tooLarge) {
     *q = std::min(static_cast<int>(std::lround(ratio * 5.0 / 6.0)), 24);

@@ -30,6 +30,12 @@ class PictureBudget {
   static bool Requantise(int64_t bytes, int32_t target, int* q);
   // After each picture: the bytes it took and the quantiser it was given.
   void Coded(PictureType type, int64_t bytes, int q);
+  // Then, for a stream that fills its rate: the zero bytes to add after the
+  // picture (0 for none), taken from the budget. Once every picture type of
+  // the GOP is coded at q 1, pictures still below the budget are filled up.
+  int64_t Stuffing();
+  // Bytes x quantiser of the last picture of a type.
+  double Complexity(PictureType type) const { return m_complexity[static_cast<int>(type)]; }
 
  private:
   void AddGop();
@@ -41,4 +47,5 @@ class PictureBudget {
   int m_left[3];    // pictures of each type left in the budget
   double m_complexity[3];
   int64_t m_remaining;  // bytes left in the budget
+  int m_lastQ[3] = {0, 0, 0};
 };

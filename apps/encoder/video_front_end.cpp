@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cmath>
+
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/access/video_syntax.h"
@@ -242,6 +244,10 @@ void CVideoEncoder::StartRateControl() {
   // All-intra GOPs are budgeted picture by picture.
   m_budget = m_m == -1 ? std::make_unique<PictureBudget>(mean, 1, 0, macroblocks, m_rate)
                        : std::make_unique<PictureBudget>(mean, m_n, m_m, macroblocks, m_rate);
+  m_model.reset();
+  if (CBufferModel::Applies(m_format.vbvBufferSizeValue, m_format.bitRateValue, m_rate, m_m))
+    m_model =
+        std::make_unique<CBufferModel>(m_format.vbvBufferSizeValue, m_format.bitRateValue, m_rate);
 }
 
 void CVideoEncoder::SetSearchRange(int forwardH, int forwardV, int backwardH, int backwardV) {
@@ -346,32 +352,61 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
     }
     WriteGopHeader(&m_format, m_gopStart, (float)m_rate);
   }
+  FlushBits();
+  const int32_t headerBytes = GetBitstreamBytes();
+  if (m_model)
+    m_record.vbvDelay =
+        m_coded == 0 ? m_model->Start(headerBytes) : m_model->NextDelay(headerBytes);
   if (m_m != -1 && kind != kBidirectional && SceneChange(*m_current)) kind = kIntra;
   PrefilterPicture(*m_current);
   m_record.temporalReference = (uint32_t)(display - m_gopStart) & 0x3FF;
 
+  const PictureType type = BudgetType(kind);
   int q = m_fixedQ[kind - 1];
   int32_t target = 0;
   if (m_budget) {
-    const PictureTarget t = m_budget->Next(BudgetType(kind));
+    const PictureTarget t = m_budget->Next(type);
     q = t.q, target = std::max<int32_t>(t.bytes, 1);
+    if (m_model && m_model->CheckTarget(headerBytes, &target) != CBufferModel::kFits)
+      q = std::clamp((int)std::lround(m_budget->Complexity(type) / target), 1, 24);
     m_backup->CopyFrom(*m_current);
   }
-  FlushBits();
-  const int32_t start = GetBitstreamBytes();
   int bytes = CodeOnce(*m_current, kind, q, target);
-  if (m_budget && bytes > 0 && PictureBudget::Requantise(bytes, target, &q)) {
+  auto recode = [&] {
     FlushBits();
-    TruncateBitstream((uint32_t)(GetBitstreamBytes() - start));
+    TruncateBitstream((uint32_t)(GetBitstreamBytes() - headerBytes));
     m_current->CopyFrom(*m_backup);
     bytes = CodeOnce(*m_current, kind, q, target);
+  };
+  if (m_budget && bytes > 0 && PictureBudget::Requantise(bytes, target, &q)) recode();
+  int64_t stuffing = 0;
+  // The buffer's judgement, with a bound on re-codings for pictures that no
+  // quantiser fits.
+  for (int round = 0; m_model && bytes > 0; ++round) {
+    const int before = q;
+    const int verdict = m_model->Judge(headerBytes, bytes, &q, &target, type);
+    if (verdict == CBufferModel::kFits) break;
+    if (q != before && round < kMostRecodings) recode();
+    if (bytes <= 0) break;
+    const bool last = q == before || round + 1 >= kMostRecodings;
+    if (verdict == CBufferModel::kTooSmall && (q == 1 || last)) {
+      stuffing = std::max<int64_t>(0, target - bytes);
+      break;
+    }
+    if ((verdict == CBufferModel::kTooLarge && q == 24) || last) break;
   }
   if (bytes <= 0) return FALSE;
   FlushBits();
   if (ProcessBitWriter().Overflowed()) return FALSE;
   const int32_t written = GetBitstreamBytes();
-  if (m_budget) m_budget->Coded(BudgetType(kind), written, q);
-  if (!Append(path)) return FALSE;
+  if (m_budget) {
+    m_budget->Coded(type, written + stuffing, q);
+    if (m_model)
+      m_model->Update((int32_t)(bytes + stuffing), headerBytes);
+    else
+      stuffing += m_budget->Stuffing();
+  }
+  if (!Append(path, stuffing)) return FALSE;
   if (kind != kBidirectional && m_m != -1) {
     std::unique_ptr<CPictureBuffer> spare = std::move(m_past);
     m_past = std::move(m_future);
@@ -383,11 +418,16 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   return TRUE;
 }
 
-BOOL CVideoEncoder::Append(const char* path) {
+BOOL CVideoEncoder::Append(const char* path, int64_t zeroBytes) {
   FILE* file = fopen(path, m_coded == 0 ? "wb" : "ab");
   if (file == nullptr) return FALSE;
   const size_t n = (size_t)GetBitstreamBytes();
   bool ok = fwrite(m_area.data(), 1, n, file) == n;
+  static const uint8_t kZeros[4096] = {};
+  for (int64_t left = zeroBytes; ok && left > 0; left -= (int64_t)sizeof kZeros) {
+    const size_t part = (size_t)std::min<int64_t>(left, (int64_t)sizeof kZeros);
+    ok = fwrite(kZeros, 1, part, file) == part;
+  }
   ok = fclose(file) == 0 && ok;
   ResetBitstreamBuffer();
   return ok ? TRUE : FALSE;

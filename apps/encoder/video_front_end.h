@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/encoder/buffer_model.h"
 #include "apps/encoder/picture_budget.h"
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
@@ -62,8 +63,9 @@ class CVideoEncoder {
   void StartRateControl();
   bool SceneChange(const CPictureBuffer& picture);
   int CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t target);
-  // Writes the output area to path (created anew before the first picture).
-  BOOL Append(const char* path);
+  // Writes the output area and zeroBytes zero bytes to path (created anew
+  // before the first picture).
+  BOOL Append(const char* path, int64_t zeroBytes = 0);
   std::unique_ptr<CPictureBuffer> NewPicture() const;
 
   VideoFormatRecord m_format{};
@@ -79,6 +81,8 @@ class CVideoEncoder {
   int32_t m_bitRate = 0;  // bit/s; 0 for fixed quantisers
   int m_fixedQ[3] = {6, 6, 6};
   std::unique_ptr<PictureBudget> m_budget;
+  std::unique_ptr<CBufferModel> m_model;  // constant rate with B pictures
+  static constexpr int kMostRecodings = 8;
   int m_means[3] = {-1000, -1000, -1000};
   int m_frameCount = -1, m_coded = 0, m_gopStart = 0;
   bool m_repeatHeaders = true;

@@ -461,27 +461,50 @@ TEST_F(QuillanEncode, LowRateSoundAndRepeatableRuns) {
   EXPECT_TRUE(bytes[0] == bytes[1]);
 }
 
-// A constant rate is met over the whole selection (8 s) within 3 %, at 25
-// and 50 pictures/s, with and without B pictures.
-TEST_F(QuillanEncode, ConstantRateMeetsItsTarget) {
+// A constant rate is met over the selection within 3 %, at 25, 29.97 and 50
+// pictures/s, with and without B pictures, on detailed and on easy pictures
+// (filled with zero bytes); streams with B pictures carry vbv_delay and pass
+// the buffer verifier (no underflow, no overflow, vbv_delay as the picture
+// really waits), the others and fixed quantisers carry 0xFFFF.
+TEST_F(QuillanEncode, ConstantRateMeetsItsTargetAndBuffer) {
+  constexpr int kVerified = 0, kVariable = 2;  // vbv_check.py's exit codes
   const struct {
     const char* source;
+    bool mpeg1;
+    int kbits;  // 0: q 8
     int bCount;
-  } cases[] = {{"avi_marks_352x288.avi", 2},
-               {"avi_marks_352x288.avi", 0},
-               {"avi_marks_50fps.avi", 2},
-               {"avi_marks_50fps.avi", 0}};
+    double seconds;
+    int vbv;
+  } cases[] = {
+      {"avi_marks_352x288.avi", true, 1152, 2, 8, kVerified},
+      {"avi_marks_352x288.avi", true, 1152, 0, 8, kVariable},
+      {"avi_marks_50fps.avi", true, 1152, 2, 8, kVerified},
+      {"avi_marks_50fps.avi", true, 1152, 0, 8, kVariable},
+      {"avi_marks_352x288.avi", false, 600, 2, 8, kVerified},
+      {"avi_marks_352x288.avi", true, 600, 2, 8, kVerified},
+      {"avi_352x240_ntsc.avi", false, 4000, 2, 60 / 29.97, kVerified},
+      {"avi_step_352x288.avi", false, 4000, 2, 1, kVerified},
+      {"avi_step_352x288.avi", false, 4000, 0, 1, kVariable},
+      {"avi_step_352x288.avi", false, 4000, -1, 1, kVariable},
+      {"avi_step_352x288.avi", false, 0, 2, 0, kVariable},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " B " + std::to_string(c.bCount));
-    const std::string out = m_dir + "/rate.m1v";
+    SCOPED_TRACE(std::string(c.source) + (c.mpeg1 ? " mpeg1 " : " mpeg2 ") +
+                 std::to_string(c.kbits) + " kbit/s B " + std::to_string(c.bCount));
+    const std::string out = m_dir + (c.mpeg1 ? "/rate.m1v" : "/rate.m2v");
     CQuillanDoc* doc = Open(Source(c.source));
     ASSERT_NE(doc, nullptr);
-    Params(true, false, true, 1152, 8, c.bCount)(doc);
+    Params(true, false, c.mpeg1, c.kbits, 8, c.bCount)(doc);
     m_host->ExpectOpen({out});
-    m_host->ExpectMessage(IDS_DONE_MPEG1_VIDEO);
+    m_host->ExpectMessage(c.mpeg1 ? IDS_DONE_MPEG1_VIDEO : IDS_DONE_MPEG2_VIDEO);
     UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
-    const double kbits = ReadFile(out).size() * 8.0 / 8.0 / 1000;
-    EXPECT_NEAR(kbits, 1152, 1152 * 0.03);
+    if (c.kbits > 0) {
+      const double kbits = ReadFile(out).size() * 8.0 / c.seconds / 1000;
+      EXPECT_NEAR(kbits, c.kbits, c.kbits * 0.03);
+    }
+    const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
+                                    "/tests/fixtures/vbv_check.py '" + out + "'; echo exit=$?");
+    EXPECT_NE(check.find("exit=" + std::to_string(c.vbv)), std::string::npos) << check;
     unlink(out.c_str());
   }
 }
