@@ -22,7 +22,7 @@ struct FrameSettings {
   int copyright = 0;
   int original = 0;
   int budgetAdjust = 0;     // kbit/s left out of the bit budget
-  bool firstFrame = false;  // no frame packed since the library was loaded
+  bool firstFrame = false;  // no frame packed since the encoding began
 };
 
 struct FrameData {

@@ -47,6 +47,9 @@ void Encoder::Start() {
   bank.Create(channels);
   psycho.Init(ctx.outRate);
   reader.Reset();
+  // Each encoding pads from the same phase.
+  packer = FramePacker();
+  frameCounter = 0;
   started = true;
 }
 

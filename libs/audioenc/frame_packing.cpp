@@ -4,32 +4,20 @@
 #include <cstring>
 
 #include "libs/audioenc/bit_allocation.h"
+#include "mpeglib/access/audio_syntax.h"
 
 namespace selvane {
 namespace {
 
-const int kBitrates[4][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // MPEG-1 Layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // MPEG-1 Layer II
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // low rates Layer I
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // low rates Layer II
-};
-
-int SamplingIndex(int rate) {
-  switch (rate) {
-    case 44:
-    case 22:
-      return 0;
-    case 48:
-    case 24:
-      return 1;
-    case 32:
-    case 16:
-      return 2;
-    default:
-      return -1;
-  }
+// Hz of the library's rate codes (kHz, 44 and 22 for 44.1 and 22.05).
+uint32_t Hertz(int rate) {
+  return rate == 44   ? 44100
+         : rate == 22 ? 22050
+         : rate > 0   ? static_cast<uint32_t>(rate) * 1000
+                      : 0;
 }
+
+uint32_t IdOf(int rate) { return rate < 32 ? audio::kIdLowSamplingRates : audio::kIdMpeg1; }
 
 }  // namespace
 
@@ -59,31 +47,18 @@ uint16_t FrameCrc16(const uint8_t* buf, int from, int bits, uint16_t crc) {
 }
 
 int BitrateIndex(int layer, bool lowRates, int kbps) {
-  const int* row = kBitrates[(lowRates ? 2 : 0) + (layer == 2 ? 1 : 0)];
-  for (int i = 1; i < 15; ++i)
-    if (row[i] == kbps) return i;
-  return 0;
+  if (kbps <= 0) return 0;
+  return static_cast<int>(
+      audio::BitRateIndexOf(lowRates ? audio::kIdLowSamplingRates : audio::kIdMpeg1,
+                            static_cast<uint32_t>(layer), static_cast<uint32_t>(kbps)));
 }
 
 int FrameLength(const FrameSettings& s, int padding) {
-  const int64_t k = static_cast<int16_t>(s.channels * s.bitrate);
-  int64_t len = 0;
-  if (s.layer == 2) {
-    if (s.rate == 44)
-      len = padding + 144000 * k / 44100;
-    else if (s.rate == 22)
-      len = padding + 144000 * k / 22050;
-    else if (s.rate > 0)
-      len = 144 * k / s.rate;
-  } else {
-    if (s.rate == 44)
-      len = 4 * (padding + 12000 * k / 44100);
-    else if (s.rate == 22)
-      len = 4 * (padding + 12000 * k / 22050);
-    else if (s.rate > 0)
-      len = 48 * k / s.rate;
-  }
-  return static_cast<int>(std::clamp<int64_t>(len, -1, 1 << 20));
+  const int k = static_cast<int16_t>(s.channels * s.bitrate);
+  if (s.rate <= 0 || k <= 0) return 0;
+  return static_cast<int>(audio::FrameBytes(IdOf(s.rate), s.layer == 2 ? 2 : 1,
+                                            static_cast<uint64_t>(k) * 1000, Hertz(s.rate),
+                                            static_cast<uint32_t>(padding)));
 }
 
 int FramePacker::DecidePadding(const FrameSettings& s) {
@@ -100,8 +75,8 @@ int FramePacker::DecidePadding(const FrameSettings& s) {
 }
 
 int FramePacker::PackFrame(const FrameData& f, const FrameSettings& s, uint8_t* buf) const {
-  const int sfIndex = SamplingIndex(s.rate);
-  if (sfIndex < 0) return 0;
+  const uint32_t sfIndex = audio::SamplingIndexOf(Hertz(s.rate));
+  if (sfIndex > 2) return 0;
   const bool low = s.rate < 32;
   const int k = s.channels * s.bitrate;
   const int brIndex = BitrateIndex(s.layer, low, k);

@@ -31,7 +31,7 @@ int FrameLength(const FrameSettings& s, int padding);
 
 class FramePacker {
  public:
-  // Padding bit of the frame from the library-lifetime remainder.
+  // Padding bit of the frame from the remainder kept since the encoding began.
   int DecidePadding(const FrameSettings& s);
   // Builds the frame into buf (at least kFrameBufferBytes); returns its length, 0 when refused.
   int PackFrame(const FrameData& f, const FrameSettings& s, uint8_t* buf) const;

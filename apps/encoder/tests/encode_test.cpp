@@ -432,8 +432,7 @@ TEST_F(QuillanEncode, SoundAndPicturesInSync) {
 
 // Sound at 11025 Hz (8-bit mono) is coded at 44.1 kHz, every sample four
 // times: 8192 samples give 28 whole frames. Two runs of the same video
-// encoding give the same bytes. (Within one process the audio's padding
-// phase runs on from the previous encoding, as the audio library keeps it.)
+// encoding give the same bytes.
 TEST_F(QuillanEncode, LowRateSoundAndRepeatableRuns) {
   const std::string audio = m_dir + "/low.mpa";
   CQuillanDoc* doc = Open(AviFixture("pcm_u8_mono.avi"), {IDS_RESOLUTION_CHANGED});

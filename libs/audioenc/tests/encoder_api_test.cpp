@@ -1,7 +1,6 @@
 // The exported interface: setters, frame lengths and padding, header fields, CRC,
 // refusals, allocation limits and input consumption. Every encode runs in a fresh
-// child process, because frame counter, padding remainder and continuity state
-// belong to the library's lifetime.
+// child process, so that settings and tables start from a fresh load.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -106,7 +105,7 @@ TEST(SelvaneFrames, PaddingPatternAt128kbps) {
     EXPECT_EQ(unpadded[i] - unpadded[i - 1], i % 2 == 0 ? 24 : 25) << "gap " << i;
 }
 
-TEST(SelvaneFrames, LibraryLifetimeState) {
+TEST(SelvaneFrames, EachEncodingStartsAfresh) {
   // The same input from two fresh loads gives the same bytes.
   EncodeOptions o;
   o.inHz = o.outHz = 44100;
@@ -116,17 +115,25 @@ TEST(SelvaneFrames, LibraryLifetimeState) {
   const Encoded b = EncodeFresh(o, p.samples, FramesFor(o, p));
   ASSERT_TRUE(a.ok && b.ok);
   EXPECT_EQ(a.stream, b.stream);
-  // A second encode in the same process goes on with the padding of the first.
-  const std::string second = RunFresh([&] {
-    MpegAudCompressInitDLL();
-    ApplyOptions(o);
-    EncodeHere(o, p.samples, 10);
-    const Encoded e = Decode(EncodeHere(o, p.samples, 3), true);
-    std::string lens;
-    for (int n : e.results) lens += n == 418 ? 'P' : n == 417 ? '-' : '?';
-    return lens;
-  });
-  EXPECT_EQ(second, "PPP");
+  // A second encoding in the same process pads (first frame unpadded) and
+  // allocates as a fresh load does, however many frames the first one had.
+  const Encoded fresh = EncodeFresh(o, p.samples, 30);
+  for (const int before : {10, 11}) {
+    SCOPED_TRACE(before);
+    bool ok = false;
+    const std::string raw = RunFresh(
+        [&] {
+          MpegAudCompressInitDLL();
+          ApplyOptions(o);
+          EncodeHere(o, p.samples, before);
+          return EncodeHere(o, p.samples, 30);
+        },
+        &ok);
+    const Encoded second = Decode(raw, ok);
+    ASSERT_TRUE(second.ok && fresh.ok);
+    EXPECT_EQ(second.results, fresh.results);
+    EXPECT_EQ(second.stream, fresh.stream);
+  }
 }
 
 TEST(SelvaneFrames, JointStereoBoundAndHeaderBits) {
