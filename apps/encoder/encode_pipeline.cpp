@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -298,6 +299,8 @@ BOOL CQuillanDoc::EncodeVideo(const CString& path) {
   encoder->SetFrameCount(count);
   encoder->SetSearchRange(p.forwardSearchH, p.forwardSearchV, p.backwardSearchH, p.backwardSearchV);
   encoder->SetGop(p.gopLength, p.bCount);
+  constexpr std::chrono::milliseconds kShowEvery{40};
+  auto shown = std::chrono::steady_clock::now();
   for (int i = 0; i < count; ++i) {
     int type = 0;
     const int d = encoder->NextPicture(&type);
@@ -319,7 +322,12 @@ BOOL CQuillanDoc::EncodeVideo(const CString& path) {
       bits = converted->bits.data();
     }
     ShowPercent((100 * i + (count - 1) / 2) / count);
-    if (QuillanApp()->GetPictureDisplay()) UpdateAllViews(nullptr, 4);
+    // The view shows the picture being coded, at most at the screen's pace.
+    const auto now = std::chrono::steady_clock::now();
+    if (QuillanApp()->GetPictureDisplay() && (i == 0 || now - shown >= kShowEvery)) {
+      UpdateAllViews(nullptr, 4);
+      shown = now;
+    }
     if (!encoder->EncodePicture(*header, bits, path)) return FALSE;
   }
   return encoder->Finish(path);
