@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/access/video_syntax.h"
@@ -75,50 +79,109 @@ BOOL ConvertDibToYuv(const BITMAPINFOHEADER& bitmap, const void* bits, CPictureB
 }
 
 // A sample above both pair means (below both) by at most 8 takes the
-// nearer mean.
-static inline int Levelled(int v, int a, int b) {
+// nearer mean; written without branches so that whole rows go at once.
+static inline uint8_t Levelled(int v, int a, int b) {
   const int hi = std::max(a, b), lo = std::min(a, b);
-  if (v > hi) return hi + 8 >= v ? hi : v;
-  if (v < lo) return v >= lo - 8 ? lo : v;
-  return v;
+  const unsigned above = (unsigned)(v - hi - 1), below = (unsigned)(lo - v - 1);
+  int r = above < 8 ? hi : v;
+  r = below < 8 ? lo : r;
+  return (uint8_t)r;
+}
+
+#if defined(__SSE2__)
+// Levelled on 16 samples at once.
+static inline __m128i Mean(__m128i x, __m128i y) {
+  const __m128i odd = _mm_and_si128(_mm_xor_si128(x, y), _mm_set1_epi8(1));
+  return _mm_sub_epi8(_mm_avg_epu8(x, y), odd);  // rounded down
+}
+static inline __m128i Levelled16(__m128i v, __m128i a, __m128i b) {
+  const __m128i hi = _mm_max_epu8(a, b), lo = _mm_min_epu8(a, b), zero = _mm_setzero_si128();
+  const __m128i eight = _mm_set1_epi8(8);
+  const __m128i up = _mm_subs_epu8(v, hi), down = _mm_subs_epu8(lo, v);
+  const __m128i toHi =
+      _mm_andnot_si128(_mm_cmpeq_epi8(up, zero), _mm_cmpeq_epi8(_mm_min_epu8(up, eight), up));
+  const __m128i toLo =
+      _mm_andnot_si128(_mm_cmpeq_epi8(down, zero), _mm_cmpeq_epi8(_mm_min_epu8(down, eight), down));
+  __m128i r = _mm_or_si128(_mm_and_si128(toHi, hi), _mm_andnot_si128(toHi, v));
+  return _mm_or_si128(_mm_and_si128(toLo, lo), _mm_andnot_si128(toLo, r));
+}
+static inline __m128i Load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
+// One pass over a row of count samples, from the row as it was before.
+static void LevelRow(const uint8_t* before, uint8_t* out, int count) {
+  if (count < 3) return;
+  out[1] = Levelled(before[1], before[0], (before[1] + before[2]) >> 1);
+  int j = 2;
+#if defined(__SSE2__)
+  for (; j + 16 <= count - 1; j += 16) {
+    const __m128i v = Load(before + j);
+    const __m128i r = Levelled16(v, Mean(Load(before + j - 2), Load(before + j - 1)),
+                                 Mean(v, Load(before + j + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), r);
+  }
+#endif
+  for (; j < count - 1; ++j)
+    out[j] =
+        Levelled(before[j], (before[j - 2] + before[j - 1]) >> 1, (before[j] + before[j + 1]) >> 1);
 }
 
 void RemoveSpikes(uint8_t* line, int count, int stride) {
   if (count < 3) return;
-  // Pair means of the line before the pass: P[j-1] from the two samples
-  // before j, P[j+1] from j and j+1 (P[0] is the first sample itself).
-  int before2 = line[0], before1 = line[0];
+  std::vector<uint8_t> before((size_t)count);
+  for (int j = 0; j < count; ++j) before[j] = line[j * stride];
+  // P[j-1] of sample j is the first sample itself for j = 1.
   for (int j = 1; j < count - 1; ++j) {
-    const int v = line[j * stride], next = line[(j + 1) * stride];
-    const int a = j == 1 ? before1 : (before2 + before1) >> 1;
-    line[j * stride] = (uint8_t)Levelled(v, a, (v + next) >> 1);
-    before2 = before1, before1 = v;
+    const int a = j == 1 ? before[0] : (before[j - 2] + before[j - 1]) >> 1;
+    line[j * stride] = Levelled(before[j], a, (before[j] + before[j + 1]) >> 1);
   }
 }
 
-// One vertical pass over a plane, all columns at once.
+// One vertical pass over a plane, all columns at once: row j from rows j - 2
+// to j + 1 as they were before the pass.
 static void RemoveSpikesDown(uint8_t* plane, int width, int height) {
   if (height < 3) return;
   thread_local std::vector<uint8_t> saved;
-  saved.resize((size_t)width * 2);
-  uint8_t* before2 = saved.data();          // row j - 2 before the pass
-  uint8_t* before1 = saved.data() + width;  // row j - 1 before the pass
-  std::memcpy(before1, plane, (size_t)width);
+  saved.resize((size_t)width * 3);
+  uint8_t* rows[3] = {saved.data(), saved.data() + width, saved.data() + 2 * width};
+  std::memcpy(rows[1], plane, (size_t)width);  // row j - 1 before the pass
   for (int j = 1; j < height - 1; ++j) {
     uint8_t* row = plane + (size_t)j * width;
     const uint8_t* next = row + width;
-    for (int c = 0; c < width; ++c) {
-      const int v = row[c];
-      const int a = j == 1 ? before1[c] : (before2[c] + before1[c]) >> 1;
-      before2[c] = before1[c], before1[c] = (uint8_t)v;
-      row[c] = (uint8_t)Levelled(v, a, (v + next[c]) >> 1);
+    const uint8_t* up2 = j == 1 ? rows[1] : rows[0];
+    const uint8_t* up1 = rows[1];
+    uint8_t* keep = rows[2];
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c + 16 <= width; c += 16) {
+      const __m128i v = Load(row + c);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + c), v);
+      const __m128i r = Levelled16(v, Mean(Load(up2 + c), Load(up1 + c)), Mean(v, Load(next + c)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + c), r);
     }
+#endif
+    for (; c < width; ++c) {
+      const int v = row[c];
+      keep[c] = (uint8_t)v;
+      const int a = (up2[c] + up1[c]) >> 1;
+      row[c] = Levelled(v, a, (v + next[c]) >> 1);
+    }
+    std::swap(rows[0], rows[1]);
+    std::swap(rows[1], rows[2]);
   }
 }
 
 static void FilterPlane(uint8_t* plane, int width, int height, bool byField) {
   if (byField) width *= 2, height /= 2;
-  for (int r = 0; r < height; ++r) RemoveSpikes(plane + r * width, width, 1);
+  thread_local std::vector<uint8_t> before;
+  before.resize((size_t)width);
+  for (int r = 0; r < height; ++r) {
+    uint8_t* row = plane + (size_t)r * width;
+    std::memcpy(before.data(), row, (size_t)width);
+    LevelRow(before.data(), row, width);
+  }
   for (int pass = 0; pass < 2; ++pass) RemoveSpikesDown(plane, width, height);
 }
 
@@ -205,6 +268,8 @@ BOOL CVideoEncoder::Init(int width, int height, int frameRateCode, int32_t rate,
   m_haveBuffers = true;
   m_current = NewPicture();
   m_backup = NewPicture();
+  m_motion = std::make_unique<CMotionLayer>(width, height);
+  m_motion->SetSearchRanges(m_searchRange);
   if (!m_current || !m_backup) return FALSE;
   return SetGop(13, 2);
 }
@@ -259,6 +324,7 @@ void CVideoEncoder::SetSearchRange(int forwardH, int forwardV, int backwardH, in
       m_searchRange[i] = 8;
     m_record.fCode[i / 2][i % 2] = (uint8_t)FCodeOf(m_searchRange[i]);
   }
+  m_motion->SetSearchRanges(m_searchRange);
   if (m_format.mpeg2)
     m_record.mpeg1Vectors |= 0xFC;
   else
@@ -318,18 +384,31 @@ bool CVideoEncoder::SceneChange(const CPictureBuffer& picture) {
 
 int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t target) {
   int32_t firstField = 0;
+  PictureEncodeOptions options;
+  const int display = (int)picture.pictureNumber;
   switch (kind) {
     case kIntra:
       return EncodePictureI(&picture, m_format, m_record, &m_format, q, target, &m_buffers,
                             &firstField);
     case kPredicted:
       if (!m_future) return 0;
+      options.analyse = [&](PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
+                            bool packed) {
+        return m_motion->DecideP(record, picture, *m_future, display - (int)m_future->pictureNumber,
+                                 buffers, packed);
+      };
       return EncodePictureP(&picture, m_future.get(), m_format, m_record, &m_format, q, target,
-                            &m_buffers, &firstField);
+                            &m_buffers, &firstField, options);
     default:
       if (!m_past || !m_future) return 0;
+      options.analyse = [&](PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
+                            bool packed) {
+        return m_motion->DecideB(record, picture, *m_past, display - (int)m_past->pictureNumber,
+                                 *m_future, display - (int)m_future->pictureNumber, buffers,
+                                 packed);
+      };
       return EncodePictureB(&picture, m_past.get(), m_future.get(), m_format, m_record, &m_format,
-                            q, target, &m_buffers, &firstField);
+                            q, target, &m_buffers, &firstField, options);
   }
 }
 
@@ -354,6 +433,7 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   }
   FlushBits();
   const int32_t headerBytes = GetBitstreamBytes();
+  if (m_coded == 0) m_motion->Reset();
   if (m_model)
     m_record.vbvDelay =
         m_coded == 0 ? m_model->Start(headerBytes) : m_model->NextDelay(headerBytes);
@@ -407,6 +487,7 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
       stuffing += m_budget->Stuffing();
   }
   if (!Append(path, stuffing)) return FALSE;
+  if (kind == kPredicted) m_motion->FitModel();
   if (kind != kBidirectional && m_m != -1) {
     std::unique_ptr<CPictureBuffer> spare = std::move(m_past);
     m_past = std::move(m_future);

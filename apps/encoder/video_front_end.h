@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/encoder/buffer_model.h"
+#include "apps/encoder/motion_layer.h"
 #include "apps/encoder/picture_budget.h"
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
@@ -81,7 +82,8 @@ class CVideoEncoder {
   int32_t m_bitRate = 0;  // bit/s; 0 for fixed quantisers
   int m_fixedQ[3] = {6, 6, 6};
   std::unique_ptr<PictureBudget> m_budget;
-  std::unique_ptr<CBufferModel> m_model;  // constant rate with B pictures
+  std::unique_ptr<CBufferModel> m_model;
+  std::unique_ptr<CMotionLayer> m_motion;  // constant rate with B pictures
   static constexpr int kMostRecodings = 8;
   int m_means[3] = {-1000, -1000, -1000};
   int m_frameCount = -1, m_coded = 0, m_gopStart = 0;

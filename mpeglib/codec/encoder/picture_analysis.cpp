@@ -16,28 +16,6 @@ constexpr uint32_t kAlwaysIntra = 6400;
 constexpr uint32_t kEnergySad = 2816;  // energies only below this SAD
 constexpr int32_t kNoEnergy = 10000;
 
-void TransformSlot(const int16_t* samples, int32_t* slot, bool packed) {
-  const auto packedTransform = PackedCodingKernelsOf(ActiveKernelSet()).forwardDct;
-  for (int b = 0; b < 6; ++b) {
-    if (packed) {
-      packedTransform(samples + 64 * b, slot + 64 * b);
-    } else {
-      int16_t out[64];
-      ForwardDct(samples + 64 * b, out);
-      for (int i = 0; i < 64; ++i) slot[64 * b + i] = out[i];
-    }
-  }
-}
-
-void ResetState(MacroblockState& s) {
-  memset(&s, 0, sizeof s);
-  s.addressIncrement = kMacroblockCoded;
-  s.motionType = kMotionFrame;
-  s.dctType = 1;
-  s.vectorCount = 1;
-  s.frameVectors = 1;
-}
-
 void SetFrameCoding(PictureCodingRecord& record) {
   record.pictureStructure = kFramePicture;
   record.framePredFrameDct = 1;
@@ -83,7 +61,7 @@ int ForEachMacroblock(const CPictureBuffer& source, const EncoderWorkBuffers& b,
   for (int y = 0; y < H; y += 16) {
     for (int x = 0; x < W; x += 16) {
       MacroblockState& s = *b.State(index++);
-      ResetState(s);
+      ResetMacroblockState(s);
       step(x, y, s, b.Slot(slot));
       if (s.addressIncrement > 0) ++slot;
     }
@@ -92,6 +70,28 @@ int ForEachMacroblock(const CPictureBuffer& source, const EncoderWorkBuffers& b,
 }
 
 }  // namespace
+
+void TransformMacroblock(const int16_t* samples, int32_t* slot, bool packed) {
+  const auto packedTransform = PackedCodingKernelsOf(ActiveKernelSet()).forwardDct;
+  for (int b = 0; b < 6; ++b) {
+    if (packed) {
+      packedTransform(samples + 64 * b, slot + 64 * b);
+    } else {
+      int16_t out[64];
+      ForwardDct(samples + 64 * b, out);
+      for (int i = 0; i < 64; ++i) slot[64 * b + i] = out[i];
+    }
+  }
+}
+
+void ResetMacroblockState(MacroblockState& s) {
+  memset(&s, 0, sizeof s);
+  s.addressIncrement = kMacroblockCoded;
+  s.motionType = kMotionFrame;
+  s.dctType = 1;
+  s.vectorCount = 1;
+  s.frameVectors = 1;
+}
 
 SearchRange SearchRangeOf(const PictureCodingRecord& r, int direction) {
   int fx, fy;
@@ -135,7 +135,7 @@ int AnalysePictureI(const VideoFormatRecord&, PictureCodingRecord& record,
     MacroblockBuffer current;
     FetchMacroblock(source, x, y, current.v);
     s.macroblockIntra = 1;
-    TransformSlot(current.v, slot, packed);
+    TransformMacroblock(current.v, slot, packed);
   });
 }
 
@@ -166,11 +166,11 @@ int AnalysePictureP(const VideoFormatRecord&, PictureCodingRecord& record,
         (p.sad <= kAlwaysIntra && PreferInterCoding(k.activity(current.v), p.sad));
     if (!predicted) {
       s.macroblockIntra = 1;
-      TransformSlot(current.v, slot, packed);
+      TransformMacroblock(current.v, slot, packed);
       return;
     }
     k.subtract(current.v, p.samples.v, p.samples.v, kMacroblockValues);
-    TransformSlot(p.samples.v, slot, packed);
+    TransformMacroblock(p.samples.v, slot, packed);
     s.motionForward = 1;
     s.pmv[0][0][0] = p.vector.x;
     s.pmv[0][0][1] = p.vector.y;
@@ -249,12 +249,12 @@ int AnalysePictureB(const VideoFormatRecord&, PictureCodingRecord& record,
     }
     if (!chosen) {
       s.macroblockIntra = 1;
-      TransformSlot(current.v, slot, packed);
+      TransformMacroblock(current.v, slot, packed);
       return;
     }
     MacroblockBuffer residual;
     k.subtract(current.v, chosen, residual.v, kMacroblockValues);
-    TransformSlot(residual.v, slot, packed);
+    TransformMacroblock(residual.v, slot, packed);
     if (choice != kBackward) {
       s.motionForward = 1;
       s.pmv[0][0][0] = f.vector.x;

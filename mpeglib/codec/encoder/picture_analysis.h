@@ -31,6 +31,13 @@ int AnalysePictureB(const VideoFormatRecord& format, PictureCodingRecord& record
                     const CPictureBuffer& backward, const EncoderWorkBuffers& buffers,
                     bool packedTransform);
 
+// A macroblock's six blocks of samples or residuals into a coefficient slot,
+// by the packed transform (packed) or ForwardDct.
+void TransformMacroblock(const int16_t* samples, int32_t* slot, bool packed);
+// A state before its macroblock is decided: coded, no vectors, frame
+// prediction and frame DCT.
+void ResetMacroblockState(MacroblockState& state);
+
 // Forward (direction 0) or backward (1) search range of a record.
 SearchRange SearchRangeOf(const PictureCodingRecord& record, int direction);
 // Alike when no |a - b| exceeds 5 (tolerance below 6) or 8, the sum of the

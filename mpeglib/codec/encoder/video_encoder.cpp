@@ -82,6 +82,8 @@ int EncodePicture(Kind kind, CPictureBuffer* source, const CPictureBuffer* forwa
   int analysed = 0;
   if (kind == Kind::kI) {
     analysed = AnalysePictureI(format, copy, *source, b, packed);
+  } else if (options.analyse) {
+    analysed = options.analyse(copy, b, packed);
   } else if (kind == Kind::kP) {
     analysed = AnalysePictureP(format, copy, *source, *forward, b, packed);
   } else {

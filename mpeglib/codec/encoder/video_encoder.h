@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/codec/dsp/codec_records.h"
@@ -21,6 +22,13 @@ struct PictureEncodeOptions {
   // Code B pictures so that they can be rebuilt like P pictures and rebuild
   // them into their source buffer (for inspecting the encoder's pictures).
   bool rebuildB = false;
+  // Decides and transforms the macroblocks of a P or B picture in place of
+  // the core's analysis: fills the buffers' states and slots for the record
+  // the picture is written with; packedTransform as for AnalysePictureP.
+  // Returns 0 on failure.
+  std::function<int(PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
+                    bool packedTransform)>
+      analyse;
 };
 
 // Each returns the bytes written for the picture (header included), or 0 with
