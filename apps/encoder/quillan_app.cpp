@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "apps/common/video_codec_tables.h"
 #include "apps/encoder/main_frame.h"
 #include "apps/encoder/param_view.h"
 #include "apps/encoder/quillan_dialogs.h"
@@ -9,8 +10,6 @@
 #include "apps/encoder/quillan_resources.h"
 #include "apps/encoder/quillan_view.h"
 #include "libs/audioenc/selvane.h"
-#include "mpeglib/codec/decoder/decoder_context.h"
-#include "mpeglib/codec/encoder/video_encoder.h"
 #include "platform/framework/command_line.h"
 
 BEGIN_MESSAGE_MAP(CQuillanApp, CWinApp)
@@ -80,8 +79,7 @@ BOOL CQuillanApp::InitInstance() {
   title.LoadString(IDS_APP_TITLE);
   m_pszAppName = title;
   LoadWindowSettings();
-  InitVideoDecoder();
-  InitVideoEncoder();
+  StartVideoCodecTables();
   MpegAudCompressInitDLL();
   Enable3dControls();
   LoadStdProfileSettings(5);
@@ -115,8 +113,7 @@ int CQuillanApp::ExitInstance() {
   }
   SaveWindowSettings();
   m_paramTemplate.reset();
-  ExitVideoDecoder();
-  ExitVideoEncoder();
+  StopVideoCodecTables();
   MpegAudCompressCloseDLL();
   return CWinApp::ExitInstance();
 }
