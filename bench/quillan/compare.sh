@@ -18,10 +18,13 @@ source "$(dirname "$0")/../timing.sh"
 
 # Y PSNR of an MPEG file's pictures against the AVI's. ffmpeg's outputs
 # against the AVI in ffmpeg's own conversion; Quillan's (full range, BT.601
-# factors) against the AVI converted so, in the coded domain.
+# factors) against the AVI converted so, in the coded domain. Both start at
+# time 0, so that a stream whose first picture is stamped later (B pictures)
+# is compared picture by picture.
 psnr() {
-  local ours="[0:v]format=yuv420p[a];[1:v]format=yuv420p[b]"
-  [ "$3" = full ] && ours="[0:v]setrange=full,format=yuvj420p[a];[1:v]scale=out_range=full:out_color_matrix=bt601,format=yuvj420p[b]"
+  local a="[0:v]setpts=PTS-STARTPTS" b="[1:v]setpts=PTS-STARTPTS"
+  local ours="$a,format=yuv420p[a];$b,format=yuv420p[b]"
+  [ "$3" = full ] && ours="$a,setrange=full,format=yuvj420p[a];$b,scale=out_range=full:out_color_matrix=bt601,format=yuvj420p[b]"
   ffmpeg -nostdin -threads 2 -i "$1" -i "$2" -lavfi "$ours;[a][b]psnr" -f null - 2>&1 |
     sed -n 's/.* y:\([0-9.inf]*\) .*/\1/p' | tail -1
 }
