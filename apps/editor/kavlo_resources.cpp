@@ -331,6 +331,123 @@ const StringRes kStrings[] = {
     {IDS_ABOUT_RIGHTS, "Copyright (C) Tesba. All rights reserved."},
     {IDS_ABOUT_CONTACT_1, "Cuts and assembles MPEG-1 and MPEG-2 streams,"},
     {IDS_ABOUT_CONTACT_2, "re-encoding only around the cuts."},
+    // Movie creation.
+    {IDS_SAVE_PROJECT_QUESTION, "Do you want to save the current project ?"},
+    {IDS_NOTHING_COPIED,
+     "No sequence was copied in the current project.\n So, the required operation is not "
+     "possible."},
+    {IDS_CREATE_TITLE_AUD1, "Saving a MPEG-1 Audio sequence"},
+    {IDS_CREATE_TITLE_VID1, "Saving a MPEG-1 Video sequence"},
+    {IDS_CREATE_TITLE_SYS1, "Saving a MPEG-1 System sequence"},
+    {IDS_CREATE_TITLE_VID2, "Saving a MPEG-2 Video sequence"},
+    {IDS_CREATE_TITLE_PRG2, "Saving a MPEG-2 Program sequence"},
+    {IDS_CREATE_TITLE_SYS1_VCD, "Saving a MPEG-1 System\\Video CD sequence"},
+    {IDS_FILTER_SYS1_VCD,
+     "MPEG-1 System\n*.m1s;*.sbs;*.mps;*.mpg;*.sys;*.ms1\nMPEG-1 Video CD (Mode "
+     "1)\n*.m1c;*.cbs;*.mpc;*.mpg;*.vcd;*.mc1\nMPEG-1 Video CD (Mode "
+     "2)\n*.m1c;*.cbs;*.mpc;*.mpg;*.vcd;*.mc1\n"},
+    {IDS_CREATE_TITLE_AC3, "Saving a AC-3 Audio sequence"},
+    {IDS_CREATION_RUNNING,
+     "A movie creation is processing.\nSo you can not begin a new movie creation until this "
+     "process is not achieved."},
+    {IDS_ABORT_QUESTION, "Are you sure to abort the current process ?"},
+    {IDS_CANCELING, "Canceling..."},
+    {IDS_OUTPUT_IS_OPEN_SOURCE,
+     "Warning ! The file name that you chose for stream creation corresponds to the name of an "
+     "opened source.\nPlease close this source or choose another name."},
+    {IDS_AUDIO_FOLDER_INVALID,
+     "Warning ! The creation of your MPEG stream has failed.\nThe specified directory for the "
+     "elementary audio stream creation is not valid."},
+    {IDS_VIDEO_FOLDER_INVALID,
+     "Warning ! The creation of your MPEG stream has failed.\nThe specified directory for the "
+     "elementary video stream creation is not valid."},
+    {IDS_MOVIE_PRG2_DONE,
+     "Your MPEG-2 Program file has been successfully generated.\nWould you like to keep the "
+     "elementary audio and video streams of this file?"},
+    {IDS_MOVIE_PRG2_MUX_FAILED,
+     "Warning ! The creation of your MPEG-2 Program stream has failed.\nOne error has occurred in "
+     "the multiplexing process of the elementary audio and video streams.\nWould you like to keep "
+     "these elementary streams?"},
+    {IDS_MOVIE_PRG2_MUX_ABORTED,
+     "Warning ! The creation of your MPEG-2 Program stream has been aborted during the "
+     "multiplexing process of the elementary audio and video streams.\nWould you like to keep "
+     "these elementary streams?"},
+    {IDS_MOVIE_PRG2_VIDEO_ABORTED,
+     "Warning ! The creation of your MPEG-2 Program stream has been aborted during the creation of "
+     "the elementary video stream.\nWould you like to keep the elementary audio stream?"},
+    {IDS_MOVIE_PRG2_VIDEO_FAILED,
+     "Warning ! The creation of your MPEG-2 Program stream has failed.\nOne error has occurred in "
+     "the creation of the elementary video stream.\nWould you like to keep the elementary audio "
+     "stream?"},
+    {IDS_MOVIE_PRG2_AUDIO_ABORTED,
+     "Warning ! The creation of your MPEG-2 Program stream has been aborted during the creation of "
+     "the elementary audio stream.\nWould you like to keep the elementary video stream?"},
+    {IDS_MOVIE_PRG2_AUDIO_FAILED,
+     "Warning ! The creation of your MPEG-2 Program stream has failed.\nOne error has occurred in "
+     "the creation of the elementary audio stream.\nWould you like to keep the elementary video "
+     "stream?"},
+    {IDS_MOVIE_SYS1_DONE,
+     "Your MPEG-1 System file has been successfully generated.\nWould you like to keep the "
+     "elementary audio and video streams of this file?"},
+    {IDS_MOVIE_SYS1_MUX_FAILED,
+     "Warning ! The creation of your MPEG-1 System stream has failed.\nOne error has occurred in "
+     "the multiplexing process of the elementary audio and video streams.\nWould you like to keep "
+     "these elementary streams?"},
+    {IDS_MOVIE_SYS1_MUX_ABORTED,
+     "Warning ! The creation of your MPEG-1 System stream has been aborted during the multiplexing "
+     "process of the elementary audio and video streams.\nWould you like to keep these elementary "
+     "streams?"},
+    {IDS_MOVIE_SYS1_VIDEO_ABORTED,
+     "Warning ! The creation of your MPEG-1 System stream has been aborted during the creation of "
+     "the elementary video stream.\nWould you like to keep the elementary audio stream?"},
+    {IDS_MOVIE_SYS1_VIDEO_FAILED,
+     "Warning ! The creation of your MPEG-1 System stream has failed.\nOne error has occurred in "
+     "the creation of the elementary video stream.\nWould you like to keep the elementary audio "
+     "stream?"},
+    {IDS_MOVIE_SYS1_AUDIO_ABORTED,
+     "Warning ! The creation of your MPEG-1 System stream has been aborted during the creation of "
+     "the elementary audio stream.\nWould you like to keep the elementary video stream?"},
+    {IDS_MOVIE_SYS1_AUDIO_FAILED,
+     "Warning ! The creation of your MPEG-1 System stream has failed.\nOne error has occurred in "
+     "the creation of the elementary audio stream.\nWould you like to keep the elementary video "
+     "stream?"},
+    {IDS_MOVIE_VCD1_DONE,
+     "Your MPEG-1 Video CD file has been successfully generated.\nWould you like to keep the "
+     "elementary audio and video streams of this file?"},
+    {IDS_MOVIE_VCD1_MUX_FAILED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has failed.\nOne error has occurred in "
+     "the multiplexing process of the elementary audio and video streams.\nWould you like to keep "
+     "these elementary streams?"},
+    {IDS_MOVIE_VCD1_MUX_ABORTED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has been aborted during the "
+     "multiplexing process of the elementary audio and video streams.\nWould you like to keep "
+     "these elementary streams?"},
+    {IDS_MOVIE_VCD1_VIDEO_ABORTED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has been aborted during the creation "
+     "of the elementary video stream.\nWould you like to keep the elementary audio stream?"},
+    {IDS_MOVIE_VCD1_VIDEO_FAILED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has failed.\nOne error has occurred in "
+     "the creation of the elementary video stream.\nWould you like to keep the elementary audio "
+     "stream?"},
+    {IDS_MOVIE_VCD1_AUDIO_ABORTED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has been aborted during the creation "
+     "of the elementary audio stream.\nWould you like to keep the elementary video stream?"},
+    {IDS_MOVIE_VCD1_AUDIO_FAILED,
+     "Warning ! The creation of your MPEG-1 Video CD stream has failed.\nOne error has occurred in "
+     "the creation of the elementary audio stream.\nWould you like to keep the elementary video "
+     "stream?"},
+    {IDS_MOVIE_AUD1_DONE, "Your MPEG-1 Audio file has been successfully generated."},
+    {IDS_MOVIE_AUD1_ABORTED, "Warning ! The creation of your MPEG-1 Audio file has been aborted."},
+    {IDS_MOVIE_AUD1_FAILED, "Warning ! The creation of your MPEG-1 Audio file has failed."},
+    {IDS_MOVIE_VID2_DONE, "Your MPEG-2 Video file has been successfully generated."},
+    {IDS_MOVIE_VID2_ABORTED, "Warning ! The creation of your MPEG-2 Video file has been aborted."},
+    {IDS_MOVIE_VID2_FAILED, "Warning ! The creation of your MPEG-2 Video file has failed."},
+    {IDS_MOVIE_VID1_DONE, "Your MPEG-1 Video file has been successfully generated."},
+    {IDS_MOVIE_VID1_ABORTED, "Warning ! The creation of your MPEG-1 Video file has been aborted."},
+    {IDS_MOVIE_VID1_FAILED, "Warning ! The creation of your MPEG-1 Video file has failed."},
+    {IDS_MOVIE_AC3_DONE, "Your AC-3 Audio file has been successfully generated."},
+    {IDS_MOVIE_AC3_ABORTED, "Warning ! The creation of your AC-3 Audio file has been aborted."},
+    {IDS_MOVIE_AC3_FAILED, "Warning ! The creation of your AC-3 Audio file has failed."},
 };
 
 // ---- menus -----------------------------------------------------------------------
@@ -627,6 +744,31 @@ constexpr auto TitleControls() {
 constexpr auto kTitleLarge = TitleControls<260, 275>();
 constexpr auto kTitleSmall = TitleControls<194, 224>();
 
+// The progress dialogs: a labelled bar per stage and Cancel.
+constexpr auto kProgressAudioControls = std::to_array<DlgControl>({
+    {IDC_STATIC, CtlKind::LText, "Elementary audio stream :", 8, 8, 200, 9},
+    {IDC_PROGRESS_BAR_1, CtlKind::Progress, nullptr, 8, 19, 200, 10},
+    {IDCANCEL, CtlKind::PushButton, "&Cancel", 83, 36, 50, 14},
+});
+constexpr auto kProgressVideoControls = std::to_array<DlgControl>({
+    {IDC_STATIC, CtlKind::LText, "Elementary video stream :", 8, 8, 200, 9},
+    {IDC_PROGRESS_BAR_1, CtlKind::Progress, nullptr, 8, 19, 200, 10},
+    {IDC_STATIC, CtlKind::LText, "Transition effects :", 8, 34, 200, 9},
+    {IDC_PROGRESS_BAR_2, CtlKind::Progress, nullptr, 8, 45, 200, 10},
+    {IDCANCEL, CtlKind::PushButton, "&Cancel", 83, 62, 50, 14},
+});
+constexpr auto kProgressStreamsControls = std::to_array<DlgControl>({
+    {IDC_STATIC, CtlKind::LText, "Elementary video stream :", 8, 8, 200, 9},
+    {IDC_PROGRESS_BAR_1, CtlKind::Progress, nullptr, 8, 19, 200, 10},
+    {IDC_STATIC, CtlKind::LText, "Transition effects :", 8, 34, 200, 9},
+    {IDC_PROGRESS_BAR_2, CtlKind::Progress, nullptr, 8, 45, 200, 10},
+    {IDC_STATIC, CtlKind::LText, "Elementary audio stream :", 8, 60, 200, 9},
+    {IDC_PROGRESS_BAR_3, CtlKind::Progress, nullptr, 8, 71, 200, 10},
+    {IDC_STATIC, CtlKind::LText, "Multiplexed stream :", 8, 86, 200, 9},
+    {IDC_PROGRESS_BAR_4, CtlKind::Progress, nullptr, 8, 97, 200, 10},
+    {IDCANCEL, CtlKind::PushButton, "&Cancel", 83, 114, 50, 14},
+});
+
 // ---- VCR forms -------------------------------------------------------------------
 // A picture area on top, the position slider with its jump buttons and
 // display, the transport row, the marks with their displays, then the
@@ -731,6 +873,11 @@ const DlgTemplate kDialogs[] = {
            kDirectoriesControls),
     Dialog(IDD_TITLE, "Title configuration", 260, 275, kTitleLarge),
     Dialog(IDD_TITLE_SMALL_FONTS, "Title configuration", 194, 224, kTitleSmall),
+    Dialog(IDD_PROGRESS_AUDIO, "Creating elementary audio stream...", 216, 56,
+           kProgressAudioControls),
+    Dialog(IDD_PROGRESS_VIDEO, "Creating elementary video stream...", 216, 82,
+           kProgressVideoControls),
+    Dialog(IDD_PROGRESS_STREAMS, "Creating streams...", 216, 134, kProgressStreamsControls),
     Form(IDD_VIDEO_SOURCE_FORM, kVideoSourceForm, kFormHeight),
     Form(IDD_VIDEO_SOURCE_FORM_SMALL, kVideoSourceForm, kFormHeight),
     Form(IDD_MUX_SOURCE_FORM, kVideoSourceForm, kFormHeight),

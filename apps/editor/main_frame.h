@@ -74,6 +74,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnTimeUnitFrames();
   void OnTimeUnitHmsf();
   void OnTimeUnitHmsMs();
+  void OnCreateMovie();
+  void OnDestinationDirectories();
   LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
   void OnPaint();
   void OnMove(int x, int y);

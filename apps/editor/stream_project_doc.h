@@ -3,6 +3,7 @@
 // the movie being created; its editing commands and its project file.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "apps/editor/sequence_list.h"
@@ -44,6 +45,12 @@ class CStreamProjectDoc : public CStreamDoc {
   void SaveUndo();
   bool Undo();
   bool ApplyEffect(UINT effectId);
+  // Writes the project as a new stream of its kind (form: the type chosen in
+  // the save dialog, from 0); 0 when it refused to start.
+  virtual int CreateMovie(const char* outputPath, HWND owner, BYTE form);
+  // 0 when the first piece's source fits a Video CD; else bit 2 its audio,
+  // bit 1 its video breaks the limits; 3 for kind 0.
+  BYTE CheckVideoCdCompliance();
   // Re-applies the marks and the current frame that lie in from .. to.
   void RevalidatePositions(uint32_t from, uint32_t to);
 
@@ -72,6 +79,9 @@ class CStreamProjectDoc : public CStreamDoc {
   AudioFormatRecord* m_audioFormat = nullptr;
   VideoFormatRecord* m_videoFormat = nullptr;
   CString* m_outputName = nullptr;
+  // The first source's formats as the Video CD test saw them.
+  std::unique_ptr<AudioFormatRecord> m_vcdAudioFormat;
+  std::unique_ptr<VideoFormatRecord> m_vcdVideoFormat;
 
  protected:
   explicit CStreamProjectDoc(BYTE kind);

@@ -497,6 +497,21 @@ void CWnd::ScreenToClient(RECT* rect) const {
   rect->left += dx, rect->right += dx, rect->top += dy, rect->bottom += dy;
 }
 
+void CWnd::ClientToScreen(POINT* point) const {
+  QWidget* w = WndImpl::Widget(this);
+  if (w == nullptr || point == nullptr) return;
+  QPoint g = w->mapToGlobal(QPoint(point->x, point->y));
+  point->x = g.x(), point->y = g.y();
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+  QWidget* w = WndImpl::Widget(this);
+  if (w == nullptr || rect == nullptr) return;
+  QPoint o = w->mapToGlobal(QPoint(rect->left, rect->top));
+  LONG dx = o.x() - rect->left, dy = o.y() - rect->top;
+  rect->left += dx, rect->right += dx, rect->top += dy, rect->bottom += dy;
+}
+
 void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {

@@ -263,6 +263,8 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(const RECT* rect, BOOL repaint = TRUE);
   void ScreenToClient(RECT* rect) const;
+  void ClientToScreen(RECT* rect) const;
+  void ClientToScreen(POINT* point) const;
   // The state and the restored rectangle, which minimising or maximising keeps.
   BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);

@@ -823,6 +823,32 @@ TEST_F(MdiProgram, ModelessDialogs) {
   EXPECT_EQ(CWnd::GetFocus(), edit);
 }
 
+// Client coordinates of a child window map to the screen through its
+// parents' offsets, and back.
+TEST_F(MdiProgram, ClientToScreenUndoesScreenToClient) {
+  ScriptedHost host;
+  m_frame->SetWindowPos(nullptr, 100, 50, 600, 400, SWP_NOZORDER);
+  CView* view = NewPictureView(host);
+  RECT window;
+  view->GetWindowRect(&window);
+  POINT origin{0, 0};
+  view->ClientToScreen(&origin);
+  EXPECT_GE(origin.x, window.left);
+  EXPECT_GE(origin.y, window.top);
+  EXPECT_GT(origin.x, 100);  // inside the frame, not at the screen's corner
+  RECT r{3, 4, 30, 40};
+  view->ClientToScreen(&r);
+  EXPECT_EQ(r.left, origin.x + 3);
+  EXPECT_EQ(r.top, origin.y + 4);
+  EXPECT_EQ(r.right - r.left, 27);
+  EXPECT_EQ(r.bottom - r.top, 36);
+  view->ScreenToClient(&r);
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.top, 4);
+  EXPECT_EQ(r.right, 30);
+  EXPECT_EQ(r.bottom, 40);
+}
+
 // A window's own context stays the same object and draws into its picture.
 TEST_F(MdiProgram, WindowContextLastsTheWindowsLife) {
   ScriptedHost host;
