@@ -17,6 +17,9 @@
 //   pieces=N paste_ms=P undo_ms=U save_ms=S load_ms=L
 //   and with --title: step_ms=S (frames before A) titled_step_ms=T (frames
 //   A-B) rss_grow_kb=G (resident memory at B minus at A).
+// usage: kavlo_bench create FILE OUT --kind prg2|sys1|vcd1|vid2|vid1|aud1|ac3
+//                    --pieces A-B[,A-B...] [--form 0|1|2] [--title A-B]
+//   Writes a project of the pieces as a movie (create_bench.cpp).
 // A refusal prints its message and ends with status 1, as does a move that
 // leaves no picture.
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include <filesystem>
 
 #include "bench/kavlo/kavlo_bench.h"
+#include "bench/kavlo/create_bench.h"
 
 namespace {
 
@@ -74,7 +78,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kavlo_bench open FILE --kind aud1|vid1|sys1|vcd1|vid2|prg2|ac3 "
                "[--seeks N] [--steps N] [--seed S] [--play P]\n"
-               "       kavlo_bench edit FILE --kind KIND --pieces N [--title A-B]\n");
+               "       kavlo_bench edit FILE --kind KIND --pieces N [--title A-B]\n"
+               "       kavlo_bench create FILE OUT --kind KIND --pieces A-B[,A-B...] "
+               "[--form 0|1|2] [--title A-B]\n");
   return 2;
 }
 
@@ -82,6 +88,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
+  if (std::strcmp(argv[1], "create") == 0) return CreateBenchMain(argc, argv);
   if (std::strcmp(argv[1], "open") == 0) {
     OpenOptions o;
     if (!ParseOpen(argc, argv, &o)) return Usage();

@@ -540,6 +540,44 @@ TEST_F(MovieTest, CancelOnEachBar) {
   }
 }
 
+// While a creation runs nothing may start another, end the program, close
+// the project or change its list; the progress dialog shows its bars.
+TEST_F(MovieTest, NothingChangesDuringARun) {
+  ASSERT_TRUE(Start());
+  CStreamProjectDoc* project =
+      MakeProject(kKindPrg2, Fixture("cut/ps2_program.mpg"), kPrg2, {{5, 30}, {33, 50}});
+  ASSERT_NE(project, nullptr);
+  const uint32_t length = project->m_editList->GetLength();
+  project->m_markIn = 1;
+  project->m_markOut = 4;
+  ASSERT_TRUE(project->CopySelection());  // a clipboard that fits
+  const UINT bar = RegisterWindowMessageA("PERC43");
+  bool tried = false;
+  host.OnMessage([&](HWND window, UINT msg, WPARAM, LPARAM) {
+    if (msg != bar || tried) return;
+    tried = true;
+    EXPECT_TRUE(UiDriver::SavePng(CWnd::FromHandle(window), BinFile("kavlo_progress_streams.png")));
+    Frame()->SendMessage(WM_COMMAND, ID_CREATE_MOVIE);
+    Frame()->SendMessage(WM_CLOSE);
+    POSITION pos = project->GetFirstViewPosition();
+    UiDriver::SysCommand(project->GetNextView(pos)->GetParentFrame(), SC_CLOSE);
+    UiDriver::MenuCommand(Frame(), ID_EDIT_PASTE);
+    UiDriver::MenuCommand(Frame(), ID_EDIT_UNDO);
+    UiDriver::MenuCommand(Frame(), ID_EDIT_CUT);
+  });
+  Create(project, out / "busy.m2p",
+         {{IDS_CREATION_RUNNING, IDOK},
+          {IDS_EXIT_DURING_CREATION, IDOK},
+          {IDS_CLOSE_PROJECT_IN_CREATION, IDOK},
+          {IDS_MOVIE_PRG2_DONE, IDNO}});
+  host.OnMessage([](HWND, UINT, WPARAM, LPARAM) {});
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(host.Pending(), 0u);
+  EXPECT_EQ(project->m_editList->GetLength(), length);
+  EXPECT_EQ(CountedPictures(out / "busy.m2p"), (long)length);
+  EXPECT_NE(NewestProject(kKindPrg2), nullptr);
+}
+
 // ---- titles -----------------------------------------------------------------------
 
 CTitleEffect* Title(int width, int height) {
