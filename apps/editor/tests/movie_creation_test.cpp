@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[4096];
@@ -37,19 +37,19 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // What ffmpeg complains of when it decodes the whole file.
 std::string Complaints(const std::string& path) {
-  return Run("ffmpeg -nostdin -v error -i " + Quote(path) + " -f null - 2>&1");
+  return Shell("ffmpeg -nostdin -v error -i " + Quote(path) + " -f null - 2>&1");
 }
 long CountedPictures(const std::string& path) {
-  std::string n =
-      Run("ffprobe -v quiet -count_frames -select_streams v:0 -show_entries "
-          "stream=nb_read_frames -of default=nw=1:nk=1 " +
-          Quote(path));
+  std::string n = Shell(
+      "ffprobe -v quiet -count_frames -select_streams v:0 -show_entries "
+      "stream=nb_read_frames -of default=nw=1:nk=1 " +
+      Quote(path));
   return n.empty() ? -1 : std::atol(n.c_str());
 }
 // The luma planes of every picture, in display order.
 std::vector<std::string> LumaPictures(const std::string& path, int width, int height) {
-  std::string all = Run("ffmpeg -nostdin -v error -i " + Quote(path) +
-                        " -map 0:v:0 -f rawvideo -pix_fmt gray - 2>/dev/null");
+  std::string all = Shell("ffmpeg -nostdin -v error -i " + Quote(path) +
+                          " -map 0:v:0 -f rawvideo -pix_fmt gray - 2>/dev/null");
   std::vector<std::string> pictures;
   const size_t size = (size_t)width * height;
   for (size_t at = 0; at + size <= all.size(); at += size) pictures.push_back(all.substr(at, size));
@@ -75,8 +75,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 std::string MuxCheck(const std::string& path, const std::string& option = "") {
-  return Run("python3 " + Quote(Fixture("mux_check.py")) + " " + Quote(path) + " " + option +
-             " 2>&1");
+  return Shell("python3 " + Quote(Fixture("mux_check.py")) + " " + Quote(path) + " " + option +
+               " 2>&1");
 }
 
 // Two seconds of moving pictures with a tone that lasts longer, made by
@@ -91,13 +91,30 @@ std::string Source(const std::string& name) {
     if (name != made[0]) continue;
     const std::string path = ScratchPath(name + ".mpg");
     if (!fs::exists(path))
-      Run("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i "
+      Shell(
+          "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i "
           "sine=frequency=440:sample_rate=44100:duration=2.5 -frames:v 50 -fflags +bitexact "
           "-flags +bitexact -threads 1 " +
           std::string(made[1]) + " " + Quote(path));
     return path;
   }
   return Fixture(name);
+}
+
+CTitleEffect* Title(int width, int height) {
+  auto* title = static_cast<CTitleEffect*>(CreateEffect(kEffectTitling));
+  title->m_lineCount = 1;
+  title->m_text[0] = "HELLO";
+  title->m_colour[0] = RGB(255, 255, 255);
+  title->m_position[0] = {width / 2, height / 2};
+  title->m_font[0].lfHeight = -(height / 3);
+  std::strcpy(title->m_font[0].lfFaceName, "Arial");
+  title->m_alignment = TA_BASELINE | TA_CENTER;
+  title->m_scaled = 1;
+  title->m_designWidth = (uint32_t)width;
+  title->m_designHeight = (uint32_t)height;
+  title->m_edited = 1;
+  return title;
 }
 
 class MovieTest : public ProjectFixture {
@@ -578,23 +595,130 @@ TEST_F(MovieTest, NothingChangesDuringARun) {
   EXPECT_NE(NewestProject(kKindPrg2), nullptr);
 }
 
-// ---- titles -----------------------------------------------------------------------
-
-CTitleEffect* Title(int width, int height) {
-  auto* title = static_cast<CTitleEffect*>(CreateEffect(kEffectTitling));
-  title->m_lineCount = 1;
-  title->m_text[0] = "HELLO";
-  title->m_colour[0] = RGB(255, 255, 255);
-  title->m_position[0] = {width / 2, height / 2};
-  title->m_font[0].lfHeight = -(height / 3);
-  std::strcpy(title->m_font[0].lfFaceName, "Arial");
-  title->m_alignment = TA_BASELINE | TA_CENTER;
-  title->m_scaled = 1;
-  title->m_designWidth = (uint32_t)width;
-  title->m_designHeight = (uint32_t)height;
-  title->m_edited = 1;
-  return title;
+// Short space asks 10021: No ends the creation before any file, Yes goes on;
+// unknown space goes on.
+TEST_F(MovieTest, FreeSpace) {
+  ASSERT_TRUE(Start());
+  CStreamProjectDoc* project =
+      MakeProject(kKindVid2, Fixture("cut/m2v_open.m2v"), kVid2, {{5, 20}});
+  ASSERT_NE(project, nullptr);
+  host.freeSpace = [](const char*, ULONGLONG* free) {
+    *free = 1000;
+    return TRUE;
+  };
+  Create(project, out / "no.m2v", {{IDS_NOT_ENOUGH_SPACE, IDNO}});
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{});
+  Create(project, out / "yes.m2v", {{IDS_NOT_ENOUGH_SPACE, IDYES}, {IDS_MOVIE_VID2_DONE, IDOK}});
+  host.freeSpace = [](const char*, ULONGLONG*) { return FALSE; };
+  Create(project, out / "unknown.m2v", {{IDS_MOVIE_VID2_DONE, IDOK}});
+  EXPECT_EQ(host.Pending(), 0u);
+  EXPECT_EQ(FilesIn(out.path()), (std::vector<std::string>{"unknown.m2v", "yes.m2v"}));
 }
+
+// An output that reaches an open source under another spelling is refused
+// by the writer and the source stays.
+TEST_F(MovieTest, OutputReachingAnOpenSource) {
+  ASSERT_TRUE(Start());
+  fs::create_directories(out / "sub");
+  fs::copy_file(Fixture("cut/m2v_open.m2v"), out / "source.m2v");
+  fs::create_directory_symlink(out.path(), out / "link");
+  CStreamProjectDoc* project = MakeProject(kKindVid2, out / "source.m2v", kVid2, {{5, 20}});
+  ASSERT_NE(project, nullptr);
+  const std::string before = Bytes(out / "source.m2v");
+  for (const std::string& spelling : {out / "sub/../source.m2v", out / "link/source.m2v"}) {
+    SCOPED_TRACE(spelling);
+    Create(project, spelling, {{IDS_MOVIE_VID2_FAILED, IDOK}});
+    EXPECT_EQ(host.Pending(), 0u);
+    EXPECT_TRUE(Bytes(out / "source.m2v") == before);
+  }
+}
+
+// Cancel while a transition is re-encoded: the aborted message of the kind.
+TEST_F(MovieTest, CancelDuringATransition) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    BYTE kind;
+    const char* file;
+    int filter;
+    const char* bar;
+    UINT message;
+    int answer;
+    std::vector<std::string> left;
+  } cases[] = {
+      {kKindPrg2, "cut/ps2_program.mpg", kPrg2, "PERC42", IDS_MOVIE_PRG2_VIDEO_ABORTED, IDNO, {}},
+      {kKindSys1, "sys1", kSys1, "PERC42", IDS_MOVIE_SYS1_VIDEO_ABORTED, IDYES, {"x.mpa"}},
+      {kKindVid2, "cut/m2v_open.m2v", kVid2, "PERC22", IDS_MOVIE_VID2_ABORTED, IDOK, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CStreamProjectDoc* project = MakeProject(c.kind, Source(c.file), c.filter, {{5, 30}});
+    ASSERT_NE(project, nullptr);
+    const int w = (int)project->m_videoFormat->horizontalSize;
+    const int h = (int)project->m_videoFormat->verticalSize;
+    project->m_effectList->PlaceElement(
+        new CEffectSequence(10, 10, project->m_frameRate, Title(w, h)));
+    const UINT bar = RegisterWindowMessageA(c.bar);
+    bool pressed = false;
+    host.OnMessage([&](HWND window, UINT msg, WPARAM, LPARAM) {
+      if (msg != bar || pressed) return;
+      pressed = true;
+      PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    Create(project, out / (c.kind == kKindVid2 ? "x.m2v" : "x.mpg"),
+           {{IDS_ABORT_QUESTION, IDYES}, {c.message, c.answer}});
+    host.OnMessage([](HWND, UINT, WPARAM, LPARAM) {});
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(host.Pending(), 0u);
+    EXPECT_EQ(FilesIn(out.path()), c.left);
+    for (const std::string& f : c.left) fs::remove(out / f);
+  }
+}
+
+// Pieces of a program stream in an audio project: the audio frames that play
+// with the pieces' pictures, by the packets' times.
+TEST_F(MovieTest, AudioOfProgramPieces) {
+  ASSERT_TRUE(Start());
+  const std::string file = Fixture("cut/ps2_program.mpg");
+  CStreamProjectDoc* project = MakeProject(kKindAud1, file, kPrg2, {{20, 40}});
+  ASSERT_NE(project, nullptr);
+  Create(project, out / "a.mpa", {{IDS_MOVIE_AUD1_DONE, IDOK}});
+  const std::string demuxed = out / "all.mp2";
+  Shell("ffmpeg -nostdin -v error -i " + Quote(file) + " -map 0:a -c copy -f mp2 " +
+        Quote(demuxed));
+  const std::string all = Bytes(demuxed), made = Bytes(out / "a.mpa");
+  const size_t frame = 384;  // 128 kbit/s at 48 kHz
+  ASSERT_GT(made.size(), 0u);
+  ASSERT_EQ(made.size() % frame, 0u);
+  const size_t at = all.find(made.substr(0, frame));
+  ASSERT_NE(at, std::string::npos);
+  // The times of picture 20, of the end of picture 40 and of each audio frame.
+  auto times = [&](const std::string& stream) {
+    std::vector<double> t;
+    std::string text =
+        Shell("ffprobe -v error -select_streams " + stream +
+              " -show_entries frame=best_effort_timestamp_time -of csv=p=0 " + Quote(file));
+    for (size_t p = 0; p < text.size();) {
+      size_t e = text.find('\n', p);
+      if (e == std::string::npos) e = text.size();
+      if (e > p) t.push_back(std::atof(text.substr(p, e - p).c_str()));
+      p = e + 1;
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  const std::vector<double> video = times("v"), audio = times("a");
+  ASSERT_GE(video.size(), 40u);
+  const double from = video[19], to = video[39] + 0.04;
+  size_t expected = 0;
+  while (expected + 1 < audio.size() && audio[expected + 1] <= from + 1e-6) ++expected;
+  // Within one picture: the alignment starts from the stream's first time
+  // stamp, which an open GOP's leading B pictures come before.
+  EXPECT_LE(std::abs((double)(at / frame) - (double)expected), 2.0)
+      << at / frame << " " << expected;
+  EXPECT_NEAR((double)(made.size() / frame), (to - from) / 0.024, 1.5);
+}
+
+// ---- titles -----------------------------------------------------------------------
 
 // A title over a join and one at the last frames: the pictures under them
 // differ from the source, all others stay close to it.
