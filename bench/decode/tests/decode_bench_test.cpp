@@ -255,3 +255,24 @@ TEST(DecodeBenchErrors, APictureSizeChangeEndsTheRunWithItsCode) {
 }
 
 }  // namespace
+
+// Every video fixture's planes against their md5 when the decoder's output
+// was recorded (expected/decoded_planes.md5, from bench/decode/checksums.sh):
+// faster decoding must not move a sample.
+TEST(DecodeBenchOutputs, EveryFixtureGivesItsRecordedPlanes) {
+  std::ifstream list(Fixture("expected/decoded_planes.md5"));
+  ScratchFolder dir("decode_bench_md5");
+  std::string name, md5;
+  int files = 0;
+  while (list >> name >> md5) {
+    ++files;
+    const std::string out = dir / "planes.yuv";
+    int status;
+    const std::string log = RunCommand("'" + Bench() + "' '" + Fixture(name) + "' --yuv '" + out +
+                                           "' > /dev/null 2>&1 && md5sum < '" + out + "'",
+                                       &status);
+    EXPECT_EQ(status, 0) << name;
+    EXPECT_EQ(log.substr(0, 32), md5) << name;
+  }
+  EXPECT_GT(files, 0);
+}

@@ -182,7 +182,7 @@ int DecodeCodedPicture(const CodedPictureSource& source, VideoDecoderContext* c,
       *error = kErrorAllocation;
       return 0;
     }
-    std::unique_ptr<CVideoBitReader> reader = source.Load(k);
+    CVideoBitReader* reader = source.Load(k);
     if (reader == nullptr) return 0;
     const int ok = format->mpeg2 ? DecodePictureMpeg2(c, format, *reader, rec.type)
                                  : DecodePictureMpeg1(c, format, *reader, rec.type);

@@ -26,8 +26,9 @@ class CodedPictureSource {
   virtual ~CodedPictureSource() = default;
   virtual uint32_t Count() const = 0;
   virtual CodedPictureRecord Record(uint32_t k) const = 0;
-  // The coded bytes of record k (null when they cannot be read).
-  virtual std::unique_ptr<CVideoBitReader> Load(uint32_t k) const = 0;
+  // The coded bytes of record k, held by the source until its next Load
+  // (null when they cannot be read).
+  virtual CVideoBitReader* Load(uint32_t k) const = 0;
   // Brings `format` to the sequence header in force for record k; false when
   // it cannot be read.
   virtual bool FormatFor(uint32_t k, VideoFormatRecord* format) const = 0;

@@ -4,6 +4,7 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/stream_descriptor.h"
+#include "mpeglib/codec/decoder/coded_picture_reading.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/dsp/clip_table.h"
 #include "mpeglib/codec/dsp/mmx_present.h"
@@ -69,6 +70,8 @@ int FreeDecoderContext(VideoDecoderContext* c) {
   }
   if (c->dib != 0) GlobalFree(c->dib);
   c->dib = 0;
+  delete c->reading;
+  c->reading = nullptr;
   return 1;
 }
 

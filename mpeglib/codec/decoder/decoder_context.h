@@ -8,6 +8,8 @@
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "platform/win32/win32.h"
 
+class CodedPictureReading;
+
 struct VideoDecoderContext {
   CPictureBuffer* current;          // the picture being (or last) decoded
   CPictureBuffer* secondReference;  // B picture: its forward (past) reference
@@ -22,6 +24,9 @@ struct VideoDecoderContext {
   // Sequence-header table entry + 1 that the stream's format record holds
   // (0: not known yet).
   uint32_t formatEntry;
+  // The stream's coded bytes as the last picture read them (made by the first
+  // decode, deleted with the buffers).
+  CodedPictureReading* reading;
 };
 enum ContextSlot { kSlotCurrent = 0, kSlotSecond = 1, kSlotFirst = 2 };
 
@@ -32,7 +37,7 @@ enum ContextSlot { kSlotCurrent = 0, kSlotSecond = 1, kSlotFirst = 2 };
 // everything released, when one of them cannot be made.
 int InitDecoderContext(VideoDecoderContext* context, uint32_t width, uint32_t height,
                        uint32_t heightAlign = 16);
-// Deletes the three buffers and the DIB; 0 for a null context.
+// Deletes the three buffers, the DIB and the reading; 0 for a null context.
 int FreeDecoderContext(VideoDecoderContext* context);
 
 // The buffer of a slot, and swaps/rotations that move the mean quantisers along.

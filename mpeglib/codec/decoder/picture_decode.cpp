@@ -1,6 +1,7 @@
 #include "mpeglib/codec/decoder/picture_decode.h"
 
 #include <cstring>
+#include <new>
 
 #include "mpeglib/access/index/index_seq_table.h"
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -8,6 +9,7 @@
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/codec/decoder/coded_picture_reading.h"
 #include "mpeglib/codec/decoder/decode_order.h"
 
 namespace {
@@ -42,11 +44,13 @@ int32_t LastEntryAtOrBefore(CStreamIndex* index, const PictIndexRecord& record) 
 // The index's loaded range as the decoder's coded-picture source.
 class IndexSource : public CodedPictureSource {
  public:
-  IndexSource(CStreamIndex* index, HGLOBAL descriptor, uint64_t dataLength, uint32_t* formatEntry)
+  IndexSource(CStreamIndex* index, HGLOBAL descriptor, uint64_t dataLength,
+              VideoDecoderContext* context)
       : m_index(index),
         m_descriptor(descriptor),
         m_dataLength(dataLength),
-        m_formatEntry(formatEntry),
+        m_formatEntry(&context->formatEntry),
+        m_reading(&context->reading),
         m_count(index->GetCount()) {}
   uint32_t Count() const override { return m_count; }
   CodedPictureRecord Record(uint32_t k) const override {
@@ -55,17 +59,15 @@ class IndexSource : public CodedPictureSource {
     return {int32_t(p.pictureNumber), p.pictureType, distance(p.forwardDistance),
             distance(p.backwardDistance)};
   }
-  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override {
+  CVideoBitReader* Load(uint32_t k) const override {
     const PictIndexRecord& p = Pict(k);
     const uint64_t position = RecordPosition(p);
     if (p.size == 0 || p.size == kSizeUnknown || p.size > kMaxCodedPictureBytes ||
         position >= m_dataLength || p.size > m_dataLength - position)
       return nullptr;
-    auto reader = std::make_unique<CVideoBitReader>(p.size + 10);
-    if (reader->Size() == 0 ||
-        !reader->Load(m_descriptor, p.positionHigh, p.position, p.packetOffset))
-      return nullptr;
-    return reader;
+    if (*m_reading == nullptr) *m_reading = new (std::nothrow) CodedPictureReading;
+    if (*m_reading == nullptr) return nullptr;
+    return (*m_reading)->Load(m_descriptor, p.positionHigh, p.position, p.packetOffset, p.size);
   }
   bool FormatFor(uint32_t k, VideoFormatRecord* format) const override {
     const int32_t entry = LastEntryAtOrBefore(m_index, Pict(k));
@@ -83,6 +85,7 @@ class IndexSource : public CodedPictureSource {
   HGLOBAL m_descriptor;
   uint64_t m_dataLength;
   uint32_t* m_formatEntry;
+  CodedPictureReading** m_reading;
   uint32_t m_count;
 };
 
@@ -115,7 +118,7 @@ int DecodePicture(HGLOBAL streamBlock, VideoDecoderContext* context, VideoFormat
     LibraryLastError = kErrorPictureDecode;
     return 0;
   }
-  IndexSource source(info.index, info.descriptor, info.dataLength, &context->formatEntry);
+  IndexSource source(info.index, info.descriptor, info.dataLength, context);
   uint16_t error = kErrorPictureDecode;
   const int ok = DecodeCodedPicture(source, context, format, r, &error);
   if (!ok) LibraryLastError = error;

@@ -13,10 +13,26 @@ constexpr uint32_t kLoadBufferSize = 10000;
 }  // namespace
 
 CVideoBitReader::CVideoBitReader(uint32_t size) {
-  if (size < kSpareBytes || size > 0xFFFFFFFFu - kPadding) return;
-  m_data = static_cast<uint8_t*>(std::calloc(size_t(size) + kPadding, 1));
-  if (m_data != nullptr) m_size = size;
+  if (size != 0) Resize(size);
+}
+
+bool CVideoBitReader::Resize(uint32_t size) {
+  m_size = 0;
+  m_bits = m_limit = 0;
+  if (size < kSpareBytes || size > 0xFFFFFFFFu - kPadding) return false;
+  if (size > m_capacity) {
+    std::free(m_data);
+    m_capacity = 0;
+    m_data = static_cast<uint8_t*>(std::calloc(size_t(size) + kPadding, 1));
+    if (m_data == nullptr) return false;
+    m_capacity = size;
+  } else {
+    // The spare bytes and the padding read as zeros, as in a new block.
+    std::memset(m_data + size - kSpareBytes, 0, kSpareBytes + kPadding);
+  }
+  m_size = size;
   m_limit = uint64_t(m_size) * 8;
+  return true;
 }
 
 CVideoBitReader::~CVideoBitReader() { std::free(m_data); }
@@ -32,18 +48,24 @@ void AppendEndCode(uint8_t* at) {
 
 int CVideoBitReader::Load(HGLOBAL descriptor, uint8_t positionHigh, uint32_t positionLow,
                           uint16_t offset) {
-  if (m_data == nullptr) return 0;
+  if (m_size == 0) return 0;
   const std::unique_ptr<DecodingBuffer> buffer = DecodingBuffer::Open(descriptor, kLoadBufferSize);
   if (buffer == nullptr) return 0;
+  return Load(*buffer, positionHigh, positionLow, offset);
+}
+
+int CVideoBitReader::Load(DecodingBuffer& buffer, uint8_t positionHigh, uint32_t positionLow,
+                          uint16_t offset) {
+  if (m_size == 0) return 0;
   const StreamCodePosition from{(uint64_t(positionHigh) << 32) | positionLow, offset};
-  if (!buffer->CopyStreamData(from, m_size - kSpareBytes, m_data)) return 0;
+  if (!buffer.CopyStreamData(from, m_size - kSpareBytes, m_data)) return 0;
   AppendEndCode(m_data + m_size - kSpareBytes);
   m_bits = 0;
   return 1;
 }
 
 int CVideoBitReader::LoadBytes(const uint8_t* bytes, uint32_t count) {
-  if (m_data == nullptr || count != m_size - kSpareBytes) return 0;
+  if (m_size == 0 || count != m_size - kSpareBytes) return 0;
   std::memcpy(m_data, bytes, count);
   AppendEndCode(m_data + count);
   m_bits = 0;

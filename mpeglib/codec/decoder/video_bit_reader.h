@@ -8,19 +8,28 @@
 
 #include "platform/win32/win32.h"
 
+class DecodingBuffer;
+
 class CVideoBitReader {
  public:
   // A block of `size` bytes: a picture of size - 10 bytes, the sequence end
   // code 00 00 01 B7 and 6 spare bytes. Size() is 0 when allocation failed.
-  explicit CVideoBitReader(uint32_t size);
+  explicit CVideoBitReader(uint32_t size = 0);
   ~CVideoBitReader();
   CVideoBitReader(const CVideoBitReader&) = delete;
   CVideoBitReader& operator=(const CVideoBitReader&) = delete;
+
+  // Makes the block `size` bytes (as the constructor does), keeping its
+  // memory when it is large enough; the cursor goes to 0. False (Size() 0)
+  // when allocation fails.
+  bool Resize(uint32_t size);
 
   // Copies size - 10 payload bytes of the stream from the packet position
   // (position bits 32-39, low 32 bits, offset in the packet) and appends the
   // end code. 0 when the reader has no block or the copy fails.
   int Load(HGLOBAL descriptor, uint8_t positionHigh, uint32_t positionLow, uint16_t offset);
+  // The same through a reading buffer already open on the stream.
+  int Load(DecodingBuffer& buffer, uint8_t positionHigh, uint32_t positionLow, uint16_t offset);
   // The same from bytes in memory (count must be size - 10).
   int LoadBytes(const uint8_t* bytes, uint32_t count);
 
@@ -76,8 +85,9 @@ class CVideoBitReader {
  private:
   uint8_t* m_data = nullptr;
   uint32_t m_size = 0;
-  uint64_t m_bits = 0;   // cursor in bits
-  uint64_t m_limit = 0;  // the cursor never passes the first bit behind the block
+  uint32_t m_capacity = 0;  // bytes allocated, the padding not included
+  uint64_t m_bits = 0;      // cursor in bits
+  uint64_t m_limit = 0;     // the cursor never passes the first bit behind the block
 };
 
 // The reader's next bits held in a register, for tight loops: Ensure keeps at

@@ -32,12 +32,11 @@ class TwoPictures : public CodedPictureSource {
     if (k == 0) return {0, 1, 0, 0};
     return {1, m_type, m_type == 1 ? 0u : 1u, 0};
   }
-  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override {
+  CVideoBitReader* Load(uint32_t k) const override {
     const uint8_t* bytes = k == 0 ? m_data : m_data + m_split;
     const uint32_t count = uint32_t(k == 0 ? m_split : m_size - m_split);
-    auto reader = std::make_unique<CVideoBitReader>(count + 10);
-    if (!reader->LoadBytes(bytes, count)) return nullptr;
-    return reader;
+    if (!m_reader.Resize(count + 10) || !m_reader.LoadBytes(bytes, count)) return nullptr;
+    return &m_reader;
   }
   bool FormatFor(uint32_t k, VideoFormatRecord* format) const override {
     if (k == 1) *format = m_second;
@@ -49,6 +48,7 @@ class TwoPictures : public CodedPictureSource {
   size_t m_size, m_split;
   uint32_t m_type;
   VideoFormatRecord m_second;
+  mutable CVideoBitReader m_reader;
 };
 
 void DecodeAcrossASizeChange(VideoDecoderContext* context, VideoFormatRecord* format,

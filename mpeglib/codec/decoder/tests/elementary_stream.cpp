@@ -104,12 +104,12 @@ Planes CropPicture(const CPictureBuffer& p, uint32_t w, uint32_t h) {
 MemorySource::MemorySource(const ElementaryStream& s) : m_s(s) {}
 uint32_t MemorySource::Count() const { return uint32_t(m_s.records.size()); }
 CodedPictureRecord MemorySource::Record(uint32_t k) const { return m_s.records[k]; }
-std::unique_ptr<CVideoBitReader> MemorySource::Load(uint32_t k) const {
+CVideoBitReader* MemorySource::Load(uint32_t k) const {
   ++loads;
-  auto reader = std::make_unique<CVideoBitReader>(m_s.pictures[k].size + 10);
-  if (!reader->LoadBytes(m_s.bytes.data() + m_s.pictures[k].offset, m_s.pictures[k].size))
+  if (!m_reader.Resize(m_s.pictures[k].size + 10) ||
+      !m_reader.LoadBytes(m_s.bytes.data() + m_s.pictures[k].offset, m_s.pictures[k].size))
     return nullptr;
-  return reader;
+  return &m_reader;
 }
 bool MemorySource::FormatFor(uint32_t, VideoFormatRecord*) const { return true; }
 

@@ -27,12 +27,13 @@ class MemorySource : public CodedPictureSource {
   explicit MemorySource(const ElementaryStream& s);
   uint32_t Count() const override;
   CodedPictureRecord Record(uint32_t k) const override;
-  std::unique_ptr<CVideoBitReader> Load(uint32_t k) const override;
+  CVideoBitReader* Load(uint32_t k) const override;
   bool FormatFor(uint32_t k, VideoFormatRecord* format) const override;
   mutable int loads = 0;
 
  private:
   const ElementaryStream& m_s;
+  mutable CVideoBitReader m_reader;
 };
 
 // False when the file cannot be read or holds no sequence header.

@@ -2,9 +2,11 @@
 // the picture types ffprobe reports, display decoding and its errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,39 @@ TEST(DisplayDecoding, TheSamePictureTwiceIsNotDecodedAgain) {
   // Closing the decoder and decoding again opens a new context.
   EXPECT_EQ(VideoDecoderClose(s.stream()), 1);
   EXPECT_NE(VideoDecodePicture(s.stream(), 4, 0), 0u);
+}
+
+// The stream's reading stays open between pictures: jumps back and forth,
+// within and across packets, give the pictures of a sequential decode.
+TEST(DisplayDecoding, RequestsInAnyOrderGiveTheSequentialPictures) {
+  for (const char* name : {"m2v_interlaced.m2v", "ps2_vob_mp2.vob", "vcd_mplex.mpg"}) {
+    SCOPED_TRACE(name);
+    OpenStream s(name);
+    ASSERT_NE(s.stream(), 0u);
+    uint32_t info[4];
+    ASSERT_EQ(VideoGetInfo(s.stream(), info, 0), 1);
+    const int32_t count = int32_t(std::min<uint32_t>(info[2], 40));
+    std::vector<std::vector<uint8_t>> sequential;
+    auto planes = [&](int32_t n) {
+      const CPictureBuffer* b = VideoDecodePictureBuffer(s.stream(), n);
+      std::vector<uint8_t> out;
+      if (b == nullptr) return out;
+      const uint32_t chroma = b->ChromaWidth() * b->ChromaHeight();
+      out.insert(out.end(), b->y, b->y + b->width * b->height);
+      out.insert(out.end(), b->cb, b->cb + chroma);
+      out.insert(out.end(), b->cr, b->cr + chroma);
+      return out;
+    };
+    for (int32_t n = 0; n < count; ++n) sequential.push_back(planes(n));
+    std::vector<int32_t> order;
+    for (int32_t n = 0; n < count; ++n) order.push_back(n);
+    std::mt19937 rng(3);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int32_t n : order) {
+      ASSERT_FALSE(sequential[size_t(n)].empty()) << n;
+      EXPECT_TRUE(planes(n) == sequential[size_t(n)]) << "picture " << n;
+    }
+  }
 }
 
 void ExpectFourTwoTwoStreamOpensAndNavigates(const char* name) {
