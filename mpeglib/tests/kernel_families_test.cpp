@@ -117,6 +117,15 @@ TEST_P(KernelFamilies, SampleKernels) {
     plain.inverseDctPut(coefficients, d1 + 2, 17);
     vector.inverseDctPut(coefficients, d2 + 2, 17);
     ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "transform put " << trial;
+    // Blocks of a DC and a last coefficient of 0 or 1.
+    const int dc = trial % 16 == 0 ? int(int16_t(m_rng())) : int(m_rng() % 4096) - 2048;
+    const int last = int(m_rng() & 1);
+    plain.inverseDctDcAdd(dc, last, d1 + 3, 17);
+    vector.inverseDctDcAdd(dc, last, d2 + 3, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "DC block added " << trial;
+    plain.inverseDctDcPut(dc, last, d1 + 4, 17);
+    vector.inverseDctDcPut(dc, last, d2 + 4, 17);
+    ASSERT_TRUE(std::equal(d1, d1 + 16 * 17, d2)) << "DC block put " << trial;
     // Colour conversion of row pairs of every length up to 100 (the vector
     // forms take 16 or 32 pixels at a time, the rest plainly).
     const int length = 1 + int(m_rng() % 100);

@@ -54,43 +54,26 @@ void BlockDecoder::ResetDcPredictors() {
 
 namespace {
 
-// One run and level: run kRunEndOfBlock ends the block; false for a code the
-// table does not have or an invalid escape.
+// The code the short table does not answer, from the 32 bits at its start:
+// a long code, an escape (its run and level; length: all its bits), or an
+// invalid code (run kRunInvalid; length: the bits a failed escape consumed).
 template <bool kMpeg1>
-inline bool NextCoefficient(CBitWindow& w, const CoefficientTable& table, int* run, int* level) {
-  w.Ensure();
-  const uint32_t bits = w.Peek(32);
-  const CoefficientCode& c = table.Lookup(bits);
-  if (c.run < kRunEndOfBlock) {
-    *run = c.run;
-    *level = c.level;
-    w.Skip(c.length);
-    return true;
-  }
-  if (c.run == kRunEndOfBlock) {
-    w.Skip(c.length);
-    *run = kRunEndOfBlock;
-    return true;
-  }
-  if (c.run != kRunEscape) return false;
-  *run = int((bits >> 20) & 63);  // after the 6-bit escape code
+CoefficientCode RareCode(const CoefficientTable& table, uint32_t bits, CoefficientCode c) {
+  if (c.run == kRunLong) return table.longCodes[(bits >> 15) & 1023];
+  if (c.run != kRunEscape) return c;
+  const uint8_t run = uint8_t((bits >> 20) & 63);
   if (kMpeg1) {
     // 8-bit level; 0 and 128 announce 8 more bits (11172-2 escape).
-    w.Skip(12);
-    const int first = int(w.Read(8));
-    if (first == 0)
-      *level = int(w.Read(8));
-    else if (first == 128)
-      *level = int(w.Read(8)) - 256;
-    else
-      *level = int8_t(first);
-    return *level != 0;
+    const int first = int((bits >> 12) & 255), second = int((bits >> 4) & 255);
+    if (first == 0 || first == 128) {
+      const int level = first == 0 ? second : second - 256;
+      return {int16_t(level), level ? run : kRunInvalid, 28};
+    }
+    return {int8_t(first), run, 20};
   }
   const int v = int((bits >> 8) & 0xFFF);
-  if (v == 0 || v == 2048) return false;
-  *level = v >= 2048 ? v - 4096 : v;
-  w.Skip(24);
-  return true;
+  if (v == 0 || v == 2048) return {0, kRunInvalid, 0};
+  return {int16_t(v >= 2048 ? v - 4096 : v), run, 24};
 }
 
 // Clears a block with whole-register stores (a string store starts slowly).
@@ -100,105 +83,121 @@ inline void ClearBlock(int16_t* f) {
   for (int i = 0; i < 64; i += 8) std::memcpy(f + i, kZeros, sizeof kZeros);
 }
 
-// MPEG-1: oddification toward zero; both: saturation to -2048..2047.
-template <bool kMpeg1>
-inline int16_t Finish(int32_t v) {
-  if (kMpeg1 && (v & 1) == 0 && v != 0) v += v > 0 ? -1 : 1;
-  return int16_t(v < -2048 ? -2048 : (v > 2047 ? 2047 : v));
+// The coefficient of a level: intra level * wq / 16, non-intra
+// (2 * level + sign) * wq / 32, both toward zero; MPEG-1 moves even values
+// one toward zero; both saturate to -2048..2047.
+template <bool kMpeg1, bool kIntra>
+inline int32_t Dequantise(int level, int32_t wq) {
+  constexpr int kShift = kIntra ? 4 : 5;
+  const int32_t t = (kIntra ? level : 2 * level + ((level >> 31) | 1)) * wq;
+  int32_t v = (t + ((t >> 31) & ((1 << kShift) - 1))) >> kShift;
+  if (kMpeg1 && (v & 1) == 0 && v != 0) v -= (v >> 31) | 1;
+  return v < -2048 ? -2048 : (v > 2047 ? 2047 : v);
+}
+
+// Decodes the coefficients after scan index i up to the end of block into f
+// and XORs their values into *parity. Returns the last scan index written (i
+// when none), or kDamagedBlock for an invalid code or a run past the block.
+template <bool kMpeg1, bool kIntra>
+inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_t* scan,
+                      const int32_t* wq, int i, int16_t* f, int32_t* parity) {
+  int32_t odd = 0;
+  for (;;) {
+    w.Ensure();
+    const uint32_t bits = w.Peek(32);
+    CoefficientCode c = table.shortCodes[bits >> 21];
+    int next = i + c.run + 1;
+    if (next > 63) [[unlikely]] {
+      if (c.run == kRunEndOfBlock) {
+        w.Skip(c.length);
+        break;
+      }
+      if (c.run > kRunEndOfBlock) c = RareCode<kMpeg1>(table, bits, c);
+      w.Skip(c.length);
+      next = i + c.run + 1;
+      if (next > 63) return BlockDecoder::kDamagedBlock;  // invalid, or a run past the block
+    } else {
+      w.Skip(c.length);
+    }
+    i = next;
+    const int pos = scan[i];
+    const int32_t v = Dequantise<kMpeg1, kIntra>(c.level, wq[pos]);
+    f[pos] = int16_t(v);
+    odd ^= v;
+  }
+  *parity ^= odd;
+  return i;
 }
 
 }  // namespace
 
 template <bool kMpeg1>
-bool BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
+int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
   ClearBlock(f);
   int& predictor = m_dcPredictor[component];
   predictor += DecodeDcDifferential(r, component == 0);
   f[0] = int16_t(predictor << m_dcShift);
-  int32_t sum = f[0];
-  const CoefficientTable& table = CoefficientTables(m_intraVlc);
+  int32_t parity = f[0];
   CBitWindow w(r);
-  bool ok = true;
-  for (int i = 0;;) {
-    int run, level;
-    if (!NextCoefficient<kMpeg1>(w, table, &run, &level)) {
-      ok = false;
-      break;
-    }
-    if (run == kRunEndOfBlock) break;
-    i += run + 1;
-    if (i > 63) {
-      ok = false;
-      break;
-    }
-    const int pos = m_scan[i];
-    f[pos] = Finish<kMpeg1>(level * m_intraWq[pos] / 16);
-    sum += f[pos];
-  }
+  const int last =
+      DecodeRuns<kMpeg1, true>(w, CoefficientTables(m_intraVlc), m_scan, m_intraWq, 0, f, &parity);
   w.Commit(r);
-  if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;  // mismatch control
-  return ok;
+  if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;  // mismatch control
+  return last;
 }
 
 template <bool kMpeg1>
-bool BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
+int BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   ClearBlock(f);
-  int32_t sum = 0;
+  int32_t parity = 0;
   int i = -1;
   CBitWindow w(r);
   if (w.Peek(1)) {  // first coefficient: 1s is run 0, level 1
-    const int level = w.Read(2) & 1 ? -1 : 1;
     i = 0;
-    f[0] = Finish<kMpeg1>(3 * level * m_nonIntraWq[0] / 32);
-    sum = f[0];
+    f[0] = int16_t(Dequantise<kMpeg1, false>(w.Read(2) & 1 ? -1 : 1, m_nonIntraWq[0]));
+    parity = f[0];
   }
-  const CoefficientTable& table = CoefficientTables(0);
-  bool ok = true;
-  for (;;) {
-    int run, level;
-    if (!NextCoefficient<kMpeg1>(w, table, &run, &level)) {
-      ok = false;
-      break;
-    }
-    if (run == kRunEndOfBlock) break;
-    i += run + 1;
-    if (i > 63) {
-      ok = false;
-      break;
-    }
-    const int pos = m_scan[i];
-    f[pos] = Finish<kMpeg1>((2 * level + (level > 0 ? 1 : -1)) * m_nonIntraWq[pos] / 32);
-    sum += f[pos];
-  }
+  const int last =
+      DecodeRuns<kMpeg1, false>(w, CoefficientTables(0), m_scan, m_nonIntraWq, i, f, &parity);
   w.Commit(r);
-  if (!kMpeg1 && (sum & 1) == 0) f[63] ^= 1;
-  return ok;
+  if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;
+  return last;
 }
 
-bool BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
+int BlockDecoder::DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
   return m_mpeg1 ? IntraCoefficients<true>(r, component, f)
                  : IntraCoefficients<false>(r, component, f);
 }
 
-bool BlockDecoder::DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
+int BlockDecoder::DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   return m_mpeg1 ? NonIntraCoefficients<true>(r, f) : NonIntraCoefficients<false>(r, f);
 }
 
+// A block whose last coded coefficient is the first in scan order (or that
+// has none) holds only the DC and what mismatch control put in the last one.
 bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, const Targets& t) {
-  alignas(16) int16_t coefficients[64];
+  alignas(16) int16_t f[64];
   for (int b = 0; b < 6; ++b) {
-    if (!DecodeIntraCoefficients(r, b < 4 ? 0 : b - 3, coefficients)) return false;
-    m_k.inverseDctPut(coefficients, t.at[b], t.stride[b]);
+    const int last = DecodeIntraCoefficients(r, b < 4 ? 0 : b - 3, f);
+    if (last == kDamagedBlock) return false;
+    if (last <= 0)
+      m_k.inverseDctDcPut(f[0], f[63], t.at[b], t.stride[b]);
+    else
+      m_k.inverseDctPut(f, t.at[b], t.stride[b]);
   }
   return true;
 }
 
 bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, const Targets& t) {
-  alignas(16) int16_t coefficients[64];
+  alignas(16) int16_t f[64];
   for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
-    if (!DecodeNonIntraCoefficients(r, coefficients)) return false;
-    m_k.inverseDctAdd(coefficients, t.at[b], t.stride[b]);
+    const int last = DecodeNonIntraCoefficients(r, f);
+    if (last == kDamagedBlock) return false;
+    if (last <= 0)
+      m_k.inverseDctDcAdd(f[0], f[63], t.at[b], t.stride[b]);
+    else
+      m_k.inverseDctAdd(f, t.at[b], t.stride[b]);
   }
   return true;
 }

@@ -29,15 +29,18 @@ class BlockDecoder {
   bool DecodeNonIntraBlocks(CVideoBitReader& r, int codedBlockPattern, const Targets& targets);
 
   // One block's coefficients in raster order (cleared by the callee), before
-  // the transform; false for an invalid code or a run past the block.
-  bool DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* coefficients);
-  bool DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
+  // the transform. Returns the scan index of the last coded coefficient (-1
+  // for a non-intra block without one), or kDamagedBlock for an invalid code
+  // or a run past the block.
+  static constexpr int kDamagedBlock = -2;
+  int DecodeIntraCoefficients(CVideoBitReader& r, int component, int16_t* coefficients);
+  int DecodeNonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
 
  private:
   template <bool kMpeg1>
-  bool IntraCoefficients(CVideoBitReader& r, int component, int16_t* coefficients);
+  int IntraCoefficients(CVideoBitReader& r, int component, int16_t* coefficients);
   template <bool kMpeg1>
-  bool NonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
+  int NonIntraCoefficients(CVideoBitReader& r, int16_t* coefficients);
 
   const DspKernels& m_k;
   bool m_mpeg1;

@@ -303,6 +303,8 @@ CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t c
   CoefficientTable t;
   for (auto& c : t.shortCodes) c = {0, kRunInvalid, 0};
   for (auto& c : t.longCodes) c = {0, kRunInvalid, 0};
+  // First 7 bits zero: the long table's codes.
+  for (uint32_t i = 0; i < 16; ++i) t.shortCodes[i] = {0, kRunLong, 0};
   for (size_t k = 0; k < count; ++k) {
     const CoefficientEntry& e = entries[k];
     const int n = CodeLength(e.bits);

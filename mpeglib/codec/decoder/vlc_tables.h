@@ -44,10 +44,13 @@ struct CoefficientCode {
 constexpr uint8_t kRunEndOfBlock = 64;
 constexpr uint8_t kRunEscape = 65;
 constexpr uint8_t kRunInvalid = 66;  // a code the table does not have (length 0)
+constexpr uint8_t kRunLong = 67;     // shortCodes only: the code is in longCodes
 
 // A DCT coefficient table: codes whose first 7 bits are not all zero are found
 // by their first 11 bits (up to 10 code bits and the sign), the others (up to
-// 16 bits) by the 10 bits after those 7 zeros.
+// 16 bits) by the 10 bits after those 7 zeros. Runs of 64 and above (end of
+// block, escape, invalid, long) step past the block's last coefficient, so a
+// decoding loop needs one test for all of them.
 struct CoefficientTable {
   CoefficientCode shortCodes[1 << 11];
   CoefficientCode longCodes[1 << 10];

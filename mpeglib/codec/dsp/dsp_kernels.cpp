@@ -7,14 +7,17 @@
 namespace {
 
 const DspKernels kPlain = {
-    InverseDctPlain,        InverseDctAddPlain, InverseDctPutPlain,      FetchBlock8Plain,
-    AveragePlain,           AddResidualPlain,   StoreBlock8Plain,        PutPredictionPlain,
-    AveragePredictionPlain, AddBlock8Plain,     ConvertRowPairToBgrPlain};
+    InverseDctPlain,         InverseDctAddPlain, InverseDctPutPlain,     InverseDctDcAddPlain,
+    InverseDctDcPutPlain,    FetchBlock8Plain,   AveragePlain,           AddResidualPlain,
+    StoreBlock8Plain,        PutPredictionPlain, AveragePredictionPlain, AddBlock8Plain,
+    ConvertRowPairToBgrPlain};
 
 DspKernels Sse2Forms(DspKernels k) {
   k.inverseDct = InverseDctSse2;
   k.inverseDctAdd = InverseDctAddSse2;
   k.inverseDctPut = InverseDctPutSse2;
+  k.inverseDctDcAdd = InverseDctDcAddSse2;
+  k.inverseDctDcPut = InverseDctDcPutSse2;
   k.fetchBlock8 = FetchBlock8Sse2;
   k.average = AverageSse2;
   k.addResidual = AddResidualSse2;

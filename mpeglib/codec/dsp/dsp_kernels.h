@@ -13,6 +13,10 @@ struct DspKernels {
   // The inverse DCT added onto 8x8 samples, or stored as samples (clamped).
   void (*inverseDctAdd)(const int16_t* in, uint8_t* dst, int dstStride);
   void (*inverseDctPut)(const int16_t* in, uint8_t* dst, int dstStride);
+  // The same for a block whose only non-zero coefficients are the DC and
+  // the last one (raster 63), which is 0 or 1.
+  void (*inverseDctDcAdd)(int dc, int last, uint8_t* dst, int dstStride);
+  void (*inverseDctDcPut)(int dc, int last, uint8_t* dst, int dstStride);
   // Prediction of an 8-sample-wide block of `rows` rows from src (whose rows
   // are srcStride apart; the sample below is one srcStride down), with
   // half-sample flags hx, hy: reads (8 + hx) x (rows + hy) samples, writes

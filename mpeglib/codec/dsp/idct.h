@@ -25,6 +25,18 @@ void InverseDctPutPlain(const int16_t* in, uint8_t* dst, int dstStride);
 void InverseDctPutSse2(const int16_t* in, uint8_t* dst, int dstStride);
 void InverseDctPutAvx2(const int16_t* in, uint8_t* dst, int dstStride);
 
+// The transform of a block whose only non-zero coefficients are dc (raster
+// 0) and `last` (raster 63, 0 or 1), added or stored as the forms above do:
+// the same bytes as InverseDctAdd*/InverseDctPut* of that block.
+void InverseDctDcAddPlain(int dc, int last, uint8_t* dst, int dstStride);
+void InverseDctDcAddSse2(int dc, int last, uint8_t* dst, int dstStride);
+void InverseDctDcPutPlain(int dc, int last, uint8_t* dst, int dstStride);
+void InverseDctDcPutSse2(int dc, int last, uint8_t* dst, int dstStride);
+// Their sums: the column pass's constant part for dc, and its 64 raster
+// terms for last = 1; sample i is limit((term + corner[i] * last) >> 19).
+int32_t InverseDctDcTerm(int dc);
+const int32_t* InverseDctCornerTerms();
+
 namespace idct_detail {
 constexpr int kRowShift = 11;
 constexpr int kColumnShift = 19;

@@ -2,6 +2,8 @@
 // four 16x16-bit products at a time (pmaddwd), eight lines per pass.
 #include "mpeglib/codec/dsp/idct.h"
 
+#include <cstring>
+
 #include "mpeglib/codec/dsp/prediction_kernels.h"
 
 #if defined(__SSE2__)
@@ -91,3 +93,50 @@ void InverseDctPutSse2(const int16_t* in, uint8_t* dst, int dstStride) {
   InverseDctSse2(in, samples);
   StoreBlock8Sse2(samples, 8, dst, dstStride, 8);
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// Row r of a DC block's samples (not limited: the stores clamp the same way).
+__m128i DcRow(__m128i term, const int32_t* corner, int r) {
+  const __m128i* at = reinterpret_cast<const __m128i*>(corner + 8 * r);
+  const __m128i lo = _mm_srai_epi32(_mm_add_epi32(term, _mm_loadu_si128(at)), 19);
+  const __m128i hi = _mm_srai_epi32(_mm_add_epi32(term, _mm_loadu_si128(at + 1)), 19);
+  return _mm_packs_epi32(lo, hi);
+}
+
+template <bool kAdd>
+void DcBlock(int dc, int last, uint8_t* dst, int dstStride) {
+  const int32_t term = InverseDctDcTerm(dc);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i flat = _mm_set1_epi16(int16_t(term >> idct_detail::kColumnShift));
+  const __m128i vterm = _mm_set1_epi32(term);
+  const int32_t* corner = InverseDctCornerTerms();
+  for (int r = 0; r < 8; ++r, dst += dstStride) {
+    __m128i v = last ? DcRow(vterm, corner, r) : flat;
+    if (kAdd) {
+      int64_t bytes;
+      std::memcpy(&bytes, dst, 8);
+      v = _mm_add_epi16(v, _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), zero));
+    }
+    const int64_t out = _mm_cvtsi128_si64(_mm_packus_epi16(v, v));
+    std::memcpy(dst, &out, 8);
+  }
+}
+
+}  // namespace
+
+void InverseDctDcAddSse2(int dc, int last, uint8_t* dst, int dstStride) {
+  DcBlock<true>(dc, last, dst, dstStride);
+}
+void InverseDctDcPutSse2(int dc, int last, uint8_t* dst, int dstStride) {
+  DcBlock<false>(dc, last, dst, dstStride);
+}
+#else
+void InverseDctDcAddSse2(int dc, int last, uint8_t* dst, int dstStride) {
+  InverseDctDcAddPlain(dc, last, dst, dstStride);
+}
+void InverseDctDcPutSse2(int dc, int last, uint8_t* dst, int dstStride) {
+  InverseDctDcPutPlain(dc, last, dst, dstStride);
+}
+#endif

@@ -193,3 +193,43 @@ TEST(InverseDct, FormsAgreeOnRandomAndExtremeBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The DC-block shortcut of every kernel set against the full plain transform
+// of the same block, added onto samples and stored: every DC a stream's
+// blocks can carry and a spread beyond, with the last coefficient 0 or 1.
+TEST(InverseDct, DcBlockShortcutEqualsTheFullTransform) {
+  std::vector<int> dcs;
+  for (int dc = -4096; dc <= 4095; ++dc) dcs.push_back(dc);
+  for (int dc = -32768; dc <= 32767; dc += 61) dcs.push_back(dc);
+  dcs.push_back(32767);
+  uint8_t base[8 * 9];
+  for (int i = 0; i < 8 * 9; ++i) base[i] = uint8_t(i * 37 % 256);
+  base[0] = 0;
+  base[1] = 255;
+  for (KernelSet set : kAllKernelSets) {
+    if (!KernelSetAvailable(set)) continue;
+    const DspKernels& k = DspKernelsOf(set);
+    for (int last : {0, 1}) {
+      for (int dc : dcs) {
+        int16_t block[64] = {};
+        block[0] = int16_t(dc);
+        block[63] = int16_t(last);
+        uint8_t full[8 * 9], shortcut[8 * 9];
+        std::copy(base, base + 72, full);
+        std::copy(base, base + 72, shortcut);
+        InverseDctAddPlain(block, full, 9);
+        k.inverseDctDcAdd(dc, last, shortcut, 9);
+        ASSERT_TRUE(std::equal(full, full + 72, shortcut))
+            << KernelSetName(set) << " add, dc " << dc << " last " << last;
+        InverseDctPutPlain(block, full, 9);
+        k.inverseDctDcPut(dc, last, shortcut, 9);
+        ASSERT_TRUE(std::equal(full, full + 72, shortcut))
+            << KernelSetName(set) << " put, dc " << dc << " last " << last;
+      }
+    }
+  }
+}
+
+}  // namespace
