@@ -33,6 +33,8 @@ DspKernels Avx2Forms(DspKernels k) {
   k.inverseDct = InverseDctAvx2;
   k.inverseDctAdd = InverseDctAddAvx2;
   k.inverseDctPut = InverseDctPutAvx2;
+  k.putPrediction = PutPredictionAvx2;
+  k.averagePrediction = AveragePredictionAvx2;
   k.convertRowPairToBgr = ConvertRowPairToBgrAvx2;
   return k;
 }

@@ -1,5 +1,5 @@
 // The sample kernels of motion-compensated prediction and reconstruction, in
-// their plain and SSE2 forms (see DspKernels for the contracts).
+// their plain, SSE2 and AVX2 forms (see DspKernels for the contracts).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,11 @@ void PutPredictionSse2(const uint8_t* src, int srcStride, int hx, int hy, int wi
 void AveragePredictionSse2(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
                            uint8_t* dst, int dstStride);
 void AddBlock8Sse2(const int16_t* residual, uint8_t* dst, int dstStride);
+
+void PutPredictionAvx2(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                       uint8_t* dst, int dstStride);
+void AveragePredictionAvx2(const uint8_t* src, int srcStride, int hx, int hy, int width, int rows,
+                           uint8_t* dst, int dstStride);
 
 void FetchBlock8Sse2(const uint8_t* src, int srcStride, int hx, int hy, int rows, int16_t* dst,
                      int dstStride);
