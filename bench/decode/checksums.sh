@@ -4,7 +4,7 @@
 # the decoder speed inputs in big/ when present), one line per file:
 #   FILE yuv=MD5 plain=MD5 bgr=MD5      (or FILE failed: the bench's error line)
 # Two runs' outputs compared with diff show whether the decoder's output moved;
-# tests/fixtures/expected/decoded_planes.md5 holds the recorded yuv column of
+# tests/fixtures/expected/decoded_planes.txt holds the recorded yuv column of
 # the committed fixtures (its test decodes them all again).
 # Usage: bench/decode/checksums.sh [BUILD_DIR]
 set -uo pipefail

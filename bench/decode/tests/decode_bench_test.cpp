@@ -257,10 +257,10 @@ TEST(DecodeBenchErrors, APictureSizeChangeEndsTheRunWithItsCode) {
 }  // namespace
 
 // Every video fixture's planes against their md5 when the decoder's output
-// was recorded (expected/decoded_planes.md5, from bench/decode/checksums.sh):
+// was recorded (expected/decoded_planes.txt, from bench/decode/checksums.sh):
 // faster decoding must not move a sample.
 TEST(DecodeBenchOutputs, EveryFixtureGivesItsRecordedPlanes) {
-  std::ifstream list(Fixture("expected/decoded_planes.md5"));
+  std::ifstream list(Fixture("expected/decoded_planes.txt"));
   ScratchFolder dir("decode_bench_md5");
   std::string name, md5;
   int files = 0;
