@@ -1,5 +1,8 @@
 #include "mpeglib/streams/mux/mux_context.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/video_syntax.h"
+#include "mpeglib/streams/mux/mux_scheduler.h"
+#include "mpeglib/streams/mux/mux_startup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +14,9 @@ constexpr double kSamplesPerUnitTicks = 34560000.0;  // 384 samples in 90 kHz ti
 constexpr int32_t kMsTicks = 90;
 
 struct StreamPlan {
-  uint32_t rate;  // 400 bit/s units
-  uint64_t fill;  // bytes to deliver before the first decoding
+  uint32_t rate;          // 400 bit/s units
+  uint64_t fill;          // bytes to deliver before the first decoding
+  bool measured = false;  // timed by its measured rate: its delay comes from all pictures
 };
 
 bool IsAc3(const AudioFormatRecord& f) { return f.audioKind == kAudioKindAc3 || f.layer == 0; }
@@ -61,6 +65,7 @@ bool PlanVideo(MuxContext* c, uint32_t k, StreamPlan* plan) {
     fill = t.pictures.size() > 1 ? uint32_t(t.pictures[1].start) : uint32_t(s);
     fill = std::max(fill, minimumFill);
     plan->rate = uint32_t(measured);
+    plan->measured = true;
   }
   plan->fill = std::min(fill, s);
   return plan->rate != 0;
@@ -131,6 +136,56 @@ void DelayForSectors(MuxContext* c, const uint64_t* fill) {
   }
 }
 
+constexpr double kRateUnitBytes = 50.0;         // bytes per second of one mux or stream rate unit
+constexpr uint32_t kLargestMuxRate = 0x3FFFFF;  // 22-bit mux_rate
+constexpr double kLargestPackHeader = 14.0;
+
+// Payload bytes per header and packet byte.
+double PayloadShare(const MuxContext& c) {
+  return c.payloadSize / (c.packetSize + kLargestPackHeader / c.packetsPerPack);
+}
+
+// Rate units of every stream but k.
+double OtherRates(const MuxContext& c, uint32_t k) {
+  double others = 0;
+  for (uint32_t j = 0; j < c.videoCount + c.audioCount; ++j) {
+    if (j != k) others += c.rate[j];
+  }
+  return others;
+}
+
+// Payload bytes per 90 kHz tick that stream k gets at mux rate m, the other
+// streams' rates set aside, and the mux rate that gives it bytesPerTick.
+double BytesPerTickAt(const MuxContext& c, uint32_t k, uint32_t m) {
+  return (PayloadShare(c) * m - OtherRates(c, k)) * kRateUnitBytes / ps::kClockRate;
+}
+
+uint32_t MuxRateFor(const MuxContext& c, uint32_t k, double bytesPerTick) {
+  const double units = bytesPerTick * ps::kClockRate / kRateUnitBytes + OtherRates(c, k);
+  return uint32_t(std::ceil(units / PayloadShare(c)));
+}
+
+// A stream timed by its measured rate gets the delay that all its pictures
+// need at the mux rate; where no delay can do it, the mux rate is raised to
+// the lowest that can.
+void DelayFromAllPictures(MuxContext* c, uint32_t k) {
+  MuxDeliveryLimits limits;
+  const uint32_t packet = c->packetSize;
+  limits.ticksPerPicture = c->ticks[k];
+  limits.buffer = c->bufferSize[k] > 2 * packet ? c->bufferSize[k] - 2 * packet : 0;
+  limits.horizon = kScheduleHorizon;
+  limits.margin = 2 * packet;
+  const MuxPictureTable& t = *c->pictures[k];
+  double rate = BytesPerTickAt(*c, k, c->muxRate);
+  const double needed = VideoDeliveryRate(t, limits, rate, BytesPerTickAt(*c, k, kLargestMuxRate));
+  if (needed == 0) return;  // no rate can: the Part's fill stays
+  if (needed > rate) {
+    c->muxRate = std::max(c->muxRate, MuxRateFor(*c, k, needed));
+    rate = BytesPerTickAt(*c, k, c->muxRate);
+  }
+  c->startupDelay[k] = std::max(c->startupDelay[k], VideoStartupDelay(t, limits, rate));
+}
+
 bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContext* c,
              bool videoCd) {
   const uint32_t v = c->videoCount, a = c->audioCount;
@@ -145,6 +200,7 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
   }
   uint64_t rateSum = 0;
   uint64_t fill[kMuxMaxStreams] = {};
+  bool measured[kMuxMaxVideo] = {};
   for (uint32_t k = 0; k < v; ++k) {
     StreamPlan plan;
     if (!PlanVideo(c, k, &plan)) return false;
@@ -152,6 +208,7 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
     c->rate[k] = plan.rate;
     c->startupDelay[k] = int64_t(plan.fill * 1800 / plan.rate);
     fill[k] = plan.fill;
+    measured[k] = plan.measured;
     rateSum += plan.rate;
   }
   const int64_t frameTime =
@@ -165,15 +222,21 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
     fill[k] = plan.fill;
     rateSum += plan.rate;
   }
-  if (videoCd) DelayForSectors(c, fill);
-  for (uint32_t k = 0; k < v + a; ++k) {
-    const int64_t lead = k < v ? 0 : frameTime * kMsTicks;
-    c->startOffset[k] = lead - c->startupDelay[k] + start[k] * kMsTicks;
-  }
   const double overhead = (kMuxPacketOverhead + 12.0 / c->packetsPerPack) / double(c->payloadSize);
   uint64_t m = uint64_t(double(rateSum) * (1 + overhead) + 0.5);
   m += c->systemHeader.fixedFlag ? (5 * m + 128) / 256 : (3 * m + 32) / 64;
   c->muxRate = uint32_t(m);
+  if (videoCd) {
+    DelayForSectors(c, fill);
+  } else {
+    for (uint32_t k = 0; k < v; ++k) {
+      if (measured[k]) DelayFromAllPictures(c, k);
+    }
+  }
+  for (uint32_t k = 0; k < v + a; ++k) {
+    const int64_t lead = k < v ? 0 : frameTime * kMsTicks;
+    c->startOffset[k] = lead - c->startupDelay[k] + start[k] * kMsTicks;
+  }
   int64_t earliest = INT64_MAX;
   for (uint32_t k = 0; k < v + a; ++k) earliest = std::min(earliest, c->startOffset[k]);
   for (uint32_t k = 0; k < v + a; ++k) {
@@ -258,6 +321,9 @@ int ComputeMuxParameters(uint32_t videoCount, uint32_t audioCount, const int32_t
     const uint32_t vbv2 = MuxVbvBufferSize(c->video[k]->format) * 2;
     c->systemHeader.bounds[k].sizeBound =
         uint16_t(std::min<uint32_t>(std::max<uint32_t>(vbv2, kMuxMinVideoSizeBound), 0x1FFF));
+    // The decoder's buffer is the one the packets announce, which the
+    // smallest bound makes larger than some encoders' vbv_buffer_size.
+    c->bufferSize[k] = uint32_t(c->systemHeader.bounds[k].sizeBound) * kMuxVideoBoundUnit;
   }
   for (uint32_t j = 0; j < audioCount; ++j) {
     c->systemHeader.bounds[videoCount + j].sizeBound = kMuxAudioSizeBound;

@@ -21,7 +21,8 @@ constexpr uint16_t kMuxPacketsPerPack = 4;
 constexpr uint16_t kMuxPacketOverhead = 20;  // header bytes a packet is planned with
 constexpr uint32_t kMuxAudioBufferSize = 4096;
 constexpr uint16_t kMuxAudioSizeBound = 32;     // units of 128 bytes
-constexpr uint16_t kMuxMinVideoSizeBound = 46;  // units of 1024 bytes
+constexpr uint16_t kMuxMinVideoSizeBound = 46;  // units of kMuxVideoBoundUnit
+constexpr uint32_t kMuxVideoBoundUnit = 1024;   // bytes
 constexpr uint32_t kMuxMinAudioFill = 2457;
 
 // Video CD sectors.

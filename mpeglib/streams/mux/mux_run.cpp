@@ -218,9 +218,11 @@ int RunPackLoop(MuxContext* c, CFileBitWriter* w, ps::Generation g, HWND window,
     const int result = ScheduleNextPacket(*c, scr, step, &k);
     const bool idle = k >= streams && (!anyPacket || !c->constantRate);
     if (!idle && (inPack == 0 || inPack == c->packetsPerPack)) {
-      // A new pack takes the adapted rate.
+      // A new pack takes the adapted rate, never below the planned one that
+      // the start-up delays were found for.
       if (anyPacket) {
-        m = uint32_t(std::clamp<int64_t>(int64_t(m) + adjustment, 1, c->systemHeader.rateBound));
+        m = uint32_t(std::clamp<int64_t>(int64_t(m) + adjustment, c->muxRate,
+                                         std::max(c->muxRate, c->systemHeader.rateBound)));
         adjustment = 0;
       }
       if (g == ps::Generation::kMpeg1) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -94,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, MuxRunChecks,
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 // A minute of audio of each padding and rate beside a minute of NTSC video:
-// every packet's stamp names the frame that begins in it and no buffer
-// overflows, as the checker and ffmpeg see it, and both streams come out
-// byte for byte. (At this low mux rate units still arrive late.)
+// every packet's stamp names the frame that begins in it, no buffer
+// overflows and no unit arrives late, as the checker and ffmpeg see it, and
+// both streams come out byte for byte. (A Video CD's fixed rate and start
+// can leave units of this quantiser-coded video late.)
 class MuxRunAudioFrames : public ::testing::TestWithParam<Format> {};
 
 TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
@@ -119,10 +121,12 @@ TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
     BenchStreams s;
     ASSERT_EQ(s.Open(video.c_str(), MuxFixture(c.audio).c_str()), 1);
     ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
-    const char* flag = f == Format::kVcd2 ? " --vcd-form2" : "";
+    const std::string late = f == Format::kVcd2
+                                 ? " --vcd-form2 2>&1 | grep -v 'not complete at its "
+                                   "decoding time' | grep -v '^[0-9]* faults'"
+                                 : " 2>&1";
     const std::string faults =
-        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + flag +
-                " 2>&1 | grep -v 'not complete at its decoding time' | grep -v '^[0-9]* faults'");
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + late);
     EXPECT_EQ(faults.find("ok:") == 0 ? "" : faults, "");
     EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
     EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg1video", dir / "out.v") == videoBytes);
@@ -132,6 +136,38 @@ TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, MuxRunAudioFrames,
                          ::testing::Values(Format::kMpeg1, Format::kMpeg2, Format::kVcd2),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// Bursty variable-rate video: the start-up delay found from all pictures and,
+// where the buffer cannot take the bursts at the planned rate, a higher mux
+// rate get every unit in on time without overflowing a buffer.
+class MuxRunBurstyVideo : public ::testing::TestWithParam<Format> {};
+
+TEST_P(MuxRunBurstyVideo, NoUnitLateNoBufferOverflow) {
+  const Pair pairs[] = {
+      {"bursty_vbr.m1v", "bursty_44k.mp2", "mpeg1video", false},  // quantiser-coded
+      {"bursty_d1.m2v", "bursty_48k.mp2", "mpeg2video", false},   // interlaced, 9 Mbit/s peaks
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.video);
+    TempDir dir;
+    const std::string out = dir / "out.mpg";
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
+    ASSERT_EQ(Multiplex(GetParam(), s, out), 1) << LibraryLastError;
+    const std::string check =
+        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
+    EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+    EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+    EXPECT_TRUE(FfmpegExtract(out, "0:v:0", pair.videoFormat, dir / "out.v") ==
+                ReadAll(MuxFixture(pair.video)));
+    EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") ==
+                ReadAll(MuxFixture(pair.audio)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MuxRunBurstyVideo,
+                         ::testing::Values(Format::kMpeg1, Format::kMpeg2),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST(MuxRun, StartTimesMoveTheAudioAgainstTheVideo) {
