@@ -273,6 +273,92 @@ TEST(MuxRun, LastPacketSizes) {
   }
 }
 
+// What follows each packet of a Video CD stream, sector by sector: the
+// stream id and size of every packet, 0xB9 for an end code.
+struct SectorItem {
+  uint8_t id;
+  size_t size;
+};
+
+std::vector<SectorItem> VideoCdItems(const Bytes& d) {
+  std::vector<SectorItem> items;
+  for (size_t i = 0; i + 4 <= d.size();) {
+    if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
+      ++i;  // the zero fill of a form 2 audio sector
+      continue;
+    }
+    const uint8_t id = d[i + 3];
+    const size_t size = id == 0xBA ? 12 : id == 0xB9 ? 4 : 6 + ((d[i + 4] << 8) | d[i + 5]);
+    if (id != 0xBA) items.push_back({id, size});
+    i += size;
+  }
+  return items;
+}
+
+// An audio stream whose last packet leaves 4-6, 7-10 or 11 and more bytes of
+// its 2292: a packet 4 bytes short and the end code; a padding packet and an
+// end sector after all; a padding packet and the end code.
+TEST(MuxRun, VideoCdAudioEndings) {
+  const Bytes mp2 = ReadAll(MuxFixture("minute_44k_ffmpeg.mp2"));  // 48 kbit/s
+  std::vector<size_t> ends;                                        // end of each whole frame
+  for (size_t at = 0; at + 4 <= mp2.size();) {
+    at += 144 * 48000 / 44100 + ((mp2[at + 2] >> 1) & 1);
+    if (at <= mp2.size()) ends.push_back(at);
+  }
+  struct Case {
+    uint32_t least, most;  // bytes the last packet leaves
+    uint32_t packet;       // its size, 0: 2292 less what it leaves
+    bool padding, endCode;
+  } cases[] = {{4, 6, 2288, false, true}, {7, 10, 0, true, false}, {11, 2000, 0, true, true}};
+  for (const Case& c : cases) {
+    size_t frames = 0;
+    uint32_t left = 0;  // bytes the last packet leaves of its 2292
+    for (size_t n = 4; n < ends.size() && frames == 0; ++n) {
+      left = uint32_t(2279 - ((ends[n - 1] - 1) % 2279 + 1));
+      if (left >= c.least && left <= c.most) frames = n;
+    }
+    ASSERT_NE(frames, 0u) << c.least;
+    for (Format f : {Format::kVcd, Format::kVcd2}) {
+      SCOPED_TRACE(std::to_string(left) + " bytes left, " + Name(f));
+      TempDir dir;
+      const std::string audio = dir / "a.mp2", out = dir / "out.mpg";
+      WriteAll(audio, Bytes(mp2.begin(), mp2.begin() + ptrdiff_t(ends[frames - 1])));
+      BenchStreams s;
+      ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), audio.c_str()), 1);
+      ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
+      const Bytes d = ReadAll(out);
+      const std::vector<SectorItem> items = VideoCdItems(d);
+      size_t last = items.size();
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].id == 0xC0) last = i;
+      ASSERT_LT(last + 1, items.size());
+      EXPECT_EQ(items[last].size, c.packet ? c.packet : 2292 - left);
+      size_t next = last + 1;
+      if (c.padding) {
+        EXPECT_EQ(items[next].id, 0xBE);
+        EXPECT_EQ(items[next].size, c.endCode ? left - 4 : left);
+        ++next;
+      }
+      ASSERT_LT(next, items.size());
+      EXPECT_EQ(items[next].id == 0xB9, c.endCode);
+      // Without its end code in the packet's sector the audio gets an end
+      // sector of its own: padding of 2288 bytes and the end code.
+      const size_t form1Audio = f == Format::kVcd ? 2304 : 2324;
+      const size_t tail = d.size() - form1Audio;
+      if (!c.endCode) {
+        EXPECT_EQ(VideoCdItems(Bytes(d.begin() + ptrdiff_t(tail), d.end())).front().size, 2288u);
+      }
+      EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                              [](const SectorItem& i) { return i.id == 0xB9; }),
+                2);
+      const std::string check = Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" +
+                                        (f == Format::kVcd ? " --vcd" : " --vcd-form2") + " 2>&1");
+      EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+      EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == ReadAll(audio));
+    }
+  }
+}
+
 TEST(MuxRun, ProgressAndCancel) {
   for (Format f : {Format::kMpeg1, Format::kMpeg2, Format::kVcd, Format::kVcd2}) {
     SCOPED_TRACE(Name(f));
