@@ -431,9 +431,26 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
       }
       written += kTransportPacketSize;
     }
+    // At a low mux rate a slot lasts longer than the table interval: the
+    // tables, with a PCR of their time, go between the slot's packets too.
+    const uint32_t before = written;  // bytes ahead of the slot's own packets
+    uint32_t slotPackets = 0;         // packets of the slot and its tables so far
+    const auto tablesInside = [&]() -> bool {
+      const int64_t at =
+          m_clock + int64_t(before + slotPackets * kTransportPacketSize) * ps::kClockRate / rate50;
+      ++slotPackets;
+      if (at - tablesAt < tablesDue) return true;
+      if (!writer.WritePat() || !writer.WritePmt() ||
+          !writer.WritePcr(uint64_t(at) & ps::kTimeStampMask, 0, true))
+        return false;
+      written += 3 * kTransportPacketSize;
+      slotPackets += 3;
+      tablesAt = at;
+      return true;
+    };
     if (padding) {
       const uint32_t nulls = (kPesSize - 1) / kTransportPacketSize;
-      if (!writer.WriteNullPackets(nulls)) return g_state.Fail(kErrorFileWrite);
+      if (!writer.WriteNullPackets(nulls, tablesInside)) return g_state.Fail(kErrorFileWrite);
       written += nulls * kTransportPacketSize;
     } else {
       Stream& s = *m_streams[chosen];
@@ -441,13 +458,15 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
       if (!BuildPes(s, payload, &pes)) return g_state.Fail(kErrorInvalid);
       s.delivered += payload;
       if (s.delivered >= s.size) s.done = true;
-      if (!writer.WritePes(s.video ? kVideoPid : kAudioPid, pes.data(), uint32_t(pes.size()))) {
+      if (!writer.WritePes(s.video ? kVideoPid : kAudioPid, pes.data(), uint32_t(pes.size()),
+                           tablesInside)) {
         return g_state.Fail(kErrorFileWrite);
       }
       const uint32_t packets = (uint32_t(pes.size()) + 183) / 184;
       written += packets * kTransportPacketSize;
       const uint32_t missing = uint32_t(kPesSize - pes.size()) / kTransportPacketSize;
-      if (missing && !writer.WriteNullPackets(missing)) return g_state.Fail(kErrorFileWrite);
+      if (missing && !writer.WriteNullPackets(missing, tablesInside))
+        return g_state.Fail(kErrorFileWrite);
       written += missing * kTransportPacketSize;
     }
     ++slot;

@@ -140,11 +140,13 @@ bool TransportPacketWriter::WritePcr(uint64_t base, uint32_t extension, bool wit
   return Emit(p);
 }
 
-bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t n) {
+bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t n,
+                                     const BeforePacket& before) {
   uint8_t& counter = Counter(pid);
   bool first = true;
   uint8_t p[kTransportPacketSize];
   while (n >= 184) {
+    if (before && !before()) return false;
     PutHeader(p, first, pid, 1, counter++);
     std::memcpy(p + 4, pes, 184);
     if (!Emit(p)) return false;
@@ -153,6 +155,7 @@ bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t 
     first = false;
   }
   while (n > 0) {
+    if (before && !before()) return false;
     const uint32_t take = n > 182 ? 182 : n;
     PutHeader(p, first, pid, 3, counter++);
     p[4] = uint8_t(183 - take);
@@ -167,10 +170,11 @@ bool TransportPacketWriter::WritePes(uint16_t pid, const uint8_t* pes, uint32_t 
   return true;
 }
 
-bool TransportPacketWriter::WriteNullPackets(uint32_t count) {
+bool TransportPacketWriter::WriteNullPackets(uint32_t count, const BeforePacket& before) {
   uint8_t p[kTransportPacketSize];
   std::memset(p + 4, 0xFF, kTransportPacketSize - 4);
   for (uint32_t i = 0; i < count; ++i) {
+    if (before && !before()) return false;
     PutHeader(p, false, kNullPid, 1, m_nullCounter++);
     if (!Emit(p)) return false;
   }

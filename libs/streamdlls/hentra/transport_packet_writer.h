@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "libs/streamdlls/bitbuffer/file_bit_buffer.h"
@@ -42,9 +43,12 @@ class TransportPacketWriter {
   bool WritePmt();
   // A PCR packet carrying the value as PCR and, when withOpcr, as OPCR.
   bool WritePcr(uint64_t base, uint32_t extension, bool withOpcr);
+  // Called before each packet of WritePes and WriteNullPackets; it may write
+  // packets of its own (false when it could not).
+  using BeforePacket = std::function<bool()>;
   // One PES packet as payload packets of pid; the first carries PUSI.
-  bool WritePes(uint16_t pid, const uint8_t* pes, uint32_t n);
-  bool WriteNullPackets(uint32_t count);
+  bool WritePes(uint16_t pid, const uint8_t* pes, uint32_t n, const BeforePacket& before = {});
+  bool WriteNullPackets(uint32_t count, const BeforePacket& before = {});
 
  private:
   bool Emit(const uint8_t* packet);

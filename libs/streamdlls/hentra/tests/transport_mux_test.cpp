@@ -68,8 +68,9 @@ TEST(TransportMux, EveryFixtureCarriesBothStreamsInTheLayout) {
 
 // A minute of audio whose encoder never pads beside a minute of video: the
 // stamps name the frames that begin in their packets, so ffmpeg decodes it
-// without a message.
-TEST(TransportMux, UnpaddedAudio) {
+// without a message. At this mux rate (about 150 kbit/s) a slot lasts longer
+// than the 100 ms within which PAT and PMT repeat.
+TEST(TransportMux, UnpaddedAudioAtALowRate) {
   ScratchFolder dir;
   const std::string out = dir / "out.ts";
   const std::string video = MuxFixture("minute_ntsc.m1v"),
@@ -80,6 +81,51 @@ TEST(TransportMux, UnpaddedAudio) {
   EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
   EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg1video", dir / "out.v") == ReadAll(video));
   EXPECT_TRUE(FfmpegExtract(out, "0:a:0", "mp2", dir / "out.a") == ReadAll(audio));
+  const std::string check =
+      Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' --ts 2>&1");
+  EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+}
+
+// A stream whose last payload is 2000 bytes ends with a whole 2024-byte PES;
+// one whose last payload is 1000 bytes with a 1020-byte PES and 5 null
+// packets in its slot.
+TEST(TransportMux, LastPesOfAStream) {
+  const Bytes mp2 = ReadAll(MuxFixture("minute_44k_late.mp2"));  // 48 kbit/s
+  std::vector<size_t> ends;                                      // end of each whole frame
+  for (size_t at = 0; at + 4 <= mp2.size();) {
+    at += 144 * 48000 / 44100 + ((mp2[at + 2] >> 1) & 1);
+    if (at <= mp2.size()) ends.push_back(at);
+  }
+  struct Case {
+    uint32_t last;  // payload bytes of the last PES
+    size_t pesSize, nulls;
+  } cases[] = {{2000, 2024, 0}, {1000, 1020, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    const auto n =
+        std::find_if(ends.begin(), ends.end(), [&](size_t e) { return e % 2004 == c.last; });
+    ASSERT_NE(n, ends.end());
+    ScratchFolder dir;
+    const std::string audio = dir / "a.mp2", out = dir / "out.ts";
+    WriteAll(audio, Bytes(mp2.begin(), mp2.begin() + ptrdiff_t(*n)));
+    BenchStreams s;
+    ASSERT_EQ(s.Open(MuxFixture("vcd_1150k.m1v").c_str(), audio.c_str()), 1);
+    ASSERT_EQ(Multiplex(s, out), 1);
+    const Bytes d = ReadAll(out);
+    const TsReport r = WalkTransportStream(d);
+    ASSERT_FALSE(r.pes.at(0xC0).empty());
+    const Bytes& last = r.pes.at(0xC0).back();
+    EXPECT_EQ(6 + ((size_t(last[4]) << 8) | last[5]), c.pesSize);
+    EXPECT_TRUE(PesPayloads(r.pes.at(0xC0)) == ReadAll(audio));
+    const size_t count = d.size() / 188;
+    const auto pid = [&](size_t k) { return ((d[k * 188 + 1] & 0x1F) << 8) | d[k * 188 + 2]; };
+    size_t after = count;  // the packet after the last audio packet
+    for (size_t k = 0; k < count; ++k)
+      if (pid(k) == 0xC0) after = k + 1;
+    size_t nulls = 0;
+    while (after + nulls < count && pid(after + nulls) == 0x1FFF) ++nulls;
+    EXPECT_EQ(nulls, c.nulls);
+  }
 }
 
 TEST(TransportMux, DelaysMoveTheAudio) {
