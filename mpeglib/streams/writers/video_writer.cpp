@@ -93,10 +93,14 @@ HGLOBAL FailCreate(HGLOBAL block, VideoOutputBlock* b, MPEGErrorCode code) {
 int StartRange(RangeWrite* w) {
   VideoStreamBlock* s = w->source;
   VideoOutputBlock* out = w->output;
+  const VideoFormatRecord before = s->format;
   w->seqEntry =
       FindSeqHeaderEntryOfPicture(s->descriptor, s->index, &s->format, uint32_t(w->firstPicture));
   const int fit = VideoFormatCompatible(&out->format, &s->format);
-  if (fit != 1 && fit != 2) return FailWith(kErrorFormatIncompatible);
+  if (fit != 1 && fit != 2) {
+    s->format = before;  // a refused range leaves the source's format as it was
+    return FailWith(kErrorFormatIncompatible);
+  }
   if (fit == 1) {
     // New matrices: the output takes the source's (keeping its VBV size).
     VideoFormatRecord taken = s->format;

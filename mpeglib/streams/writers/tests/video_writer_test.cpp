@@ -707,19 +707,45 @@ TEST(VideoWriter, Failures) {
   EXPECT_EQ(ReadAll(in), before);
 }
 
-// A range after a change of bit rate does not fit the output: 1031, and the
-// output keeps what it had.
-TEST(VideoWriter, BitRateChangeIsRefused) {
+// A range after a change of bit rate or picture size does not fit the
+// output: 1031, and the output keeps what it had, the source the format it
+// reported before.
+TEST(VideoWriter, RangeAfterAFormatChangeIsRefused) {
   ScratchFolder dir;
-  VideoSource s(Cut("m2v_joined.m2v"));
-  ASSERT_EQ(s.count, 48u);
-  VideoOut o(dir / "out.m2v", s);
-  ASSERT_EQ(o.Write(s, 0, 9), 1);
-  const VideoOutputBlock before = o.Block();
-  EXPECT_EQ(o.Write(s, 24, 35), 0);
-  EXPECT_EQ(LibraryLastError, kErrorFormatIncompatible);
-  EXPECT_EQ(o.Block().picturesWritten, before.picturesWritten);
-  EXPECT_EQ(o.Block().bytesWritten, before.bytesWritten);
+  struct Case {
+    std::string first, second;  // second empty: first is already joined
+    int32_t from, to;           // a range of the second part
+  } cases[] = {
+      {Cut("m2v_joined.m2v"), "", 24, 35},  // bit rate
+      {FixtureFolder() + "/m2v_progressive.m2v",
+       FixtureFolder() + "/decoder/m2v_350x250_options.m2v", 16, 20},  // size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " " + c.second);
+    std::string joined = c.first;
+    if (!c.second.empty()) {
+      joined = dir / "joined.m2v";
+      Bytes both = ReadAll(c.first);
+      const Bytes second = ReadAll(c.second);
+      both.insert(both.end(), second.begin(), second.end());
+      stream_test::WriteAll(joined, both);
+    }
+    VideoSource s(joined);
+    VideoOut o(dir / "out.m2v", s);
+    ASSERT_EQ(o.Write(s, 0, 9), 1);
+    const VideoOutputBlock before = o.Block();
+    VideoFormatRecord reported{};
+    ASSERT_EQ(VideoGetFormat(s.video, &reported), 1);
+    EXPECT_EQ(o.Write(s, c.from, c.to), 0);
+    EXPECT_EQ(LibraryLastError, kErrorFormatIncompatible);
+    EXPECT_EQ(o.Block().picturesWritten, before.picturesWritten);
+    EXPECT_EQ(o.Block().bytesWritten, before.bytesWritten);
+    VideoFormatRecord after{};
+    ASSERT_EQ(VideoGetFormat(s.video, &after), 1);
+    EXPECT_EQ(after.horizontalSize, reported.horizontalSize);
+    EXPECT_EQ(after.verticalSize, reported.verticalSize);
+    EXPECT_EQ(after.bitRateValue, reported.bitRateValue);
+  }
 }
 
 // 4:2:2 pictures are copied unchanged.
