@@ -436,6 +436,7 @@ int TransportMux::Run(const char* outPath, HWND hwnd, UINT msg) {
     const uint32_t before = written;  // bytes ahead of the slot's own packets
     uint32_t slotPackets = 0;         // packets of the slot and its tables so far
     const auto tablesInside = [&]() -> bool {
+      if (m_slotTicks < tablesDue) return true;
       const int64_t at =
           m_clock + int64_t(before + slotPackets * kTransportPacketSize) * ps::kClockRate / rate50;
       ++slotPackets;
