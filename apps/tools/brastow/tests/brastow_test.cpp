@@ -563,6 +563,9 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
        " --vcd-form2", "mpeg1video"},
       {"tools/audio_696ms.mp2", "tools/video_600ms.m2v", kVideoVid2, 1, "d.m2p", IDS_DONE_PROGRAM,
        "", "mpeg2video"},
+      // A minute of quantiser-coded NTSC video and of audio that never pads.
+      {"mux/minute_44k_unpadded.mp2", "mux/minute_ntsc.m1v", kVideoVid1, 1, "e.m1s",
+       IDS_DONE_SYSTEM, "", "mpeg1video"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -459,6 +459,25 @@ TEST_F(Dorrik, SecondWayMultiplexesTheElementaryStreams) {
   }
 }
 
+// Bursty variable-rate video of an ordinary transport stream through the
+// second way: every unit of the program stream arrives in time and no
+// buffer overflows.
+TEST_F(Dorrik, SecondWayKeepsBurstyVideoOnTime) {
+  const std::string ts = Fixture("mux/bursty_d1.ts");
+  host.ExpectFolder((root / "out").string());
+  host.ExpectMessage(IDS_NOT_DIRECTLY_CONVERTIBLE, IDYES);
+  host.ExpectMessage(IDS_SUMMARY);
+  Batch({ts}, 1);
+  ExpectSummary("Conversion passed.", 1);
+  const std::string out = Out("bursty_d1.M2P");
+  using stream_test::FfmpegExtract;
+  EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg2video", Out("o.v")) ==
+              FfmpegExtract(ts, "0:v:0", "mpeg2video", Out("t.v")));
+  const std::string check =
+      stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
+  EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+}
+
 // A multiplex that fails (file size limit: the elementary streams fit, the
 // program stream does not) asks 2154 and ends the batch as failed.
 TEST_F(Dorrik, FailedRemultiplexAsksWhetherToKeepTheStreams) {
@@ -653,62 +672,17 @@ TEST_F(Dorrik, PathTooLongForAStreamIsNamedAsSuch) {
 // Paths with letters beyond ASCII are shown as the text they are, in the
 // file list and in the messages that name them.
 TEST_F(Dorrik, NonAsciiFolderIsShownAsText) {
-  const fs::path folder = root / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
-  fs::create_directories(folder);
-  const std::string src = (folder / "cl\xC3\xA9.vob").string();
-  fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
-  const std::string output = (folder / "cl\xC3\xA9.M2T").string();
-  std::ofstream(output) << "keep me";
-  host.ExpectFolder(folder.string());
-  host.ExpectMessage(IDS_OVERWRITE, IDNO);
-  host.ExpectMessage(IDS_SUMMARY);
-  Run([&](CDialog* d) {
-    Insert(d, {src});
-    EXPECT_EQ(ListItems(d, IDC_FILE_LIST), std::vector<std::string>{src});
-    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/dorrik_non_ascii.png"));
-    Click(d, IDOK);
-  });
-  EXPECT_EQ(host.log[2].text,
-            "The File " + output + " already exists.\nDo you want to overwrite it?");
-  EXPECT_TRUE(
-      SaveMessagePng(host.log[2], std::string(TESBA_BIN_DIR) + "/dorrik_non_ascii_question.png"));
-  EXPECT_EQ(ToolTest::ReadAll(output), "keep me");
+  ExpectNonAsciiFolderShownAsText("ps2_vob_mp2.vob", "cl\xC3\xA9.vob", "cl\xC3\xA9.M2T",
+                                  [&](auto body) { Run(body); });
 }
 
 // An output that is the file being converted, under its own name, through a
-// linked folder or as a hard link, is refused before any question: the file
-// stays as it was and the summary says why, counting nothing.
+// linked folder or as a hard link, is refused before any question.
 TEST_F(Dorrik, OutputThatIsTheInputIsRefused) {
   // A transport stream named like the program stream its conversion writes.
   const std::string src = (root / "in" / "clip.M2P").string();
   fs::copy_file(Fixture("tools/ts_ac3.ts"), src);
-  const std::string before = ToolTest::ReadAll(src);
-  fs::create_directory_symlink(root / "in", root / "link");
-  fs::create_hard_link(src, root / "out" / "clip.M2P");
-  const struct {
-    const char* name;
-    fs::path folder;
-  } cases[] = {{"own_folder", root / "in"}, {"linked", root / "link"}, {"hard_link", root / "out"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    host.log.clear();
-    host.ExpectFolder(c.folder.string());
-    host.ExpectMessage(IDS_SUMMARY);
-    Batch({src}, 1);
-    ASSERT_EQ(host.log.size(), 3u);  // no question before the summary
-    ExpectSummary("Process failed.", 0);
-    EXPECT_NE(host.log.back().text.find(
-                  "\n\n" + src + ":\nThe output " + (c.folder / "clip.M2P").string() +
-                  "\nis one of the files to convert: it is not written over."),
-              std::string::npos)
-        << host.log.back().text;
-    EXPECT_EQ(host.log.back().type, (UINT)MB_ICONSTOP);
-    EXPECT_TRUE(SaveMessagePng(host.log.back(), std::string(TESBA_BIN_DIR) +
-                                                    "/dorrik_output_is_input_" + c.name + ".png"));
-    EXPECT_EQ(ToolTest::ReadAll(src), before);
-    EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"clip.M2P"});
-    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"clip.M2P"});
-  }
+  ExpectOutputOverInputRefused(src, "clip.M2P", "Converted files : 0\n", [&] { Batch({src}, 1); });
 }
 
 TEST_F(Dorrik, AboutBoxAtBothResolutions) {
