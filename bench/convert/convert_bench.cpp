@@ -2,6 +2,7 @@
 // it wrote with their sizes, then the input and output sizes and wall time:
 //   convert_bench ps2ts|ts2ps|ts2es|ts2pes|ps2es|ps2pes IN OUT [--progress]
 // --progress gives the conversion a window whose receiver pumps messages.
+// A failure prints its error line, removes the output it wrote and exits 1.
 #include <sys/stat.h>
 #include <time.h>
 
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_output.h"
 #include "libs/streamdlls/hentra/hentra.h"
 #include "libs/streamdlls/jorvane/jorvane.h"
 #include "libs/streamdlls/nerrow/nerrow.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 namespace fs = std::filesystem;
 
@@ -90,12 +93,13 @@ uint64_t PrintWrittenFiles(const std::string& mode, const std::string& out, cons
   return total;
 }
 
-// Reasons the run cannot start, or an empty text.
-std::string CheckPaths(const char* in, const char* out) {
+// A path the run cannot start with (a missing input, an output folder that
+// does not exist, an output that is the input), or an empty text.
+std::string RefusedPath(const char* in, const char* out) {
   std::error_code ec;
-  if (!fs::is_regular_file(in, ec)) return std::string("no input file ") + in;
-  if (!fs::is_directory(FolderOf(out), ec))
-    return "the output folder " + FolderOf(out).string() + " does not exist";
+  if (!fs::is_regular_file(in, ec)) return in;
+  if (!fs::is_directory(FolderOf(out), ec)) return out;
+  if (OutputIsAnInput(out, {in})) return out;
   return "";
 }
 
@@ -111,11 +115,9 @@ int main(int argc, char** argv) {
   const char* in = argv[2];
   const char* out = argv[3];
   const bool withProgress = argc > 4 && std::strcmp(argv[4], "--progress") == 0;
-  const std::string problem = CheckPaths(in, out);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "convert_bench: %s\n", problem.c_str());
-    return 1;
-  }
+  const std::string refused = RefusedPath(in, out);
+  if (!refused.empty()) return BenchFail(kErrorFileOpen, refused);
+  const LibraryOutput output(out);
   HWND hwnd = withProgress ? CreateWindowHandle(ProgressProc, nullptr) : 0;
   const UINT msg = RegisterWindowMessageA("ConvertBench");
 
@@ -149,11 +151,17 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::error_code ec;
   const uint64_t inBytes = fs::file_size(in, ec);
+  if (hwnd) DestroyWindow(hwnd);
+  if (!ok || error != kErrorNone) {
+    output.RemoveIfWritten();
+    // A code about files is about the output: the input was found readable.
+    const bool aboutOutput = error == kErrorFileOpen || error == kErrorFileWrite;
+    return BenchFail(error != kErrorNone ? error : uint16_t(kErrorInvalid), aboutOutput ? out : in);
+  }
   std::printf("mode=%s result=%d error=%u reports=%d\n", mode.c_str(), ok, unsigned(error),
               g_reports);
   const uint64_t outBytes = PrintWrittenFiles(mode, out, writtenSince);
   std::printf("in_bytes=%llu out_bytes=%llu seconds=%.3f\n", (unsigned long long)inBytes,
               (unsigned long long)outBytes, seconds);
-  if (hwnd) DestroyWindow(hwnd);
-  return ok ? 0 : 1;
+  return 0;
 }

@@ -1,36 +1,15 @@
 // Every bench program meets a missing input or a missing output folder with a
 // message and a non-zero exit status, never an abort.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/tests/program_run.h"
 #include "tests/support/fixtures.h"
 
 namespace {
-
-struct ProgramRun {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string output;
-};
-
-// Runs a bench program of the build (or, with inBin false, a command line).
-ProgramRun RunProgram(const std::string& arguments, bool inBin = true) {
-  ProgramRun run;
-  const std::string command =
-      (inBin ? std::string(TESBA_BIN_DIR) + "/" : std::string()) + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int raw = pclose(pipe);
-  if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  return run;
-}
 
 TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
   const std::string fx = FixtureFolder();
@@ -55,7 +34,7 @@ TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
       "selvane_bench " + missing + "/in.wav",
   };
   for (const std::string& c : cases) {
-    const ProgramRun run = RunProgram(c);
+    const ProgramRun run = RunBench(c);
     EXPECT_GT(run.status, 0) << c << "\n" << run.output;
     EXPECT_FALSE(run.output.empty()) << c;
   }
@@ -63,15 +42,17 @@ TEST(BenchPrograms, MissingFilesGiveAMessageAndAFailureStatus) {
 
 // A missing input names its path with the open code and its text.
 TEST(BenchPrograms, AMissingInputGivesTheOpenErrorLineWithItsPath) {
-  for (const char* program : {"decode_bench", "cut_bench"}) {
-    const std::string args =
-        std::string(program) + " /nonexistent/in.m2v" +
-        (std::string(program) == "cut_bench" ? " /tmp/tesba_unused.m2v --video 0 --first 0 --last 1"
-                                             : "");
-    const ProgramRun run = RunProgram(args);
+  const std::string in = "/nonexistent/in.m2v";
+  const std::string runs[] = {
+      "decode_bench " + in,
+      "cut_bench " + in + " " + ScratchPath("unused.m2v") + " --video 0 --first 0 --last 1",
+      "convert_bench ps2ts " + in + " " + ScratchPath("unused.ts"),
+  };
+  for (const std::string& args : runs) {
+    const ProgramRun run = RunBench(args);
     EXPECT_EQ(run.status, 1) << args;
     EXPECT_NE(run.output.find("error=258 FileOpen: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("(/nonexistent/in.m2v)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("(" + in + ")"), std::string::npos) << run.output;
   }
 }
 
@@ -98,7 +79,7 @@ TEST(BenchPrograms, FailedWritesGiveTheWriteCodeAndLeaveNoPartialOutput) {
       std::string arguments = c.arguments;
       arguments.replace(arguments.find("OUT"), 3, out);
       const ProgramRun run =
-          RunProgram("sh -c '" + limit + std::string(TESBA_BIN_DIR) + "/" + arguments + "'", false);
+          RunCommand("sh -c '" + limit + std::string(TESBA_BIN_DIR) + "/" + arguments + "'");
       const std::string what = c.name + (limit.empty() ? " onto /dev/full" : " past 4 KB");
       EXPECT_EQ(run.status, 1) << what << "\n" << run.output;
       EXPECT_NE(run.output.find("error=260 FileWrite: "), std::string::npos) << what << run.output;
@@ -134,9 +115,11 @@ TEST(BenchPrograms, AFailedRunNeverGivesCodeZero) {
           "cut_bench " + in + out + " --audio 0 --first 0 --last 30",
           "mux_bench " + in + " " + audio + out + " --format mpeg2",
           "mux_bench " + video + " " + in + out + " --format ts",
+          "convert_bench ps2ts " + in + out,
+          "convert_bench ts2ps " + in + out,
       };
       for (const std::string& r : runs) {
-        const ProgramRun run = RunProgram(r);
+        const ProgramRun run = RunBench(r);
         if (run.status == 0) continue;
         EXPECT_EQ(run.output.find("error=0 "), std::string::npos) << r << "\n" << run.output;
         EXPECT_NE(run.output.find("error="), std::string::npos) << r << "\n" << run.output;

@@ -2,36 +2,19 @@
 // inputs, whatever name leads to it, before it creates anything: the input
 // keeps every byte, the run fails with the open code and the output's name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/tests/program_run.h"
+#include "tests/support/fixtures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
-ProgramRun RunCommand(const std::string& command) {
-  ProgramRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int raw = pclose(pipe);
-  if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  return run;
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -60,22 +43,6 @@ std::string SmallWav() {
   return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(48000, 4) +
          le(48000 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/output_over_input_XXXXXX";
-    m_path = mkdtemp(name) ? name : "";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!m_path.empty()) fs::remove_all(m_path, ec);
-  }
-  const fs::path& Path() const { return m_path; }
-
- private:
-  fs::path m_path;
-};
 
 struct Writer {
   const char* name;
@@ -106,24 +73,27 @@ TEST(OutputOverInput, EveryWriterRefusesEverySpellingOfAnInput) {
       {"avi --bgr", "avi/absolute_index.avi", "in.avi", "avi_bench {in} --frames --bgr {out}",
        nullptr},
       {"selvane -o", "", "in.wav", "selvane_bench {in} -o {out}", nullptr},
+      {"convert ps2ts", "ps2_vob_mp2.vob", "in.vob", "convert_bench ps2ts {in} {out}", nullptr},
+      {"convert ts2ps", "ts_mp2_ac3.ts", "in.ts", "convert_bench ts2ps {in} {out}", nullptr},
   };
   for (const Writer& w : writers) {
-    ScratchDir dir;
-    ASSERT_FALSE(dir.Path().empty());
-    const fs::path in = dir.Path() / w.inputName;
+    const ScratchFolder scratch("output_over_input");
+    ASSERT_TRUE(scratch.ok());
+    const fs::path folder = scratch.path();
+    const fs::path in = folder / w.inputName;
     const std::string made = std::string(w.inputName).ends_with(".y4m") ? SmallY4m() : SmallWav();
     WriteAll(in, *w.source ? ReadAll(fx + "/" + w.source) : made);
     const std::string before = ReadAll(in);
     ASSERT_FALSE(before.empty()) << w.name;
-    fs::create_directory(dir.Path() / "sub");
-    fs::create_symlink(in, dir.Path() / "link");
-    fs::create_hard_link(in, dir.Path() / "hard");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(in, folder / "link");
+    fs::create_hard_link(in, folder / "hard");
     const std::string spellings[] = {
         in.string(),
-        (dir.Path() / "." / w.inputName).string(),
-        (dir.Path() / "sub" / ".." / w.inputName).string(),
-        (dir.Path() / "link").string(),
-        (dir.Path() / "hard").string(),
+        (folder / "." / w.inputName).string(),
+        (folder / "sub" / ".." / w.inputName).string(),
+        (folder / "link").string(),
+        (folder / "hard").string(),
     };
     for (const std::string& out : spellings) {
       std::string arguments = w.arguments;
@@ -133,15 +103,14 @@ TEST(OutputOverInput, EveryWriterRefusesEverySpellingOfAnInput) {
       };
       put("{out}", out);
       put("{in}", in.string());
-      put("{other}", w.otherSource ? fx + "/" + w.otherSource : (dir.Path() / "other").string());
-      const ProgramRun run =
-          RunCommand("cd '" + dir.Path().string() + "' && " + bin + "/" + arguments);
+      put("{other}", w.otherSource ? fx + "/" + w.otherSource : (folder / "other").string());
+      const ProgramRun run = RunCommand("cd '" + folder.string() + "' && " + bin + "/" + arguments);
       const std::string what = std::string(w.name) + " onto " + out;
       EXPECT_EQ(run.status, 1) << what << "\n" << run.output;
       EXPECT_NE(run.output.find("error=258 FileOpen: "), std::string::npos) << what << run.output;
       EXPECT_NE(run.output.find("(" + out + ")"), std::string::npos) << what << run.output;
       EXPECT_EQ(ReadAll(in) == before, true) << what << ": the input changed";
-      EXPECT_FALSE(fs::exists(dir.Path() / "other")) << what << ": an output was made";
+      EXPECT_FALSE(fs::exists(folder / "other")) << what << ": an output was made";
     }
   }
 }
