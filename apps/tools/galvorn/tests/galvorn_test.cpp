@@ -192,34 +192,12 @@ TEST_F(Galvorn, OutputThatIsTheInputIsRefused) {
   fs::create_directories(root / "in");
   const std::string src = (root / "in" / "clip.V00").string();
   fs::copy_file(Fixture("ps2_vob_mp2.vob"), src);
-  const std::string before = ReadAll(src);
-  fs::create_directory_symlink(root / "in", root / "link");
-  fs::create_hard_link(src, root / "out" / "clip.V00");
-  const struct {
-    const char* name;
-    fs::path folder;
-  } cases[] = {{"own_folder", root / "in"}, {"linked", root / "link"}, {"hard_link", root / "out"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    host.log.clear();
-    host.ExpectFolder(c.folder.string());
-    host.ExpectMessage(IDS_SUMMARY);
+  ExpectOutputOverInputRefused(src, "clip.V00", "Demultiplexed files : 0\n", [&] {
     Run([&](CDialog* d) {
       Insert(d, {src});
       Click(d, IDOK);
     });
-    ASSERT_EQ(host.log.size(), 3u);  // no question before the summary
-    const auto& box = host.log.back();
-    EXPECT_EQ(box.caption, "Process failed.");
-    EXPECT_EQ(box.text.rfind("Demultiplexed files : 0\n", 0), 0u);
-    EXPECT_NE(box.text.find("\n\n" + src + ":\nThe output " + (c.folder / "clip.V00").string() +
-                            "\nis one of the files to convert: it is not written over."),
-              std::string::npos)
-        << box.text;
-    EXPECT_EQ(ReadAll(src), before);
-    EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"clip.V00"});
-    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"clip.V00"});
-  }
+  });
 }
 
 // Existing files the call may write are replaced only after Yes to each;
@@ -543,24 +521,8 @@ TEST_F(Galvorn, ExitDuringTheBatchThenFolderCancelLeavesTheDialogIdle) {
 // Paths with letters beyond ASCII are shown as the text they are, in the
 // file list and in the messages that name them.
 TEST_F(Galvorn, NonAsciiFolderIsShownAsText) {
-  const fs::path folder = root / "My Vid\xC3\xA9os \xC3\xA9t\xC3\xA9";
-  fs::create_directories(folder);
-  const std::string src = (folder / "cl\xC3\xA9.mpg").string();
-  fs::copy_file(Fixture("mpeg1_system.mpg"), src);
-  const std::string existing = (folder / "cl\xC3\xA9.V00").string();
-  std::ofstream(existing) << "keep me";
-  host.ExpectFolder(folder.string());
-  host.ExpectMessage(IDS_OVERWRITE, IDNO);
-  host.ExpectMessage(IDS_SUMMARY);
-  Run([&](CDialog* d) {
-    Insert(d, {src});
-    EXPECT_EQ(ListItems(d, IDC_FILE_LIST), std::vector<std::string>{src});
-    EXPECT_TRUE(SavePng(d, std::string(TESBA_BIN_DIR) + "/galvorn_non_ascii.png"));
-    Click(d, IDOK);
-  });
-  EXPECT_EQ(host.log[2].text,
-            "The File " + existing + " already exists.\nDo you want to overwrite it?");
-  EXPECT_EQ(ReadAll(existing), "keep me");
+  ExpectNonAsciiFolderShownAsText("mpeg1_system.mpg", "cl\xC3\xA9.mpg", "cl\xC3\xA9.V00",
+                                  [&](auto body) { Run(body); });
 }
 
 TEST_F(Galvorn, AboutBoxShowsTheEnlargedIconDateAndTitle) {

@@ -141,31 +141,7 @@ TEST_F(Pallick, OnlyDatNamesAreConverted) {
 TEST_F(Pallick, OutputThatIsTheInputIsRefused) {
   WritePrivateProfileStringA("Default Extensions", "Aud1", "dat", "PALLICK.INI");
   const std::string in = Input("AVSEQ01.dat");
-  const std::string before = ReadAll(in);
-  fs::create_directory_symlink(root / "in", root / "link");
-  fs::create_hard_link(in, root / "out" / "AVSEQ01.dat");
-  const struct {
-    const char* name;
-    fs::path folder;
-  } cases[] = {{"own_folder", root / "in"}, {"linked", root / "link"}, {"hard_link", root / "out"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    host.log.clear();
-    host.ExpectFolder(c.folder.string());
-    host.ExpectMessage(IDS_SUMMARY);
-    Batch({in}, 1);
-    ASSERT_EQ(host.log.size(), 3u);  // no question before the summary
-    const auto& box = host.log.back();
-    EXPECT_EQ(box.caption, "Process failed.");
-    EXPECT_EQ(box.text.rfind("Converted files : 0\n", 0), 0u);
-    EXPECT_NE(box.text.find("\n\n" + in + ":\nThe output " + (c.folder / "AVSEQ01.dat").string() +
-                            "\nis one of the files to convert: it is not written over."),
-              std::string::npos)
-        << box.text;
-    EXPECT_EQ(ReadAll(in), before);
-    EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{"AVSEQ01.dat"});
-    EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{"AVSEQ01.dat"});
-  }
+  ExpectOutputOverInputRefused(in, "AVSEQ01.dat", "Converted files : 0\n", [&] { Batch({in}, 1); });
 }
 
 TEST_F(Pallick, ExistingOutputsAskBeforeTheyAreReplaced) {
