@@ -150,7 +150,7 @@ TEST_P(MuxRunBurstyVideo, NoUnitLateNoBufferOverflow) {
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.video);
-    TempDir dir;
+    ScratchFolder dir;
     const std::string out = dir / "out.mpg";
     BenchStreams s;
     ASSERT_EQ(s.Open(MuxFixture(pair.video).c_str(), MuxFixture(pair.audio).c_str()), 1);
@@ -320,7 +320,7 @@ TEST(MuxRun, VideoCdAudioEndings) {
     ASSERT_NE(frames, 0u) << c.least;
     for (Format f : {Format::kVcd, Format::kVcd2}) {
       SCOPED_TRACE(std::to_string(left) + " bytes left, " + Name(f));
-      TempDir dir;
+      ScratchFolder dir;
       const std::string audio = dir / "a.mp2", out = dir / "out.mpg";
       WriteAll(audio, Bytes(mp2.begin(), mp2.begin() + ptrdiff_t(ends[frames - 1])));
       BenchStreams s;
