@@ -563,9 +563,6 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
        " --vcd-form2", "mpeg1video"},
       {"tools/audio_696ms.mp2", "tools/video_600ms.m2v", kVideoVid2, 1, "d.m2p", IDS_DONE_PROGRAM,
        "", "mpeg2video"},
-      // A minute of quantiser-coded NTSC video and of audio that never pads.
-      {"mux/minute_44k_unpadded.mp2", "mux/minute_ntsc.m1v", kVideoVid1, 1, "e.m1s",
-       IDS_DONE_SYSTEM, "", "mpeg1video"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -591,6 +588,21 @@ TEST_F(Brastow, MultiplexesWholeElementaryStreams) {
     for (const char* temp : {"__audmux.tmp", "__vidmux.tmp"})
       EXPECT_FALSE(fs::exists(Out(temp))) << temp;
   }
+}
+
+// A minute of quantiser-coded NTSC video beside a minute of audio that never
+// pads, end to end: the system stream keeps the systems rules (no unit late,
+// no buffer overflow) and decodes without a message.
+TEST_F(Brastow, AMinuteOfVideoAndUnpaddedAudio) {
+  Multiplex("mux/minute_44k_unpadded.mp2", kAudioAud1, "mux/minute_ntsc.m1v", kVideoVid1, "e.m1s",
+            1, IDS_DONE_SYSTEM);
+  const std::string out = Out("e.m1s");
+  const std::string check =
+      stream_test::Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "' 2>&1");
+  EXPECT_EQ(check.rfind("ok:", 0), 0u) << check;
+  EXPECT_EQ(stream_test::Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
+  EXPECT_TRUE(stream_test::FfmpegExtract(out, "0:a:0", "mp2", Out("x.a")) ==
+              stream_test::ReadAll(Fixture("mux/minute_44k_unpadded.mp2")));
 }
 
 // Streams that must be cut or taken out of their file go through the

@@ -117,8 +117,8 @@ class ToolFixture : public ::testing::Test {
                 std::string::npos)
           << box.text;
       EXPECT_EQ(box.type, (UINT)MB_ICONSTOP);
-      EXPECT_TRUE(SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/" + m_program +
-                                          "_output_is_input_" + c.name + ".png"));
+      EXPECT_TRUE(UiDriver::SaveMessagePng(box, std::string(TESBA_BIN_DIR) + "/" + m_program +
+                                                    "_output_is_input_" + c.name + ".png"));
       EXPECT_EQ(ReadAll(src), before);
       EXPECT_EQ(FilesIn(root / "in"), std::set<std::string>{name});
       EXPECT_EQ(FilesIn(root / "out"), std::set<std::string>{name});
@@ -153,7 +153,7 @@ class ToolFixture : public ::testing::Test {
     ASSERT_GE(host.log.size(), 3u);
     EXPECT_EQ(host.log[2].text,
               "The File " + output + " already exists.\nDo you want to overwrite it?");
-    EXPECT_TRUE(SaveMessagePng(
+    EXPECT_TRUE(UiDriver::SaveMessagePng(
         host.log[2], std::string(TESBA_BIN_DIR) + "/" + m_program + "_non_ascii_question.png"));
     EXPECT_EQ(ReadAll(output), "keep me");
   }
