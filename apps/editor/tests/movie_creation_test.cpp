@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "apps/editor/directories_dialog.h"
@@ -125,6 +126,14 @@ class MovieTest : public ProjectFixture {
       *free = 1ull << 40;
       return TRUE;
     };
+    // One observer for the test's life; a test sets what it does.
+    host.OnMessage([this](HWND window, UINT msg, WPARAM, LPARAM) {
+      if (onMessage) onMessage(window, msg);
+    });
+  }
+  void TearDown() override {
+    onMessage = nullptr;
+    ProjectFixture::TearDown();
   }
   void Activate(CDocument* doc) {
     POSITION pos = doc->GetFirstViewPosition();
@@ -188,6 +197,7 @@ class MovieTest : public ProjectFixture {
   }
 
   ScratchFolder out{"kavlo_movie"};
+  std::function<void(HWND, UINT)> onMessage;
 };
 
 // ---- units ------------------------------------------------------------------------
@@ -564,17 +574,17 @@ TEST_F(MovieTest, CancelOnEachBar) {
     SCOPED_TRACE(c.bar);
     const UINT bar = RegisterWindowMessageA(c.bar);
     bool pressed = false;
-    host.OnMessage([&](HWND window, UINT msg, WPARAM, LPARAM) {
+    onMessage = [&](HWND window, UINT msg) {
       if (msg != bar || pressed) return;
       pressed = true;
       PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    });
+    };
     Create(project, out / "c.m2p", {{IDS_ABORT_QUESTION, IDYES}, {c.message, IDYES}});
     EXPECT_TRUE(pressed);
     EXPECT_EQ(host.Pending(), 0u);
     EXPECT_EQ(FilesIn(out.path()), c.left);
     for (const std::string& f : c.left) fs::remove(out / f);
-    host.OnMessage([](HWND, UINT, WPARAM, LPARAM) {});
+    onMessage = nullptr;
   }
 }
 
@@ -591,7 +601,7 @@ TEST_F(MovieTest, NothingChangesDuringARun) {
   ASSERT_TRUE(project->CopySelection());  // a clipboard that fits
   const UINT bar = RegisterWindowMessageA("PERC43");
   bool tried = false;
-  host.OnMessage([&](HWND window, UINT msg, WPARAM, LPARAM) {
+  onMessage = [&](HWND window, UINT msg) {
     if (msg != bar || tried) return;
     tried = true;
     EXPECT_TRUE(UiDriver::SavePng(CWnd::FromHandle(window), BinFile("kavlo_progress_streams.png")));
@@ -602,13 +612,13 @@ TEST_F(MovieTest, NothingChangesDuringARun) {
     UiDriver::MenuCommand(Frame(), ID_EDIT_PASTE);
     UiDriver::MenuCommand(Frame(), ID_EDIT_UNDO);
     UiDriver::MenuCommand(Frame(), ID_EDIT_CUT);
-  });
+  };
   Create(project, out / "busy.m2p",
          {{IDS_CREATION_RUNNING, IDOK},
           {IDS_EXIT_DURING_CREATION, IDOK},
           {IDS_CLOSE_PROJECT_IN_CREATION, IDOK},
           {IDS_MOVIE_PRG2_DONE, IDNO}});
-  host.OnMessage([](HWND, UINT, WPARAM, LPARAM) {});
+  onMessage = nullptr;
   EXPECT_TRUE(tried);
   EXPECT_EQ(host.Pending(), 0u);
   EXPECT_EQ(project->m_editList->GetLength(), length);
@@ -680,14 +690,14 @@ TEST_F(MovieTest, CancelDuringATransition) {
         new CEffectSequence(10, 10, project->m_frameRate, Title(w, h)));
     const UINT bar = RegisterWindowMessageA(c.bar);
     bool pressed = false;
-    host.OnMessage([&](HWND window, UINT msg, WPARAM, LPARAM) {
+    onMessage = [&](HWND window, UINT msg) {
       if (msg != bar || pressed) return;
       pressed = true;
       PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    });
+    };
     Create(project, out / (c.kind == kKindVid2 ? "x.m2v" : "x.mpg"),
            {{IDS_ABORT_QUESTION, IDYES}, {c.message, c.answer}});
-    host.OnMessage([](HWND, UINT, WPARAM, LPARAM) {});
+    onMessage = nullptr;
     EXPECT_TRUE(pressed);
     EXPECT_EQ(host.Pending(), 0u);
     EXPECT_EQ(FilesIn(out.path()), c.left);
