@@ -1,6 +1,6 @@
-// Audio frame positions and audio measurements. Frame n is looked for near
-// its nominal place (from the bit rate in elementary files, from the time
-// stamps in pack-based files) and the matching frame nearest it is taken.
+// Audio frame positions and audio measurements. Elementary files are walked
+// once, header by header; in pack-based files frame n is looked for from the
+// packet whose time stamp is nearest its time.
 #include <cmath>
 
 #include "mpeglib/access/audio_format.h"
@@ -22,16 +22,6 @@ uint32_t FrameBytes(const AudioFormatRecord& f) {
   uint16_t n = 0;
   if (!MPEGACalculateNvalue(&f, &n)) return 0;
   return n + f.paddingLength;
-}
-
-// Nominal frame length in bytes (without padding).
-uint32_t NominalBytes(const AudioStreamBlock* b) {
-  if (Ac3(b)) {
-    uint16_t words = 0;
-    AC3ACalculateNvalue(&b->format, &words);
-    return uint32_t(words) * 2;
-  }
-  return b->frameLength;
 }
 
 // Reads the header of a frame at the buffer's position and checks that it
@@ -65,52 +55,73 @@ uint8_t RecordFlag(const AudioStreamBlock* block, const AudioFormatRecord& f) {
 
 }  // namespace
 
-// Elementary files: the matching frame nearest the nominal byte position p,
-// looked for from one nominal frame before it. A frame counts when the next
-// frame follows it or the data ends exactly behind it.
-static int NearestFrame(DecodingBuffer& b, const AudioStreamBlock* block, double p,
-                        SoundIndexRecord* out) {
-  const uint32_t nominal = NominalBytes(block);
-  if (nominal == 0) return 0;
+// A matching frame at q whose end is the end of the data or the start of
+// another matching frame; its length in *bytes.
+static bool ConfirmedFrame(DecodingBuffer& b, const AudioStreamBlock* block, uint64_t q,
+                           AudioFormatRecord* f, uint32_t* bytes) {
   const uint64_t length = b.DataLength();
-  const double from = p - nominal > 0 ? p - nominal : 0;
-  if (uint64_t(from) >= length || !b.SeekToFilePosition(uint64_t(from))) return 0;
-  bool found = false;
-  double best = 0;
-  for (;;) {
+  if (!b.SeekToFilePosition(q) || !MatchingHeader(b, block, f)) return false;
+  *bytes = FrameBytes(*f);
+  const uint64_t end = q + *bytes;
+  if (*bytes == 0 || end > length) return false;
+  if (end == length) return true;
+  AudioFormatRecord g{};
+  return b.SeekToFilePosition(end) && MatchingHeader(b, block, &g);
+}
+
+// The next confirmed frame at or after from; false when there is none.
+static bool FindConfirmedFrame(DecodingBuffer& b, const AudioStreamBlock* block, uint64_t from,
+                               uint64_t* at, AudioFormatRecord* f, uint32_t* bytes) {
+  for (uint64_t q = from; q < b.DataLength();) {
+    if (!b.SeekToFilePosition(q)) return false;
     const uint32_t code = b.FindHeaderCode(SyncSelector(block), true);
-    if (code == kCodeEndOfData || code == kCodeSearchFailed) break;
-    const uint64_t q = b.RememberedCodePosition().position;
-    if (double(q) > p + nominal) break;
-    AudioFormatRecord f{};
-    if (!b.SeekToFilePosition(q) || !MatchingHeader(b, block, &f)) {
-      if (!b.SeekToFilePosition(q + 1)) break;
+    if (code == kCodeEndOfData || code == kCodeSearchFailed) return false;
+    q = b.RememberedCodePosition().position;
+    if (ConfirmedFrame(b, block, q, f, bytes)) {
+      *at = q;
+      return true;
+    }
+    ++q;
+  }
+  return false;
+}
+
+// Elementary files: one walk over the frame headers from the first frame
+// found (behind a tag or leading junk). Each frame lies where the one before
+// it ends; a header that does not match there is passed over to the next
+// confirmed frame. A partial frame at the end is left out.
+int CStreamIndex::WalkAudioFrames(AudioStreamBlock* block) {
+  m_audioFrames.clear();
+  m_audioWalked = false;
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint64_t length = b.DataLength();
+  uint64_t q = 0;
+  AudioFormatRecord f{};
+  uint32_t bytes = 0;
+  if (!FindConfirmedFrame(b, block, 0, &q, &f, &bytes)) return SetError(kErrorNoFirstFrame);
+  for (;;) {
+    m_audioFrames.push_back(
+        SoundIndexRecord{uint32_t(q), 0, uint8_t(q >> 32), RecordFlag(block, f)});
+    const uint64_t end = q + bytes;
+    if (end >= length) break;
+    if (b.SeekToFilePosition(end) && MatchingHeader(b, block, &f) && (bytes = FrameBytes(f)) != 0 &&
+        end + bytes <= length) {
+      q = end;
       continue;
     }
-    const uint64_t end = q + FrameBytes(f);
-    bool whole = end == length;
-    if (!whole && end < length && b.SeekToFilePosition(end)) {
-      AudioFormatRecord g{};
-      whole = MatchingHeader(b, block, &g);
-    }
-    if (whole && (!found || std::fabs(double(q) - p) < best)) {
-      found = true;
-      best = std::fabs(double(q) - p);
-      *out = SoundIndexRecord{uint32_t(q), 0, uint8_t(q >> 32), RecordFlag(block, f)};
-    }
-    if (!b.SeekToFilePosition(q + 1)) break;
+    if (!FindConfirmedFrame(b, block, end, &q, &f, &bytes)) break;
   }
-  return found && best * 2 < nominal ? 1 : 0;
+  m_audioWalked = true;
+  return 1;
 }
 
 int CStreamIndex::SoundIndexFromRate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out) {
   if (n >= block->frameCount) return SetError(kErrorBadIndex);
-  const AudioFormatRecord& f = block->format;
-  if (f.samplingRate == 0 || f.bitRate == 0) return SetError(kErrorFramePosition);
-  DecodingBuffer b(block->descriptor, kBufferSize);
-  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
-  const double p = double(n) * FrameSamples(f) / f.samplingRate * f.bitRate / 8.0;
-  return NearestFrame(b, block, p, out) ? 1 : SetError(kErrorFramePosition);
+  if (!m_audioWalked && !WalkAudioFrames(block)) return 0;
+  if (n >= m_audioFrames.size()) return SetError(kErrorFramePosition);
+  *out = m_audioFrames[n];
+  return 1;
 }
 
 int CStreamIndex::SoundIndexFromAc3Rate(AudioStreamBlock* block, uint32_t n,
@@ -193,28 +204,19 @@ int CStreamIndex::ComputeAudioDuration(AudioStreamBlock* block) {
   return 0;
 }
 
-// Elementary files: the count from the length and the bit rate, then the
-// last frame confirmed (or the count moved by the few frames that padding
-// and trailing bytes make).
+// Elementary files: the frames of the header walk.
 int CStreamIndex::AudioDurationFromLength(AudioStreamBlock* block) {
   const AudioFormatRecord& f = block->format;
   if (f.bitRate == 0 || f.samplingRate == 0) return SetError(kErrorFormatUnreadable);
-  uint64_t length;
   {
     BlockLock<StreamSourceDescriptor> d(block->descriptor);
     if (!d) return SetError(kErrorLock);
-    length = d->dataLength;
+    block->dataLength = d->dataLength;
   }
-  block->dataLength = length;
-  const uint32_t samples = FrameSamples(f);
-  const double frames = double(length) * 8.0 * f.samplingRate / (double(f.bitRate) * samples);
-  uint32_t count = uint32_t(std::floor(frames + 0.5));
-  SoundIndexRecord r;
-  block->frameCount = count + 2;  // lets the probes below look one frame further
-  while (count > 0 && !GetSoundIndex(count - 1, &r)) --count;
-  while (GetSoundIndex(count, &r)) ++count;
+  if (!m_audioWalked && !WalkAudioFrames(block)) return 0;
+  const uint32_t count = uint32_t(m_audioFrames.size());
   block->frameCount = count;
-  block->durationMs = uint32_t(double(count) * samples * 1000.0 / f.samplingRate + 0.5);
+  block->durationMs = uint32_t(double(count) * FrameSamples(f) * 1000.0 / f.samplingRate + 0.5);
   SetError(0);
   return 1;
 }

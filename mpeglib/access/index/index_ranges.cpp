@@ -22,6 +22,13 @@ constexpr uint32_t kRangeGrowth = 1024;
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Chunk c of a scan is an open GOP: B pictures follow its I picture.
+bool OpenStart(const RangeScan& scan, size_t c) {
+  const uint32_t at = scan.chunks[c].begin;
+  return !(scan.flags[at] & kRecordClosedGop) && at + 1 < scan.records.size() &&
+         scan.records[at + 1].pictureType == kPictureB;
+}
+
 }  // namespace
 
 HGLOBAL DescriptorOf(HGLOBAL stream, uint32_t kind) {
@@ -106,7 +113,7 @@ long CStreamIndex::FindNode(uint32_t n) const {
 int CStreamIndex::LoadNode(size_t i) {
   if (long(i) == m_loadedNode) return 1;
   const IndexRangeNode& node = m_nodes[i];
-  if (!LoadRangeRecords(node.offset, node.last - node.first + 1)) {
+  if (!LoadRangeRecords(node.offset, node.Records())) {
     m_loadedNode = -1;
     return 0;
   }
@@ -146,7 +153,7 @@ int CStreamIndex::FindIndexPosition(uint32_t n, uint32_t* record) {
   m_currentNode = size_t(i);
   const IndexRangeNode& node = m_nodes[size_t(i)];
   bool failed;
-  const uint32_t r = FindRecordByNumber(node.last - node.first + 1, n, node.first, &failed);
+  const uint32_t r = FindRecordByNumber(node.Records(), n, node.first - node.lead, &failed);
   if (failed) return SetError(kErrorIndexRecord);
   *record = r;
   return 1;
@@ -221,6 +228,8 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
       if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
       found = scan.Run(n, fromStart ? 0 : -1);
       if (found < 0 || fromStart) break;
+      // The GOP before an open one is scanned too, for its past reference.
+      if (found > 0 && scan.chunks.size() < 2 && OpenStart(scan, 0)) found = 0;
       back *= 4;
       backTicks *= 4;
     }
@@ -232,17 +241,27 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
     while (drop < scan.chunks.size() &&
            scan.chunks[drop].base <= int64_t(m_nodes[size_t(prev)].last))
       ++drop;
+  // An open GOP that does not follow the range before keeps the GOP before
+  // it as leading records.
+  if (drop >= scan.chunks.size()) return SetError(kErrorIndexRange);
+  const bool adjacent =
+      prev >= 0 && scan.chunks[drop].base == int64_t(m_nodes[size_t(prev)].last) + 1;
+  uint32_t lead = 0;
+  if (!adjacent && OpenStart(scan, drop)) {
+    if (drop > 0) --drop;
+    if (drop + 1 < scan.chunks.size()) lead = scan.chunks[drop].count;
+  }
   scan.DropFront(drop);
   if (scan.chunks.empty()) return SetError(kErrorIndexRange);
   const RangeScan::Chunk& lastChunk = scan.chunks.back();
-  node->first = uint32_t(scan.chunks.front().base);
+  node->first = uint32_t(scan.chunks[lead ? 1 : 0].base);
   node->last = uint32_t(lastChunk.base + lastChunk.count - 1);
+  node->lead = lead;
   if (n < node->first || n > node->last) return SetError(kErrorIndexRange);
   if (next >= 0 && node->last >= m_nodes[size_t(next)].first) return SetError(kErrorIndexRange);
   node->resumeKnown = scan.resumeKnown;
   node->resume = scan.resume;
-  node->openStart = !(scan.flags[0] & kRecordClosedGop) && scan.records.size() > 1 &&
-                    scan.records[1].pictureType == kPictureB;
+  node->openStart = OpenStart(scan, lead ? 1 : 0);
   *records = std::move(scan.records);
   *flags = std::move(scan.flags);
   return 1;
@@ -254,8 +273,7 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
 // the new records; otherwise the joined block is written anew at L and the
 // old blocks are cut out of the file.
 int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& records,
-                             const std::vector<uint8_t>& flags) {
-  const uint32_t count = uint32_t(records.size());
+                             std::vector<uint8_t> flags) {
   long prev = -1, next = -1;
   for (size_t k = 0; k < m_nodes.size(); ++k) {
     if (m_nodes[k].last < node.first) prev = long(k);
@@ -263,8 +281,15 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
   }
   const bool joinPrev = prev >= 0 && m_nodes[size_t(prev)].last + 1 == node.first;
   const bool joinNext = next >= 0 && m_nodes[size_t(next)].first == node.last + 1;
+  if (joinPrev && node.lead) {
+    // The range before holds the leading records already.
+    records.erase(records.begin(), records.begin() + node.lead);
+    flags.erase(flags.begin(), flags.begin() + node.lead);
+    node.lead = 0;
+  }
+  const uint32_t count = uint32_t(records.size());
   auto blockEnd = [](const IndexRangeNode& e) {
-    return uint64_t(e.offset) + uint64_t(e.last - e.first + 1) * kDiskPictRecord;
+    return uint64_t(e.offset) + uint64_t(e.Records()) * kDiskPictRecord;
   };
   const bool inPlace = joinPrev && !joinNext && blockEnd(m_nodes[size_t(prev)]) == m_listOffset;
   uint32_t begin = 0;
@@ -285,7 +310,8 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
     const IndexRangeNode& sn = m_nodes[size_t(next)];
     const uint32_t n = sn.last - sn.first + 1;
     std::vector<uint8_t> bytes(size_t(n) * kDiskPictRecord);
-    if (!ReadAt(sn.offset, bytes.data(), uint32_t(bytes.size()))) return SetError(kErrorFileRead);
+    if (!ReadAt(sn.offset + sn.lead * kDiskPictRecord, bytes.data(), uint32_t(bytes.size())))
+      return SetError(kErrorFileRead);
     for (uint32_t k = 0; k < n; ++k)
       after.push_back(DecodePictRecord(&bytes[size_t(k) * kDiskPictRecord]));
   }
@@ -295,7 +321,7 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
   if (total > m_capacity && !GrowRecords(total + kRangeGrowth)) return 0;
   std::memcpy(Pict(begin), records.data(), size_t(count) * sizeof(PictIndexRecord));
   m_count = begin + count;
-  NumberRecords(Pict(0), begin, m_count, node.first, a1, a0, flags);
+  NumberRecords(Pict(0), begin, m_count, node.first - node.lead, a1, a0, flags);
   if (joinNext) {
     std::memcpy(Pict(m_count), after.data(), after.size() * sizeof(PictIndexRecord));
     const uint32_t s0 = m_count;
@@ -311,6 +337,7 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
   }
   IndexRangeNode merged = node;
   merged.openStart = joinPrev ? m_nodes[size_t(prev)].openStart : node.openStart;
+  if (joinPrev) merged.lead = m_nodes[size_t(prev)].lead;
   if (joinNext) {
     merged.last = m_nodes[size_t(next)].last;
     merged.resumeKnown = m_nodes[size_t(next)].resumeKnown;
@@ -342,7 +369,7 @@ int CStreamIndex::StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& 
 // to L move down, and so do the offsets of the nodes behind it.
 int CStreamIndex::CutBlock(size_t i) {
   const uint32_t at = m_nodes[i].offset;
-  const uint32_t size = (m_nodes[i].last - m_nodes[i].first + 1) * kDiskPictRecord;
+  const uint32_t size = m_nodes[i].Records() * kDiskPictRecord;
   std::vector<uint8_t> chunk(24000);
   for (uint32_t from = at + size; from < m_listOffset;) {
     const uint32_t n = std::min<uint32_t>(uint32_t(chunk.size()), m_listOffset - from);
@@ -405,7 +432,7 @@ uint8_t* CStreamIndex::GetNextIndex() {
   uint32_t found;
   if (!GetIndexPosition(after + 1, &found)) return nullptr;
   // The same range grew: its next record follows the old current one.
-  const uint32_t nextRecord = m_loadedNode == long(loaded) ? r : 0;
+  const uint32_t nextRecord = m_loadedNode == long(loaded) ? r : m_nodes[size_t(m_loadedNode)].lead;
   if (nextRecord >= m_count) return nullptr;
   return GetRecord(nextRecord);
 }
@@ -600,6 +627,7 @@ CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, const std::string& se
                                FILE_ATTRIBUTE_NORMAL, 0);
     if (copy->m_file == INVALID_HANDLE_VALUE) copy->m_file = 0;
     ok = copy->m_file && copy->ReadRangeNodes(&copy->m_nodes) && copy->ReadSequenceTable();
+    if (ok) copy->m_nodes = from->m_nodes;
   }
   uint32_t r;
   if (ok) {

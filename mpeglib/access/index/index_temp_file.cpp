@@ -117,7 +117,7 @@ int CIndexTempFile::WriteRangeNodes(const std::vector<IndexRangeNode>& nodes) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     Put32(&bytes[i * 12], nodes[i].first);
     Put32(&bytes[i * 12 + 4], nodes[i].last);
-    Put32(&bytes[i * 12 + 8], nodes[i].offset);
+    Put32(&bytes[i * 12 + 8], nodes[i].offset + nodes[i].lead * kDiskPictRecord);
   }
   m_tableOffset = m_listOffset + uint32_t(bytes.size());
   if (IsVideo() && m_seqTable) {

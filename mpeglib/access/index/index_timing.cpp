@@ -6,6 +6,7 @@
 #include "mpeglib/base/block_lock.h"
 #include "mpeglib/access/index/index_range_scan.h"
 #include "mpeglib/access/index/stream_index.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/access/stream_handles.h"
 #include "mpeglib/access/video_syntax.h"
@@ -47,23 +48,61 @@ int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
   const uint16_t id = VideoStreamId(block->streamNumber & 15);
   if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)))
     return SetError(kErrorVideoPackets);
+  // Video without any time stamp is numbered by counting its pictures.
   while (b.TimeStampFlag() < 1)
-    if (!b.GoToNextPTSPacket()) return SetError(kErrorVideoPackets);
+    if (!b.GoToNextPTSPacket())
+      return b.GetError() == kErrorEndOfData ? IndexWhole(block) : SetError(kErrorVideoPackets);
   m_firstPts = uint32_t(b.Pts());
   m_firstDts = b.TimeStampFlag() == 2 ? uint32_t(b.Dts()) : 0;
   m_firstPtsPacket = b.CurrentPacketPosition();
-  m_startPts = m_firstPts;
-  if (b.GoToNextPTSPacket()) {
-    const uint32_t candidate = uint32_t(b.Pts());
-    // The earlier of the two, compared modulo 2^32.
-    if (uint32_t(uint32_t(m_firstPts) - candidate) < 0x80000000u) m_startPts = candidate;
-  } else if (b.GetError() != kErrorEndOfData) {
-    return SetError(kErrorVideoPackets);
-  }
+  if (!StartPtsFromFirstStamp(block)) return SetError(kErrorVideoPackets);
   if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kErrorVideoPackets);
   m_lastPts = uint32_t(b.Pts());
   m_lastPtsPacket = b.CurrentPacketPosition();
   return MeasureDurationFromPts(block);
+}
+
+// The start time stamp (that of picture 0): the first picture's time stamp
+// that the stream carries, less the pictures shown before that picture.
+int CStreamIndex::StartPtsFromFirstStamp(VideoStreamBlock* block) {
+  constexpr size_t kMaxUnstamped = 4096;
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
+  if (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)) || !b.AttachDemuxBuffer())
+    return SetError(kErrorVideoPackets);
+  PictureScanner scanner(this, &b, &block->format);
+  std::vector<PictIndexRecord> records;
+  std::vector<uint8_t> flags;
+  long stamped = -1;
+  uint64_t pts = 0;
+  bool sawGop = false;
+  while (records.size() < kMaxUnstamped) {
+    ScannedPicture p;
+    const int r = scanner.Next(&p);
+    if (r < 0) return 0;
+    if (r == 0) break;
+    // As the full scan: B pictures before the first anchor are left out, and
+    // an anchor's number waits for the B pictures behind it.
+    if (p.type == kPictureB && records.empty()) continue;
+    if (stamped >= 0 && p.type != kPictureB) break;
+    if (p.gopHeader) sawGop = true;
+    const bool boundary = p.gopHeader || (!sawGop && p.type == kPictureI);
+    PictIndexRecord rec{};
+    rec.pictureType = p.type;
+    records.push_back(rec);
+    flags.push_back(boundary ? uint8_t(kRecordGopStart | (p.closedGop ? kRecordClosedGop : 0)) : 0);
+    if (stamped < 0 && p.hasPts) {
+      stamped = long(records.size()) - 1;
+      pts = p.pts;
+    }
+  }
+  if (stamped < 0) return 0;
+  NumberRecords(records.data(), 0, uint32_t(records.size()), 0, -1, -1, flags);
+  const uint32_t number = records[size_t(stamped)].pictureNumber;
+  m_startPts = uint32_t(pts - uint64_t(std::floor(number * ps::kClockRate / rate + 0.5)));
+  return 1;
 }
 
 // The picture count is one more than the largest display number, counted
@@ -113,7 +152,9 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorBufferRead);
   uint32_t code, timeCode;
-  if (!b.SearchFirstGOP()) return SetError(kErrorGop);
+  // GOP headers are optional in MPEG-2 video: without them the pictures are
+  // counted whole.
+  if (!b.SearchFirstGOP()) return IndexWhole(block);
   m_firstGopPosition = b.ReadPosition();
   if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_firstGopFrame = TimeCodeToFrame(timeCode, float(rate));

@@ -86,6 +86,11 @@ struct IndexRangeNode {
   StreamCodePosition resume{};
   // Its first GOP is open: its leading B pictures refer to the range before.
   bool openStart = false;
+  // Records of the GOP before the range, kept ahead of its own (at offset)
+  // so that its leading B pictures find their past reference; the file's
+  // node list names the range's own records.
+  uint32_t lead = 0;
+  uint32_t Records() const { return lead + last - first + 1; }
 };
 
 class CIndexTempFile : public CIndexTiming {
@@ -264,7 +269,7 @@ class CStreamIndex : public CIndexTempFile {
   int BuildRange(uint32_t n, std::vector<PictIndexRecord>* records, std::vector<uint8_t>* flags,
                  IndexRangeNode* node);
   int StoreRange(IndexRangeNode node, std::vector<PictIndexRecord>& records,
-                 const std::vector<uint8_t>& flags);
+                 std::vector<uint8_t> flags);
   long FindNode(uint32_t n) const;
   int CutBlock(size_t i);
   int BuildFullVideoIndex(VideoStreamBlock* block);
@@ -273,6 +278,7 @@ class CStreamIndex : public CIndexTempFile {
   // Timing
   int CountMuxPictures(VideoStreamBlock* block);
   int MeasureDurationFromPts(VideoStreamBlock* block);
+  int StartPtsFromFirstStamp(VideoStreamBlock* block);
   int VideoTimingFromGops(VideoStreamBlock* block);
   int IndexWhole(VideoStreamBlock* block);
   int AudioDurationFromLength(AudioStreamBlock* block);
@@ -281,6 +287,7 @@ class CStreamIndex : public CIndexTempFile {
   int SoundIndexFromRate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
   int SoundIndexFromAc3Rate(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
   int SoundIndexFromPts(AudioStreamBlock* block, uint32_t n, SoundIndexRecord* out);
+  int WalkAudioFrames(AudioStreamBlock* block);
 
  protected:
   CAnnexIndexReader m_annex;
@@ -293,6 +300,9 @@ class CStreamIndex : public CIndexTempFile {
   bool m_trackInserts = false;
   uint32_t m_rangesScanned = 0;
   std::vector<StreamCodePosition> m_inserted;  // table entries of the running scan
+  // Elementary audio: every frame's position, from one walk over the headers.
+  std::vector<SoundIndexRecord> m_audioFrames;
+  bool m_audioWalked = false;
 };
 
 class CStreamIndexCopy : public CStreamIndex {

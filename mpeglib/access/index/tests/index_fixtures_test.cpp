@@ -58,35 +58,51 @@ TEST_P(VideoReference, FullIndexEqualsIndependentTools) {
   }
 }
 
+// Orders in which a viewer asks for pictures: the lazy index must give the
+// full scan's records whatever ranges it builds first.
+std::vector<uint32_t> AskingOrder(const std::string& how, uint32_t count,
+                                  const std::string& types) {
+  std::vector<uint32_t> order;
+  if (how == "display") {
+    for (uint32_t n = 0; n < count; ++n) order.push_back(n);
+  } else if (how == "last GOP first") {
+    const uint32_t lastI = uint32_t(types.rfind('I'));
+    for (uint32_t n = lastI >= 2 ? lastI - 2 : 0; n < count; ++n) order.push_back(n);
+    for (uint32_t n = 0; n < count; ++n) order.push_back(n);
+  } else if (how == "middle then back 15") {
+    const uint32_t middle = count / 2;
+    for (uint32_t n = middle + 1; n-- > (middle >= 15 ? middle - 15 : 0);) order.push_back(n);
+    for (uint32_t n = 0; n < count; ++n) order.push_back(n);
+  } else {
+    for (uint32_t n = 0; n < count; ++n) order.push_back(n);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  }
+  return order;
+}
+
+std::vector<uint8_t> StoredBytes(const PictIndexRecord& r) {
+  std::vector<uint8_t> bytes(kDiskPictRecord);
+  EncodePictRecord(r, bytes.data());
+  return bytes;
+}
+
 TEST_P(VideoReference, LazyRecordsInAnyOrderEqualTheFullScan) {
   const std::string name = GetParam();
+  const std::string types = Ref(name + ".types");
   Source source(name);
-  Video full(source.get(), 0), lazy(source.get(), 0), walk(source.get(), 0);
+  Video full(source.get(), 0);
   ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
-  ASSERT_EQ(VideoGetInfo(lazy.get(), nullptr, 1), 1);
-  ASSERT_EQ(VideoGetInfo(walk.get(), nullptr, 1), 1);
   const uint32_t count = full.Count();
-  ASSERT_EQ(lazy.Count(), count);
-  std::vector<uint32_t> order(count);
-  for (uint32_t n = 0; n < count; ++n) order[n] = n;
-  std::shuffle(order.begin(), order.end(), std::mt19937(7));
-  for (uint32_t n : order) {
-    const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(lazy.Index(), n);
-    EXPECT_EQ(b.pictureNumber, a.pictureNumber);
-    EXPECT_EQ(b.pictureType, a.pictureType) << "picture " << n;
-    EXPECT_EQ(RecordPosition(b), RecordPosition(a)) << "picture " << n;
-    EXPECT_EQ(b.packetOffset, a.packetOffset) << "picture " << n;
-    EXPECT_EQ(b.size, a.size) << "picture " << n;
-    EXPECT_EQ(b.secondFieldOffset, a.secondFieldOffset) << "picture " << n;
-  }
-  // A walk in display order builds one range after the other.
-  for (uint32_t n = 0; n < count; ++n) {
-    const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(walk.Index(), n);
-    EXPECT_EQ(std::make_tuple(b.pictureType, RecordPosition(b), b.size, b.forwardDistance != 0,
-                              b.backwardDistance),
-              std::make_tuple(a.pictureType, RecordPosition(a), a.size, a.forwardDistance != 0,
-                              a.backwardDistance))
-        << "picture " << n;
+  ASSERT_EQ(count, types.size());
+  for (const char* how : {"display", "last GOP first", "middle then back 15", "random"}) {
+    SCOPED_TRACE(how);
+    Video lazy(source.get(), 0);
+    ASSERT_EQ(VideoGetInfo(lazy.get(), nullptr, 1), 1);
+    ASSERT_EQ(lazy.Count(), count);
+    for (uint32_t n : AskingOrder(how, count, types)) {
+      const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(lazy.Index(), n);
+      ASSERT_EQ(StoredBytes(b), StoredBytes(a)) << "picture " << n;
+    }
   }
 }
 
