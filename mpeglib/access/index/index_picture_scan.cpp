@@ -75,9 +75,23 @@ int PictureScanner::Fail(uint16_t code) {
 
 // Ends the picture being built at a code (or the end of the data); it is
 // then ready to be given out.
+bool PictureScanner::ReachesLastRow(const ScannedPicture& p) const {
+  uint32_t rows = m_wholeRows;
+  if (rows == 0) {
+    const uint32_t v = m_format.verticalSize;
+    rows = m_format.mpeg2 && !m_format.progressiveSequence ? 2 * ((v + 31) / 32) : (v + 15) / 16;
+    if (p.secondFieldOffset) rows /= 2;
+  }
+  return rows > kStartCodeSliceLast || p.lastSliceRow >= rows;
+}
+
 int PictureScanner::Finish(StreamCodePosition to, bool toEnd) {
   if (!m_pending) return 1;
   m_pending = false;
+  // A partial last picture (slice codes are seen in elementary streams).
+  if (toEnd && (m_cur.lastSliceRow || !IsPackBasedKind(m_b->Kind())) && !ReachesLastRow(m_cur))
+    return 1;
+  if (!toEnd && m_cur.lastSliceRow > m_wholeRows) m_wholeRows = m_cur.lastSliceRow;
   const bool ok = toEnd ? BytesToEnd(m_b, m_cur.position, &m_cur.size)
                         : BytesBetween(m_b, m_cur.position, to, &m_cur.size);
   if (!ok) return Fail(kErrorIndexPictureHeader);
@@ -131,7 +145,15 @@ int PictureScanner::OnPicture(StreamCodePosition at) {
 int PictureScanner::OnSequenceHeader(StreamCodePosition at) {
   if (Finish(at, false) < 0) return -1;
   VideoFormatRecord f{};
-  if (!ReadMPEG2VFormat(m_b, &f)) return Fail(kErrorFormatUnreadable);
+  if (!ReadMPEG2VFormat(m_b, &f)) {
+    // A sequence header cut by the end of the data ends the stream.
+    const uint16_t e = m_b->GetError();
+    if (e == kErrorEndOfData || e == kErrorRefill) {
+      m_ended = true;
+      return 1;
+    }
+    return Fail(kErrorFormatUnreadable);
+  }
   m_format = f;
   m_haveFormat = true;
   ++m_sequenceHeaders;
@@ -176,6 +198,7 @@ int PictureScanner::Next(ScannedPicture* out) {
       m_ready = false;
       return 1;
     }
+    if (m_ended) return 0;
     const uint32_t code = m_b->NextStreamCode();
     if (code == kCodeSearchFailed) return Fail(kErrorStreamIdNotAudioVideo);
     if (code > kStartCodeLastByte) {
@@ -205,6 +228,8 @@ int PictureScanner::Next(ScannedPicture* out) {
         r = Finish(at, false);
         break;
       default:
+        if (m_pending && IsSliceStartCode(code) && code > m_cur.lastSliceRow)
+          m_cur.lastSliceRow = uint8_t(code);
         break;
     }
     if (r < 0) return -1;

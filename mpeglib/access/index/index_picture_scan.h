@@ -32,6 +32,7 @@ struct ScannedPicture {
   bool hasHeader = false;             // a sequence or GOP header lies before it
   bool hasPts = false;                // it is the first picture starting in a packet with a PTS
   uint64_t pts = 0;
+  uint8_t lastSliceRow = 0;  // the largest slice_vertical_position of its slices
 };
 
 class PictureScanner {
@@ -57,6 +58,9 @@ class PictureScanner {
   int OnExtension(StreamCodePosition at);
   int OnGop();
   int Fail(uint16_t code);
+  // A picture cut by the end of the data is whole when its slices reach the
+  // last macroblock row (as far down as a whole picture before it reached).
+  bool ReachesLastRow(const ScannedPicture& p) const;
 
   CStreamIndex* m_index;
   DecodingBuffer* m_b;
@@ -76,6 +80,9 @@ class PictureScanner {
   StreamCodePosition m_end;
   bool m_endKnown = false;
   int m_sequenceHeaders = 0;
+  uint8_t m_wholeRows = 0;
+  bool m_ended = false;  // the data ended inside a header  // the last slice row of the whole
+                         // pictures given out
 };
 
 // Flags of a freshly scanned record, kept beside the array while it is numbered.

@@ -167,7 +167,7 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
   const bool pack = IsPackBasedKind(kind);
   if (!pack && !IsVideoKind(kind)) return SetError(kErrorIndexRange);
   if (block->pictureCount != kNotMeasured && n >= block->pictureCount)
-    return SetError(kErrorIndexPosition);
+    return SetError(kErrorIndexRange);
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
@@ -529,9 +529,11 @@ int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
 int CStreamIndex::EnsureLastPicture(VideoStreamBlock* block) {
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   for (int tries = 0; tries < 6; ++tries) {
-    if (block->pictureCount <= 1 || block->pictureCount == kNotMeasured) return 0;
+    if (block->pictureCount == 0 || block->pictureCount == kNotMeasured)
+      return SetError(kErrorIndexRange);
     uint32_t r;
     if (GetIndexPosition(block->pictureCount - 1, &r)) return 1;
+    if (block->pictureCount == 1) return 0;
     --block->pictureCount;
     block->durationMs = uint32_t(double(block->pictureCount) * 1000.0 / rate + 0.5);
   }

@@ -2,6 +2,7 @@
 // L the node list (12 bytes a node), at T the sequence-header table (8 bytes
 // an entry, video only) and the trailer L, T. Everything read back from such
 // a file is checked before use.
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstring>
@@ -170,10 +171,38 @@ int CIndexTempFile::ReadRangeNodes(std::vector<IndexRangeNode>* nodes) {
       return SetError(kErrorIndexTempFile);
     read.push_back(node);
   }
+  if (IsVideo())
+    for (IndexRangeNode& node : read) {
+      node.lead = LeadingRecords(node);
+      node.offset -= node.lead * kDiskPictRecord;
+    }
   *nodes = std::move(read);
   m_listOffset = l;
   m_tableOffset = t;
   return 1;
+}
+
+// A range whose first B pictures refer to a picture before it was written
+// behind the GOP before it: the records ahead of its own that hold exactly
+// the pictures before its first one, from an I picture on.
+uint32_t CIndexTempFile::LeadingRecords(const IndexRangeNode& node) {
+  uint8_t bytes[2 * kDiskPictRecord];
+  if (node.last <= node.first || !ReadAt(node.offset, bytes, sizeof bytes)) return 0;
+  const PictIndexRecord i = DecodePictRecord(bytes), b = DecodePictRecord(bytes + kDiskPictRecord);
+  if (i.pictureType != kPictureI || b.pictureType != kPictureB || b.forwardDistance <= 1) return 0;
+  uint32_t lowest = node.first;
+  for (uint32_t k = 1; k <= node.first && k <= 4096 && uint64_t(k) * kDiskPictRecord <= node.offset;
+       ++k) {
+    uint8_t one[kDiskPictRecord];
+    if (!ReadAt(node.offset - uint64_t(k) * kDiskPictRecord, one, sizeof one)) return 0;
+    const PictIndexRecord r = DecodePictRecord(one);
+    if (r.pictureNumber >= node.first || node.first - r.pictureNumber > k + 64) return 0;
+    lowest = std::min(lowest, r.pictureNumber);
+    if (r.pictureType == kPictureI && lowest == node.first - k &&
+        k + 1 >= uint32_t(b.forwardDistance))
+      return k;
+  }
+  return 0;
 }
 
 int CIndexTempFile::ReadSequenceTable() {

@@ -36,6 +36,8 @@ class CIndexRecordStore : public CBitstreamBuffer {
   int GrowRecords(uint32_t n);
   int FreeRecords();
   uint32_t GetCount() const { return m_count; }
+  // The record last returned by GetRecord (where GetNextIndex goes on from).
+  uint32_t CurrentRecord() const { return m_currentRecord; }
   uint32_t GetKind() const { return m_kind; }
   uint32_t RecordSize() const;
   // The record of picture n among records 0..c-1, which hold pictures b..b+c-1.
@@ -121,6 +123,8 @@ class CIndexTempFile : public CIndexTiming {
   // Reads and checks the node list and the table of the file.
   int ReadRangeNodes(std::vector<IndexRangeNode>* nodes);
   int ReadSequenceTable();
+  // Records kept ahead of a range's own for its first B pictures' past reference.
+  uint32_t LeadingRecords(const IndexRangeNode& node);
 
  protected:
   uint8_t m_slot = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "mpeglib/access/stream_descriptor.h"
 #include "mpeglib/codec/dsp/clip_table.h"
 #include "mpeglib/codec/dsp/mmx_present.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
@@ -124,11 +125,11 @@ int InitVideoEncoder() {
     AcquireSquaresTable();
     return 1;
   }
-  if (!AcquireSquaresTable()) return 0;
+  if (!AcquireSquaresTable()) return FailWith(kErrorAllocation, 0);
   BuildClipTable();
   if (!InitVlcEncodeTables()) {
     ReleaseSquaresTable();
-    return 0;
+    return FailWith(kErrorAllocation, 0);
   }
   ++g_encoderUsers;
   return 1;

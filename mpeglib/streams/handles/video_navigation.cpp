@@ -145,7 +145,7 @@ int32_t GetNextPNumber(HGLOBAL stream, int32_t n) {
     const auto* next = reinterpret_cast<const PictIndexRecord*>(w.index()->GetNextIndex());
     if (next == nullptr) return FailWith(kErrorIndexRecord, kNone);
     rec = *next;
-    ++at;
+    at = w.index()->CurrentRecord();  // the walk may have loaded another range
   }
 }
 

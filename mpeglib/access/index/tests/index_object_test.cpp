@@ -125,7 +125,10 @@ TEST_F(IndexObject, TemporaryFileReadsBackAsTheRecords) {
       EXPECT_EQ(std::memcmp(&disk, &mine, sizeof disk), 0) << "picture " << disk.pictureNumber;
     }
   }
-  EXPECT_EQ(l, records * 24u);
+  // Ranges that begin with an open GOP keep the GOP before it ahead of their records.
+  uint32_t leading = 0;
+  for (const IndexRangeNode& node : object->Nodes()) leading += node.lead;
+  EXPECT_EQ(l, (records + leading) * 24u);
   EXPECT_EQ(file.size(), size_t(l) + nodes * 12 + object->SeqTableCount() * 8 + 8);
 }
 
