@@ -73,10 +73,8 @@ int PictureScanner::Fail(uint16_t code) {
   return -1;
 }
 
-// Ends the picture being built at a code (or the end of the data); it is
-// then ready to be given out.
 bool PictureScanner::ReachesLastRow(const ScannedPicture& p) const {
-  uint32_t rows = m_wholeRows;
+  uint32_t rows = m_wholeRows[p.secondFieldOffset ? 1 : 0];
   if (rows == 0) {
     const uint32_t v = m_format.verticalSize;
     rows = m_format.mpeg2 && !m_format.progressiveSequence ? 2 * ((v + 31) / 32) : (v + 15) / 16;
@@ -85,13 +83,16 @@ bool PictureScanner::ReachesLastRow(const ScannedPicture& p) const {
   return rows > kStartCodeSliceLast || p.lastSliceRow >= rows;
 }
 
+// Ends the picture being built at a code (or the end of the data); it is
+// then ready to be given out.
 int PictureScanner::Finish(StreamCodePosition to, bool toEnd) {
   if (!m_pending) return 1;
   m_pending = false;
   // A partial last picture (slice codes are seen in elementary streams).
   if (toEnd && (m_cur.lastSliceRow || !IsPackBasedKind(m_b->Kind())) && !ReachesLastRow(m_cur))
     return 1;
-  if (!toEnd && m_cur.lastSliceRow > m_wholeRows) m_wholeRows = m_cur.lastSliceRow;
+  uint8_t& whole = m_wholeRows[m_cur.secondFieldOffset ? 1 : 0];
+  if (!toEnd && m_cur.lastSliceRow > whole) whole = m_cur.lastSliceRow;
   const bool ok = toEnd ? BytesToEnd(m_b, m_cur.position, &m_cur.size)
                         : BytesBetween(m_b, m_cur.position, to, &m_cur.size);
   if (!ok) return Fail(kErrorIndexPictureHeader);
@@ -154,6 +155,10 @@ int PictureScanner::OnSequenceHeader(StreamCodePosition at) {
     }
     return Fail(kErrorFormatUnreadable);
   }
+  // Joined streams: rows seen in pictures of another height say nothing.
+  if (!m_haveFormat || f.verticalSize != m_format.verticalSize ||
+      f.progressiveSequence != m_format.progressiveSequence || f.mpeg2 != m_format.mpeg2)
+    m_wholeRows[0] = m_wholeRows[1] = 0;
   m_format = f;
   m_haveFormat = true;
   ++m_sequenceHeaders;

@@ -80,9 +80,10 @@ class PictureScanner {
   StreamCodePosition m_end;
   bool m_endKnown = false;
   int m_sequenceHeaders = 0;
-  uint8_t m_wholeRows = 0;
-  bool m_ended = false;  // the data ended inside a header  // the last slice row of the whole
-                         // pictures given out
+  // The last slice row of the whole frames [0] and field pairs [1] given
+  // out since the picture height last changed.
+  uint8_t m_wholeRows[2] = {};
+  bool m_ended = false;  // the data ended inside a header
 };
 
 // Flags of a freshly scanned record, kept beside the array while it is numbered.

@@ -178,8 +178,9 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   m_lastGopPosition = b.ReadPosition();
   if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_lastGopFrame = TimeCodeToFrame(timeCode, float(rate));
+  // A later GOP with the first one's time code: the time codes start again.
   if (m_lastGopFrame == m_firstGopFrame && m_lastGopPosition != m_firstGopPosition)
-    return SetError(kErrorGop);
+    return IndexWhole(block);
   // The last two GOPs counted frame by frame, up to the end of the data; the
   // last one must lie where the one before it and its pictures put it.
   const ScanTiming timing{rate, m_firstGopFrame, 0};

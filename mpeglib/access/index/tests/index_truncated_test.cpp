@@ -21,11 +21,18 @@ std::vector<StartCode> StartCodes(const std::vector<uint8_t>& d) {
   return out;
 }
 
+// Macroblock rows of the pictures behind the sequence header at `at` (the
+// fixtures' heights give frame and field-pair rows alike).
+uint32_t RowsAt(const std::vector<uint8_t>& d, size_t at) {
+  return ((((d[at + 5] & 15) << 8) | d[at + 6]) + 15) / 16;
+}
+
 // Pictures of the first `size` bytes whose slices are all there: a picture is
 // whole when a later non-slice code lies inside the data, or when its slice
 // of the last macroblock row does.
-uint32_t WholePictures(const std::vector<StartCode>& codes, size_t size, uint32_t rows) {
-  uint32_t whole = 0;
+uint32_t WholePictures(const std::vector<uint8_t>& d, const std::vector<StartCode>& codes,
+                       size_t size) {
+  uint32_t whole = 0, rows = 0;
   bool open = false, lastRow = false;
   for (const StartCode& c : codes) {
     if (c.at + 4 > size) break;
@@ -36,6 +43,7 @@ uint32_t WholePictures(const std::vector<StartCode>& codes, size_t size, uint32_
     }
     if (c.code == 0xB5 || c.code == 0xB2) continue;  // extensions and user data
     if (open) ++whole;
+    if (c.code == 0xB3 && c.at + 8 <= size) rows = RowsAt(d, c.at);
     open = c.code == 0x00;
     lastRow = false;
   }
@@ -130,24 +138,23 @@ std::vector<uint8_t> Bytes(const PictIndexRecord& r) {
 TEST_F(TruncatedVideo, EveryWalkLeavesOutThePartialPictureAlike) {
   struct Case {
     const char* name;
-    uint32_t rows;  // macroblock rows of a frame
-  } cases[] = {{"index/m2v_open_gop.m2v", 6},
-               {"index/m2v_closed_gop.m2v", 6},
-               {"index/m2v_no_gop.m2v", 6},
-               {"m1v_mpeg2enc.m1v", 0}};
+    const char* joined;  // a stream appended to it, or null
+  } cases[] = {{"index/m2v_open_gop.m2v", nullptr},
+               {"index/m2v_closed_gop.m2v", nullptr},
+               {"index/m2v_no_gop.m2v", nullptr},
+               {"m1v_mpeg2enc.m1v", nullptr},
+               // The picture height changes where the second stream begins.
+               {"decoder/m2v_350x250_options.m2v", "m2v_progressive.m2v"}};
   for (const Case& c : cases) {
-    const std::vector<uint8_t> whole = ReadFile(FixturePath(c.name));
-    const std::vector<StartCode> codes = StartCodes(whole);
-    uint32_t rows = c.rows;
-    if (rows == 0) {  // from the first sequence header
-      for (const StartCode& s : codes)
-        if (s.code == 0xB3) {
-          rows = ((((whole[s.at + 5] & 15) << 8) | whole[s.at + 6]) + 15) / 16;
-          break;
-        }
+    std::vector<uint8_t> whole = ReadFile(FixturePath(c.name));
+    if (c.joined) {
+      const std::vector<uint8_t> second = ReadFile(FixturePath(c.joined));
+      whole.insert(whole.end(), second.begin(), second.end());
     }
+    const std::vector<StartCode> codes = StartCodes(whole);
     // Cuts at the start codes of the first two and the last three GOPs (or
-    // sequence headers), or at every start code of a short stream.
+    // sequence headers), or at every start code of a short stream, and at
+    // the end of the data.
     std::vector<size_t> gops, sequences;
     for (const StartCode& s : codes) {
       if (s.code == 0xB8) gops.push_back(s.at);
@@ -155,10 +162,12 @@ TEST_F(TruncatedVideo, EveryWalkLeavesOutThePartialPictureAlike) {
     }
     if (gops.empty()) gops = sequences;
     const bool everywhere = gops.size() < 6;
-    for (const StartCode& s : codes) {
+    std::vector<StartCode> cuts = codes;
+    cuts.push_back({whole.size(), 0xFF});
+    for (const StartCode& s : cuts) {
       if (s.at == 0 || (!everywhere && s.at > gops[2] && s.at < gops[gops.size() - 3])) continue;
       const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(s.at));
-      const uint32_t expected = WholePictures(codes, s.at, rows);
+      const uint32_t expected = WholePictures(whole, codes, s.at);
       SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(s.at) + " before code " +
                    std::to_string(s.code) + ", whole pictures " + std::to_string(expected));
       const fs::path path = Write(bytes);
