@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_output.h"
 #include "mpeglib/access/audio_format.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/index/index_api.h"
@@ -38,9 +39,20 @@ struct Options {
   bool list = false;
 };
 
-int Fail(const char* call, unsigned code) {
-  std::printf("failed: %s error=%u\n", call, code);
-  return 1;
+// The file being indexed, named in the failure line.
+std::string g_path;
+
+// The failure line of a call's code; a call that left no code fails as the
+// index's own inconsistency.
+int Fail(const char* call, uint16_t code) {
+  std::fprintf(stderr, "index_bench: %s failed\n", call);
+  return BenchFail(code ? code : uint16_t(kErrorIndexRecord), g_path);
+}
+
+// Walks that disagree: what differs, then the line of a bad index record.
+int Differ(const char* what) {
+  std::fprintf(stderr, "index_bench: %s\n", what);
+  return BenchFail(kErrorIndexRecord, g_path);
 }
 
 // AC-3 sub-streams of private stream 1 are keyed kAc3Key + sub-stream id.
@@ -135,7 +147,8 @@ int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
     PictIndexRecord rec;
     if (!GetIndexPosition(index, n, &r)) return Fail("GetIndexPosition", GetIndexError(index));
     if (!GetPictIndex(index, r, &rec)) return Fail("GetPictIndex", GetIndexError(index));
-    if (rec.pictureNumber != n) return Fail("GetPictIndex number", n);
+    if (rec.pictureNumber != n)
+      return Differ("a display-order record has another picture's number");
     display.Add(rec);
     if (list)
       std::printf("n=%u type=%s pos=%llu size=%u\n", n, TypeName(rec.pictureType),
@@ -146,7 +159,7 @@ int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
   if (!GetIndexPosition(index, 0, &r0)) return Fail("GetIndexPosition", GetIndexError(index));
   for (auto* p = static_cast<PictIndexRecord*>(GetIndex(index, 0)); p;
        p = static_cast<PictIndexRecord*>(GetNextIndex(index))) {
-    if (p->pictureNumber >= count) return Fail("coding-order number", p->pictureNumber);
+    if (p->pictureNumber >= count) return Differ("a coding-order record lies past the count");
     coding.Add(*p);
   }
   if (GetIndexError(index) != 0) return Fail("GetNextIndex", GetIndexError(index));
@@ -161,10 +174,10 @@ int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
     if (!ScanIndexRange(index, &rec, &format, &base))
       return Fail("ScanIndexRange", GetIndexError(index));
   }
-  if (coding.count != count) return Fail("GetNextIndex count", coding.count);
+  if (coding.count != count) return Differ("the coding-order walk has another count");
   if (stepped.chain != coding.chain || stepped.sum != coding.sum)
-    return Fail("ScanIndexRange walk differs", 0);
-  if (display.sum != coding.sum) return Fail("display and coding order differ", 0);
+    return Differ("the picture-by-picture walk differs from the coding order");
+  if (display.sum != coding.sum) return Differ("display and coding order hold other records");
   *pictures = count;
   return 0;
 }
@@ -220,6 +233,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: index_bench FILE [--video N] [--audio N] [--list]\n");
     return 2;
   }
+  g_path = o.path;
   const auto start = std::chrono::steady_clock::now();
   HGLOBAL d = OpenRead(o.path.c_str(), 0, 4);
   if (!d) return Fail("OpenRead", LibraryLastError);
@@ -251,7 +265,7 @@ int main(int argc, char** argv) {
     if (IsPackBasedKind(kind)) {
       const std::vector<unsigned> ids = AudioStreamsInOrder(o.path);
       if (size_t(audio) >= ids.size()) {
-        if (!neither) rc = Fail("audio stream", unsigned(audio));
+        if (!neither) rc = Fail("audio stream", kErrorNothingSelected);
         audio = -1;
       } else {
         ac3 = ids[size_t(audio)] >= kAc3Key;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint32_t kBufferSize = 10000;
+// Pictures a GOP's start may lie behind the last packet's time stamp.
+constexpr double kStampSlack = 64;
 
 uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -59,6 +61,8 @@ int CStreamIndex::CountMuxPictures(VideoStreamBlock* block) {
   if (!b.SearchLastPacketOfStream(id, 1)) return SetError(kErrorVideoPackets);
   m_lastPts = uint32_t(b.Pts());
   m_lastPtsPacket = b.CurrentPacketPosition();
+  // A last time stamp before the start one cannot place pictures: they are counted.
+  if (int32_t(uint32_t(m_lastPts - m_startPts)) < 0) return IndexWhole(block);
   return MeasureDurationFromPts(block);
 }
 
@@ -129,6 +133,9 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
     if (r < 0) return 0;
     if (r == 1 && !scan.chunks.empty()) {
       const RangeScan::Chunk& c = scan.chunks.back();
+      // Time stamps of the last GOPs beyond the last packet's: they are counted.
+      const double shown = double(span) * rate / ps::kClockRate;
+      if (double(c.base) > shown + double(c.count) + kStampSlack) return IndexWhole(block);
       block->pictureCount = uint32_t(c.base + c.count);
       block->durationMs = DurationMs(block->pictureCount, rate);
       block->dataLength = kNotMeasured64;

@@ -4,6 +4,7 @@
 // crashes or hangs.
 #include <random>
 
+#include "mpeglib/access/fuzz/fuzz_input.h"
 #include "mpeglib/access/index/tests/index_test_support.h"
 #include "mpeglib/access/index/tests/video_payload.h"
 
@@ -30,7 +31,14 @@ class DamagedInput : public TempFolderTest {
     }
     HGLOBAL d = OpenRead(path.c_str(), 0, 4);
     if (!d) return;
-    const uint32_t pictures = videopayload::PictureBound(bytes);
+    ExerciseVideo(d, videopayload::PictureBound(bytes));
+    ExerciseAudio(d, bytes);
+    CloseRead(d);
+  }
+
+  // Quick and full video indexes: counts within the pictures of the data,
+  // and every picture found or failed with a code.
+  static void ExerciseVideo(HGLOBAL d, uint32_t pictures) {
     for (uint8_t quick : {1, 0}) {
       HGLOBAL v = VideoStreamOpen(d, 0);
       if (!v) continue;
@@ -40,7 +48,7 @@ class DamagedInput : public TempFolderTest {
         auto* block = static_cast<VideoStreamBlock*>(GlobalLock(v));
         const HINDEX index = block->index;
         GlobalUnlock(v);
-        for (uint32_t n = 0; n < info[2]; ++n) {
+        for (uint32_t n = 0; n < info[2] && n <= pictures; ++n) {
           uint32_t r;
           PictIndexRecord rec;
           if (GetIndexPosition(index, n, &r)) {
@@ -53,6 +61,9 @@ class DamagedInput : public TempFolderTest {
       }
       VideoStreamClose(v);
     }
+  }
+
+  static void ExerciseAudio(HGLOBAL d, const std::vector<uint8_t>& bytes) {
     for (uint8_t ac3 : {0, 1}) {
       HGLOBAL a = AudioStreamOpen(d, 0, ac3);
       if (!a) continue;
@@ -71,7 +82,6 @@ class DamagedInput : public TempFolderTest {
       }
       AudioStreamClose(a);
     }
-    CloseRead(d);
   }
 
   ScratchFolder m_inputs{"index_damaged"};
@@ -116,6 +126,19 @@ TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
   for (int k = 0; k < 200; ++k)
     for (uint8_t c : {0xB3, 0xB8, 0x00, 0x01}) codes.insert(codes.end(), {0, 0, 1, c});
   Exercise(codes, "start codes only");
+}
+
+// Inputs the index-building fuzz target stopped on, read as the kinds it
+// tries (a kind forced on the data, as a caller that trusts a stored kind does).
+TEST_F(DamagedInput, FuzzFindingsAsEveryKind) {
+  for (const char* name : {"index/damaged_system_count.mpg"}) {
+    const std::vector<uint8_t> bytes = ReadFile(FixturePath(name));
+    for (uint32_t kind : {kStreamMpeg2Video, kStreamMpeg2Program, kStreamMpeg1System}) {
+      SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(kind));
+      FuzzStream stream(bytes.data(), bytes.size(), kind);
+      ExerciseVideo(stream.descriptor(), videopayload::PictureBound(bytes));
+    }
+  }
 }
 
 }  // namespace
