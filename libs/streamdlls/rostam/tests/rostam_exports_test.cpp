@@ -291,6 +291,56 @@ TEST_F(Annex, LayoutOfTwoSections) {
 
 TEST_F(Annex, ReadBackWithoutScanning) { ReadBack(true); }
 
+// An annex written from a lazily built index of an open-GOP stream (after
+// the measurement and two jumps) reads back to the full scan's records, and
+// every reference distance leads to a record the reader holds.
+TEST_F(RostamTest, AnnexOfAPartlyBuiltIndexReadsBackWhole) {
+  char pattern[] = "/tmp/rostam_partial_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, source = dir + "/m2v_open_gop.m2v";
+  fs::copy_file(FixturePath("index/m2v_open_gop.m2v"), source);
+  Rostam& r = Lib();
+  std::vector<PictIndexRecord> full;
+  HGLOBAL d = OpenRead(source.c_str(), 0, 4);
+  ASSERT_NE(d, 0u);
+  {
+    Video video(d, 0);
+    ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 0), 1);
+    for (uint32_t n = 0; n < video.Count(); ++n) full.push_back(RecordOf(video.Index(), n));
+    const ROSTAM_INDEX v = r.CreateIndex(video.get(), 0, 0, dir.c_str(), 64);
+    ASSERT_EQ(r.GetInfo(v), 1);
+    uint32_t at;
+    ASSERT_EQ(r.GetIndexPosition(v, 200, &at), 1);
+    ASSERT_EQ(r.GetIndexPosition(v, 100, &at), 1);
+    ASSERT_EQ(r.WriteStreamIndexInIndexFile(v), 1) << r.GetIndexError(v);
+    r.DeleteIndex(v);
+  }
+  CloseRead(d);
+  SetIndexDirectory(dir.c_str());
+  d = OpenRead(source.c_str(), 0, 4);
+  ASSERT_NE(d, 0u);
+  {
+    Video video(d, 0);
+    ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
+    CStreamIndex* index = CStreamIndex::FromHandle(video.Index());
+    ASSERT_EQ(video.Count(), full.size());
+    for (uint32_t n : {200u, 100u, 94u, 95u, 190u, 191u, 0u, 239u}) {
+      uint32_t rec = 0;
+      ASSERT_EQ(GetIndexPosition(video.Index(), n, &rec), 1) << n;
+      PictIndexRecord a{};
+      ASSERT_EQ(GetPictIndex(video.Index(), rec, &a), 1);
+      EXPECT_EQ(std::memcmp(&a, &full[n], 24), 0) << "picture " << n;
+      for (int16_t distance : {a.forwardDistance, a.backwardDistance})
+        EXPECT_TRUE(distance == 0 || (distance > 0 && uint32_t(distance) <= rec &&
+                                      index->GetIndex(rec - uint32_t(distance)) != nullptr))
+            << "picture " << n << " distance " << distance;
+    }
+  }
+  CloseRead(d);
+  SetIndexDirectory("");
+  fs::remove_all(dir);
+}
+
 TEST_F(Annex, ForeignStaleOrDamagedFilesAreIgnored) {
   const std::vector<uint8_t> good = ReadFile(m_annex);
   struct Case {
