@@ -92,6 +92,7 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
           return 1;
         }
         if (target != kScanToEnd && c.base > int64_t(target)) return 0;
+        if (chunkLimit && chunks.size() >= chunkLimit) return 1;
       }
     }
     if (!started) {

@@ -48,6 +48,8 @@ class RangeScan {
   // began after the target or the data ended before it; -1 failure.
   int Run(uint32_t target, int64_t knownBase);
 
+  // Ends the scan once so many GOPs are complete (0: no limit).
+  size_t chunkLimit = 0;
   std::vector<PictIndexRecord> records;  // coding order
   std::vector<uint8_t> flags;
   std::vector<Chunk> chunks;

@@ -1,6 +1,7 @@
 // Measuring streams: picture counts and durations of video streams (by time
 // stamps in pack-based files, by GOP time codes in elementary files) and
 // frame counts of audio streams.
+#include <algorithm>
 #include <cmath>
 
 #include "mpeglib/base/block_lock.h"
@@ -23,6 +24,43 @@ uint32_t StreamBound(HGLOBAL descriptor, bool video) {
   BlockLock<StreamSourceDescriptor> d(descriptor);
   if (!d) return 1;
   return video ? Clamp(d->format.videoBound, 1, 16) : Clamp(d->format.audioBound, 1, 32);
+}
+
+// Places between the first pictures and the last GOPs where GOP time codes
+// are checked.
+constexpr int kTimeCodeSamples = 16;
+// Time codes that count more than this many times the pictures the bytes
+// between two samples hold (or fewer than a share as small) jump.
+constexpr double kJumpFactor = 2.0;
+
+// A scanned GOP: where it lies, its number by its time code, and the coded
+// bytes per picture of its scan.
+struct TimeCodeSample {
+  uint64_t position = 0;
+  int64_t base = 0;
+  double bytesPerPicture = 0;
+};
+
+TimeCodeSample SampleOf(const RangeScan& scan, size_t c) {
+  TimeCodeSample s;
+  s.position = RecordPosition(scan.records[scan.chunks[c].begin]);
+  s.base = scan.chunks[c].base;
+  double bytes = 0;
+  for (const PictIndexRecord& r : scan.records) bytes += r.size;
+  s.bytesPerPicture = scan.records.empty() ? 0 : bytes / double(scan.records.size());
+  return s;
+}
+
+// b lies after a in the data and in time, and the pictures the time codes
+// count between them fit the bytes between them.
+bool SamplesAgree(const TimeCodeSample& a, const TimeCodeSample& b, uint32_t perGop) {
+  if (b.base < a.base) return false;
+  const double lo = std::min(a.bytesPerPicture, b.bytesPerPicture);
+  const double hi = std::max(a.bytesPerPicture, b.bytesPerPicture);
+  if (lo <= 0) return true;
+  const double bytes = double(b.position - a.position), counted = double(b.base - a.base);
+  const double slack = 2.0 * perGop;
+  return counted <= kJumpFactor * bytes / lo + slack && counted * kJumpFactor + slack >= bytes / hi;
 }
 
 uint32_t DurationMs(uint32_t count, double rate) {
@@ -166,18 +204,17 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_firstGopFrame = TimeCodeToFrame(timeCode, float(rate));
   // Pictures of the first GOPs: the tolerance of the GOP searches.
+  RangeScan first(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, 0});
   {
-    const ScanTiming timing{rate, m_firstGopFrame, 0};
     if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
-    RangeScan scan(this, &b, &block->format, timing);
-    if (scan.Run(1024, -1) < 0) return 0;
+    if (first.Run(1024, -1) < 0) return 0;
     // Time codes that do not count the pictures between them, or a first GOP
     // that cannot open a range: the whole stream is indexed.
-    if (!scan.TimeCodesAgree() || scan.chunks.empty() || scan.chunks[0].base != 0)
+    if (!first.TimeCodesAgree() || first.chunks.empty() || first.chunks[0].base != 0)
       return IndexWhole(block);
     m_picturesPerGop = 0;
-    for (size_t i = 0; i < scan.chunks.size() && i < 2; ++i)
-      if (scan.chunks[i].count > m_picturesPerGop) m_picturesPerGop = scan.chunks[i].count;
+    for (size_t i = 0; i < first.chunks.size() && i < 2; ++i)
+      if (first.chunks[i].count > m_picturesPerGop) m_picturesPerGop = first.chunks[i].count;
     if (m_picturesPerGop == 0) return SetError(kErrorGop);
   }
   uint32_t lastCount;
@@ -197,8 +234,44 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kErrorGop);
   const RangeScan::Chunk& c = scan.chunks.back();
   if (!scan.TimeCodesAgree()) return IndexWhole(block);
+  const int hold = TimeCodesHoldBetween(block, first, scan);
+  if (hold < 0) return 0;
+  if (hold == 0) return IndexWhole(block);
   block->pictureCount = uint32_t(c.base + c.count);
   block->durationMs = DurationMs(block->pictureCount, rate);
   block->dataLength = kNotMeasured64;
   return 1;
+}
+
+int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first,
+                                       const RangeScan& last) {
+  if (first.chunks.empty() || last.chunks.empty()) return 1;
+  const TimeCodeSample from = SampleOf(first, first.chunks.size() - 1), to = SampleOf(last, 0);
+  if (to.position <= from.position) return 1;
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) {
+    SetError(kErrorNullBuffer);
+    return -1;
+  }
+  TimeCodeSample previous = from;
+  for (int k = 1; k < kTimeCodeSamples; ++k) {
+    const uint64_t at =
+        from.position + (to.position - from.position) * uint64_t(k) / kTimeCodeSamples;
+    if (!b.SeekTo(at, 0)) {
+      SetError(kErrorBufferRead);
+      return -1;
+    }
+    RangeScan scan(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, 0});
+    scan.chunkLimit = 2;
+    const int r = scan.Run(kScanToEnd, -1);
+    if (r < 0) return -1;
+    if (scan.chunks.empty()) continue;
+    if (!scan.TimeCodesAgree()) return 0;
+    const TimeCodeSample s = SampleOf(scan, 0);
+    if (s.position <= previous.position || s.position >= to.position) continue;
+    if (!SamplesAgree(previous, s, m_picturesPerGop)) return 0;
+    previous = s;
+  }
+  return SamplesAgree(previous, to, m_picturesPerGop) ? 1 : 0;
 }

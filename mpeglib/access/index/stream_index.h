@@ -21,6 +21,7 @@
 
 struct AudioStreamBlock;
 struct VideoStreamBlock;
+class RangeScan;
 
 // The handle of an index object: a 32-bit object handle (kept at offset 76 of
 // an audio stream block and 536 of a video stream block).
@@ -284,6 +285,9 @@ class CStreamIndex : public CIndexTempFile {
   int MeasureDurationFromPts(VideoStreamBlock* block);
   int StartPtsFromFirstStamp(VideoStreamBlock* block);
   int VideoTimingFromGops(VideoStreamBlock* block);
+  // 1 when GOP time codes sampled between two scans count the pictures
+  // between them; 0 when they jump; -1 failure.
+  int TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first, const RangeScan& last);
   int IndexWhole(VideoStreamBlock* block);
   int AudioDurationFromLength(AudioStreamBlock* block);
   int AudioDurationFromPts(AudioStreamBlock* block);

@@ -3,7 +3,9 @@
 // on open-GOP streams and the streams users remux and join.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/index/tests/index_test_support.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
@@ -109,5 +111,69 @@ TEST_P(QuickIndex, NavigationEqualsTheFullIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, QuickIndex, ::testing::ValuesIn(kStreams), ParamName);
+
+// Copies of a closed-GOP stream joined end to end, their GOP time codes
+// rewritten to run on from copy to copy (25 pictures a second), with a jump
+// at one copy: forward, back to zero, or none.
+std::vector<uint8_t> JoinedCopies(const std::vector<uint8_t>& one, int copies, int jumpAt,
+                                  int64_t jump) {
+  std::vector<uint8_t> out;
+  int64_t frame = 0;
+  for (int k = 0; k < copies; ++k) {
+    if (k == jumpAt) frame = jump < 0 ? 0 : frame + jump;
+    const size_t base = out.size();
+    out.insert(out.end(), one.begin(), one.end());
+    for (size_t i = base; i + 8 <= out.size(); ++i) {
+      if (out[i] || out[i + 1] || out[i + 2] != 1) continue;
+      if (out[i + 3] == 0x00) ++frame;
+      if (out[i + 3] != 0xB8) continue;
+      const uint32_t f = uint32_t(frame), s = f / 25;
+      const uint32_t v = (s / 3600 % 24) << 26 | (s / 60 % 60) << 20 | 1u << 19 | (s % 60) << 13 |
+                         (f % 25) << 7 | (out[i + 7] & 0x60);
+      for (int b = 0; b < 4; ++b) out[i + 4 + size_t(b)] = uint8_t(v >> (24 - 8 * b));
+    }
+  }
+  return out;
+}
+
+// A jump in the time codes after the first 1024 pictures: the quick count and
+// records are the full scan's; without a jump the quick open stays lazy.
+TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
+  const std::vector<uint8_t> one = ReadFile(FixturePath("index/m2v_closed_gop.m2v"));
+  struct Case {
+    const char* what;
+    int jumpAt;
+    int64_t jump;
+  } cases[] = {{"continuous", -1, 0},
+               {"forward 10 s after 1440 pictures", 6, 250},
+               {"forward 2 s after 1200 pictures", 5, 50},
+               {"back to zero after 1440 pictures", 6, -1},
+               {"forward 10 s after 480 pictures", 2, 250}};
+  const fs::path path = fs::path(m_folder) / "joined.m2v";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = JoinedCopies(one, 8, c.jumpAt, c.jump);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    {
+      Source source(path.string());
+      ASSERT_NE(source.get(), 0u);
+      Video full(source.get(), 0), quick(source.get(), 0);
+      ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
+      ASSERT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
+      EXPECT_EQ(full.Count(), 8u * 240u);
+      EXPECT_EQ(quick.Count(), full.Count());
+      if (c.jumpAt < 0) {
+        for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
+          EXPECT_LT(node.last - node.first + 1, full.Count()) << "the quick open read it all";
+      }
+      for (uint32_t n : {1919u, 1500u, 1439u, 1440u, 1441u, 700u, 0u}) {
+        const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
+        EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
+      }
+    }
+    fs::remove(path);
+  }
+}
 
 }  // namespace
