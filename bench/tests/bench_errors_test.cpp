@@ -111,6 +111,7 @@ TEST(BenchPrograms, AFailedRunNeverGivesCodeZero) {
       std::filesystem::resize_file(in, size * twentieths / 20);
       const std::string runs[] = {
           "decode_bench " + in + " --yuv" + out,
+          "index_bench " + in,
           "cut_bench " + in + out + " --video 0 --first 0 --last 30",
           "cut_bench " + in + out + " --audio 0 --first 0 --last 30",
           "mux_bench " + in + " " + audio + out + " --format mpeg2",

@@ -450,11 +450,13 @@ int CStreamIndex::MeasureFully() {
   return 1;
 }
 
+// Drops the temporary file of a failed build; the build's code stays.
 int CStreamIndex::AbandonTempFile() {
+  const uint16_t code = GetError();
   CloseAndDelete();
   m_nodes.clear();
   m_loadedNode = -1;
-  return SetError(kErrorIndexTempFile);
+  return SetError(code ? code : uint16_t(kErrorIndexTempFile));
 }
 
 int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {

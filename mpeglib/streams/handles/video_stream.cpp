@@ -60,7 +60,12 @@ int VideoGetInfo(HGLOBAL stream, uint32_t* out, uint8_t quick) {
   if (!measured) {
     CStreamIndex* object = CStreamIndex::FromHandle(index);
     if (!object || !(quick ? object->GetInfo() : object->CreateFullIndexInfo())) {
-      if (LibraryLastError == kErrorNone) LibraryLastError = kErrorNotMeasurable;
+      // The index's own code says why; 1030 when it left none.
+      const uint16_t code = object ? object->GetError() : uint16_t(kErrorNone);
+      if (code != kErrorNone)
+        LibraryLastError = code;
+      else if (LibraryLastError == kErrorNone)
+        LibraryLastError = kErrorNotMeasurable;
       return 0;
     }
   }

@@ -295,10 +295,10 @@ TEST_F(Annex, ReadBackWithoutScanning) { ReadBack(true); }
 // the measurement and two jumps) reads back to the full scan's records, and
 // every reference distance leads to a record the reader holds.
 TEST_F(RostamTest, AnnexOfAPartlyBuiltIndexReadsBackWhole) {
-  char pattern[] = "/tmp/rostam_partial_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern, source = dir + "/m2v_open_gop.m2v";
-  fs::copy_file(FixturePath("index/m2v_open_gop.m2v"), source);
+  const ScratchFolder folder("rostam_partial");
+  ASSERT_TRUE(folder.ok());
+  const std::string dir = folder.path(), source = folder / "m2v_open_gop.m2v";
+  fs::copy_file(Fixture("index/m2v_open_gop.m2v"), source);
   Rostam& r = Lib();
   std::vector<PictIndexRecord> full;
   HGLOBAL d = OpenRead(source.c_str(), 0, 4);
@@ -338,7 +338,6 @@ TEST_F(RostamTest, AnnexOfAPartlyBuiltIndexReadsBackWhole) {
   }
   CloseRead(d);
   SetIndexDirectory("");
-  fs::remove_all(dir);
 }
 
 TEST_F(Annex, ForeignStaleOrDamagedFilesAreIgnored) {

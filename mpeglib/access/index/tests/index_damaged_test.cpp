@@ -132,7 +132,7 @@ TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
 // tries (a kind forced on the data, as a caller that trusts a stored kind does).
 TEST_F(DamagedInput, FuzzFindingsAsEveryKind) {
   for (const char* name : {"index/damaged_system_count.mpg"}) {
-    const std::vector<uint8_t> bytes = ReadFile(FixturePath(name));
+    const std::vector<uint8_t> bytes = ReadFile(Fixture(name));
     for (uint32_t kind : {kStreamMpeg2Video, kStreamMpeg2Program, kStreamMpeg1System}) {
       SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(kind));
       FuzzStream stream(bytes.data(), bytes.size(), kind);

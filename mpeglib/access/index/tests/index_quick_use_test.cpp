@@ -67,7 +67,7 @@ TEST_P(QuickIndex, LeadingBPicturesDecodeAsFfmpegDecodesThem) {
   ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
   ASSERT_EQ(VideoGetFormat(video.get(), &format), 1);
   const uint32_t w = format.horizontalSize, h = format.verticalSize;
-  const auto reference = FfmpegLuma(FixturePath(name), w, h);
+  const auto reference = FfmpegLuma(Fixture(name), w, h);
   ASSERT_EQ(reference.size(), types.size());
   InitVideoDecoder();
   for (uint32_t n : pictures) {
@@ -139,7 +139,7 @@ std::vector<uint8_t> JoinedCopies(const std::vector<uint8_t>& one, int copies, i
 // A jump in the time codes after the first 1024 pictures: the quick count and
 // records are the full scan's; without a jump the quick open stays lazy.
 TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
-  const std::vector<uint8_t> one = ReadFile(FixturePath("index/m2v_closed_gop.m2v"));
+  const std::vector<uint8_t> one = ReadFile(Fixture("index/m2v_closed_gop.m2v"));
   struct Case {
     const char* what;
     int jumpAt;
@@ -149,7 +149,7 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
                {"forward 2 s after 1200 pictures", 5, 50},
                {"back to zero after 1440 pictures", 6, -1},
                {"forward 10 s after 480 pictures", 2, 250}};
-  const fs::path path = fs::path(m_folder) / "joined.m2v";
+  const fs::path path = m_folder / "joined.m2v";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> bytes = JoinedCopies(one, 8, c.jumpAt, c.jump);

@@ -52,23 +52,13 @@ uint32_t WholePictures(const std::vector<uint8_t>& d, const std::vector<StartCod
 
 class TruncatedVideo : public TempFolderTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    char pattern[] = "/tmp/index_truncated_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_inputs = pattern;
-  }
-  void TearDown() override {
-    fs::remove_all(m_inputs);
-    TempFolderTest::TearDown();
-  }
   fs::path Write(const std::vector<uint8_t>& bytes) {
-    const fs::path path = fs::path(m_inputs) / "cut.m2v";
+    const fs::path path = m_inputs / "cut.m2v";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
-  std::string m_inputs;
+  ScratchFolder m_inputs{"index_truncated"};
 };
 
 // The records of the three walks over an opened index, and the count.
@@ -146,9 +136,9 @@ TEST_F(TruncatedVideo, EveryWalkLeavesOutThePartialPictureAlike) {
                // The picture height changes where the second stream begins.
                {"decoder/m2v_350x250_options.m2v", "m2v_progressive.m2v"}};
   for (const Case& c : cases) {
-    std::vector<uint8_t> whole = ReadFile(FixturePath(c.name));
+    std::vector<uint8_t> whole = ReadFile(Fixture(c.name));
     if (c.joined) {
-      const std::vector<uint8_t> second = ReadFile(FixturePath(c.joined));
+      const std::vector<uint8_t> second = ReadFile(Fixture(c.joined));
       whole.insert(whole.end(), second.begin(), second.end());
     }
     const std::vector<StartCode> codes = StartCodes(whole);
