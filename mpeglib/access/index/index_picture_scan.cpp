@@ -75,6 +75,9 @@ int PictureScanner::Fail(uint16_t code) {
 
 bool PictureScanner::ReachesLastRow(const ScannedPicture& p) const {
   uint32_t rows = m_wholeRows[p.secondFieldOffset ? 1 : 0];
+  // An MPEG-1 slice may run over several rows: only a whole picture before
+  // says how far down the last slice starts.
+  if (rows == 0 && !m_format.mpeg2) return true;
   if (rows == 0) {
     const uint32_t v = m_format.verticalSize;
     rows = m_format.mpeg2 && !m_format.progressiveSequence ? 2 * ((v + 31) / 32) : (v + 15) / 16;
