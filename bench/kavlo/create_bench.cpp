@@ -33,6 +33,7 @@
 #include "apps/editor/sequence_list.h"
 #include "apps/editor/stream_project_doc.h"
 #include "apps/editor/stream_source_doc.h"
+#include "apps/editor/tests/title_support.h"
 #include "mpeglib/streams/handles/audio_stream.h"
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/video_stream.h"
@@ -177,19 +178,8 @@ class BenchHost : public UiHost {
 
 // A white title in the middle of a width x height picture.
 CEffect* MakeTitle(int width, int height) {
-  auto* title = static_cast<CTitleEffect*>(CreateEffect(kEffectTitling));
-  title->m_lineCount = 1;
-  title->m_text[0] = "TITLE";
-  title->m_colour[0] = RGB(255, 255, 255);
-  title->m_position[0] = {width / 2, height / 2};
-  title->m_font[0].lfHeight = -(height / 6);
-  std::strcpy(title->m_font[0].lfFaceName, "Arial");
-  title->m_alignment = TA_BASELINE | TA_CENTER;
-  title->m_scaled = 1;
-  title->m_designWidth = (uint32_t)width;
-  title->m_designHeight = (uint32_t)height;
-  title->m_edited = 1;
-  return title;
+  return KavloTest::WhiteTitle("TITLE", {width / 2, height / 2}, width, height, -(height / 6))
+      .release();
 }
 
 // Pictures and audio frames of the written file as the library counts them.

@@ -17,6 +17,7 @@
 #include "apps/editor/movie_creation.h"
 #include "apps/editor/movie_progress.h"
 #include "apps/editor/tests/kavlo_project_support.h"
+#include "apps/editor/tests/title_support.h"
 #include "platform/framework/edit_ctrl.h"
 
 using namespace KavloTest;
@@ -102,20 +103,10 @@ std::string Source(const std::string& name) {
   return Fixture(name);
 }
 
+// A white "HELLO" in the middle of a width x height picture.
 CTitleEffect* Title(int width, int height) {
-  auto* title = static_cast<CTitleEffect*>(CreateEffect(kEffectTitling));
-  title->m_lineCount = 1;
-  title->m_text[0] = "HELLO";
-  title->m_colour[0] = RGB(255, 255, 255);
-  title->m_position[0] = {width / 2, height / 2};
-  title->m_font[0].lfHeight = -(height / 3);
-  std::strcpy(title->m_font[0].lfFaceName, "Arial");
-  title->m_alignment = TA_BASELINE | TA_CENTER;
-  title->m_scaled = 1;
-  title->m_designWidth = (uint32_t)width;
-  title->m_designHeight = (uint32_t)height;
-  title->m_edited = 1;
-  return title;
+  return KavloTest::WhiteTitle("HELLO", {width / 2, height / 2}, width, height, -(height / 3))
+      .release();
 }
 
 class MovieTest : public ProjectFixture {
