@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mpeglib/access/ps_syntax.h"
+
 namespace {
 
 constexpr double kLower[3] = {0, 0.08, 0.13};  // I, P, B
@@ -24,12 +26,13 @@ bool CBufferModel::Applies(uint32_t bufferSizeValue, uint32_t bitRateValue, doub
 CBufferModel::CBufferModel(uint32_t bufferSizeValue, uint32_t bitRateValue, double fps)
     : m_perPicture(Trunc(bitRateValue * 50.0 / fps)), m_rate(std::max<uint32_t>(bitRateValue, 1)) {
   // At low rates the buffer is used only as far as a vbv_delay can tell.
-  const int64_t expressible = Trunc(static_cast<double>(kLargestDelay) * m_rate * 50 / 90000);
+  const int64_t expressible =
+      Trunc(static_cast<double>(kLargestDelay) * m_rate * 50 / ps::kClockRate);
   m_size = std::min(int64_t{bufferSizeValue} * 2048, expressible);
 }
 
 uint16_t CBufferModel::DelayOf(double bytes) const {
-  const double ticks = bytes * 8 * 90000 / (static_cast<double>(m_rate) * 400);
+  const double ticks = bytes * 8 * ps::kClockRate / (static_cast<double>(m_rate) * 400);
   return static_cast<uint16_t>(std::clamp<int64_t>(Trunc(ticks), 0, kLargestDelay));
 }
 

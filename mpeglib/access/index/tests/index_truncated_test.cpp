@@ -4,6 +4,7 @@
 // and by the walks in display order, in coding order and picture by picture.
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/index/tests/index_test_support.h"
+#include "mpeglib/access/mpeg_vocabulary.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ uint32_t WholePictures(const std::vector<uint8_t>& d, const std::vector<StartCod
     }
     if (c.code == 0xB5 || c.code == 0xB2) continue;  // extensions and user data
     if (open) ++whole;
-    if (c.code == 0xB3 && c.at + 8 <= size) rows = RowsAt(d, c.at);
-    open = c.code == 0x00;
+    if (c.code == kStartCodeSequenceHeader && c.at + 8 <= size) rows = RowsAt(d, c.at);
+    open = c.code == kStartCodePicture;
     lastRow = false;
   }
   return whole + (open && lastRow ? 1 : 0);
@@ -148,7 +149,7 @@ TEST_F(TruncatedVideo, EveryWalkLeavesOutThePartialPictureAlike) {
     std::vector<size_t> gops, sequences;
     for (const StartCode& s : codes) {
       if (s.code == 0xB8) gops.push_back(s.at);
-      if (s.code == 0xB3) sequences.push_back(s.at);
+      if (s.code == kStartCodeSequenceHeader) sequences.push_back(s.at);
     }
     if (gops.empty()) gops = sequences;
     const bool everywhere = gops.size() < 6;
