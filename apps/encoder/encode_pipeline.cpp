@@ -26,10 +26,6 @@
 #include "mpeglib/streams/mux/mux_run.h"
 #include "platform/win32/file_identity.h"
 
-#ifndef MB_DEFBUTTON2
-#define MB_DEFBUTTON2 0x00000100u  // No is the default answer
-#endif
-
 namespace {
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp()->m_pMainWnd); }

@@ -46,7 +46,23 @@ CEncodeProgressDlg::~CEncodeProgressDlg() {
   delete m_brush;
 }
 
-BOOL CEncodeProgressDlg::Create(CWnd* parent) { return CDialog::Create(IDD_PROGRESS, parent); }
+// The owner is disabled while the dialog is made, then enabled again: the
+// encoding leaves the main window usable (its busy flags hold commands off).
+BOOL CEncodeProgressDlg::Create(CWnd* parent) {
+  m_owner = GetSafeOwner(parent);
+  if (m_owner != nullptr && m_owner->IsWindowEnabled()) {
+    m_owner->EnableWindow(FALSE);
+    m_ownerDisabled = TRUE;
+  }
+  const BOOL made = CDialog::Create(IDD_PROGRESS, parent);
+  EnableOwner();
+  return made;
+}
+
+void CEncodeProgressDlg::EnableOwner() {
+  if (m_ownerDisabled && m_owner != nullptr) m_owner->EnableWindow(TRUE);
+  m_ownerDisabled = FALSE;
+}
 
 BOOL CEncodeProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -55,6 +71,7 @@ BOOL CEncodeProgressDlg::OnInitDialog() {
   auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR));
   if (bar != nullptr) {
     bar->SetRange(0, 100);
+    bar->SetStep(2);
     bar->SetPos(0);
   }
   m_pos = 0;

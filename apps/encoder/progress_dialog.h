@@ -35,10 +35,13 @@ class CEncodeProgressDlg : public CDialog {
 
  private:
   void Pump();
+  void EnableOwner();
 
   UINT m_captionId;
   int m_pos = 0;
   BOOL m_cancelled = FALSE;
+  BOOL m_ownerDisabled = FALSE;
+  CWnd* m_owner = nullptr;
   CBitmapButton m_cancelButton;
   CBrush* m_brush = nullptr;
 };

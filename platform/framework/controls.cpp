@@ -223,3 +223,9 @@ int CProgressCtrl::GetPos() const {
   auto* p = As<QProgressBar>(this);
   return p != nullptr ? std::max(p->value(), p->minimum()) : 0;
 }
+
+int CProgressCtrl::SetStep(int step) {
+  const int previous = m_step;
+  m_step = step;
+  return previous;
+}

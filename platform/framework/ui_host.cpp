@@ -128,6 +128,9 @@ std::vector<std::pair<int, int>> AfxSetUpMessageBox(QMessageBox& box, const char
   QMessageBox::StandardButtons buttons;
   for (const auto& [button, id] : choices) buttons |= QMessageBox::StandardButton(button);
   box.setStandardButtons(buttons);
+  const size_t preferred = (type & MB_DEFMASK) >> 8;
+  if (preferred < choices.size())
+    box.setDefaultButton(QMessageBox::StandardButton(choices[preferred].first));
   return choices;
 }
 

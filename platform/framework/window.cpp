@@ -415,6 +415,16 @@ BOOL CWnd::IsIconic() const {
   return w != nullptr && w->isMinimized();
 }
 
+CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* top) {
+  CWnd* owner = parent;
+  if (owner == nullptr && AfxGetApp() != nullptr) owner = AfxGetApp()->m_pMainWnd;
+  for (QWidget* w = WndImpl::Widget(owner); w != nullptr && !w->isWindow() && owner->m_pParent;
+       w = WndImpl::Widget(owner))
+    owner = owner->m_pParent;
+  if (top != nullptr) *top = owner != nullptr ? owner->m_hWnd : 0;
+  return owner;
+}
+
 CWnd* CWnd::GetDlgItem(int id) const {
   if (m_impl == nullptr) return nullptr;
   auto it = m_impl->children.find((UINT)id);

@@ -251,6 +251,9 @@ class TESBA_VISIBLE CWnd : public CCmdTarget {
   // The window that hears from this one when it is not the parent (none by default).
   void SetOwner(CWnd* owner) { m_pOwner = owner; }
   CWnd* GetOwner() const { return m_pOwner; }
+  // The top-level window above parent (the main window when parent is none),
+  // for owning a dialog; top, when given, gets its handle. None without either.
+  static CWnd* GetSafeOwner(CWnd* parent = nullptr, HWND* top = nullptr);
   CWnd* GetDlgItem(int id) const;
   void SetDlgItemText(int id, const char* text);
   UINT IsDlgButtonChecked(int id) const;
@@ -459,6 +462,11 @@ class TESBA_VISIBLE CProgressCtrl : public CWnd {
   void GetRange(int& lower, int& upper) const;
   int SetPos(int pos);
   int GetPos() const;
+  // The increment of a step (10 until set); the previous one.
+  int SetStep(int step);
+
+ private:
+  int m_step = 10;
 };
 
 // ---- keys ------------------------------------------------------------------------

@@ -393,6 +393,7 @@ TESBA_VISIBLE UINT RegisterWindowMessageA(LPCSTR name);
 // Message boxes go to the installed handler (the framework installs one that
 // asks its host); without one the text goes to stderr and the answer is
 // IDOK for MB_OK and the refusing button (IDCANCEL or IDNO) otherwise.
+// MB_DEFBUTTONn makes the n-th button the one Enter presses.
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u
 #define MB_YESNOCANCEL 0x00000003u
@@ -407,6 +408,10 @@ TESBA_VISIBLE UINT RegisterWindowMessageA(LPCSTR name);
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_TYPEMASK 0x0000000Fu
 #define MB_ICONMASK 0x000000F0u
+#define MB_DEFBUTTON1 0x00000000u
+#define MB_DEFBUTTON2 0x00000100u
+#define MB_DEFBUTTON3 0x00000200u
+#define MB_DEFMASK 0x00000F00u
 #define IDOK 1
 #define IDCANCEL 2
 #define IDABORT 3

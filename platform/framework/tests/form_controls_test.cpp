@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include "platform/framework/data_exchange.h"
 #include "platform/framework/edit_ctrl.h"
 #include "platform/framework/framework_strings.h"
+#include "platform/framework/mdi.h"
 #include "platform/framework/qt_internal.h"
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/tooltips.h"
@@ -523,6 +525,53 @@ TEST_F(FormControls, ParentChoosesControlColours) {
   EXPECT_EQ(RefOf(shot.pixel(edit.right - 4, (edit.top + edit.bottom) / 2)), RGB(255, 255, 255));
   QWidget* labelWidget = WndImpl::Widget(m_dlg.GetDlgItem(IDC_LABEL));
   EXPECT_EQ(labelWidget->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+}
+
+// A control's safe owner is the top window above it; without a parent it
+// is the main window, and without either there is none.
+TEST_F(FormControls, SafeOwnerIsTheTopWindow) {
+  Make();
+  CWnd* label = m_dlg.GetDlgItem(IDC_LABEL);
+  HWND top = 0;
+  EXPECT_EQ(CWnd::GetSafeOwner(label, &top), &m_dlg);
+  EXPECT_EQ(top, m_dlg.m_hWnd);
+  EXPECT_EQ(CWnd::GetSafeOwner(&m_dlg), &m_dlg);
+  EXPECT_EQ(CWnd::GetSafeOwner(nullptr, &top), nullptr);
+  EXPECT_EQ(top, HWND(0));
+  CWinApp app("SafeOwner");
+  app.m_pMainWnd = &m_dlg;
+  EXPECT_EQ(CWnd::GetSafeOwner(), &m_dlg);
+  app.m_pMainWnd = nullptr;
+}
+
+TEST_F(FormControls, ProgressStepKeepsThePosition) {
+  Make();
+  CProgressCtrl bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 20}, &m_dlg, 1100));
+  bar.SetPos(40);
+  EXPECT_EQ(bar.SetStep(2), 10);
+  EXPECT_EQ(bar.SetStep(5), 2);
+  EXPECT_EQ(bar.GetPos(), 40);
+}
+
+// Enter presses the button MB_DEFBUTTONn names.
+TEST_F(FormControls, MessageBoxDefaultButton) {
+  struct Case {
+    UINT type;
+    QMessageBox::StandardButton preferred;
+  };
+  const Case cases[] = {
+      {MB_YESNO, QMessageBox::Yes},
+      {MB_YESNO | MB_DEFBUTTON2, QMessageBox::No},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, QMessageBox::Cancel},
+      {MB_OKCANCEL | MB_DEFBUTTON2, QMessageBox::Cancel},
+  };
+  for (const Case& c : cases) {
+    QMessageBox box;
+    AfxSetUpMessageBox(box, "Keep the streams?", "Quillan", c.type);
+    ASSERT_NE(box.defaultButton(), nullptr) << c.type;
+    EXPECT_EQ(box.standardButton(box.defaultButton()), c.preferred) << c.type;
+  }
 }
 
 }  // namespace
