@@ -71,7 +71,7 @@ TEST_F(ProjectTitles, TitledFramesExactly) {
   UiDriver::MenuCommand(Frame(), ID_FILE_OPEN);
   CStreamProjectDoc* loaded = NewestProject(kKindVid2);
   ASSERT_NE(loaded, nullptr);
-  ASSERT_NE(loaded, project);
+  EXPECT_EQ(loaded->GetPathName().str(), path);  // the closed project's address may be reused
   EXPECT_EQ(Pixels(loaded, 12, false), before);
   EXPECT_EQ(Pixels(loaded, 9, false), Pixels(loaded, 9, true));
   loaded->SetModifiedFlag(FALSE);
