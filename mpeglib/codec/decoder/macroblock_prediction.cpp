@@ -13,6 +13,19 @@ void DualPrimeVector(int vx, int vy, int m, int e, const int dmv[2], int* dx, in
 
 }  // namespace
 
+void MacroblockPrediction::Prepare() {
+  const CPictureBuffer* pictures[3] = {forward, backward, current};
+  for (int p = 0; p < 3; ++p)
+    for (int v = 0; v < 3; ++v)
+      m_planes[p][v] = pictures[p] ? PlanesOf(*pictures[p], {v != 0, v - 1}) : PredictionPlanes{};
+}
+
+const PredictionPlanes& MacroblockPrediction::Planes(const CPictureBuffer* picture,
+                                                     PictureLines lines) const {
+  const int p = picture == forward ? 0 : (picture == backward ? 1 : 2);
+  return m_planes[p][lines.field ? 1 + (lines.parity & 1) : 0];
+}
+
 const CPictureBuffer* MacroblockPrediction::ForwardField(int select) const {
   const int parity = picture->pictureStructure == kBottomField ? 1 : 0;
   if (picture->pictureCodingType == kPictureP && fieldIndex == 1 && select != parity)
@@ -29,7 +42,6 @@ bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y) const {
     if (picture->pictureCodingType != kPictureP) return false;
     forwardMotion = true;  // P without motion compensation: zero vector
   }
-  CPictureBuffer& dst = *current;
   const PictureLines frame{false, 0};
   const int line = y / 2;  // the macroblock's first field line
   bool average = false;
@@ -45,27 +57,31 @@ bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y) const {
       if (!field) {
         const int m[2] = {picture->topFieldFirst ? 1 : 3, picture->topFieldFirst ? 3 : 1};
         for (int r = 0; r < 2; ++r) {  // rows of parity r: own field, then the other
-          if (!PredictInto(*ref, {true, r}, vx, vy, x, line, 8, dst, {true, r}, line, false))
+          if (!PredictPlanes(Planes(ref, {true, r}), vx, vy, x, line, 8, Planes(current, {true, r}),
+                             line, false))
             return false;
           DualPrimeVector(vx, vy, m[r], r ? +1 : -1, mb.dmvector, &dx, &dy);
-          PredictInto(*ref, {true, 1 - r}, dx, dy, x, line, 8, dst, {true, r}, line, true);
+          PredictPlanes(Planes(ref, {true, 1 - r}), dx, dy, x, line, 8, Planes(current, {true, r}),
+                        line, true);
         }
       } else {
         const CPictureBuffer* oppositeRef = ForwardField(1 - parity);
-        if (oppositeRef == nullptr || !PredictInto(*ref, {true, parity}, vx, vy, x, line, 16, dst,
-                                                   {true, parity}, line, false))
+        if (oppositeRef == nullptr ||
+            !PredictPlanes(Planes(ref, {true, parity}), vx, vy, x, line, 16,
+                           Planes(current, {true, parity}), line, false))
           return false;
         DualPrimeVector(vx, vy, 1, parity ? +1 : -1, mb.dmvector, &dx, &dy);
-        PredictInto(*oppositeRef, {true, 1 - parity}, dx, dy, x, line, 16, dst, {true, parity},
-                    line, true);
+        PredictPlanes(Planes(oppositeRef, {true, 1 - parity}), dx, dy, x, line, 16,
+                      Planes(current, {true, parity}), line, true);
       }
     } else if (!field && mb.frameVectors) {
-      if (!PredictInto(*ref, frame, v[0][s][0], v[0][s][1], x, y, 16, dst, frame, y, average))
+      if (!PredictPlanes(Planes(ref, frame), v[0][s][0], v[0][s][1], x, y, 16,
+                         Planes(current, frame), y, average))
         return false;
     } else if (!field) {  // field prediction in a frame picture: rows of parity r
       for (int r = 0; r < 2; ++r)
-        if (!PredictInto(*ref, {true, mb.fieldSelect[r][s]}, v[r][s][0], v[r][s][1] >> 1, x, line,
-                         8, dst, {true, r}, line, average))
+        if (!PredictPlanes(Planes(ref, {true, mb.fieldSelect[r][s]}), v[r][s][0], v[r][s][1] >> 1,
+                           x, line, 8, Planes(current, {true, r}), line, average))
           return false;
     } else {  // field picture: one field vector, or 16x8 with two
       const int halves = mb.vectorCount == 2 ? 2 : 1;
@@ -74,8 +90,9 @@ bool MacroblockPrediction::Form(const MacroblockState& mb, int x, int y) const {
         const int select = mb.fieldSelect[r][s];
         const CPictureBuffer* source = s == 0 ? ForwardField(select) : ref;
         if (source == nullptr ||
-            !PredictInto(*source, {true, select}, v[r][s][0], v[r][s][1] >> 1, x, line + r * lines,
-                         lines, dst, {true, parity}, line + r * lines, average))
+            !PredictPlanes(Planes(source, {true, select}), v[r][s][0], v[r][s][1] >> 1, x,
+                           line + r * lines, lines, Planes(current, {true, parity}),
+                           line + r * lines, average))
           return false;
       }
     }

@@ -6,6 +6,7 @@
 
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
+#include "mpeglib/codec/dsp/prediction.h"
 
 struct MacroblockPrediction {
   const PictureCodingRecord* picture = nullptr;
@@ -13,6 +14,10 @@ struct MacroblockPrediction {
   const CPictureBuffer* forward = nullptr;
   const CPictureBuffer* backward = nullptr;
   int fieldIndex = 0;  // 1 while the second field of a frame is decoded
+
+  // Sets up the planes of the three pictures for every macroblock of the
+  // picture; called once the pictures above are set.
+  void Prepare();
 
   // Writes the prediction of the macroblock at (x, y) into the current
   // picture (y in frame lines; a field macroblock covers every second line
@@ -22,6 +27,12 @@ struct MacroblockPrediction {
   // forward direction: the current frame for the opposite parity while the
   // second field is decoded in a P picture, else the forward reference.
   const CPictureBuffer* ForwardField(int select) const;
+
+ private:
+  // The planes of forward, backward or current, as a frame or one field.
+  const PredictionPlanes& Planes(const CPictureBuffer* picture, PictureLines lines) const;
+  // [forward, backward, current][frame, top field, bottom field]
+  PredictionPlanes m_planes[3][3] = {};
 };
 
 // MPEG-1 vectors in whole samples (full_pel flags of the vector byte) turned

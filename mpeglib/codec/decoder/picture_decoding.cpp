@@ -41,6 +41,7 @@ class PictureDecoder {
     m_prediction.backward = backward;
     m_prediction.fieldIndex = fieldIndex;
     m_prediction.picture = &m_pic;
+    m_prediction.Prepare();
     m_mbWidth = int(MacroblockColumns(format));
     const int rows = int(MacroblockRows(format));
     m_mbRows = m_pic.pictureStructure == kFramePicture ? rows : rows / 2;

@@ -153,21 +153,23 @@ int PlaceFieldBlock(MacroblockBuffer* mb, const int16_t* block, int k) {
   return 1;
 }
 
+PredictionPlanes PlanesOf(const CPictureBuffer& p, PictureLines v) {
+  PredictionPlanes out{};
+  if (!Is420(p)) return out;
+  for (int c = 0; c < 3; ++c) {
+    uint8_t* base = c == 0 ? p.y : (c == 1 ? p.cb : p.cr);
+    const int w = int(c ? p.width / 2 : p.width);
+    const int h = int(c ? p.height / 2 : p.height);
+    out.plane[c] = v.field ? PredictionPlanes::Plane{base + (v.parity & 1) * w, 2 * w, w, h / 2}
+                           : PredictionPlanes::Plane{base, w, w, h};
+  }
+  out.valid = true;
+  return out;
+}
+
 namespace {
 
-struct Plane {
-  uint8_t* base;
-  int stride, width, height;
-};
-
-inline __attribute__((always_inline)) Plane View(const CPictureBuffer& p, int component,
-                                                 PictureLines v) {
-  uint8_t* base = component == 0 ? p.y : (component == 1 ? p.cb : p.cr);
-  const int w = int(component ? p.width / 2 : p.width);
-  const int h = int(component ? p.height / 2 : p.height);
-  if (v.field) return {base + (v.parity & 1) * w, 2 * w, w, h / 2};
-  return {base, w, w, h};
-}
+using Plane = PredictionPlanes::Plane;
 
 inline __attribute__((always_inline)) void PredictPlane(const DspKernels& k, const Plane& src,
                                                         const Plane& dst, int vx, int vy, int px,
@@ -185,16 +187,16 @@ inline __attribute__((always_inline)) void PredictPlane(const DspKernels& k, con
 
 }  // namespace
 
-int PredictInto(const CPictureBuffer& ref, PictureLines source, int vx, int vy, int x, int line,
-                int lines, CPictureBuffer& dst, PictureLines target, int targetLine, bool average) {
-  if (!Is420(ref) || !Is420(dst) || ref.width < dst.width / 2) return 0;
-  const Plane luma = View(dst, 0, target);
+int PredictPlanes(const PredictionPlanes& ref, int vx, int vy, int x, int line, int lines,
+                  const PredictionPlanes& dst, int targetLine, bool average) {
+  if (!ref.valid || !dst.valid || ref.plane[0].width < dst.plane[0].width / 2) return 0;
+  const Plane& luma = dst.plane[0];
   if (x < 0 || targetLine < 0 || x + 16 > luma.width || targetLine + lines > luma.height) return 0;
   const DspKernels& k = DspKernelsOf(ActiveKernelSet());
-  PredictPlane(k, View(ref, 0, source), luma, vx, vy, x, line, 16, lines, x, targetLine, average);
+  PredictPlane(k, ref.plane[0], luma, vx, vy, x, line, 16, lines, x, targetLine, average);
   const int cvx = HalveTowardZero(vx), cvy = HalveTowardZero(vy);
   for (int c = 1; c <= 2; ++c)
-    PredictPlane(k, View(ref, c, source), View(dst, c, target), cvx, cvy, x / 2, line / 2, 8,
-                 lines / 2, x / 2, targetLine / 2, average);
+    PredictPlane(k, ref.plane[c], dst.plane[c], cvx, cvy, x / 2, line / 2, 8, lines / 2, x / 2,
+                 targetLine / 2, average);
   return 1;
 }

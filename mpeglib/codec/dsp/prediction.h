@@ -32,14 +32,25 @@ struct PictureLines {
   bool field;
   int parity;
 };
+// The Y, Cb and Cr planes of the lines of a 4:2:0 picture, set up once for
+// the predictions of many macroblocks (not valid when the picture is not
+// 4:2:0).
+struct PredictionPlanes {
+  struct Plane {
+    uint8_t* base;
+    int stride, width, height;
+  };
+  Plane plane[3];
+  bool valid;
+};
+PredictionPlanes PlanesOf(const CPictureBuffer& picture, PictureLines lines);
 // Prediction written straight into a picture: `lines` luma lines (16 samples
-// from column x) and lines / 2 chroma lines, read from the lines `source` of
-// ref from line `line` moved by the vector (vy in half-lines of that view),
-// written to the lines `target` of dst from `targetLine`; averaged with what
-// dst holds when `average`. 0 when a picture is not 4:2:0 or the target lies
-// outside dst.
-int PredictInto(const CPictureBuffer& ref, PictureLines source, int vx, int vy, int x, int line,
-                int lines, CPictureBuffer& dst, PictureLines target, int targetLine, bool average);
+// from column x) and lines / 2 chroma lines, read from the planes `ref` from
+// line `line` moved by the vector (vy in half-lines of those lines), written
+// to the planes `dst` from `targetLine`; averaged with what dst holds when
+// `average`. 0 when planes are not valid or the target lies outside dst.
+int PredictPlanes(const PredictionPlanes& ref, int vx, int vy, int x, int line, int lines,
+                  const PredictionPlanes& dst, int targetLine, bool average);
 
 // Stores the macroblock at (x, y), clamped to 0..255; parts outside the
 // picture are not written. 0 when the area lies wholly outside.
