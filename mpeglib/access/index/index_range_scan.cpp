@@ -6,30 +6,33 @@
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/ps_syntax.h"
 
-namespace {}  // namespace
-
 bool RangeScan::Boundary(const ScannedPicture& p) const {
   return p.gopHeader || (!m_sawGop && p.type == kPictureI);
 }
 
-int64_t RangeScan::EstimateBase(const Chunk& c, const std::vector<ScannedPicture>& pictures) const {
+int64_t RangeScan::EstimateBase(Chunk* c, const std::vector<ScannedPicture>& pictures) const {
   if (IsPackBasedKind(m_b->Kind())) {
     // Numbers relative to the chunk's first picture, then the first picture
-    // that carries its own time stamp places the chunk.
-    std::vector<PictIndexRecord> rel(records.begin() + c.begin,
-                                     records.begin() + c.begin + c.count);
-    std::vector<uint8_t> f(flags.begin() + c.begin, flags.begin() + c.begin + c.count);
-    NumberRecords(rel.data(), 0, c.count, 0, -1, -1, f);
-    for (uint32_t j = 0; j < c.count; ++j) {
+    // that carries its own time stamp places the chunk; every other stamp
+    // must place it alike.
+    std::vector<PictIndexRecord> rel(records.begin() + c->begin,
+                                     records.begin() + c->begin + c->count);
+    std::vector<uint8_t> f(flags.begin() + c->begin, flags.begin() + c->begin + c->count);
+    NumberRecords(rel.data(), 0, c->count, 0, -1, -1, f);
+    int64_t base = -1;
+    bool placed = false;
+    for (uint32_t j = 0; j < c->count; ++j) {
       if (!pictures[j].hasPts) continue;
       const uint32_t ticks = static_cast<uint32_t>(pictures[j].pts - m_timing.startPts);
       const double d = std::floor(double(ticks) * m_timing.rate / ps::kClockRate + 0.5);
-      const int64_t base = int64_t(d) - int64_t(rel[j].pictureNumber);
-      return base >= 0 ? base : -1;
+      const int64_t b = int64_t(d) - int64_t(rel[j].pictureNumber);
+      if (!placed) base = b;
+      if (b != base) c->stampsDisagree = true;
+      placed = true;
     }
-    return -1;
+    return base >= 0 ? base : -1;
   }
-  return TimeCodeBase(c);
+  return TimeCodeBase(*c);
 }
 
 int64_t RangeScan::TimeCodeBase(const Chunk& c) const {
@@ -40,6 +43,13 @@ int64_t RangeScan::TimeCodeBase(const Chunk& c) const {
   int64_t d = int64_t(int32_t(frame - m_timing.firstGopFrame)) % perDay;
   if (d < 0) d += perDay;
   return d;
+}
+
+bool RangeScan::OwnNumbersAgree() const {
+  const bool pack = IsPackBasedKind(m_b->Kind());
+  for (const Chunk& c : chunks)
+    if (c.stampsDisagree || (c.ownBase != c.base && (!pack || c.ownBase >= 0))) return false;
+  return true;
 }
 
 void RangeScan::DropFront(size_t i) {
@@ -59,7 +69,8 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
   // Closes the chunk being collected; false when it cannot be numbered.
   auto close = [&]() {
     Chunk& c = chunks.back();
-    c.base = nextBase >= 0 ? nextBase : EstimateBase(c, current);
+    c.ownBase = EstimateBase(&c, current);
+    c.base = nextBase >= 0 ? nextBase : c.ownBase;
     current.clear();
     if (c.base < 0) {
       records.resize(c.begin);
@@ -78,6 +89,7 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
     if (r == 0) {
       if (started && !chunks.empty() && chunks.back().base < 0) close();
       resumeKnown = false;
+      endKnown = false;
       if (chunks.empty()) return 0;
       return target == kScanToEnd || holds(chunks.back()) ? 1 : 0;
     }
@@ -86,6 +98,8 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
     if (started && boundary) {
       if (close()) {
         const Chunk& c = chunks.back();
+        end = p.position;
+        endKnown = true;
         if (target != kScanToEnd && holds(c)) {
           resume = p.hasHeader ? p.headerPosition : p.position;
           resumeKnown = true;
@@ -93,13 +107,16 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
         }
         if (target != kScanToEnd && c.base > int64_t(target)) return 0;
         if (chunkLimit && chunks.size() >= chunkLimit) return 1;
+        if (p.position.position >= stopAt) return 1;
       }
+      endKnown = false;
     }
     if (!started) {
       if (!boundary || p.type != kPictureI) continue;
       started = true;
     }
-    if (boundary) chunks.push_back({uint32_t(records.size()), 0, -1, p.gopHeader, p.timeCode});
+    if (boundary)
+      chunks.push_back({uint32_t(records.size()), 0, -1, p.gopHeader, p.timeCode, -1, false});
     PictIndexRecord rec{};
     SetRecordPosition(&rec, p.position);
     rec.size = p.size;

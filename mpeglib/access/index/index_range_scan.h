@@ -28,7 +28,9 @@ class RangeScan {
     uint32_t count;
     int64_t base;  // display number of its first picture, -1 unknown
     bool hasTimeCode;
-    uint32_t timeCode;  // of its GOP header
+    uint32_t timeCode;    // of its GOP header
+    int64_t ownBase;      // its number by its own time code or stamps, -1 unknown
+    bool stampsDisagree;  // its pictures' stamps give it different numbers
   };
   // The display number of chunk c's first picture by its own GOP time code.
   int64_t TimeCodeBase(const Chunk& c) const;
@@ -38,6 +40,9 @@ class RangeScan {
       if (TimeCodeBase(c) != c.base) return false;
     return true;
   }
+  // Every chunk lies where its own time code (elementary streams) or the
+  // stamps of its pictures (pack-based streams, where it has any) put it.
+  bool OwnNumbersAgree() const;
 
   RangeScan(CStreamIndex* index, DecodingBuffer* buffer, const VideoFormatRecord* format,
             ScanTiming timing)
@@ -48,19 +53,23 @@ class RangeScan {
   // began after the target or the data ended before it; -1 failure.
   int Run(uint32_t target, int64_t knownBase);
 
-  // Ends the scan once so many GOPs are complete (0: no limit).
+  // Ends the scan once so many GOPs are complete (0: no limit), or at the
+  // first GOP that starts at stopAt or later.
   size_t chunkLimit = 0;
+  uint64_t stopAt = UINT64_MAX;
   std::vector<PictIndexRecord> records;  // coding order
   std::vector<uint8_t> flags;
   std::vector<Chunk> chunks;
   StreamCodePosition resume{};  // where the GOP after the last one begins
   bool resumeKnown = false;
+  StreamCodePosition end{};  // the first picture after the last GOP, when the scan stopped there
+  bool endKnown = false;
   // Drops the chunks before chunk i.
   void DropFront(size_t i);
 
  private:
   bool Boundary(const ScannedPicture& p) const;
-  int64_t EstimateBase(const Chunk& c, const std::vector<ScannedPicture>& pictures) const;
+  int64_t EstimateBase(Chunk* c, const std::vector<ScannedPicture>& pictures) const;
   int CloseChunk(const std::vector<ScannedPicture>& pictures);
 
   CStreamIndex* m_index;

@@ -26,41 +26,75 @@ uint32_t StreamBound(HGLOBAL descriptor, bool video) {
   return video ? Clamp(d->format.videoBound, 1, 16) : Clamp(d->format.audioBound, 1, 32);
 }
 
-// Places between the first pictures and the last GOPs where GOP time codes
-// are checked.
+// Pictures scanned from the start of a stream before it is sampled.
+constexpr uint32_t kFirstPictures = 1024;
+// Places between the first pictures and the last GOPs where the numbers of
+// the GOPs are checked.
 constexpr int kTimeCodeSamples = 16;
-// Time codes that count more than this many times the pictures the bytes
-// between two samples hold (or fewer than a share as small) jump.
+// Places at most this far apart are scanned from one to the next, so that
+// such spans are checked GOP by GOP; farther ones scan two GOPs.
+constexpr uint64_t kSampleBytes = 256 * 1024;
+// Where samples do not meet, numbers that count more than this many times
+// the pictures the bytes between them hold (or fewer than a share as small)
+// jump.
 constexpr double kJumpFactor = 2.0;
 
-// A scanned GOP: where it lies, its number by its time code, and the coded
-// bytes per picture of its scan.
-struct TimeCodeSample {
-  uint64_t position = 0;
-  int64_t base = 0;
+bool Before(StreamCodePosition a, StreamCodePosition b) {
+  return a.position != b.position ? a.position < b.position : a.offset < b.offset;
+}
+bool Same(StreamCodePosition a, StreamCodePosition b) {
+  return a.position == b.position && a.offset == b.offset;
+}
+
+// The GOPs of one scan: where each starts and its number, where the scan
+// stopped and the number due there, and the coded bytes per picture.
+struct NumberSample {
+  std::vector<std::pair<StreamCodePosition, int64_t>> gops;
+  StreamCodePosition end{};
+  bool endKnown = false;
+  int64_t endBase = 0;
   double bytesPerPicture = 0;
+  StreamCodePosition First() const { return gops.front().first; }
+  int64_t Base() const { return gops.front().second; }
 };
 
-TimeCodeSample SampleOf(const RangeScan& scan, size_t c) {
-  TimeCodeSample s;
-  s.position = RecordPosition(scan.records[scan.chunks[c].begin]);
-  s.base = scan.chunks[c].base;
+NumberSample SampleOf(const RangeScan& scan) {
+  NumberSample s;
+  for (const RangeScan::Chunk& c : scan.chunks)
+    s.gops.emplace_back(RecordCodePosition(scan.records[c.begin]), c.base);
+  s.end = scan.end;
+  s.endKnown = scan.endKnown;
+  s.endBase = scan.chunks.back().base + scan.chunks.back().count;
   double bytes = 0;
   for (const PictIndexRecord& r : scan.records) bytes += r.size;
   s.bytesPerPicture = scan.records.empty() ? 0 : bytes / double(scan.records.size());
   return s;
 }
 
-// b lies after a in the data and in time, and the pictures the time codes
-// count between them fit the bytes between them.
-bool SamplesAgree(const TimeCodeSample& a, const TimeCodeSample& b, uint32_t perGop) {
-  if (b.base < a.base) return false;
+enum class Link { kHolds, kJumps, kUnrelated };
+
+// How sample b follows sample a. Where b begins inside a or where a stopped,
+// its first GOP must have the number a gives it; past a, the numbers between
+// must fit the bytes between.
+Link Follows(const NumberSample& a, const NumberSample& b, uint32_t perGop) {
+  if (!Before(a.First(), b.First())) return Link::kUnrelated;
+  if (a.endKnown && Same(a.end, b.First()))
+    return b.Base() == a.endBase ? Link::kHolds : Link::kJumps;
+  if (!a.endKnown || Before(b.First(), a.end)) {
+    for (const auto& [at, base] : a.gops)
+      if (Same(at, b.First())) return base == b.Base() ? Link::kHolds : Link::kJumps;
+    return Link::kUnrelated;
+  }
+  if (b.Base() < a.endBase) return Link::kJumps;
   const double lo = std::min(a.bytesPerPicture, b.bytesPerPicture);
   const double hi = std::max(a.bytesPerPicture, b.bytesPerPicture);
-  if (lo <= 0) return true;
-  const double bytes = double(b.position - a.position), counted = double(b.base - a.base);
+  if (lo <= 0) return Link::kHolds;
+  const double bytes = double(b.First().position - a.end.position);
+  const double counted = double(b.Base() - a.endBase);
   const double slack = 2.0 * perGop;
-  return counted <= kJumpFactor * bytes / lo + slack && counted * kJumpFactor + slack >= bytes / hi;
+  return counted <= kJumpFactor * bytes / lo + slack && counted * kJumpFactor + slack >= bytes / hi
+             ? Link::kHolds
+             : Link::kJumps;
 }
 
 uint32_t DurationMs(uint32_t count, double rate) {
@@ -159,6 +193,11 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   const uint64_t first = b.CurrentPacketPosition();
   const uint64_t span = uint32_t(m_lastPts - m_startPts);
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
+  // The first pictures, numbered from 0: their stamps must agree.
+  RangeScan head(this, &b, &block->format, timing);
+  const int h = head.Run(kFirstPictures, 0);
+  if (h < 0) return 0;
+  if (!head.OwnNumbersAgree()) return IndexWhole(block);
   for (uint64_t back = 180000;; back *= 4) {
     const bool fromStart = span <= back;
     const bool placed =
@@ -173,7 +212,11 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
       const RangeScan::Chunk& c = scan.chunks.back();
       // Time stamps of the last GOPs beyond the last packet's: they are counted.
       const double shown = double(span) * rate / ps::kClockRate;
-      if (double(c.base) > shown + double(c.count) + kStampSlack) return IndexWhole(block);
+      if (double(c.base) > shown + double(c.count) + kStampSlack || !scan.OwnNumbersAgree())
+        return IndexWhole(block);
+      const int hold = TimeCodesHoldBetween(block, head, scan);
+      if (hold < 0) return 0;
+      if (hold == 0) return IndexWhole(block);
       block->pictureCount = uint32_t(c.base + c.count);
       block->durationMs = DurationMs(block->pictureCount, rate);
       block->dataLength = kNotMeasured64;
@@ -207,7 +250,7 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   RangeScan first(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, 0});
   {
     if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
-    if (first.Run(1024, -1) < 0) return 0;
+    if (first.Run(kFirstPictures, -1) < 0) return 0;
     // Time codes that do not count the pictures between them, or a first GOP
     // that cannot open a range: the whole stream is indexed.
     if (!first.TimeCodesAgree() || first.chunks.empty() || first.chunks[0].base != 0)
@@ -246,32 +289,46 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
 int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first,
                                        const RangeScan& last) {
   if (first.chunks.empty() || last.chunks.empty()) return 1;
-  const TimeCodeSample from = SampleOf(first, first.chunks.size() - 1), to = SampleOf(last, 0);
-  if (to.position <= from.position) return 1;
+  const NumberSample from = SampleOf(first), to = SampleOf(last);
+  const uint64_t begin = from.endKnown ? from.end.position : to.First().position;
+  const uint64_t span = to.First().position > begin ? to.First().position - begin : 0;
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
+  const bool pack = IsPackBasedKind(SourceKind());
+  const uint16_t id = VideoStreamId(block->streamNumber & 15);
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) {
     SetError(kErrorNullBuffer);
     return -1;
   }
-  TimeCodeSample previous = from;
-  for (int k = 1; k < kTimeCodeSamples; ++k) {
-    const uint64_t at =
-        from.position + (to.position - from.position) * uint64_t(k) / kTimeCodeSamples;
-    if (!b.SeekTo(at, 0)) {
-      SetError(kErrorBufferRead);
-      return -1;
-    }
-    RangeScan scan(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, 0});
-    scan.chunkLimit = 2;
+  if (pack &&
+      (!b.FindFirstPacket(id, StreamBound(block->descriptor, true)) || !b.AttachDemuxBuffer())) {
+    SetError(kErrorVideoPackets);
+    return -1;
+  }
+  const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
+  const uint32_t perGop = m_picturesPerGop ? m_picturesPerGop : 15;
+  NumberSample previous = from;
+  for (int k = 0; k < kTimeCodeSamples && span > 0; ++k) {
+    const uint64_t at = begin + span * uint64_t(k) / kTimeCodeSamples;
+    const uint64_t next = begin + span * uint64_t(k + 1) / kTimeCodeSamples;
+    const bool placed = pack ? b.SeekToFilePosition(at) &&
+                                   b.FindFirstPacket(id, StreamBound(block->descriptor, true)) &&
+                                   b.ResetDemuxBuffer()
+                             : b.SeekTo(at, 0);
+    if (!placed) break;
+    RangeScan scan(this, &b, &block->format, timing);
+    if (next - at <= kSampleBytes)
+      scan.stopAt = next;
+    else
+      scan.chunkLimit = 2;
     const int r = scan.Run(kScanToEnd, -1);
     if (r < 0) return -1;
     if (scan.chunks.empty()) continue;
-    if (!scan.TimeCodesAgree()) return 0;
-    const TimeCodeSample s = SampleOf(scan, 0);
-    if (s.position <= previous.position || s.position >= to.position) continue;
-    if (!SamplesAgree(previous, s, m_picturesPerGop)) return 0;
-    previous = s;
+    if (!(pack ? scan.OwnNumbersAgree() : scan.TimeCodesAgree())) return 0;
+    const NumberSample s = SampleOf(scan);
+    const Link link = Follows(previous, s, perGop);
+    if (link == Link::kJumps) return 0;
+    if (link == Link::kHolds) previous = s;
   }
-  return SamplesAgree(previous, to, m_picturesPerGop) ? 1 : 0;
+  return Follows(previous, to, perGop) == Link::kJumps ? 0 : 1;
 }

@@ -131,7 +131,7 @@ TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
 // Inputs the index-building fuzz target stopped on, read as the kinds it
 // tries (a kind forced on the data, as a caller that trusts a stored kind does).
 TEST_F(DamagedInput, FuzzFindingsAsEveryKind) {
-  for (const char* name : {"index/damaged_system_count.mpg"}) {
+  for (const char* name : {"index/damaged_system_count.mpg", "index/damaged_stamp_jump.mpg"}) {
     const std::vector<uint8_t> bytes = ReadFile(Fixture(name));
     for (uint32_t kind : {kStreamMpeg2Video, kStreamMpeg2Program, kStreamMpeg1System}) {
       SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(kind));

@@ -148,6 +148,8 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
                {"forward 10 s after 1440 pictures", 6, 250},
                {"forward 2 s after 1200 pictures", 5, 50},
                {"back to zero after 1440 pictures", 6, -1},
+               {"forward half a second after 1200 pictures", 5, 12},
+               {"forward 3 pictures after 1680 pictures", 7, 3},
                {"forward 10 s after 480 pictures", 2, 250}};
   const fs::path path = m_folder / "joined.m2v";
   for (const Case& c : cases) {
@@ -168,6 +170,71 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
           EXPECT_LT(node.last - node.first + 1, full.Count()) << "the quick open read it all";
       }
       for (uint32_t n : {1919u, 1500u, 1439u, 1440u, 1441u, 700u, 0u}) {
+        const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
+        EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
+      }
+    }
+    fs::remove(path);
+  }
+}
+
+// The time stamps of the video packets from a byte position on moved by a
+// number of ticks (a program stream joined from two with a gap between them).
+std::vector<uint8_t> StampsMoved(std::vector<uint8_t> f, size_t from, uint64_t ticks) {
+  auto move = [&](size_t at) {
+    uint8_t* b = &f[at];
+    uint64_t t = uint64_t((b[0] >> 1) & 7) << 30 | uint64_t(b[1]) << 22 |
+                 uint64_t(b[2] >> 1) << 15 | uint64_t(b[3]) << 7 | (b[4] >> 1);
+    t = (t + ticks) & ((uint64_t(1) << 33) - 1);
+    b[0] = uint8_t((b[0] & 0xF1) | ((t >> 29) & 0x0E));
+    b[1] = uint8_t(t >> 22);
+    b[2] = uint8_t((t >> 14) | 1);
+    b[3] = uint8_t(t >> 7);
+    b[4] = uint8_t((t << 1) | 1);
+  };
+  for (size_t i = 0; i + 14 <= f.size(); ++i) {
+    if (f[i] || f[i + 1] || f[i + 2] != 1 || f[i + 3] != 0xE0) continue;
+    const size_t length = size_t(f[i + 4]) << 8 | f[i + 5];
+    if ((f[i + 6] & 0xC0) == 0x80 && i >= from) {
+      if (f[i + 7] & 0x80) move(i + 9);
+      if ((f[i + 7] & 0xC0) == 0xC0) move(i + 14);
+    }
+    i += 5 + length;
+  }
+  return f;
+}
+
+// A program stream whose video stamps jump forward: the quick count and
+// records are the full scan's; without a jump the quick open stays lazy.
+TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
+  const std::vector<uint8_t> one = ReadFile(Fixture("index/ps2_open_gop.vob"));
+  struct Case {
+    const char* what;
+    double at;  // share of the file
+    uint64_t ticks;
+  } cases[] = {{"continuous", 0.5, 0},
+               {"forward 10 s in the middle", 0.5, 900000},
+               {"forward one picture in the middle", 0.5, 3600},
+               {"forward half a second near the end", 0.9, 45000},
+               {"forward 2 s near the start", 0.1, 180000}};
+  const fs::path path = m_folder / "jump.vob";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    {
+      Source source(path.string());
+      ASSERT_NE(source.get(), 0u);
+      Video full(source.get(), 0), quick(source.get(), 0);
+      ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
+      ASSERT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
+      EXPECT_EQ(quick.Count(), full.Count());
+      if (c.ticks == 0) {
+        for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
+          EXPECT_LT(node.last - node.first + 1, full.Count()) << "the quick open read it all";
+      }
+      for (uint32_t n = 0; n < full.Count(); n += 7) {
         const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
         EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
       }
