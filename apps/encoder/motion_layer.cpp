@@ -256,3 +256,24 @@ int CMotionLayer::DecideB(const PictureCodingRecord& record, const CPictureBuffe
         if (s.motionBackward) s.pmv[0][1][0] = e.vx, s.pmv[0][1][1] = e.vy;
       });
 }
+
+int CMotionLayer::DecideRepeat(const CPictureBuffer& source, const EncoderWorkBuffers& buffers,
+                               bool bidirectional) {
+  if (!buffers.Ready()) return 0;
+  const int width = (int)source.width;
+  uint32_t slot = 0, index = 0;
+  for (int y = 0; y < (int)source.height; y += 16)
+    for (int x = 0; x < width; x += 16) {
+      MacroblockState& s = *buffers.State(index++);
+      ResetMacroblockState(s);
+      s.motionForward = 1;
+      if (bidirectional) {
+        s.addressIncrement = kMacroblockSkippedB;
+      } else if (x != 0 && x < width - 16) {
+        s.addressIncrement = kMacroblockSkippedP;
+      } else {
+        std::fill_n(buffers.Slot(slot++), kSlotValues, 0);
+      }
+    }
+  return 1;
+}

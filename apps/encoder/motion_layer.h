@@ -79,6 +79,11 @@ class CMotionLayer {
               int futureDistance, const EncoderWorkBuffers& buffers, bool packed);
   // After a P picture is accepted.
   void FitModel() { m_model.Fit(); }
+  // A P or B picture that repeats its forward reference: every macroblock
+  // predicted at vector (0, 0) without coefficients, so that all but the
+  // first and last of each row are skipped.
+  static int DecideRepeat(const CPictureBuffer& source, const EncoderWorkBuffers& buffers,
+                          bool bidirectional);
 
   CMotionModel& Model() { return m_model; }
 

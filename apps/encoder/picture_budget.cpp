@@ -43,16 +43,19 @@ PictureTarget PictureBudget::Next(PictureType type) {
   const double floor = std::max<double>(static_cast<double>(m_mean) / 2, 1.0);
   const double divisor = std::max<double>(static_cast<double>(m_remaining), floor);
   PictureTarget target;
-  target.q = static_cast<int>(std::clamp((s + divisor / 2) / divisor, 1.0, 31.0));
+  const double q = (s + divisor / 2) / divisor;
+  target.q = static_cast<int>(std::clamp(q, 1.0, 31.0));
+  target.overBudget = q >= 32;
   target.bytes =
       static_cast<int32_t>(std::min(std::lround(m_complexity[Index(type)] / target.q), 100000000L));
   return target;
 }
 
-void PictureBudget::Coded(PictureType type, int64_t bytes, int q) {
+void PictureBudget::Coded(PictureType type, int64_t bytes, int q, bool repeated) {
   const int t = Index(type);
   m_remaining -= bytes;
   m_left[t] = std::max(m_left[t] - 1, 0);
+  if (repeated) return;
   m_complexity[t] = static_cast<double>(bytes) * q;
   m_lastQ[t] = q;
   double& p = m_complexity[Index(PictureType::kP)];

@@ -11,8 +11,9 @@
 enum class PictureType { kI = 0, kP = 1, kB = 2 };
 
 struct PictureTarget {
-  int q = 8;          // quantiser_scale_code handed to the core
-  int32_t bytes = 0;  // byte target handed to the core
+  int q = 8;                // quantiser_scale_code handed to the core
+  int32_t bytes = 0;        // byte target handed to the core
+  bool overBudget = false;  // even q 31 leaves the budget short
 };
 
 class PictureBudget {
@@ -28,8 +29,9 @@ class PictureBudget {
   // with the new q, when it should be coded again (more than 1.5 x the target
   // at q up to 24, or less than 2/3 of it at q above 3).
   static bool Requantise(int64_t bytes, int32_t target, int* q);
-  // After each picture: the bytes it took and the quantiser it was given.
-  void Coded(PictureType type, int64_t bytes, int q);
+  // After each picture: the bytes it took and the quantiser it was given. A
+  // picture that repeated its reference keeps its type's complexity.
+  void Coded(PictureType type, int64_t bytes, int q, bool repeated = false);
   // Then, for a stream that fills its rate: the zero bytes to add after the
   // picture (0 for none), taken from the budget. Once every picture type of
   // the GOP is coded at q 1, pictures still below the budget are filled up.

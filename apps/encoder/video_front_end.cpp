@@ -382,7 +382,8 @@ bool CVideoEncoder::SceneChange(const CPictureBuffer& picture) {
   return cut;
 }
 
-int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t target) {
+int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q) {
+  constexpr int32_t target = 0;  // no byte target: the core codes at q
   int32_t firstField = 0;
   PictureEncodeOptions options;
   const int display = (int)picture.pictureNumber;
@@ -394,6 +395,7 @@ int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t ta
       if (!m_future) return 0;
       options.analyse = [&](PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
                             bool packed) {
+        if (m_repeat) return CMotionLayer::DecideRepeat(picture, buffers, false);
         return m_motion->DecideP(record, picture, *m_future, display - (int)m_future->pictureNumber,
                                  buffers, packed);
       };
@@ -403,6 +405,7 @@ int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t ta
       if (!m_past || !m_future) return 0;
       options.analyse = [&](PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
                             bool packed) {
+        if (m_repeat) return CMotionLayer::DecideRepeat(picture, buffers, true);
         return m_motion->DecideB(record, picture, *m_past, display - (int)m_past->pictureNumber,
                                  *m_future, display - (int)m_future->pictureNumber, buffers,
                                  packed);
@@ -444,28 +447,39 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   const PictureType type = BudgetType(kind);
   int q = m_fixedQ[kind - 1];
   int32_t target = 0;
+  bool overBudget = false;
   if (m_budget) {
     const PictureTarget t = m_budget->Next(type);
     q = t.q, target = std::max<int32_t>(t.bytes, 1);
+    overBudget = t.overBudget;
     if (m_model && m_model->CheckTarget(headerBytes, &target) != CBufferModel::kFits)
       q = std::clamp((int)std::lround(m_budget->Complexity(type) / target), 1, 24);
     m_backup->CopyFrom(*m_current);
   }
-  int bytes = CodeOnce(*m_current, kind, q, target);
+  // Under the buffer, a B picture the budget cannot pay for even at the
+  // coarsest quantiser repeats its reference: no later picture depends on it.
+  m_repeat = m_model && kind == kBidirectional && overBudget;
+  int bytes = CodeOnce(*m_current, kind, q);
   auto recode = [&] {
     FlushBits();
     TruncateBitstream((uint32_t)(GetBitstreamBytes() - headerBytes));
     m_current->CopyFrom(*m_backup);
-    bytes = CodeOnce(*m_current, kind, q, target);
+    bytes = CodeOnce(*m_current, kind, q);
   };
-  if (m_budget && bytes > 0 && PictureBudget::Requantise(bytes, target, &q)) recode();
+  if (m_budget && bytes > 0 && !m_repeat && PictureBudget::Requantise(bytes, target, &q)) recode();
   int64_t stuffing = 0;
   // The buffer's judgement, with a bound on re-codings for pictures that no
-  // quantiser fits.
+  // quantiser fits. A P or B picture still too large at the coarsest
+  // quantiser repeats its reference instead.
   for (int round = 0; m_model && bytes > 0; ++round) {
     const int before = q;
     const int verdict = m_model->Judge(headerBytes, bytes, &q, &target, type);
     if (verdict == CBufferModel::kFits) break;
+    if (verdict == CBufferModel::kTooLarge && q == before && !m_repeat && kind != kIntra) {
+      m_repeat = true;
+      recode();
+      continue;
+    }
     if (q != before && round < kMostRecodings) recode();
     if (bytes <= 0) break;
     const bool last = q == before || round + 1 >= kMostRecodings;
@@ -480,7 +494,7 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   if (ProcessBitWriter().Overflowed()) return FALSE;
   const int32_t written = GetBitstreamBytes();
   if (m_budget) {
-    m_budget->Coded(type, written + stuffing, q);
+    m_budget->Coded(type, written + stuffing, q, m_repeat);
     if (m_model)
       m_model->Update((int32_t)(bytes + stuffing), headerBytes);
     else

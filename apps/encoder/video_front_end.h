@@ -63,7 +63,10 @@ class CVideoEncoder {
   BOOL Init(int width, int height, int frameRateCode, int32_t rate, bool mpeg2);
   void StartRateControl();
   bool SceneChange(const CPictureBuffer& picture);
-  int CodeOnce(CPictureBuffer& picture, int kind, int q, int32_t target);
+  // Codes the picture at q throughout. The rate control meets its targets
+  // picture by picture; the core's per-macroblock steering toward a byte
+  // target swings the quantiser between its band limits and costs about 7 dB.
+  int CodeOnce(CPictureBuffer& picture, int kind, int q);
   // Writes the output area and zeroBytes zero bytes to path (created anew
   // before the first picture).
   BOOL Append(const char* path, int64_t zeroBytes = 0);
@@ -85,8 +88,10 @@ class CVideoEncoder {
   std::unique_ptr<CBufferModel> m_model;
   std::unique_ptr<CMotionLayer> m_motion;  // constant rate with B pictures
   static constexpr int kMostRecodings = 8;
+  static constexpr int kCoarsest = 24;  // the buffer model's coarsest quantiser
   int m_means[3] = {-1000, -1000, -1000};
   int m_frameCount = -1, m_coded = 0, m_gopStart = 0;
   bool m_repeatHeaders = true;
+  bool m_repeat = false;  // the picture repeats its reference
   double m_rate = 25;
 };

@@ -103,3 +103,18 @@ TEST(QuillanBufferModel, StuffingFillsTheBudget) {
   // (R - expected) over the 11 pictures left
   EXPECT_EQ(anchors.Stuffing(), (13 * 20000 - 4000 - 11 * 1000) / 11);
 }
+
+// A budget that even q 31 cannot meet says so; a repeated picture spends
+// from the budget but leaves its type's complexity as it was.
+TEST(QuillanBufferModel, BudgetShortEvenAtTheCoarsestQuantiser) {
+  PictureBudget budget(1500, 13, 2, 396, 50);
+  PictureTarget t = budget.Next(PictureType::kI);
+  EXPECT_FALSE(t.overBudget);
+  budget.Coded(PictureType::kI, 12000, 31);
+  t = budget.Next(PictureType::kP);
+  EXPECT_EQ(t.q, 31);
+  EXPECT_TRUE(t.overBudget);
+  const double before = budget.Complexity(PictureType::kB);
+  budget.Coded(PictureType::kB, 150, 31, true);
+  EXPECT_EQ(budget.Complexity(PictureType::kB), before);
+}

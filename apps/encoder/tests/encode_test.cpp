@@ -464,11 +464,9 @@ TEST_F(QuillanEncode, LowRateSoundAndRepeatableRuns) {
 // pictures/s, with and without B pictures, on detailed and on easy pictures
 // (filled with zero bytes); streams with B pictures carry vbv_delay and pass
 // the buffer verifier (no underflow, no overflow, vbv_delay as the picture
-// really waits), the others and fixed quantisers carry 0xFFFF. The noise of
-// the marks sources at 1152 kbit/s and 50 pictures/s, or at 600 kbit/s in
-// MPEG-2, keeps B pictures above their budget at the model's coarsest
-// quantiser (24): they go over by up to 5 %, which the buffer takes (the
-// verifier passes).
+// really waits), the others and fixed quantisers carry 0xFFFF. At 600 kbit/s
+// and 50 pictures/s no quantiser brings the pictures within the budget: B
+// pictures then repeat their reference.
 TEST_F(QuillanEncode, ConstantRateMeetsItsTargetAndBuffer) {
   constexpr int kVerified = 0, kVariable = 2;  // vbv_check.py's exit codes
   const struct {
@@ -482,9 +480,10 @@ TEST_F(QuillanEncode, ConstantRateMeetsItsTargetAndBuffer) {
   } cases[] = {
       {"avi_marks_352x288.avi", true, 1152, 2, 8, kVerified},
       {"avi_marks_352x288.avi", true, 1152, 0, 8, kVariable},
-      {"avi_marks_50fps.avi", true, 1152, 2, 8, kVerified, 0.05},
+      {"avi_marks_50fps.avi", true, 1152, 2, 8, kVerified},
+      {"avi_marks_50fps.avi", false, 600, 2, 8, kVerified},
       {"avi_marks_50fps.avi", true, 1152, 0, 8, kVariable},
-      {"avi_marks_352x288.avi", false, 600, 2, 8, kVerified, 0.05},
+      {"avi_marks_352x288.avi", false, 600, 2, 8, kVerified},
       {"avi_marks_352x288.avi", true, 600, 2, 8, kVerified},
       {"avi_352x240_ntsc.avi", false, 4000, 2, 60 / 29.97, kVerified},
       {"avi_step_352x288.avi", false, 4000, 2, 1, kVerified},
