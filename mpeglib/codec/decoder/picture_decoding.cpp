@@ -70,6 +70,8 @@ class PictureDecoder {
   int Parity() const { return m_pic.pictureStructure == kBottomField ? 1 : 0; }
 
   void DecodeSlice(int code);
+  // The next macroblock_address_increment with its escapes; -1 for an invalid code.
+  int AddressIncrement();
   bool DecodeMacroblock(int increment, bool first);
   bool ParseModes(MacroblockState& mb);
   bool DecodeVectors(MacroblockState& mb, int s);
@@ -130,23 +132,28 @@ void PictureDecoder::DecodeSlice(int code) {
   m_address = row * m_mbWidth - 1;
   bool first = true, any = false;
   for (;;) {
-    int increment = 0;
-    for (;;) {
-      const int v = DecodeMacroblockAddressIncrement(m_r);
-      if (v == kAddressEscape) {
-        increment += 33;
-      } else if (v != kAddressStuffing) {
-        if (v == kInvalidCode) return;
-        increment += v;
-        break;
-      }
-    }
-    if (!DecodeMacroblock(increment, first)) break;
+    // A damaged slice keeps the macroblocks decoded before the damage.
+    const int increment = AddressIncrement();
+    if (increment < 0 || !DecodeMacroblock(increment, first)) break;
     any = true;
     first = false;
     if (m_address >= m_mbCount - 1 || m_r.NextIsStartCode()) break;
   }
   if (any) ++m_decodedSlices;
+}
+
+int PictureDecoder::AddressIncrement() {
+  int increment = 0;
+  for (;;) {
+    const int v = DecodeMacroblockAddressIncrement(m_r);
+    if (v == kAddressEscape) {
+      increment += 33;
+    } else if (v == kInvalidCode) {
+      return -1;
+    } else if (v != kAddressStuffing) {
+      return increment + v;
+    }
+  }
 }
 
 bool PictureDecoder::DecodeMacroblock(int increment, bool first) {

@@ -149,23 +149,27 @@ struct FieldStreamCase {
 };
 class FieldPictures : public ::testing::TestWithParam<FieldStreamCase> {};
 
+// Writes a stream to path and splits it.
+bool WriteAndSplit(const std::vector<uint8_t>& bytes, const std::string& path,
+                   ElementaryStream* s) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written && SplitElementaryStream(path, s);
+}
+
 TEST_P(FieldPictures, MatchFfmpegInBothKernelForms) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const auto [seed, frameB] = GetParam();
   const std::string path =
       ScratchPath("fields_") + std::to_string(seed) + (frameB ? "_frame_b" : "") + ".m2v";
   int skipsAfterFieldPrediction = 0;
-  const std::vector<uint8_t> bytes =
-      WriteFieldPictureStream(seed, frameB, &skipsAfterFieldPrediction);
+  ElementaryStream s;
+  ASSERT_TRUE(
+      WriteAndSplit(WriteFieldPictureStream(seed, frameB, &skipsAfterFieldPrediction), path, &s));
   if (frameB) {
     EXPECT_GT(skipsAfterFieldPrediction, 0);
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  ElementaryStream s;
-  ASSERT_TRUE(SplitElementaryStream(path, &s));
   ASSERT_EQ(s.records.size(), frameB ? 4u : 3u);  // frames of two fields, and the B frame
   const auto reference = ReferencePictures(path, s.format.horizontalSize, s.format.verticalSize);
   const auto plain = DecodeWithKernels(s, KernelSet::kPlain);
@@ -195,5 +199,43 @@ INSTANTIATE_TEST_SUITE_P(Seeds, FieldPictures,
                            return std::to_string(info.param.seed) +
                                   (info.param.frameB ? "_frame_b" : "");
                          });
+
+}  // namespace
+
+namespace {
+
+// B fields whose only slice ends in an invalid macroblock_address_increment
+// (their other slices missing) decode: the macroblocks before the damage are
+// kept, equal to the whole stream's and to ffmpeg's pictures of it.
+TEST(DamagedFieldPictures, SlicesEndingInDamageKeepTheirMacroblocks) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const std::string name = ScratchPath("fields_") + std::to_string(seed);
+    ElementaryStream whole, damaged;
+    ASSERT_TRUE(WriteAndSplit(WriteFieldPictureStream(seed), name + ".m2v", &whole));
+    ASSERT_TRUE(WriteAndSplit(WriteFieldPictureStream(seed, false, nullptr, true),
+                              name + "_damaged.m2v", &damaged));
+    const auto expected = DecodeAll(whole);
+    uint16_t error = 0;
+    const auto decoded = DecodeAll(damaged, &error);
+    ASSERT_EQ(decoded.size(), expected.size()) << "seed " << seed << " error " << error;
+    // The B frame's first macroblock row of both fields: 32 lines, 16 of chroma.
+    auto firstRows = [](const Planes& p) {
+      const size_t luma = 32 * p.width, chroma = 16 * ((p.width + 1) / 2);
+      return std::vector<std::vector<uint8_t>>{{p.y.begin(), p.y.begin() + luma},
+                                               {p.cb.begin(), p.cb.begin() + chroma},
+                                               {p.cr.begin(), p.cr.begin() + chroma}};
+    };
+    const Planes& ours = decoded.at(1);
+    EXPECT_EQ(firstRows(ours), firstRows(expected.at(1))) << "seed " << seed;
+    if (HaveFfmpeg()) {
+      const auto reference = ReferencePictures(name + ".m2v", ours.width, ours.height);
+      ASSERT_EQ(reference.size(), expected.size()) << "seed " << seed;
+      const auto theirs = firstRows(reference[1]), mine = firstRows(ours);
+      for (int c = 0; c < 3; ++c) EXPECT_GE(Psnr(mine[c], theirs[c]), 50.0) << "seed " << seed;
+    }
+    std::remove((name + ".m2v").c_str());
+    std::remove((name + "_damaged.m2v").c_str());
+  }
+}
 
 }  // namespace

@@ -134,13 +134,22 @@ class FieldWriter {
     m_w.Put(0, 1);
   }
 
-  // One field picture: structure 1 top, 2 bottom; second = the frame's second field.
-  void Field(int temporalReference, int type, int structure, bool second) {
+  // One field picture: structure 1 top, 2 bottom; second = the frame's second
+  // field. damaged: the first slice alone, its macroblocks followed by an
+  // invalid macroblock_address_increment.
+  void Field(int temporalReference, int type, int structure, bool second, bool damaged = false) {
     m_type = type;
     m_parity = structure == 2 ? 1 : 0;
     m_second = second;
     PictureHeaders(temporalReference, type, structure);
-    for (int row = 0; row < kFieldRows; ++row) Slice(row);
+    size_t firstSliceEnd = 0;
+    for (int row = 0; row < kFieldRows; ++row) {
+      Slice(row, damaged);
+      if (row == 0) firstSliceEnd = m_w.bytes().size();
+    }
+    // The later slices of a damaged field are drawn (the next field's content
+    // stays that of the whole stream) and dropped.
+    if (damaged) m_w.bytes().resize(firstSliceEnd);
   }
 
   // One B frame picture (frame_pred_frame_dct 0): frame and field
@@ -187,7 +196,7 @@ class FieldWriter {
     m_w.Put(0, 2);                       // progressive_frame, composite_display_flag
   }
 
-  void Slice(int row) {
+  void Slice(int row, bool damagedEnd = false) {
     m_w.StartCode(uint8_t(row + 1));
     m_w.Put(kQuantiserCode, 5);
     m_w.Put(0, 1);
@@ -213,6 +222,7 @@ class FieldWriter {
       pendingSkip = 0;
       previousCoded = !m_lastIntra;
     }
+    if (damagedEnd) m_w.Put("0000 0000 1");  // no increment starts with eight zeros
     m_w.Align();
   }
 
@@ -426,7 +436,7 @@ class FieldWriter {
 }  // namespace
 
 std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed, bool frameB,
-                                             int* skipsAfterFieldPrediction) {
+                                             int* skipsAfterFieldPrediction, bool damagedBFields) {
   FieldWriter w(seed);
   w.Sequence();
   // Frame 0: I top field, P bottom field predicted from the top field.
@@ -440,8 +450,8 @@ std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed, bool frameB,
   w.Field(next, 2, 1, false);
   w.Field(next, 2, 2, true);
   // Frame 1: B/B between them, then (frameB) frame 2, a B frame picture.
-  w.Field(1, 3, 1, false);
-  w.Field(1, 3, 2, true);
+  w.Field(1, 3, 1, false, damagedBFields);
+  w.Field(1, 3, 2, true, damagedBFields);
   if (frameB) w.FrameB(2);
   if (skipsAfterFieldPrediction) *skipsAfterFieldPrediction = w.skipsAfterFieldPrediction();
   return w.Finish();

@@ -11,6 +11,9 @@
 
 // frameB adds a B frame picture (field and frame prediction, skipped
 // macroblocks after field prediction) between the B fields and the P fields;
-// *skipsAfterFieldPrediction (when given) counts those skips.
+// *skipsAfterFieldPrediction (when given) counts those skips. damagedBFields
+// gives each B field only its first slice, whose macroblocks are followed by
+// an invalid macroblock_address_increment.
 std::vector<uint8_t> WriteFieldPictureStream(uint32_t seed, bool frameB = false,
-                                             int* skipsAfterFieldPrediction = nullptr);
+                                             int* skipsAfterFieldPrediction = nullptr,
+                                             bool damagedBFields = false);
