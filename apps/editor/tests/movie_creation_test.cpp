@@ -4,6 +4,7 @@
 // pictures, which match the source's; mux_check.py passes), transitions,
 // cancels and failures with the files they leave, the elementary-stream
 // names, the progress bars' arithmetic and the Directories dialog.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -401,6 +402,15 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
        "",
        true},
       {kKindSys1, "sys1", kSys1, {{13, 40}, {3, 9}}, 0, IDS_MOVIE_SYS1_DONE, "s0.mpg", ""},
+      // Its audio ends before its pictures: the second piece starts with audio behind.
+      {kKindSys1,
+       "mpeg1_system.mpg",
+       kSys1,
+       {{1, 12}, {3, 7}},
+       0,
+       IDS_MOVIE_SYS1_DONE,
+       "short_audio.mpg",
+       ""},
       {kKindSys1,
        "vcd",
        kVcd1,
@@ -722,7 +732,8 @@ TEST_F(MovieTest, AudioOfProgramPieces) {
     for (size_t p = 0; p < text.size();) {
       size_t e = text.find('\n', p);
       if (e == std::string::npos) e = text.size();
-      if (e > p) t.push_back(std::atof(text.substr(p, e - p).c_str()));
+      if (e > p && std::isdigit((unsigned char)text[p]))  // not "N/A"
+        t.push_back(std::atof(text.substr(p, e - p).c_str()));
       p = e + 1;
     }
     std::sort(t.begin(), t.end());
@@ -733,10 +744,7 @@ TEST_F(MovieTest, AudioOfProgramPieces) {
   const double from = video[19], to = video[39] + 0.04;
   size_t expected = 0;
   while (expected + 1 < audio.size() && audio[expected + 1] <= from + 1e-6) ++expected;
-  // Within one picture: the alignment starts from the stream's first time
-  // stamp, which an open GOP's leading B pictures come before.
-  EXPECT_LE(std::abs((double)(at / frame) - (double)expected), 2.0)
-      << at / frame << " " << expected;
+  EXPECT_EQ(at / frame, expected);
   EXPECT_NEAR((double)(made.size() / frame), (to - from) / 0.024, 1.5);
 }
 

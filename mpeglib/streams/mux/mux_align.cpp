@@ -56,26 +56,15 @@ int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
   if (!HasRecord(v.index, first)) return 0;
   uint32_t last = Clamp(int64_t(int32_t(*lastPicture)), pictures);
   if (!HasRecord(v.index, last)) return 0;
-  double videoStart = first / rate, audioStart = videoStart;
-  int64_t endFrame = int64_t((last + 1) * framesPerSecond / rate - 0.5);
-  endFrame = std::clamp<int64_t>(endFrame, 0, int64_t(frames) - 1);
-  // The stream whose first time stamp is later makes the other start later.
+  // Only the audio moves: to the pictures' time by the streams' first time
+  // stamps, and its start earlier by the offset, no earlier than its first frame.
+  double shift = 0;
   const int64_t pv = FirstPts(v.index);
   const int64_t pa = FirstPts(a.index);
-  if (pv >= 0 && pa >= 0) {
-    if (pv > pa && double(pv) > videoStart * ps::kClockRate) {
-      audioStart = videoStart + double(uint32_t(pv - pa)) / ps::kClockRate;
-    } else if (pa > pv && double(pa) > videoStart * ps::kClockRate) {
-      videoStart = videoStart + double(uint32_t(pa - pv)) / ps::kClockRate;
-    }
-  }
-  if (audioStart - offsetSeconds >= 0) {
-    audioStart -= offsetSeconds;
-  } else {
-    videoStart += offsetSeconds;
-  }
-  first = Clamp(MPEG2VConvertMsToFrame(&v.format, int32_t(videoStart * 1000)), pictures);
-  if (first > last) last = first;
+  if (pv >= 0 && pa >= 0) shift = double(int32_t(uint32_t(pv - pa))) / ps::kClockRate;
+  const double audioStart = std::max(first / rate + shift - offsetSeconds, 0.0);
+  int64_t endFrame = int64_t(((last + 1) / rate + shift) * framesPerSecond - 0.5);
+  endFrame = std::clamp<int64_t>(endFrame, 0, int64_t(frames) - 1);
   uint32_t startFrame =
       Clamp(MPEGAudioConvertMsToFrame(&a.format, int32_t(audioStart * 1000)), frames);
   if (startFrame > uint32_t(endFrame)) endFrame = startFrame;

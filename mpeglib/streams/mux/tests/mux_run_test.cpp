@@ -588,16 +588,17 @@ TEST(MuxAlign, PictureRangeAndTheFramesThatPlayWithIt) {
     EXPECT_EQ(firstFrame, c.wantFirstFrame);
     EXPECT_EQ(lastFrame, c.wantLastFrame);
   }
-  // An offset moves the audio earlier when it can, else the video later.
+  // An offset moves the audio earlier, down to its first frame; the pictures stay.
   uint32_t first = 20, last = 39, firstFrame = 0, lastFrame = 0;
   ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
             1);
   EXPECT_EQ(first, 20u);
   EXPECT_NEAR(firstFrame, 0.4 * 38.28125, 1);
-  first = 0;
+  first = 2;
   ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0.4),
             1);
-  EXPECT_EQ(first, 10u);
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(last, 39u);
   EXPECT_EQ(firstFrame, 0u);
 
   double delta = 0;
@@ -605,16 +606,25 @@ TEST(MuxAlign, PictureRangeAndTheFramesThatPlayWithIt) {
   EXPECT_NEAR(delta, 40 / 25.0 - frames / 38.28125, 1e-9);
 }
 
-TEST(MuxAlign, LaterFirstTimeStampDelaysTheOtherStream) {
+TEST(MuxAlign, AudioIsTakenAtThePicturesTimeByTheFirstTimeStamps) {
   // The audio of this program file starts 200 ms after its video.
   const std::string file = "program_audio_later.mpg";
   MeasuredStreams s(file, file);
   const double lead = FirstPts(MuxFixture(file), "a:0") - FirstPts(MuxFixture(file), "v:0");
   ASSERT_NEAR(lead, 0.2, 0.01);
-  uint32_t first = 0, last = 9, firstFrame = 9, lastFrame = 0;
-  ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0), 1);
-  EXPECT_NEAR(first, lead * 25, 1);
-  EXPECT_EQ(firstFrame, 0u);
+  struct Case {
+    uint32_t first;
+    double audioStart;  // seconds into the audio
+  } cases[] = {{0, 0}, {5, 0.2 - lead}, {8, 0.32 - lead}};
+  for (const Case& c : cases) {
+    uint32_t first = c.first, last = 9, firstFrame = 99, lastFrame = 0;
+    ASSERT_EQ(AlignAudioToVideoRange(s.audio, s.video, &first, &last, &firstFrame, &lastFrame, 0),
+              1);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, 9u);
+    EXPECT_NEAR(firstFrame, c.audioStart * 44100 / 1152, 0.5) << c.first;
+    EXPECT_NEAR(lastFrame, (0.4 - lead) * 44100 / 1152 - 1, 1) << c.first;
+  }
 }
 
 TEST(MuxAlign, UnlockableBlocksGiveZero) {
