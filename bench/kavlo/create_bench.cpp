@@ -3,7 +3,7 @@
 // --pieces (source frames A-B, in order) and pastes it at the project's end,
 // lays a title over the project frames of --title, and times Create movie
 // into OUT with the save dialog's type --form (No to keeping the elementary
-// streams).
+// streams; OK to the Video CD project's editing-mode notice).
 //
 // usage: kavlo_bench create FILE OUT --kind prg2|sys1|vcd1|vid2|vid1|aud1|ac3
 //                    --pieces A-B[,A-B...] [--form 0|1|2] [--title A-B]
@@ -109,6 +109,7 @@ class BenchHost : public UiHost {
   int MessageBox(HWND, const char* text, const char*, UINT type, UINT id) override {
     if (id >= IDS_IDENTIFIED_SYS1 && id <= IDS_IDENTIFIED_AC3) return IDYES;
     if (IsSuccess(id)) return IDNO;
+    if (id == IDS_VCD_PROJECT_GOP_ONLY) return IDOK;  // a notice, not a failure
     if (failure.empty()) failure = text != nullptr ? text : "";
     return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
   }
@@ -212,6 +213,18 @@ CStreamProjectDoc* NewestProject(CKavloApp& app, BYTE kind) {
   return found;
 }
 
+// Pastes as the user does, with the project view's command, so that the
+// view's buttons (Create among them) follow the project.
+bool PasteThroughView(CStreamProjectDoc* project) {
+  POSITION pos = project->GetFirstViewPosition();
+  CView* view = pos != nullptr ? project->GetNextView(pos) : nullptr;
+  if (view == nullptr) return false;
+  const uint32_t before = project->IsEditListEmpty() ? 0 : project->m_editList->GetLength();
+  view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PASTE, 0), 0);
+  AfxPumpMessages();
+  return !project->IsEditListEmpty() && project->m_editList->GetLength() > before;
+}
+
 int Run(const Options& o, BenchHost& host) {
   CKavloApp app;
   AfxSetCommandLine({});
@@ -240,7 +253,7 @@ int Run(const Options& o, BenchHost& host) {
     source->m_markIn = r.first;
     source->m_markOut = r.last;
     project->m_currentFrame = project->IsEditListEmpty() ? 0 : project->m_editList->GetLength();
-    made = source->CopySelection() && project->PasteClipboard() && host.failure.empty();
+    made = source->CopySelection() && PasteThroughView(project) && host.failure.empty();
   }
   if (made && o.title.first != 0) {
     const VideoFormatRecord* f = project->m_videoFormat;
