@@ -42,7 +42,8 @@ void UnlockMuxStreams(uint32_t videoCount, uint32_t audioCount, const HGLOBAL* v
                       AudioStreamBlock** audioBlocks);
 
 // Clamps a picture range to the video and finds the audio frames that play
-// with it, moved by the streams' first time stamps and an offset (s). Uses
+// with it by the streams' first time stamps; an offset (s) moves the audio's
+// start earlier, never before its first frame. The pictures never move. Uses
 // the stream blocks' counts: measure the streams first. 0 when a block
 // cannot be locked or a picture's index record cannot be found.
 int AlignAudioToVideoRange(HGLOBAL audio, HGLOBAL video, uint32_t* firstPicture,
