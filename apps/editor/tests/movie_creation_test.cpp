@@ -13,11 +13,13 @@
 #include <functional>
 #include <iterator>
 
+#include "apps/editor/clipboard.h"
 #include "apps/editor/directories_dialog.h"
 #include "apps/editor/effect.h"
 #include "apps/editor/movie_creation.h"
 #include "apps/editor/movie_progress.h"
 #include "apps/editor/tests/kavlo_project_support.h"
+#include "apps/editor/tests/marks_fixtures.h"
 #include "apps/editor/tests/title_support.h"
 #include "platform/framework/edit_ctrl.h"
 
@@ -80,6 +82,33 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 std::string MuxCheck(const std::string& path, const std::string& option = "") {
   return Shell("python3 " + Quote(Fixture("mux_check.py")) + " " + Quote(path) + " " + option +
                " 2>&1");
+}
+// mux_check's fault lines other than late units and its count of faults.
+// At the fixed Video CD rate the multiplexer still delivers a few units
+// after their decoding time; every other rule must hold.
+std::string FaultsBesidesLateUnits(const std::string& verdict) {
+  std::string kept;
+  for (size_t p = 0; p < verdict.size();) {
+    size_t e = verdict.find('\n', p);
+    if (e == std::string::npos) e = verdict.size();
+    const std::string line = verdict.substr(p, e - p);
+    const bool late = line.find("not complete at its decoding time") != std::string::npos;
+    const bool count = line.size() > 7 && line.compare(line.size() - 7, 7, " faults") == 0;
+    if (!late && !count && line.rfind("ok:", 0) != 0 && !line.empty()) kept += line + "\n";
+    p = e + 1;
+  }
+  return kept;
+}
+// Asserts mux_check's verdict; lateUnits allows late units (reported).
+void ExpectMuxCheckPasses(const std::string& path, const std::string& option, bool lateUnits) {
+  const std::string verdict = MuxCheck(path, option);
+  if (!lateUnits) {
+    EXPECT_NE(verdict.find("ok:"), std::string::npos) << verdict;
+    return;
+  }
+  EXPECT_EQ(FaultsBesidesLateUnits(verdict), "") << verdict;
+  if (verdict.find("ok:") == std::string::npos)
+    std::printf("mux_check %s: %s", path.c_str(), verdict.c_str());
 }
 
 // Two seconds of moving pictures with a tone that lasts longer, made by
@@ -364,9 +393,8 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
     UINT done;
     const char* name;
     const char* check;  // mux_check's option, nullptr: no multiplex
-    // The multiplexer's start-up delay does not yet cover the first units of
-    // these outputs (its owner is changing it): mux_check's verdict is shown.
-    bool startupPending = false;
+    // Video CD outputs whose fixed rate leaves a few units late.
+    bool lateUnits = false;
   } cases[] = {
       {kKindVid2,
        "cut/m2v_open.m2v",
@@ -399,8 +427,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
        0,
        IDS_MOVIE_PRG2_DONE,
        "p.m2p",
-       "",
-       true},
+       ""},
       {kKindSys1, "sys1", kSys1, {{13, 40}, {3, 9}}, 0, IDS_MOVIE_SYS1_DONE, "s0.mpg", ""},
       // Its audio ends before its pictures: the second piece starts with audio behind.
       {kKindSys1,
@@ -440,13 +467,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
     EXPECT_EQ(host.Pending(), 0u);
     EXPECT_EQ(Complaints(output), "");
     EXPECT_EQ(CountedPictures(output), (long)project->m_editList->GetLength());
-    if (c.check != nullptr) {
-      const std::string verdict = MuxCheck(output, c.check);
-      if (!c.startupPending)
-        EXPECT_NE(verdict.find("ok:"), std::string::npos) << verdict;
-      else if (verdict.find("ok:") == std::string::npos)
-        std::printf("mux_check %s (start-up delay pending): %s", c.name, verdict.c_str());
-    }
+    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, c.lateUnits);
     EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{c.name});
     EXPECT_FALSE(project->m_state.IsSet(kDocCreating));
     fs::remove(output);
@@ -779,12 +800,7 @@ TEST_F(MovieTest, TitledProjects) {
     const std::string output = out / c.name;
     Create(project, output, {{c.done, IDNO}});
     EXPECT_EQ(Complaints(output), "");
-    if (c.check != nullptr) {
-      // The start-up delay of the multiplexer is pending (see above).
-      const std::string verdict = MuxCheck(output, c.check);
-      if (verdict.find("ok:") == std::string::npos)
-        std::printf("mux_check %s (start-up delay pending): %s", c.name, verdict.c_str());
-    }
+    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, false);
     const auto made = LumaPictures(output, w, h);
     const auto source = LumaPictures(Fixture(c.file), w, h);
     ASSERT_EQ(made.size(), 40u);
@@ -841,6 +857,188 @@ TEST_F(MovieTest, DirectoriesDialog) {
   EXPECT_EQ(app->GetProfileString("Directories", "ElementaryAudioDir").str(), "");
   EXPECT_EQ(app->GetProfileString("Directories", "ElementaryVideoDir").str(), "");
   fs::permissions(out / "locked", fs::perms::owner_all);
+}
+
+// ---- marked streams: A/V sync, reloads, Video CD images -----------------------------
+
+// Times (s, as stamped) of the white pictures and of the tone onsets.
+std::vector<double> WhitePictures(const std::string& path) {
+  const std::string text =
+      Shell("ffmpeg -nostdin -v error -copyts -i " + Quote(path) +
+            " -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- "
+            "-f null - 2>/dev/null");
+  std::vector<double> times;
+  double at = -1;
+  for (size_t p = 0; p < text.size();) {
+    size_t e = text.find('\n', p);
+    if (e == std::string::npos) e = text.size();
+    const std::string line = text.substr(p, e - p);
+    if (const size_t t = line.find("pts_time:"); t != std::string::npos)
+      at = std::atof(line.c_str() + t + 9);
+    if (const size_t y = line.find("YAVG=");
+        y != std::string::npos && std::atof(line.c_str() + y + 5) > 200)
+      times.push_back(at);
+    p = e + 1;
+  }
+  return times;
+}
+std::vector<double> ToneOnsets(const std::string& path) {
+  const std::string text = Shell("ffmpeg -nostdin -copyts -i " + Quote(path) +
+                                 " -map 0:a:0 -af silencedetect=n=-30dB:d=0.05 -f null - 2>&1");
+  std::vector<double> times;
+  for (size_t p = text.find("silence_end: "); p != std::string::npos;
+       p = text.find("silence_end: ", p + 1))
+    times.push_back(std::atof(text.c_str() + p + 13));
+  return times;
+}
+// Each white picture's nearest tone onset less its time.
+std::vector<double> ToneOffsets(const std::string& path) {
+  const std::vector<double> tones = ToneOnsets(path);
+  std::vector<double> offsets;
+  for (double white : WhitePictures(path)) {
+    double best = 1e9;
+    for (double tone : tones)
+      if (std::abs(tone - white) < std::abs(best)) best = tone - white;
+    offsets.push_back(best);
+  }
+  return offsets;
+}
+// Where a stream's last packet ends (s).
+double StreamEnd(const std::string& path, const char* stream) {
+  const std::string text =
+      Shell("ffprobe -v error -select_streams " + std::string(stream) +
+            " -show_entries packet=pts_time,duration_time -of csv=p=0 " + Quote(path));
+  double end = 0;
+  for (size_t p = 0; p < text.size();) {
+    size_t e = text.find('\n', p);
+    if (e == std::string::npos) e = text.size();
+    double pts = 0, duration = 0;
+    if (std::sscanf(text.c_str() + p, "%lf,%lf", &pts, &duration) == 2)
+      end = std::max(end, pts + duration);
+    p = e + 1;
+  }
+  return end;
+}
+
+// Ten pieces of the marked streams, some in reverse source order, every cut
+// on a GOP boundary (Video CD projects take no other) and at least four
+// pictures from a white picture; they hold 12 white pictures.
+const std::vector<std::pair<uint32_t, uint32_t>> kTenPieces = {
+    {13, 36},   {289, 312}, {97, 132},  {61, 84},   {385, 408},
+    {205, 240}, {145, 180}, {337, 360}, {241, 264}, {433, 468}};
+
+// Every multiplexed kind keeps each tone within one audio frame of its white
+// picture across ten joins, titled or not, and ends its streams together;
+// the Video CD outputs make a disc image.
+TEST_F(MovieTest, MarkedStreamsStayInStep) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    BYTE kind;
+    const char* file;
+    int filter;
+    int form;
+    UINT done;
+    const char* name;
+    const char* check;
+    bool titled;
+    bool lateUnits;  // as in EveryKindDecodesToTheProject
+  } cases[] = {
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "p.m2p", "", false, false},
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "pt.m2p", "", true, false},
+      {kKindSys1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_SYS1_DONE, "s0.mpg", "", false, false},
+      {kKindSys1, "vcd_marks.mpg", kVcd1, 2, IDS_MOVIE_SYS1_DONE, "s1.mpg", "--vcd", true, true},
+      {kKindVcd1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_VCD1_DONE, "c2.mpg", "--vcd-form2", false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = MarksFixture(c.file);
+    CStreamProjectDoc* project = MakeProject(c.kind, source, c.filter, kTenPieces);
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->m_editList->GetLength(), 288u);
+    if (c.titled) {
+      const int w = (int)project->m_videoFormat->horizontalSize;
+      const int h = (int)project->m_videoFormat->verticalSize;
+      // Over a join (24 | 25), and the first and last frames.
+      for (auto [first, count] : {std::pair{1u, 6u}, std::pair{20u, 12u}, std::pair{280u, 9u}})
+        project->m_effectList->PlaceElement(
+            new CEffectSequence(first, count, project->m_frameRate, Title(w, h)));
+    }
+    const std::string output = out / c.name;
+    Create(project, output, {{c.done, IDNO}}, c.form);
+    ASSERT_TRUE(fs::exists(output));
+    EXPECT_EQ(Complaints(output), "");
+    ExpectMuxCheckPasses(output, c.check, c.lateUnits);
+    // One audio frame: 24 ms at 48 kHz, 26.1 ms at 44.1 kHz.
+    const double frame = project->m_audioFormat->samplingRate == 48000 ? 0.024 : 1152.0 / 44100;
+    const std::vector<double> own = ToneOffsets(source);
+    ASSERT_FALSE(own.empty());
+    const std::vector<double> offsets = ToneOffsets(output);
+    EXPECT_EQ(offsets.size(), 12u);
+    for (double offset : offsets) EXPECT_LE(std::abs(offset - own.back()), frame) << offset;
+    EXPECT_LE(std::abs(StreamEnd(output, "v:0") - StreamEnd(output, "a:0")), frame);
+    if (c.kind == kKindVcd1) {
+      const std::string image = out / "image";
+      const std::string said =
+          Shell("cd " + Quote(out.path()) + " && vcdimager -t vcd2 -c image.cue -b image.bin " +
+                Quote(output) + " 2>&1; echo status=$?");
+      EXPECT_NE(said.find("status=0"), std::string::npos) << said;
+      EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+      fs::remove(out / "image.cue");
+      fs::remove(out / "image.bin");
+    }
+    fs::remove(output);
+  }
+}
+
+// A ten-piece and a titled project, saved, reloaded after a restart and
+// created again, give the same bytes.
+TEST_F(MovieTest, ReloadedProjectsMakeTheSameMovie) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    BYTE kind;
+    const char* file;
+    int filter;
+    UINT done;
+    const char* project;
+    const char* extension;
+    bool titled;
+  } cases[] = {
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, IDS_MOVIE_PRG2_DONE, "ten.p2p", ".m2p", false},
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, IDS_MOVIE_PRG2_DONE, "titled.p2p", ".m2p", true},
+      {kKindVcd1, "vcd_marks.mpg", kVcd1, IDS_MOVIE_VCD1_DONE, "ten.p1c", ".mpg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    CStreamProjectDoc* project = MakeProject(c.kind, MarksFixture(c.file), c.filter, kTenPieces);
+    ASSERT_NE(project, nullptr);
+    if (c.titled) {
+      const int w = (int)project->m_videoFormat->horizontalSize;
+      const int h = (int)project->m_videoFormat->verticalSize;
+      project->m_effectList->PlaceElement(
+          new CEffectSequence(20, 12, project->m_frameRate, Title(w, h)));
+    }
+    const std::string path = out / c.project;
+    ASSERT_TRUE(project->OnSaveDocument(path.c_str()));
+    const std::string first = out / (std::string("first") + c.extension);
+    const std::string again = out / (std::string("again") + c.extension);
+    Create(project, first, {{c.done, IDNO}});
+    Stop();
+    ClearClipboard();
+    ASSERT_TRUE(Start());
+    if (c.kind == kKindVcd1) host.ExpectMessage(IDS_VCD_PROJECT_GOP_ONLY);
+    auto* loaded = dynamic_cast<CStreamProjectDoc*>(app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    Create(loaded, again, {{c.done, IDNO}});
+    const std::string made = Bytes(first);
+    EXPECT_GT(made.size(), 100000u);
+    EXPECT_TRUE(made == Bytes(again));
+    Stop();
+    ClearClipboard();
+    ASSERT_TRUE(Start());
+    fs::remove(first);
+    fs::remove(again);
+  }
 }
 
 }  // namespace
