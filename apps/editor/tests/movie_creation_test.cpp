@@ -4,7 +4,11 @@
 // pictures, which match the source's; mux_check.py passes), transitions,
 // cancels and failures with the files they leave, the elementary-stream
 // names, the progress bars' arithmetic and the Directories dialog.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -551,6 +555,73 @@ TEST_F(MovieTest, FailuresLeaveNoFile) {
   ASSERT_NE(cut, nullptr);
   Create(cut, out / "422cut.m2v", {{IDS_MOVIE_VID2_FAILED, IDOK}});
   EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{});
+}
+
+// An elementary stream that cannot be opened again after writing fails the
+// multiplexing: its message, and nothing is left.
+TEST_F(MovieTest, AnElementaryStreamGoneBeforeMultiplexingFails) {
+  ASSERT_TRUE(Start());
+  CStreamProjectDoc* project =
+      MakeProject(kKindPrg2, Fixture("cut/ps2_program.mpg"), kPrg2, {{5, 30}});
+  ASSERT_NE(project, nullptr);
+  const UINT audioBar = RegisterWindowMessageA("PERC43");
+  const std::string audio = out / "gone.mpa";
+  bool removed = false;
+  onMessage = [&](HWND, UINT msg) {
+    if (msg == audioBar && !removed) removed = fs::remove(audio);
+  };
+  Create(project, out / "gone.m2p", {{IDS_MOVIE_PRG2_MUX_FAILED, IDNO}});
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(host.Pending(), 0u);
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{});
+}
+
+// A file-size limit stops each stage with its failure; nothing is left.
+TEST_F(MovieTest, FileSizeLimitInEachStage) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    const char* stage;
+    BYTE kind;
+    const char* file;
+    int filter;
+    uint32_t last;  // pieces 1-last
+    rlim_t limit;   // bytes; 0: between the elementary streams and the program
+    UINT message;
+    const char* name;
+  } cases[] = {
+      {"video", kKindPrg2, "cut/ps2_program.mpg", kPrg2, 40, 20000, IDS_MOVIE_PRG2_VIDEO_FAILED,
+       "v.m2p"},
+      {"multiplexing", kKindPrg2, "cut/ps2_program.mpg", kPrg2, 40, 0, IDS_MOVIE_PRG2_MUX_FAILED,
+       "m.m2p"},
+      {"audio", kKindAud1, "mp2_ffmpeg_48k_stereo.mp2", kAud1, 15, 2000, IDS_MOVIE_AUD1_FAILED,
+       "a.mpa"},
+      {"video only", kKindVid2, "cut/m2v_open.m2v", kVid2, 40, 20000, IDS_MOVIE_VID2_FAILED,
+       "v.m2v"},
+  };
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    CStreamProjectDoc* project = MakeProject(c.kind, Fixture(c.file), c.filter, {{1, c.last}});
+    ASSERT_NE(project, nullptr);
+    rlim_t limit = c.limit;
+    if (limit == 0) {
+      // Room for both elementary streams, not for the program stream.
+      Create(project, out / "whole.m2p", {{IDS_MOVIE_PRG2_DONE, IDYES}});
+      limit = std::max(fs::file_size(out / "whole.m2v"), fs::file_size(out / "whole.mpa")) + 1;
+      ASSERT_LT(limit, fs::file_size(out / "whole.m2p"));
+      for (const char* f : {"whole.m2p", "whole.m2v", "whole.mpa"}) fs::remove(out / f);
+    }
+    struct rlimit small = old;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Create(project, out / c.name, {{c.message, IDNO}});
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(host.Pending(), 0u);
+    EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{});
+  }
+  std::signal(SIGXFSZ, previous);
 }
 
 // An elementary folder that is a file refuses the creation before anything is written.
