@@ -350,7 +350,8 @@ void CVideoEncoder::SetPictureStructure(int interlaced, int topFieldFirst, int s
   } else {
     m_record.progressiveFrame = m_record.repeatFirstField, m_record.framePredFrameDct = 0;
   }
-  m_record.topFieldFirst = (uint8_t)topFieldFirst;
+  // A progressive frame shown once has no first field to name.
+  m_record.topFieldFirst = (uint8_t)(interlaced || m_record.repeatFirstField ? topFieldFirst : 0);
 }
 
 int CVideoEncoder::NextPicture(int* kind) const {

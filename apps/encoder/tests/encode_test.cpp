@@ -14,6 +14,7 @@
 
 #include "apps/encoder/progress_dialog.h"
 #include "apps/encoder/tests/quillan_test_support.h"
+#include "mpeglib/access/video_syntax.h"
 
 namespace {
 
@@ -509,6 +510,85 @@ TEST_F(QuillanEncode, ConstantRateMeetsItsTargetAndBuffer) {
     const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
                                     "/tests/fixtures/vbv_check.py '" + out + "'; echo exit=$?");
     EXPECT_NE(check.find("exit=" + std::to_string(c.vbv)), std::string::npos) << check;
+    unlink(out.c_str());
+  }
+}
+
+namespace {
+
+struct FieldFlags {
+  int progressiveSequence = -1;
+  std::vector<bool> topFieldFirst, progressiveFrame;  // per picture
+};
+
+// The sequence extension's and each picture coding extension's field flags.
+FieldFlags ReadFieldFlags(const std::string& stream) {
+  FieldFlags flags;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+  for (size_t at = stream.find("\x00\x00\x01\xB5", 0, 4); at != std::string::npos;
+       at = stream.find("\x00\x00\x01\xB5", at + 4, 4)) {
+    const std::span<const uint8_t> rest(bytes + at, stream.size() - at);
+    video::SequenceExtension sequence;
+    video::PictureCodingExtension picture;
+    if (flags.progressiveSequence < 0 && video::ParseSequenceExtension(rest, &sequence).ok()) {
+      flags.progressiveSequence = sequence.progressiveSequence;
+    } else if (video::ParsePictureCodingExtension(rest, &picture).ok()) {
+      flags.topFieldFirst.push_back(picture.topFieldFirst);
+      flags.progressiveFrame.push_back(picture.progressiveFrame);
+    }
+  }
+  return flags;
+}
+
+}  // namespace
+
+// An interlaced sequence says so (progressive_sequence 0) and carries the
+// field order the form chose; a progressive one names no first field. The
+// frame pictures stay progressive frames; each stream decodes cleanly, and
+// at a constant rate passes the buffer check.
+TEST_F(QuillanEncode, InterlacedSequences) {
+  const struct {
+    bool interlaced, topFirst;
+    int kbits;  // 0: q 8
+    bool program;
+  } cases[] = {
+      {false, true, 0, false},
+      {true, true, 0, false},
+      {true, false, 4000, false},
+      {true, true, 4000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.interlaced ? "interlaced" : "progressive") +
+                 (c.topFirst ? " top first " : " bottom first ") + std::to_string(c.kbits) +
+                 (c.program ? " program" : " video"));
+    const std::string out = m_dir + (c.program ? "/fields.mpg" : "/fields.m2v");
+    CQuillanDoc* doc = Open(Source("avi_step_352x288.avi"));
+    ASSERT_NE(doc, nullptr);
+    Params(true, c.program, false, c.kbits, 8, 2)(doc);
+    doc->GetParams().interlaced = c.interlaced;
+    doc->GetParams().topFieldFirst = c.topFirst;
+    m_host->ExpectOpen({out});
+    if (c.program) m_host->ExpectMessage(IDS_KEEP_PROGRAM_STREAMS, IDNO);
+    m_host->ExpectMessage(c.program ? IDS_DONE_PROGRAM : IDS_DONE_MPEG2_VIDEO);
+    UiDriver::MenuCommand(m_frame, ID_FILE_ENCODE_AS);
+    EXPECT_EQ(Shell("ffmpeg -v error -i '" + out + "' -f null -"), "");
+    const FieldFlags flags = ReadFieldFlags(ReadFile(out));
+    EXPECT_EQ(flags.progressiveSequence, c.interlaced ? 0 : 1);
+    ASSERT_EQ(flags.topFieldFirst.size(), 25u);
+    for (size_t i = 0; i < flags.topFieldFirst.size(); ++i) {
+      EXPECT_EQ(flags.topFieldFirst[i], c.interlaced && c.topFirst) << i;
+      EXPECT_TRUE(flags.progressiveFrame[i]) << i;
+    }
+    if (c.kbits > 0 && !c.program) {
+      const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
+                                      "/tests/fixtures/vbv_check.py '" + out + "'; echo exit=$?");
+      EXPECT_NE(check.find("exit=0"), std::string::npos) << check;
+    }
+    if (c.program) {
+      const std::string check = Shell("python3 " + std::string(TESBA_SOURCE_DIR) +
+                                      "/tests/fixtures/mux_check.py '" + out + "'");
+      EXPECT_EQ(check.rfind("ok", 0), 0u) << check;
+    }
     unlink(out.c_str());
   }
 }
