@@ -193,9 +193,10 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   const uint64_t first = b.CurrentPacketPosition();
   const uint64_t span = uint32_t(m_lastPts - m_startPts);
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
-  // The first pictures, numbered from 0: their stamps must agree.
+  // The first two GOPs, numbered from 0: their stamps must agree.
   RangeScan head(this, &b, &block->format, timing);
-  const int h = head.Run(kFirstPictures, 0);
+  head.chunkLimit = 2;
+  const int h = head.Run(kScanToEnd, 0);
   if (h < 0) return 0;
   if (!head.OwnNumbersAgree()) return IndexWhole(block);
   for (uint64_t back = 180000;; back *= 4) {

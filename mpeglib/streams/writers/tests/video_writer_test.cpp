@@ -890,8 +890,11 @@ TEST(VideoWriter, Reencoding422IsRefused) {
 }
 
 // Audio through cut_bench's code: OUT is the exact byte slice of frames
-// A..B, positions by ffprobe.
+// A..B, positions by ffprobe; by time, the frames are those whose start
+// times (by ffprobe) lie nearest A and B. Unpadded, late-padded and tagged Layer II at the
+// start, the middle and the end.
 TEST(CutBench, AudioSlices) {
+  constexpr int32_t kLast = -1, kByTimes = -2;
   struct Case {
     const char* fixture;
     int32_t first, last;  // frames, or milliseconds with byTime
@@ -899,41 +902,126 @@ TEST(CutBench, AudioSlices) {
     int32_t firstFrame, lastFrame;
   };
   const Case cases[] = {
-      {"mp2_twolame_44k_stereo_pad.mp2", 3, 3, false, 3, 3},      // one frame
-      {"mp2_twolame_44k_stereo_pad.mp2", 1, 6, false, 1, 6},      // from a padded frame
-      {"mp2_twolame_44k_stereo_pad.mp2", -1, -1, false, -1, -1},  // the last frame
+      {"mp2_twolame_44k_stereo_pad.mp2", 3, 3, false, 3, 3},                  // one frame
+      {"mp2_twolame_44k_stereo_pad.mp2", 1, 6, false, 1, 6},                  // from a padded frame
+      {"mp2_twolame_44k_stereo_pad.mp2", kLast, kLast, false, kLast, kLast},  // the last frame
       {"ac3_48k_stereo.ac3", 2, 9, false, 2, 9},
       {"ac3_44k_5_1.ac3", 0, 4, false, 0, 4},
       {"ac3_48k_stereo.ac3", 160, 416, true, 5, 13},  // 32 ms a frame
+      {"index/mp2_twolame_44k_unpadded.mp2", 0, 9, false, 0, 9},
+      {"index/mp2_twolame_44k_unpadded.mp2", 760, 800, false, 760, 800},
+      {"index/mp2_twolame_44k_unpadded.mp2", 1400, kLast, false, 1400, kLast},
+      {"index/mp2_twolame_44k_unpadded.mp2", 20000, 21500, true, kByTimes, kByTimes},
+      {"index/mp2_id3_tagged.mp2", 0, 4, false, 0, 4},
+      {"index/mp2_id3_tagged.mp2", 700, 720, false, 700, 720},
+      {"index/mp2_id3_tagged.mp2", kLast, kLast, false, kLast, kLast},
+      {"index/mp2_id3_tagged.mp2", 30010, 39000, true, kByTimes, kByTimes},
+      {"index/mp2_mp2enc_44k_late.mp2", 0, 5, false, 0, 5},
+      {"index/mp2_mp2enc_44k_late.mp2", 100, 120, false, 100, 120},
+      {"index/mp2_mp2enc_44k_late.mp2", 200, kLast, false, 200, kLast},
+      {"index/mp2_mp2enc_44k_late.mp2", 1000, 4010, true, kByTimes, kByTimes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.first));
     ScratchFolder dir;
     const std::string in = ::Fixture(c.fixture);
-    std::vector<std::pair<uint64_t, uint64_t>> packets;  // position, size
-    for (const std::string& line : Lines(stream_test::Capture(
-             "ffprobe -v error -show_entries packet=pos,size -of csv=p=0 '" + in + "'"))) {
-      const size_t comma = line.find(',');
-      packets.emplace_back(std::stoull(line.substr(comma + 1)), std::stoull(line.substr(0, comma)));
+    struct Packet {
+      uint64_t position, size;
+      double time;
+    };
+    std::vector<Packet> packets;
+    for (const std::string& line :
+         Lines(stream_test::Capture("ffprobe -v error -show_entries packet=pts_time,pos,size "
+                                    "-of csv=p=0 '" +
+                                    in + "'"))) {
+      std::istringstream fields(line);
+      std::string time, size, pos;
+      std::getline(fields, time, ',');
+      std::getline(fields, size, ',');
+      std::getline(fields, pos, ',');
+      packets.push_back({std::stoull(pos), std::stoull(size), std::stod(time)});
     }
     ASSERT_GT(packets.size(), 5u);
     const int32_t lastFrame = int32_t(packets.size()) - 1;
+    // The frame whose start lies nearest ms.
+    auto frameAt = [&](int32_t ms) {
+      int32_t f = 0;
+      while (f < lastFrame && std::abs(packets[size_t(f) + 1].time * 1000.0 - ms) <
+                                  std::abs(packets[size_t(f)].time * 1000.0 - ms))
+        ++f;
+      return f;
+    };
+    auto resolve = [&](int32_t v, int32_t ms) {
+      return v == kLast ? lastFrame : v == kByTimes ? frameAt(ms) : v;
+    };
     CutArgs a;
     a.in = in;
     a.out = dir / "out.bin";
     a.video = false;
-    a.first = c.first < 0 ? lastFrame : c.first;
-    a.last = c.last < 0 ? lastFrame : c.last;
+    a.first = c.first == kLast ? lastFrame : c.first;
+    a.last = c.last == kLast ? lastFrame : c.last;
     a.byTime = c.byTime;
     CutResult r;
     ASSERT_EQ(RunCut(a, &r), 1) << r.error;
-    const int32_t from = c.firstFrame < 0 ? lastFrame : c.firstFrame;
-    const int32_t to = c.lastFrame < 0 ? lastFrame : c.lastFrame;
+    const int32_t from = resolve(c.firstFrame, c.first), to = resolve(c.lastFrame, c.last);
     EXPECT_EQ(r.units, uint32_t(to - from + 1));
     const Bytes file = ReadAll(in);
-    const uint64_t begin = packets[size_t(from)].first;
-    const uint64_t end = packets[size_t(to)].first + packets[size_t(to)].second;
+    const uint64_t begin = packets[size_t(from)].position;
+    const uint64_t end = packets[size_t(to)].position + packets[size_t(to)].size;
     EXPECT_EQ(ReadAll(a.out), Bytes(file.begin() + long(begin), file.begin() + long(end)));
+  }
+}
+
+// Cuts as users make them on streams other tools wrote: from the leading B
+// pictures of an open GOP (the last one and one in the middle) of an
+// elementary, a program (stamped and partly unstamped) and a Video CD
+// stream, and across the time-code jump of two joined streams: exact counts,
+// a clean decode and every picture at least 30 dB against ffmpeg's pictures
+// of the source.
+TEST(CutBench, FromLeadingBPicturesAndAcrossAJump) {
+  struct Case {
+    std::string fixture;
+    int32_t first, last;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"index/m2v_open_gop.m2v", "index/ps2_open_gop.vob",
+                           "index/ps2_copy_unstamped.vob", "index/vcd_open_gop.mpg"}) {
+    const std::string types = indextest::Ref(std::string(name) + ".types");
+    ASSERT_FALSE(types.empty()) << name;
+    const int32_t lastI = int32_t(types.rfind('I'));
+    const int32_t middleI = int32_t(types.find('I', types.size() / 2));
+    const int32_t end = int32_t(types.size()) - 1;
+    cases.push_back({name, lastI - 2, end});
+    cases.push_back({name, middleI - 2, std::min(middleI + 16, end)});
+  }
+  // The second stream's first picture follows the first stream's last.
+  const int32_t join = int32_t(indextest::Ref("index/m2v_open_gop.m2v.types").size());
+  cases.push_back({"index/m2v_joined_jump.m2v", join - 5, join + 14});
+  cases.push_back({"index/m2v_joined_jump.m2v", join - 2, join + 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture + " " + std::to_string(c.first) + ".." + std::to_string(c.last));
+    ScratchFolder dir;
+    const std::string in = ::Fixture(c.fixture), out = dir / "out.m2v";
+    CutArgs a;
+    a.in = in;
+    a.out = out;
+    a.first = c.first;
+    a.last = c.last;
+    CutResult r;
+    ASSERT_EQ(RunCut(a, &r), 1) << "error " << r.error;
+    const uint32_t count = uint32_t(c.last - c.first + 1);
+    EXPECT_EQ(r.units, count);
+    EXPECT_EQ(DecodeComplaints(out), "");
+    const std::string size = stream_test::Capture(
+        "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '" +
+        in + "'");
+    const int width = std::stoi(size), height = std::stoi(size.substr(size.find(',') + 1));
+    const std::vector<Bytes> source = LumaPlanes(in, width, height, dir);
+    const std::vector<Bytes> cut = LumaPlanes(out, width, height, dir);
+    ASSERT_EQ(cut.size(), count);
+    ASSERT_GE(source.size(), size_t(c.last) + 1);
+    for (uint32_t k = 0; k < count; ++k)
+      EXPECT_GE(Psnr(source[size_t(c.first) + k], cut[k]), 30.0) << "picture " << c.first + k;
   }
 }
 
