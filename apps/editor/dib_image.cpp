@@ -146,7 +146,12 @@ BOOL CDibImage::CreateFromPackedDib(HGLOBAL block) {
   if (start == nullptr) AfxThrowMemoryException();
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(start);
   BOOL result = FALSE;
-  if (CreateFromHeader(header)) result = SetBits(start + (header->biBitCount == 8 ? 1064 : 40));
+  // A picture of the format already held keeps the image's bits block.
+  const BITMAPINFOHEADER* held = Header();
+  const bool same = held != nullptr && header->biBitCount > 8 && m_palette.Get() == nullptr &&
+                    std::memcmp(held, header, 40) == 0;
+  if (same || CreateFromHeader(header))
+    result = SetBits(start + (header->biBitCount == 8 ? 1064 : 40));
   GlobalUnlock(block);
   return result;
 }
@@ -346,24 +351,32 @@ BOOL CDibImage::CopyBitsFromBlock(CGlobalBlock* block) {
 }
 
 HGLOBAL CDibImage::ToPackedDib() const {
+  HGLOBAL block = 0;
+  return WritePackedDib(&block) ? block : 0;
+}
+
+BOOL CDibImage::WritePackedDib(HGLOBAL* block) const {
   const BITMAPINFOHEADER* h = Header();
-  if (h == nullptr) return 0;
-  uint32_t bitsSize = m_bits.Get() != nullptr ? h->biSizeImage : 0;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + h->biSizeImage);
-  if (block == 0) return 0;
-  auto* out = static_cast<BYTE*>(GlobalLock(block));
-  if (out == nullptr) {
-    GlobalFree(block);
-    return 0;
+  if (h == nullptr || block == nullptr) return FALSE;
+  const size_t size = 40 + size_t(h->biSizeImage);
+  if (*block != 0 && GlobalSize(*block) != size) {
+    GlobalFree(*block);
+    *block = 0;
   }
+  if (*block == 0) *block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (*block == 0) return FALSE;
+  auto* out = static_cast<BYTE*>(GlobalLock(*block));
+  if (out == nullptr) return FALSE;
   std::memcpy(out, h, 40);
-  if (bitsSize > 0) {
-    const void* bits = m_bits->Lock();
-    if (bits != nullptr) std::memcpy(out + 40, bits, bitsSize);
+  const void* bits = m_bits.Get() != nullptr ? m_bits->Lock() : nullptr;
+  if (bits != nullptr) {
+    std::memcpy(out + 40, bits, h->biSizeImage);
     m_bits->Unlock();
+  } else {
+    std::memset(out + 40, 0, h->biSizeImage);
   }
-  GlobalUnlock(block);
-  return block;
+  GlobalUnlock(*block);
+  return TRUE;
 }
 
 BOOL CDibImage::GetRect(RECT* rect) const {

@@ -124,7 +124,7 @@ void ReencodeTransition(MovieCreationContext& c, HGLOBAL source, CPictureHolder&
     CMovieProgressDlg::PumpMessages();
     const bool stop1 = SendAndAsk(c, 1, percent);
     CMovieProgressDlg::PumpMessages();
-    if (!c.videoOutput->PutReencodePicture(holder->ToPackedDib())) {
+    if (!c.videoOutput->PutReencodeImage(*holder.Get())) {
       c.Fail(failed);
       break;
     }

@@ -39,10 +39,7 @@ int CVid2StreamFile::Close() {
   }
   if (m_state.IsSet(kFileOpenWrite)) {
     m_state.Reset();
-    if (m_reencodeRange != 0) {
-      ::CloseReencodeRange(m_reencodeRange);
-      m_reencodeRange = 0;
-    }
+    if (m_reencodeRange != 0) CloseReencodeRange();
     int result = CloseWritingHandles(CloseVideoOutput, &m_videoStream, &m_descriptor);
     delete m_outputFormat;
     m_outputFormat = nullptr;
@@ -164,7 +161,14 @@ int CVid2StreamFile::PutReencodePicture(HGLOBAL dib) {
   return result;
 }
 
+int CVid2StreamFile::PutReencodeImage(const CDibImage& image) {
+  return m_reencodeRange != 0 && image.WritePackedDib(&m_reencodeDib) &&
+         ::PutReencodePicture(m_reencodeRange, m_reencodeDib);
+}
+
 int CVid2StreamFile::CloseReencodeRange() {
+  if (m_reencodeDib != 0) GlobalFree(m_reencodeDib);
+  m_reencodeDib = 0;
   if (m_reencodeRange == 0) return 0;
   int result = ::CloseReencodeRange(m_reencodeRange);
   m_reencodeRange = 0;

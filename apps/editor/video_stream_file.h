@@ -37,6 +37,8 @@ class CVid2StreamFile : public CStreamFile {
   int32_t GetReencodePicture();
   // Codes the packed DIB and frees it, whatever the result.
   int PutReencodePicture(HGLOBAL dib);
+  // Codes the image through one packed DIB kept for the range.
+  int PutReencodeImage(const CDibImage& image);
   int CloseReencodeRange();
 
   const MainAVIHeader& MainHeader() const { return m_mainHeader; }
@@ -54,6 +56,7 @@ class CVid2StreamFile : public CStreamFile {
   HGLOBAL m_descriptor = 0;
   HGLOBAL m_videoStream = 0;  // the stream while reading, the output while writing
   HGLOBAL m_reencodeRange = 0;
+  HGLOBAL m_reencodeDib = 0;
   uint32_t m_pictureCount = 0;
   VideoFormatRecord* m_outputFormat = nullptr;
   uint32_t m_infoRead = 0;
