@@ -17,6 +17,12 @@
 #   720x576: step forward p95 <= 6 x ffmpeg's time per picture; play_fps >=
 #            0.4 x ffmpeg's pictures per second decoding to bgr24
 #   ten minutes: RSS after --play 10000 within 8 MB of that after --play 1000
+# Then kavlo_bench create on the 720x576 file, outputs on /dev/shm:
+#   a Prg2 copy of pictures 251-6250 against ffmpeg's copy of the same span
+#   (ratio <= 1.5, stage times shown); peak RSS flat from 251-1750 to 251-6250
+#   a Vid2 of pictures 251-1250 with and without a title over 301-800: time
+#   per titled picture (the difference over 500) <= 2 x ffmpeg's per picture
+#   encoding 500 pictures; peak RSS with the title within 8 MB of without
 # Usage: bench/kavlo/compare.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -117,3 +123,44 @@ line=$("$bench" edit "$wide" --kind prg2 --pieces 400 --title 601-1100 | tail -1
 echo "  $line"
 echo "titled_step_ms $(field titled_step_ms "$line") against step_ms $(field step_ms "$line") + 10;" \
   "rss_grow_kb $(field rss_grow_kb "$line") (goal <= 8192)"
+
+echo
+echo "kavlo_bench create, 720x576, outputs on /dev/shm:"
+shm=/dev/shm/kavlo_compare.$$
+mkdir -p "$shm"
+trap 'rm -rf "$shm"' EXIT
+# kavlo_bench create RUNS times: the median of seconds, and the largest peak RSS.
+create_runs() {
+  local i line
+  local -a secs
+  for ((i = 0; i < RUNS; i++)); do
+    rm -f "$shm"/o.*
+    line=$( { /usr/bin/time -f "rss_kb=%M" "$bench" create "$wide" "$@" 2>&1; } | grep -E "pictures=|rss_kb=" | tr '\n' ' ')
+    secs+=("$(field seconds "$line")")
+    C[rss]=$(python3 -c "print(max(${C[rss]:-0}, $(field rss_kb "$line")))")
+    C[line]=$line
+  done
+  C[seconds]=$(median_of "${secs[@]}")
+}
+declare -A C
+create_runs "$shm/o.m2p" --kind prg2 --pieces 251-6250
+echo "  ${C[line]}"
+copy_s=${C[seconds]}; copy_rss=${C[rss]}
+C[rss]=0
+create_runs "$shm/o.m2p" --kind prg2 --pieces 251-1750
+short_rss=${C[rss]}
+read -r ff_copy _ < <(median ffmpeg -nostdin -y -threads 1 -ss 10 -i "$wide" -t 240 -map 0:v:0 -map 0:i:0x1c0 -c copy -f vob "$shm/f.mpg")
+C[rss]=0
+create_runs "$shm/o.m2v" --kind vid2 --pieces 251-1250
+plain_s=${C[seconds]}; plain_rss=${C[rss]}
+C[rss]=0
+create_runs "$shm/o.m2v" --kind vid2 --pieces 251-1250 --title 301-800
+echo "  ${C[line]}"
+titled_s=${C[seconds]}; titled_rss=${C[rss]}
+read -r ff_encode _ < <(median ffmpeg -nostdin -y -threads 1 -ss 22 -i "$wide" -map 0:v:0 -frames:v 500 -c:v mpeg2video -g 12 -bf 2 -b:v 9M -f mpeg2video "$shm/r.m2v")
+per_titled=$(python3 -c "print(f'{($titled_s - $plain_s) * 1000 / 500:.2f}')")
+ff_per_encoded=$(python3 -c "print(f'{$ff_encode * 1000 / 500:.2f}')")
+echo "prg2 copy 251-6250: ${copy_s} s, ffmpeg ${ff_copy} s (ratio $(ratio "$copy_s" "$ff_copy"), goal <= 1.5)"
+echo "prg2 copy peak rss_kb: 251-1750 ${short_rss}, 251-6250 ${copy_rss} (goal flat)"
+echo "vid2 titled ms per picture: ${per_titled}, ffmpeg encoding ${ff_per_encoded} (ratio $(ratio "$per_titled" "$ff_per_encoded"), goal <= 2)"
+echo "vid2 peak rss_kb: titled ${titled_rss}, plain ${plain_rss} (difference $(python3 -c "print(int($titled_rss - $plain_rss))") KB, goal <= 8192)"
