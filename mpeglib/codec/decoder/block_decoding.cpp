@@ -85,14 +85,17 @@ inline void ClearBlock(int16_t* f) {
 
 // The coefficient of a level: intra level * wq / 16, non-intra
 // (2 * level + sign) * wq / 32, both toward zero; MPEG-1 moves even values
-// one toward zero; both saturate to -2048..2047.
+// one toward zero; both saturate to -2048..2047. Worked on the magnitude
+// without branches (a coefficient's parity is no pattern a branch can learn).
 template <bool kMpeg1, bool kIntra>
 inline int32_t Dequantise(int level, int32_t wq) {
   constexpr int kShift = kIntra ? 4 : 5;
-  const int32_t t = (kIntra ? level : 2 * level + ((level >> 31) | 1)) * wq;
-  int32_t v = (t + ((t >> 31) & ((1 << kShift) - 1))) >> kShift;
-  if (kMpeg1 && (v & 1) == 0 && v != 0) v -= (v >> 31) | 1;
-  return v < -2048 ? -2048 : (v > 2047 ? 2047 : v);
+  const int32_t sign = level >> 31;  // 0 or -1
+  const int32_t magnitude = (level ^ sign) - sign;
+  int32_t m = ((kIntra ? magnitude : 2 * magnitude + 1) * wq) >> kShift;
+  if (kMpeg1) m = std::max((m - 1) | 1, 0);
+  m = std::min(m, 2047 - sign);
+  return (m ^ sign) - sign;
 }
 
 // Decodes the coefficients after scan index i up to the end of block into f
