@@ -112,6 +112,34 @@ TEST_P(QuickIndex, NavigationEqualsTheFullIndex) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, QuickIndex, ::testing::ValuesIn(kStreams), ParamName);
 
+// Writes the bytes to path and opens them quickly and in full: the quick
+// count and every record (all 24 bytes) equal the full scan's, and a lazy
+// stream's quick open reads no range of every picture. The full count.
+uint32_t QuickEqualsFull(const fs::path& path, const std::vector<uint8_t>& bytes, bool lazy) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  uint32_t count = 0;
+  {
+    Source source(path.string());
+    EXPECT_NE(source.get(), 0u);
+    Video full(source.get(), 0), quick(source.get(), 0);
+    EXPECT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
+    EXPECT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
+    count = full.Count();
+    EXPECT_EQ(quick.Count(), count);
+    if (lazy) {
+      for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
+        EXPECT_LT(node.last - node.first + 1, count) << "the quick open read it all";
+    }
+    for (uint32_t n = 0; n < count && n < quick.Count(); ++n) {
+      const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
+      EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
+    }
+  }
+  fs::remove(path);
+  return count;
+}
+
 // Copies of a closed-GOP stream joined end to end, their GOP time codes
 // rewritten to run on from copy to copy (25 pictures a second), with a jump
 // at one copy: forward, back to zero, or none.
@@ -151,30 +179,11 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
                {"forward half a second after 1200 pictures", 5, 12},
                {"forward 3 pictures after 1680 pictures", 7, 3},
                {"forward 10 s after 480 pictures", 2, 250}};
-  const fs::path path = m_folder / "joined.m2v";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> bytes = JoinedCopies(one, 8, c.jumpAt, c.jump);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    {
-      Source source(path.string());
-      ASSERT_NE(source.get(), 0u);
-      Video full(source.get(), 0), quick(source.get(), 0);
-      ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
-      ASSERT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
-      EXPECT_EQ(full.Count(), 8u * 240u);
-      EXPECT_EQ(quick.Count(), full.Count());
-      if (c.jumpAt < 0) {
-        for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
-          EXPECT_LT(node.last - node.first + 1, full.Count()) << "the quick open read it all";
-      }
-      for (uint32_t n : {1919u, 1500u, 1439u, 1440u, 1441u, 700u, 0u}) {
-        const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
-        EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
-      }
-    }
-    fs::remove(path);
+    EXPECT_EQ(QuickEqualsFull(m_folder / "joined.m2v", JoinedCopies(one, 8, c.jumpAt, c.jump),
+                              c.jumpAt < 0),
+              8u * 240u);
   }
 }
 
@@ -217,29 +226,10 @@ TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
                {"forward one picture in the middle", 0.5, 3600},
                {"forward half a second near the end", 0.9, 45000},
                {"forward 2 s near the start", 0.1, 180000}};
-  const fs::path path = m_folder / "jump.vob";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> bytes = StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    {
-      Source source(path.string());
-      ASSERT_NE(source.get(), 0u);
-      Video full(source.get(), 0), quick(source.get(), 0);
-      ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
-      ASSERT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
-      EXPECT_EQ(quick.Count(), full.Count());
-      if (c.ticks == 0) {
-        for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
-          EXPECT_LT(node.last - node.first + 1, full.Count()) << "the quick open read it all";
-      }
-      for (uint32_t n = 0; n < full.Count(); n += 7) {
-        const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
-        EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
-      }
-    }
-    fs::remove(path);
+    QuickEqualsFull(m_folder / "jump.vob",
+                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks), c.ticks == 0);
   }
 }
 
