@@ -43,6 +43,16 @@ std::string Shell(const std::string& command) {
   return out;
 }
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t p = 0; p < text.size();) {
+    size_t e = text.find('\n', p);
+    if (e == std::string::npos) e = text.size();
+    lines.push_back(text.substr(p, e - p));
+    p = e + 1;
+  }
+  return lines;
+}
 
 // What ffmpeg complains of when it decodes the whole file.
 std::string Complaints(const std::string& path) {
@@ -92,14 +102,10 @@ std::string MuxCheck(const std::string& path, const std::string& option = "") {
 // after their decoding time; every other rule must hold.
 std::string FaultsBesidesLateUnits(const std::string& verdict) {
   std::string kept;
-  for (size_t p = 0; p < verdict.size();) {
-    size_t e = verdict.find('\n', p);
-    if (e == std::string::npos) e = verdict.size();
-    const std::string line = verdict.substr(p, e - p);
+  for (const std::string& line : Lines(verdict)) {
     const bool late = line.find("not complete at its decoding time") != std::string::npos;
     const bool count = line.size() > 7 && line.compare(line.size() - 7, 7, " faults") == 0;
     if (!late && !count && line.rfind("ok:", 0) != 0 && !line.empty()) kept += line + "\n";
-    p = e + 1;
   }
   return kept;
 }
@@ -821,13 +827,9 @@ TEST_F(MovieTest, AudioOfProgramPieces) {
     std::string text =
         Shell("ffprobe -v error -select_streams " + stream +
               " -show_entries frame=best_effort_timestamp_time -of csv=p=0 " + Quote(file));
-    for (size_t p = 0; p < text.size();) {
-      size_t e = text.find('\n', p);
-      if (e == std::string::npos) e = text.size();
-      if (e > p && std::isdigit((unsigned char)text[p]))  // not "N/A"
-        t.push_back(std::atof(text.substr(p, e - p).c_str()));
-      p = e + 1;
-    }
+    for (const std::string& line : Lines(text))
+      if (!line.empty() && std::isdigit((unsigned char)line[0]))  // not "N/A"
+        t.push_back(std::atof(line.c_str()));
     std::sort(t.begin(), t.end());
     return t;
   };
@@ -940,16 +942,12 @@ std::vector<double> WhitePictures(const std::string& path) {
             "-f null - 2>/dev/null");
   std::vector<double> times;
   double at = -1;
-  for (size_t p = 0; p < text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string::npos) e = text.size();
-    const std::string line = text.substr(p, e - p);
+  for (const std::string& line : Lines(text)) {
     if (const size_t t = line.find("pts_time:"); t != std::string::npos)
       at = std::atof(line.c_str() + t + 9);
     if (const size_t y = line.find("YAVG=");
         y != std::string::npos && std::atof(line.c_str() + y + 5) > 200)
       times.push_back(at);
-    p = e + 1;
   }
   return times;
 }
@@ -980,13 +978,10 @@ double StreamEnd(const std::string& path, const char* stream) {
       Shell("ffprobe -v error -select_streams " + std::string(stream) +
             " -show_entries packet=pts_time,duration_time -of csv=p=0 " + Quote(path));
   double end = 0;
-  for (size_t p = 0; p < text.size();) {
-    size_t e = text.find('\n', p);
-    if (e == std::string::npos) e = text.size();
+  for (const std::string& line : Lines(text)) {
     double pts = 0, duration = 0;
-    if (std::sscanf(text.c_str() + p, "%lf,%lf", &pts, &duration) == 2)
+    if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &duration) == 2)
       end = std::max(end, pts + duration);
-    p = e + 1;
   }
   return end;
 }
