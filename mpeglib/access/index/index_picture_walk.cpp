@@ -54,7 +54,8 @@ int CStreamIndex::ScanIndexRange(PictIndexRecord* record, VideoFormatRecord* for
       r = scanNext(inForce, &p, &sequenceHeaders, &read);
   }
   if (r <= 0) return r < 0 ? 0 : SetError(kErrorIndexPictureHeader);
-  if (p.gopHeader) *base = record->pictureNumber + 1 + (record->pictureType == kPictureB ? 1 : 0);
+  if (p.gopHeader || (m_gopless && p.type == kPictureI))
+    *base = record->pictureNumber + 1 + (record->pictureType == kPictureB ? 1 : 0);
   PictIndexRecord next{};
   SetRecordPosition(&next, p.position);
   next.size = p.size;

@@ -501,6 +501,7 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
     flags.push_back(boundary ? uint8_t(kRecordGopStart | (p.closedGop ? kRecordClosedGop : 0)) : 0);
   }
   if (m_count == 0) return SetError(kErrorIndexPictureHeader);
+  m_gopless = !sawGop;
   NumberRecords(Pict(0), 0, m_count, 0, -1, -1, flags);
   block->pictureCount = m_count;
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
@@ -622,6 +623,7 @@ CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, const std::string& se
   copy->m_lastGopFrame = from->m_lastGopFrame;
   copy->m_lastGopPosition = from->m_lastGopPosition;
   copy->m_picturesPerGop = from->m_picturesPerGop;
+  copy->m_gopless = from->m_gopless;
   copy->m_timeStampSelector = from->m_timeStampSelector;
   bool ok = copy->CreateTempFile() && CopyFileA(from->m_path.c_str(), copy->m_path.c_str(), FALSE);
   if (ok) {

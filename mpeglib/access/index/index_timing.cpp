@@ -199,6 +199,8 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
   const int h = head.Run(kScanToEnd, 0);
   if (h < 0) return 0;
   if (!head.OwnNumbersAgree()) return IndexWhole(block);
+  m_gopless = !head.chunks.empty() && std::none_of(head.chunks.begin(), head.chunks.end(),
+                                                   [](const auto& c) { return c.hasTimeCode; });
   for (uint64_t back = 180000;; back *= 4) {
     const bool fromStart = span <= back;
     const bool placed =

@@ -74,6 +74,7 @@ class CIndexTiming : public CIndexRecordStore {
   uint32_t m_lastGopFrame = 0;
   uint64_t m_lastGopPosition = 0;
   uint32_t m_picturesPerGop = 0;
+  bool m_gopless = false;  // no GOP headers: I pictures start the groups
   uint8_t m_timeStampSelector = 0;
 };
 

@@ -110,6 +110,32 @@ TEST_P(QuickIndex, NavigationEqualsTheFullIndex) {
   EXPECT_EQ(previousI, int32_t(types.rfind('I', asked[0])));
 }
 
+// The picture-by-picture walk numbers every picture as the index does, GOP
+// headers or not.
+TEST_P(QuickIndex, PictureWalkNumbersAsTheIndex) {
+  Source source(GetParam());
+  ASSERT_NE(source.get(), 0u);
+  Video video(source.get(), 0);
+  ASSERT_EQ(VideoGetInfo(video.get(), nullptr, 1), 1);
+  const HINDEX index = video.Index();
+  uint32_t r;
+  ASSERT_EQ(GetIndexPosition(index, 0, &r), 1);
+  std::vector<PictIndexRecord> coding;
+  for (auto* p = static_cast<PictIndexRecord*>(GetIndex(index, 0)); p;
+       p = static_cast<PictIndexRecord*>(GetNextIndex(index)))
+    coding.push_back(*p);
+  ASSERT_EQ(coding.size(), video.Count());
+  PictIndexRecord step = coding[0];
+  uint32_t base = 0;
+  VideoFormatRecord format;
+  for (size_t k = 1; k < coding.size(); ++k) {
+    ASSERT_EQ(ScanIndexRange(index, &step, &format, &base), 1) << "record " << k;
+    EXPECT_EQ(step.pictureNumber, coding[k].pictureNumber) << "record " << k;
+    EXPECT_EQ(step.pictureType, coding[k].pictureType) << "record " << k;
+    EXPECT_EQ(RecordPosition(step), RecordPosition(coding[k])) << "record " << k;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, QuickIndex, ::testing::ValuesIn(kStreams), ParamName);
 
 // Writes the bytes to path and opens them quickly and in full: the quick
