@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +15,27 @@
 #include "platform/framework/ui_host.h"
 
 namespace {
+
+// Large glyphs are filled from their outlines, which the shared face gives
+// with slight differences depending on the text drawn before; outlines taken
+// at sixteen times the size and scaled down come out the same every time.
+bool DrawLargeAliasedText(QPainter& p, const QFont& font, int left, int baseline,
+                          const QString& s) {
+  constexpr int kLarge = 64, kScale = 16;
+  if (font.pixelSize() < kLarge || !(font.styleStrategy() & QFont::NoAntialias) ||
+      font.underline() || font.strikeOut() || font.overline())
+    return false;
+  QFont big = font;
+  big.setPixelSize(font.pixelSize() * kScale);
+  QPainterPath path;
+  path.addText(0, 0, big, s);
+  QTransform down;
+  down.translate(left, baseline);
+  down.scale(1.0 / kScale, 1.0 / kScale);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillPath(down.map(path), p.pen().color());
+  return true;
+}
 
 QString FaceFor(const LOGFONT& lf) {
   QString face = QString::fromLatin1(lf.lfFaceName, (int)strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -280,7 +303,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* t
       p.drawText(at, baseline, QString::fromUtf8(text + i, (qsizetype)(end - i)));
       for (; i < end; ++i) at += dx[i];
     }
-  } else {
+  } else if (!DrawLargeAliasedText(p, font, left, baseline, s)) {
     p.drawText(left, baseline, s);
   }
   p.end();

@@ -1073,6 +1073,7 @@ TEST_F(MovieTest, ReloadedProjectsMakeTheSameMovie) {
       {kKindPrg2, "ps2_marks.mpg", kPrg2, IDS_MOVIE_PRG2_DONE, "ten.p2p", ".m2p", false},
       {kKindPrg2, "ps2_marks.mpg", kPrg2, IDS_MOVIE_PRG2_DONE, "titled.p2p", ".m2p", true},
       {kKindVcd1, "vcd_marks.mpg", kVcd1, IDS_MOVIE_VCD1_DONE, "ten.p1c", ".mpg", false},
+      {kKindVid2, "ps2_marks.m2v", kVid2, IDS_MOVIE_VID2_DONE, "titled.p2v", ".m2v", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.project);
