@@ -247,48 +247,40 @@ TEST(Gdi, PatternsAndEdges) {
   EXPECT_EQ(r.bottom, 8);
 }
 
-// Large aliased text drawn on a fresh surface; the pixels it leaves.
-std::vector<COLORREF> LargeText() {
+// White text of the font drawn on a fresh black 352x288 surface; the pixels
+// it leaves.
+std::vector<COLORREF> WhiteText(LONG height, BYTE quality, UINT align, POINT at, const char* text) {
   Surface s(352, 288, RGB(0, 0, 0));
   CFont f;
-  LOGFONT lf = Font(-96, 0, "Arial");
+  LOGFONT lf = Font(height, 0, "Arial");
+  lf.lfQuality = quality;
   f.CreateFontIndirect(&lf);
   s.dc.SelectObject(&f);
   s.dc.SetBkMode(TRANSPARENT);
   s.dc.SetTextColor(RGB(255, 255, 255));
-  s.dc.SetTextAlign(TA_BASELINE | TA_CENTER);
-  s.dc.TextOut(176, 144, "HELLO");
+  s.dc.SetTextAlign(align);
+  s.dc.TextOut(at.x, at.y, text);
   std::vector<COLORREF> pixels;
   for (int y = 0; y < s.h; ++y)
     for (int x = 0; x < s.w; ++x) pixels.push_back(s.dc.GetPixel(x, y));
   return pixels;
 }
 
-void SmallText(const char* text, BYTE quality) {
-  Surface s(352, 288, RGB(0, 0, 0));
-  CFont f;
-  LOGFONT lf = Font(-11, 0, "Arial");
-  lf.lfQuality = quality;
-  f.CreateFontIndirect(&lf);
-  s.dc.SelectObject(&f);
-  s.dc.SetBkMode(TRANSPARENT);
-  s.dc.SetTextColor(RGB(255, 255, 255));
-  s.dc.SetTextAlign(TA_BASELINE);
-  s.dc.TextOut(-5, 10, text);
-}
-
 // The same large text gives the same pixels whatever small text was drawn
 // between (a title rendered twice must not change).
 TEST(Gdi, LargeTextKeepsItsPixels) {
-  const std::vector<COLORREF> first = LargeText();
+  auto large = [] {
+    return WhiteText(-96, DEFAULT_QUALITY, TA_BASELINE | TA_CENTER, {176, 144}, "HELLO");
+  };
+  const std::vector<COLORREF> first = large();
   size_t ink = 0;
   for (COLORREF c : first) ink += c != RGB(0, 0, 0);
   EXPECT_GT(ink, 5000u);
   for (const char* text : {"4:1", "HELLO", "LO", "O", "12:1"}) {
     SCOPED_TRACE(text);
-    SmallText(text, DEFAULT_QUALITY);
-    SmallText(text, ANTIALIASED_QUALITY);
-    EXPECT_TRUE(LargeText() == first);
+    WhiteText(-11, DEFAULT_QUALITY, TA_BASELINE, {-5, 10}, text);
+    WhiteText(-11, ANTIALIASED_QUALITY, TA_BASELINE, {-5, 10}, text);
+    EXPECT_TRUE(large() == first);
   }
 }
 
