@@ -61,17 +61,23 @@ struct DibSectionObject : BitmapObject {
 
   void Sync() {
     const int bytesPerPixel = layout.bitCount / 8;
+    const size_t rowBytes = (size_t)layout.width * bytesPerPixel;
+    // Rows are kept as they meet; a picture of another shape is kept whole.
+    const bool sameShape = imageAtSync.size() == image.size() &&
+                           imageAtSync.format() == image.format() &&
+                           imageAtSync.bytesPerLine() == image.bytesPerLine();
     // Bits the program wrote reach the picture.
     for (int y = 0; y < layout.height; ++y) {
       size_t off = layout.RowOffset(y);
       const uint8_t* now = bits.get() + off;
       const uint8_t* was = bitsAtSync.get() + off;
-      if (std::memcmp(now, was, (size_t)layout.width * bytesPerPixel) == 0) continue;
+      if (std::memcmp(now, was, rowBytes) == 0) continue;
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       auto* lineAt = reinterpret_cast<QRgb*>(imageAtSync.scanLine(y));
       for (int x = 0; x < layout.width; ++x)
         if (std::memcmp(now + x * bytesPerPixel, was + x * bytesPerPixel, bytesPerPixel) != 0)
           line[x] = lineAt[x] = DibReadPixel(now, x, layout.bitCount, colours);
+      std::memcpy(bitsAtSync.get() + off, now, rowBytes);
     }
     // Drawing reaches the bits; a drawn 8-bit pixel shows the entry it got.
     NearestCache cache;
@@ -89,9 +95,22 @@ struct DibSectionObject : BitmapObject {
           DibWritePixel(row, x, layout.bitCount, line[x]);
         }
       }
+      std::memcpy(bitsAtSync.get() + layout.RowOffset(y), row, rowBytes);
+      if (sameShape) std::memcpy(imageAtSync.scanLine(y), line, (size_t)layout.width * 4);
     }
-    std::memcpy(bitsAtSync.get(), bits.get(), Size());
-    KeepImageAtSync();
+    if (!sameShape) KeepImageAtSync();
+  }
+
+  // Bits in the section's own format written to row y, on both sides at once;
+  // both sides must be in sync before.
+  void PutRawRow(int y, const uint8_t* in, int width) {
+    const size_t n = (size_t)width * layout.bitCount / 8;
+    std::memcpy(Row(y), in, n);
+    std::memcpy(bitsAtSync.get() + layout.RowOffset(y), in, n);
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    auto* lineAt = reinterpret_cast<QRgb*>(imageAtSync.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = lineAt[x] = DibReadPixel(in, x, layout.bitCount, colours);
   }
 
   // The picture as it is now, copied into the kept one's storage when it fits.
@@ -194,7 +213,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     int y = PictureRow(from, start + k, b->image.height());
     if (y < 0) continue;
     if (raw) {
-      std::memcpy(s->Row(y), in, (size_t)width * from.bitCount / 8);
+      s->PutRawRow(y, in, width);
     } else if (s != nullptr) {
       uint8_t* out = s->Row(y);
       for (int x = 0; x < width; ++x) {
@@ -210,7 +229,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     }
     ++copied;
   }
-  if (s != nullptr) s->Sync();
+  if (s != nullptr && !raw) s->Sync();
   return copied;
 }
 
