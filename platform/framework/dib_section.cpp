@@ -48,6 +48,7 @@ struct DibSectionObject : BitmapObject {
   std::unique_ptr<uint8_t[]> bits;
   std::unique_ptr<uint8_t[]> bitsAtSync;
   QImage imageAtSync;
+  qint64 imageKeyAtSync = -1;  // the picture's key when last met; any write changes it
 
   DibSectionObject() { Sections().insert(this); }
   ~DibSectionObject() override { Sections().erase(this); }
@@ -60,6 +61,7 @@ struct DibSectionObject : BitmapObject {
   }
 
   void Sync() {
+    const qint64 imageKey = image.cacheKey();
     const int bytesPerPixel = layout.bitCount / 8;
     const size_t rowBytes = (size_t)layout.width * bytesPerPixel;
     // Rows are kept as they meet; a picture of another shape is kept whole.
@@ -81,7 +83,8 @@ struct DibSectionObject : BitmapObject {
     }
     // Drawing reaches the bits; a drawn 8-bit pixel shows the entry it got.
     NearestCache cache;
-    for (int y = 0; y < layout.height; ++y) {
+    const bool drawn = imageKey != imageKeyAtSync;
+    for (int y = 0; drawn && y < layout.height; ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       const auto* lineAt = reinterpret_cast<const QRgb*>(imageAtSync.constScanLine(y));
       if (std::memcmp(line, lineAt, (size_t)layout.width * 4) == 0) continue;
@@ -99,6 +102,7 @@ struct DibSectionObject : BitmapObject {
       if (sameShape) std::memcpy(imageAtSync.scanLine(y), line, (size_t)layout.width * 4);
     }
     if (!sameShape) KeepImageAtSync();
+    imageKeyAtSync = image.cacheKey();
   }
 
   // Bits in the section's own format written to row y, on both sides at once;
@@ -230,6 +234,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     ++copied;
   }
   if (s != nullptr && !raw) s->Sync();
+  if (raw) s->imageKeyAtSync = s->image.cacheKey();
   return copied;
 }
 

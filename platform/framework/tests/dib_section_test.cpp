@@ -154,6 +154,29 @@ TEST(DibSection, SetDibitsPlacesScanLines) {
   }
 }
 
+// Each round sets fresh bits, draws one pixel and reads the result, as a
+// title drawn over picture after picture does.
+TEST(DibSection, SetDrawGetRoundsSeeEachOthersWrites) {
+  DibInfo d(2, 1, 24);
+  Section s(d);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  for (uint8_t round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << (int)round);
+    uint8_t picture[8] = {round, 2, 3, 4, 5, round};
+    ASSERT_EQ(SetDIBits(0, s.bitmap, 0, 1, picture, d.Info(), DIB_RGB_COLORS), 1);
+    HGDIOBJ old = dc.SelectObject((HGDIOBJ)s.bitmap);
+    EXPECT_EQ(dc.GetPixel(1, 0), RGB(round, 5, 4));
+    RECT r{0, 0, 1, 1};
+    dc.FillSolidRect(&r, RGB(9, 8, round + 10));
+    dc.SelectObject(old);
+    uint8_t got[8] = {};
+    ASSERT_EQ(GetDIBits(0, s.bitmap, 0, 1, got, d.Info(), DIB_RGB_COLORS), 1);
+    const uint8_t want[6] = {(uint8_t)(round + 10), 8, 9, 4, 5, round};
+    EXPECT_EQ(std::memcmp(got, want, 6), 0);
+  }
+}
+
 TEST(DibSection, FormatsConvertThroughRgb) {
   DibInfo d = GreyTable(2, 1);
   Section s(d);
