@@ -43,7 +43,7 @@ BOOL BenchHost::FreeDiskSpace(const char* path, ULONGLONG* bytes) {
   return AfxDefaultFreeDiskSpace(path, bytes);
 }
 
-int RunHeadless(BenchHost& host,
+int RunHeadless(UiHost& host,
                 const std::function<int(CKavloApp& app, const std::string& folder)>& run) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // A settings folder of the run's own.

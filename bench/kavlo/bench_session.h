@@ -50,7 +50,7 @@ class BenchHost : public UiHost {
 // Starts the editor headless with host, runs run (its status is the
 // result), then closes every document and the program. 1 when the program
 // did not start.
-int RunHeadless(BenchHost& host,
+int RunHeadless(UiHost& host,
                 const std::function<int(CKavloApp& app, const std::string& folder)>& run);
 
 // Prints the refusal, else what, and gives status 1.

@@ -12,8 +12,6 @@
 // spent under each progress bar). A failure prints its message and exits 1.
 #include "bench/kavlo/create_bench.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +32,7 @@
 #include "apps/editor/stream_project_doc.h"
 #include "apps/editor/stream_source_doc.h"
 #include "apps/editor/tests/title_support.h"
+#include "bench/kavlo/bench_session.h"
 #include "mpeglib/streams/handles/audio_stream.h"
 #include "mpeglib/streams/handles/stream_open.h"
 #include "mpeglib/streams/handles/video_stream.h"
@@ -103,9 +102,9 @@ bool Parse(int argc, char** argv, Options* o) {
 // kind's filter, Yes to opening it as the kind it is, OUT in the save dialog,
 // No to keeping elementary streams; any other message is a failure. Time
 // between progress messages counts for the stage of the bar that reports.
-class BenchHost : public UiHost {
+class CreateHost : public UiHost {
  public:
-  explicit BenchHost(const Options& o) : m_options(o) {}
+  explicit CreateHost(const Options& o) : m_options(o) {}
   int MessageBox(HWND, const char* text, const char*, UINT type, UINT id) override {
     if (id >= IDS_IDENTIFIED_SYS1 && id <= IDS_IDENTIFIED_AC3) return IDYES;
     if (IsSuccess(id)) return IDNO;
@@ -225,15 +224,7 @@ bool PasteThroughView(CStreamProjectDoc* project) {
   return !project->IsEditListEmpty() && project->m_editList->GetLength() > before;
 }
 
-int Run(const Options& o, BenchHost& host) {
-  CKavloApp app;
-  AfxSetCommandLine({});
-  if (!app.InitInstance()) {
-    std::printf("the program did not start\n");
-    return 1;
-  }
-  if (app.m_splash.Exists()) app.m_splash.DestroyWindow();
-  AfxPumpMessages();
+int Run(const Options& o, CKavloApp& app, CreateHost& host) {
   CMainFrame* frame = KavloMainFrame();
   int status = 1;
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPEN_SOURCE, 0), 0);
@@ -292,13 +283,6 @@ int Run(const Options& o, BenchHost& host) {
       status = 0;
     }
   }
-  app.Options().Set(kOptionClosing);
-  app.CloseAllDocuments(TRUE);
-  for (CMultiDocTemplate* t : app.SourceTemplates())
-    if (t != nullptr) t->CloseAllDocuments(TRUE);
-  if (app.m_pMainWnd != nullptr) app.m_pMainWnd->DestroyWindow();
-  app.m_pMainWnd = nullptr;
-  app.ExitInstance();
   return status;
 }
 
@@ -312,15 +296,6 @@ int CreateBenchMain(int argc, char** argv) {
                  "--pieces A-B[,A-B...] [--form 0|1|2] [--title A-B]\n");
     return 2;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char folder[] = "/tmp/kavlo_bench_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 2;
-  setenv("TESBA_WINDIR", folder, 1);
-  BenchHost host(o);
-  AfxSetUiHost(&host);
-  AfxInitToolkit();
-  const int status = Run(o, host);
-  AfxSetUiHost(nullptr);
-  std::filesystem::remove_all(folder);
-  return status;
+  CreateHost host(o);
+  return RunHeadless(host, [&](CKavloApp& app, const std::string&) { return Run(o, app, host); });
 }
