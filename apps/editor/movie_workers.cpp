@@ -111,6 +111,9 @@ class MovieCreation {
   void Walk(bool audioProject);
   void Multiplex(const ElementaryPaths& paths, HGLOBAL videoHandle, HGLOBAL audioHandle);
   void ReportMultiplexed(const ElementaryPaths& paths);
+  // A video or audio project's end: success, cancel or failure told, and a
+  // failed output removed.
+  void ReportSingle(uint8_t cancelled);
   // The output and elementary files made so far go (an empty project).
   void DeleteAll(const ElementaryPaths& paths) {
     m_files.Delete(m_output);
@@ -185,11 +188,7 @@ void MovieCreation::RunVideo() {
   if (m_video != nullptr && m_video->GetVideoStream() != 0 && !m_video->Close())
     c.Fail(kVideoCloseFailed);
   m_video.reset();
-  const UINT text = c.state == kCreationOk       ? m_texts->success
-                    : c.state == kVideoCancelled ? m_texts->cancelled
-                                                 : m_texts->failed;
-  AfxMessageBox(text, MB_OK | (c.state == kCreationOk ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-  if (c.state != kCreationOk) m_files.Delete(m_output);
+  ReportSingle(kVideoCancelled);
 }
 
 // ---- audio projects ---------------------------------------------------------------
@@ -214,9 +213,13 @@ void MovieCreation::RunAudio() {
   if (m_audio != nullptr && m_audio->GetAudioStream() != 0 && !m_audio->Close())
     c.Fail(kAudioProjectCloseFailed);
   m_audio.reset();
-  const UINT text = c.state == kCreationOk              ? m_texts->success
-                    : c.state == kAudioProjectCancelled ? m_texts->cancelled
-                                                        : m_texts->failed;
+  ReportSingle(kAudioProjectCancelled);
+}
+
+void MovieCreation::ReportSingle(uint8_t cancelled) {
+  const UINT text = c.state == kCreationOk ? m_texts->success
+                    : c.state == cancelled ? m_texts->cancelled
+                                           : m_texts->failed;
   AfxMessageBox(text, MB_OK | (c.state == kCreationOk ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
   if (c.state != kCreationOk) m_files.Delete(m_output);
 }
