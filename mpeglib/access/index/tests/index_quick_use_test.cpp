@@ -7,6 +7,7 @@
 
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/access/index/tests/index_test_support.h"
+#include "mpeglib/access/ps_syntax.h"
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "mpeglib/streams/display/video_display.h"
@@ -218,17 +219,10 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
 std::vector<uint8_t> StampsMoved(std::vector<uint8_t> f, size_t from, uint64_t ticks) {
   auto move = [&](size_t at) {
     uint8_t* b = &f[at];
-    uint64_t t = uint64_t((b[0] >> 1) & 7) << 30 | uint64_t(b[1]) << 22 |
-                 uint64_t(b[2] >> 1) << 15 | uint64_t(b[3]) << 7 | (b[4] >> 1);
-    t = (t + ticks) & ((uint64_t(1) << 33) - 1);
-    b[0] = uint8_t((b[0] & 0xF1) | ((t >> 29) & 0x0E));
-    b[1] = uint8_t(t >> 22);
-    b[2] = uint8_t((t >> 14) | 1);
-    b[3] = uint8_t(t >> 7);
-    b[4] = uint8_t((t << 1) | 1);
+    ps::WriteTimeStamp(b, uint8_t(b[0] >> 4), ps::ReadTimeStamp(b) + ticks);
   };
   for (size_t i = 0; i + 14 <= f.size(); ++i) {
-    if (f[i] || f[i + 1] || f[i + 2] != 1 || f[i + 3] != 0xE0) continue;
+    if (f[i] || f[i + 1] || f[i + 2] != 1 || f[i + 3] != kStreamIdVideoFirst) continue;
     const size_t length = size_t(f[i + 4]) << 8 | f[i + 5];
     if ((f[i + 6] & 0xC0) == 0x80 && i >= from) {
       if (f[i + 7] & 0x80) move(i + 9);
