@@ -2,6 +2,7 @@
 // buffers and picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
@@ -113,6 +114,82 @@ TEST(Dib, EightBitPaletteIntoPicture) {
   }
   EXPECT_EQ(DibToPicture(dib, &p), 0);
   GlobalFree(dib);
+}
+
+// A DIB of bitCount (24, or 8 with a 256-entry table) with pseudo-random pixels.
+HGLOBAL NoisyDib(int width, int height, int bitCount) {
+  const uint32_t rowBytes = bitCount == 24 ? DibRowBytes24(width) : (width + 3) & ~3u;
+  const uint32_t table = bitCount == 8 ? 1024 : 0;
+  HGLOBAL dib = GlobalAlloc(GHND, 40 + table + rowBytes * height);
+  Locked l(dib);
+  DibHeader h{};
+  h.biSize = 40;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = uint16_t(bitCount);
+  std::memcpy(l.bytes, &h, sizeof h);
+  uint32_t seed = 12345;
+  for (uint32_t i = 40; i < 40 + table + rowBytes * height; ++i) {
+    seed = seed * 1103515245 + 12345;
+    l.bytes[i] = uint8_t(seed >> 16);
+  }
+  return dib;
+}
+
+// Every sample of a converted DIB against the conversion's definition: luma
+// per pixel, chroma from each 2x2 block (the last column repeated in an odd
+// width).
+TEST(Dib, IntoPictureSampleBySample) {
+  for (int bitCount : {24, 8}) {
+    for (int width : {6, 7, 1}) {
+      SCOPED_TRACE(testing::Message() << bitCount << "-bit, width " << width);
+      const int height = 5;  // the odd last row is left out
+      HGLOBAL dib = NoisyDib(width, height, bitCount);
+      CPictureBuffer p(kPictureFormat420, 16, 16);
+      Fill(p, 7, 7, 7);
+      ASSERT_EQ(DibToPicture(dib, &p), 1);
+      Locked l(dib);
+      const uint8_t* table = l.bytes + 40;
+      const uint8_t* pixels = table + (bitCount == 8 ? 1024 : 0);
+      const uint32_t rowBytes = bitCount == 24 ? DibRowBytes24(width) : (width + 3) & ~3u;
+      auto bgr = [&](int x, int y, int c) {
+        const uint8_t* row = pixels + (height - 1 - y) * rowBytes;
+        return bitCount == 24 ? int(row[3 * x + c]) : int(table[4 * row[x] + c]);
+      };
+      auto luma = [&](int x, int y) {
+        return (76 * bgr(x, y, 2) + 150 * bgr(x, y, 1) + 29 * bgr(x, y, 0) + 128) >> 8;
+      };
+      auto clamp = [](int v) { return std::min(std::max(v, 0), 255); };
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          EXPECT_EQ(p.y[y * 16 + x], y < 4 ? luma(x, y) : 7) << x << "," << y;
+      for (int j = 0; j < 2; ++j) {
+        for (int i = 0; 2 * i < width; ++i) {
+          int cb = 0, cr = 0, sumY = 0, sumB = 0, sumR = 0;
+          for (int k = 0; k < 4; ++k) {
+            const int x = std::min(2 * i + k % 2, width - 1), y = 2 * j + k / 2;
+            const int b = bgr(x, y, 0), r = bgr(x, y, 2), yy = luma(x, y);
+            sumY += yy;
+            sumB += b;
+            sumR += r;
+            cb += clamp((((b - yy) * 9 + 8) >> 4) + 128);
+            cr += clamp((((r - yy) * 23 + 16) >> 5) + 128);
+          }
+          if (bitCount == 24) {
+            cb = clamp((((sumB - sumY) * 9 + 32) >> 6) + 128);
+            cr = clamp((((sumR - sumY) * 23 + 64) >> 7) + 128);
+          } else {
+            cb = (cb + 2) >> 2;
+            cr = (cr + 2) >> 2;
+          }
+          EXPECT_EQ(p.cb[j * 8 + i], cb) << i << "," << j;
+          EXPECT_EQ(p.cr[j * 8 + i], cr) << i << "," << j;
+        }
+      }
+      GlobalFree(dib);
+    }
+  }
 }
 
 TEST(DecoderContext, BuffersRoundedAndKept) {
