@@ -4,15 +4,6 @@
 
 #include "mpeglib/codec/dsp/prediction_kernels.h"
 
-namespace idct_detail {
-const int16_t kCos[4][8] = {
-    {11585, 16069, 15137, 13623, 11585, 9102, 6270, 3196},
-    {11585, 13623, 6270, -3196, -11585, -16069, -15137, -9102},
-    {11585, 9102, -6270, -16069, -11585, 3196, 15137, 13623},
-    {11585, 3196, -15137, -9102, 11585, 13623, -6270, -16069},
-};
-}  // namespace idct_detail
-
 namespace {
 using idct_detail::kCos;
 

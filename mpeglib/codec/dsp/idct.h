@@ -42,5 +42,10 @@ constexpr int kRowShift = 11;
 constexpr int kColumnShift = 19;
 // kCos[x][u]: round(2^15 * C(u)/2 * cos((2x+1)u pi/16)) for x = 0..3;
 // outputs 7-x take the same constants with the sign (-1)^u.
-extern const int16_t kCos[4][8];
+inline constexpr int16_t kCos[4][8] = {
+    {11585, 16069, 15137, 13623, 11585, 9102, 6270, 3196},
+    {11585, 13623, 6270, -3196, -11585, -16069, -15137, -9102},
+    {11585, 9102, -6270, -16069, -11585, 3196, 15137, 13623},
+    {11585, 3196, -15137, -9102, 11585, 13623, -6270, -16069},
+};
 }  // namespace idct_detail

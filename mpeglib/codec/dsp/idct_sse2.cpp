@@ -12,7 +12,7 @@
 namespace {
 using idct_vector::ZeroPairs;
 
-const idct_vector::PairWords kWords;
+constexpr idct_vector::PairWords kWords;
 
 // Lane i of out[k] = sum over u of kCos(k, u) * in[u] lane i, rounded by
 // kShift. kZero bit 0: in[4] and in[6] are zero, bit 1: in[5] and in[7]; the

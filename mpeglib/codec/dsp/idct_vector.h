@@ -32,14 +32,14 @@ inline void Transpose(__m128i v[8]) {
 }
 
 // Two 16-bit cosines as one 32-bit word (a low, b high) for pmaddwd.
-inline int32_t PairWord(int16_t a, int16_t b) {
+constexpr int32_t PairWord(int16_t a, int16_t b) {
   return int32_t(uint32_t(uint16_t(a)) | (uint32_t(uint16_t(b)) << 16));
 }
 
 // The pairs of inputs (0, 2), (4, 6), (1, 3), (5, 7) for output k (0..3).
 struct PairWords {
-  int32_t c02[4], c46[4], c13[4], c57[4];
-  PairWords() {
+  int32_t c02[4] = {}, c46[4] = {}, c13[4] = {}, c57[4] = {};
+  constexpr PairWords() {
     using idct_detail::kCos;
     for (int k = 0; k < 4; ++k) {
       c02[k] = PairWord(kCos[k][0], kCos[k][2]);
