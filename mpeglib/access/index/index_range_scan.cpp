@@ -116,7 +116,8 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
       started = true;
     }
     if (boundary)
-      chunks.push_back({uint32_t(records.size()), 0, -1, p.gopHeader, p.timeCode, -1, false});
+      chunks.push_back({uint32_t(records.size()), 0, -1, p.gopHeader, p.timeCode, -1, false,
+                        p.hasHeader ? p.headerPosition : p.position});
     PictIndexRecord rec{};
     SetRecordPosition(&rec, p.position);
     rec.size = p.size;

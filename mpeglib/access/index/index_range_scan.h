@@ -12,6 +12,12 @@
 
 class CStreamIndex;
 
+// A GOP whose display number is known, and where a scan that begins with it starts.
+struct NumberedGop {
+  StreamCodePosition start{};
+  int64_t base = -1;
+};
+
 // A target beyond every picture: scan to the end of the data.
 constexpr uint32_t kScanToEnd = 0xFFFFFFFFu;
 
@@ -28,9 +34,10 @@ class RangeScan {
     uint32_t count;
     int64_t base;  // display number of its first picture, -1 unknown
     bool hasTimeCode;
-    uint32_t timeCode;    // of its GOP header
-    int64_t ownBase;      // its number by its own time code or stamps, -1 unknown
-    bool stampsDisagree;  // its pictures' stamps give it different numbers
+    uint32_t timeCode;         // of its GOP header
+    int64_t ownBase;           // its number by its own time code or stamps, -1 unknown
+    bool stampsDisagree;       // its pictures' stamps give it different numbers
+    StreamCodePosition start;  // where a scan that begins with its GOP starts
   };
   // The display number of chunk c's first picture by its own GOP time code.
   int64_t TimeCodeBase(const Chunk& c) const;

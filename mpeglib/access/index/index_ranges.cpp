@@ -225,7 +225,10 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
                                      m_firstGopPosition, m_lastGopFrame, m_lastGopPosition))
           return SetError(kErrorIndexPosition);
       }
+      // A place among the counted pictures has no time code to trust.
+      if (!fromStart && m_counted && !pack && b.ReadPosition() >= m_countedAt) fromStart = true;
       if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
+      if (m_counted) scan.stopAt = m_countedAt;
       found = scan.Run(n, fromStart ? 0 : -1);
       if (found < 0 || fromStart) break;
       // The GOP before an open one is scanned too, for its past reference.
@@ -515,6 +518,40 @@ int CStreamIndex::BuildFullVideoIndex(VideoStreamBlock* block) {
   return WriteRangeNodes(m_nodes);
 }
 
+int CStreamIndex::CountFrom(VideoStreamBlock* block, NumberedGop gop) {
+  // Ranges read from an annex file may overlap the counted one.
+  if (gop.base < 0 || !m_nodes.empty()) return IndexWhole(block);
+  if (!CreateTempFile()) return 0;
+  const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
+  DecodingBuffer b(block->descriptor, kBufferSize);
+  if (!b.IsFilled()) return SetError(kErrorNullBuffer);
+  if (!b.SeekTo(gop.start.position, gop.start.offset)) return SetError(kErrorBufferRead);
+  RangeScan scan(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, m_startPts});
+  const int r = scan.Run(kScanToEnd, gop.base);
+  if (r < 0) return 0;
+  if (r == 0 || scan.chunks.empty() || scan.chunks[0].base != gop.base) return IndexWhole(block);
+  // An open GOP's leading B pictures refer to the GOP before: it is kept as
+  // leading records, and the range begins behind it.
+  const uint32_t lead = OpenStart(scan, 0) && scan.chunks.size() > 1 ? scan.chunks[0].count : 0;
+  const RangeScan::Chunk& own = scan.chunks[lead ? 1 : 0];
+  const RangeScan::Chunk& last = scan.chunks.back();
+  IndexRangeNode node{};
+  node.first = uint32_t(own.base);
+  node.last = uint32_t(last.base + last.count - 1);
+  node.lead = lead;
+  node.openStart = OpenStart(scan, lead ? 1 : 0);
+  m_countedAt = RecordPosition(scan.records[own.begin]);
+  m_counted = true;
+  // GOP searches by time code end at the counted GOP, whose time code holds.
+  m_lastGopFrame = m_firstGopFrame + uint32_t(gop.base);
+  m_lastGopPosition = gop.start.position;
+  if (!StoreRange(node, scan.records, scan.flags)) return SetError(kErrorIndexWrite);
+  block->pictureCount = node.last + 1;
+  block->durationMs = uint32_t(double(block->pictureCount) * 1000.0 / rate + 0.5);
+  block->dataLength = kNotMeasured64;
+  return 1;
+}
+
 int CStreamIndex::WriteBufferIndexInStreamIndexFile() {
   if (!CreateTempFile()) return 0;
   if (m_count == 0) return SetError(kErrorIndexTempFile);
@@ -624,6 +661,8 @@ CStreamIndex* CStreamIndex::CreateCopy(CStreamIndex* from, const std::string& se
   copy->m_lastGopPosition = from->m_lastGopPosition;
   copy->m_picturesPerGop = from->m_picturesPerGop;
   copy->m_gopless = from->m_gopless;
+  copy->m_counted = from->m_counted;
+  copy->m_countedAt = from->m_countedAt;
   copy->m_timeStampSelector = from->m_timeStampSelector;
   bool ok = copy->CreateTempFile() && CopyFileA(from->m_path.c_str(), copy->m_path.c_str(), FALSE);
   if (ok) {

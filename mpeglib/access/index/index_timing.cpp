@@ -53,6 +53,7 @@ struct NumberSample {
   StreamCodePosition end{};
   bool endKnown = false;
   int64_t endBase = 0;
+  NumberedGop last;
   double bytesPerPicture = 0;
   StreamCodePosition First() const { return gops.front().first; }
   int64_t Base() const { return gops.front().second; }
@@ -65,6 +66,7 @@ NumberSample SampleOf(const RangeScan& scan) {
   s.end = scan.end;
   s.endKnown = scan.endKnown;
   s.endBase = scan.chunks.back().base + scan.chunks.back().count;
+  s.last = {scan.chunks.back().start, scan.chunks.back().base};
   double bytes = 0;
   for (const PictIndexRecord& r : scan.records) bytes += r.size;
   s.bytesPerPicture = scan.records.empty() ? 0 : bytes / double(scan.records.size());
@@ -217,7 +219,7 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
       const double shown = double(span) * rate / ps::kClockRate;
       if (double(c.base) > shown + double(c.count) + kStampSlack || !scan.OwnNumbersAgree())
         return IndexWhole(block);
-      const int hold = TimeCodesHoldBetween(block, head, scan);
+      const int hold = TimeCodesHoldBetween(block, head, scan, nullptr);
       if (hold < 0) return 0;
       if (hold == 0) return IndexWhole(block);
       block->pictureCount = uint32_t(c.base + c.count);
@@ -251,26 +253,23 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   m_firstGopFrame = TimeCodeToFrame(timeCode, float(rate));
   // Pictures of the first GOPs: the tolerance of the GOP searches.
   RangeScan first(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, 0});
-  {
-    if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
-    if (first.Run(kFirstPictures, -1) < 0) return 0;
-    // Time codes that do not count the pictures between them, or a first GOP
-    // that cannot open a range: the whole stream is indexed.
-    if (!first.TimeCodesAgree() || first.chunks.empty() || first.chunks[0].base != 0)
-      return IndexWhole(block);
-    m_picturesPerGop = 0;
-    for (size_t i = 0; i < first.chunks.size() && i < 2; ++i)
-      if (first.chunks[i].count > m_picturesPerGop) m_picturesPerGop = first.chunks[i].count;
-    if (m_picturesPerGop == 0) return SetError(kErrorGop);
-  }
+  if (!b.SeekTo(m_firstGopPosition, 0)) return SetError(kErrorBufferRead);
+  if (first.Run(kFirstPictures, -1) < 0) return 0;
+  // A first GOP that cannot open a range: the whole stream is indexed.
+  if (first.chunks.empty() || first.chunks[0].base != 0) return IndexWhole(block);
+  m_picturesPerGop = 0;
+  for (size_t i = 0; i < first.chunks.size() && i < 2; ++i)
+    if (first.chunks[i].count > m_picturesPerGop) m_picturesPerGop = first.chunks[i].count;
+  if (m_picturesPerGop == 0) return SetError(kErrorGop);
+  // Time codes that stop counting the first pictures: counted from the GOP before.
+  for (size_t i = 1; i < first.chunks.size(); ++i)
+    if (first.TimeCodeBase(first.chunks[i]) != first.chunks[i].base)
+      return CountFrom(block, {first.chunks[i - 1].start, first.chunks[i - 1].base});
   uint32_t lastCount;
   if (!b.SearchLastGOP(&lastCount)) return SetError(kErrorGop);
   m_lastGopPosition = b.ReadPosition();
   if (!b.GetDWord(&code) || !b.GetDWord(&timeCode)) return SetError(kErrorBufferRead);
   m_lastGopFrame = TimeCodeToFrame(timeCode, float(rate));
-  // A later GOP with the first one's time code: the time codes start again.
-  if (m_lastGopFrame == m_firstGopFrame && m_lastGopPosition != m_firstGopPosition)
-    return IndexWhole(block);
   // The last two GOPs counted frame by frame, up to the end of the data; the
   // last one must lie where the one before it and its pictures put it.
   const ScanTiming timing{rate, m_firstGopFrame, 0};
@@ -279,10 +278,12 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
   RangeScan scan(this, &b, &block->format, timing);
   if (scan.Run(kScanToEnd, -1) <= 0 || scan.chunks.empty()) return SetError(kErrorGop);
   const RangeScan::Chunk& c = scan.chunks.back();
-  if (!scan.TimeCodesAgree()) return IndexWhole(block);
-  const int hold = TimeCodesHoldBetween(block, first, scan);
+  // Where the time codes jump, the pictures from the last GOP found to hold
+  // before the jump are counted.
+  NumberedGop held;
+  const int hold = TimeCodesHoldBetween(block, first, scan, &held);
   if (hold < 0) return 0;
-  if (hold == 0) return IndexWhole(block);
+  if (hold == 0 || !scan.TimeCodesAgree()) return CountFrom(block, held);
   block->pictureCount = uint32_t(c.base + c.count);
   block->durationMs = DurationMs(block->pictureCount, rate);
   block->dataLength = kNotMeasured64;
@@ -290,9 +291,14 @@ int CStreamIndex::VideoTimingFromGops(VideoStreamBlock* block) {
 }
 
 int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first,
-                                       const RangeScan& last) {
+                                       const RangeScan& last, NumberedGop* held) {
   if (first.chunks.empty() || last.chunks.empty()) return 1;
   const NumberSample from = SampleOf(first), to = SampleOf(last);
+  // The last GOP of the last sample that holds.
+  auto hand = [&](const NumberSample& s, int result) {
+    if (held) *held = s.last;
+    return result;
+  };
   const uint64_t begin = from.endKnown ? from.end.position : to.First().position;
   const uint64_t span = to.First().position > begin ? to.First().position - begin : 0;
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
@@ -327,11 +333,11 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
     const int r = scan.Run(kScanToEnd, -1);
     if (r < 0) return -1;
     if (scan.chunks.empty()) continue;
-    if (!(pack ? scan.OwnNumbersAgree() : scan.TimeCodesAgree())) return 0;
+    if (!(pack ? scan.OwnNumbersAgree() : scan.TimeCodesAgree())) return hand(previous, 0);
     const NumberSample s = SampleOf(scan);
     const Link link = Follows(previous, s, perGop);
-    if (link == Link::kJumps) return 0;
+    if (link == Link::kJumps) return hand(previous, 0);
     if (link == Link::kHolds) previous = s;
   }
-  return Follows(previous, to, perGop) == Link::kJumps ? 0 : 1;
+  return hand(previous, Follows(previous, to, perGop) == Link::kJumps ? 0 : 1);
 }

@@ -16,6 +16,7 @@
 #include "mpeglib/access/bitstream_buffer.h"
 #include "mpeglib/access/reading_buffer/decoding_buffer.h"
 #include "mpeglib/access/index/index_records.h"
+#include "mpeglib/access/index/index_range_scan.h"
 #include "mpeglib/access/video_format.h"
 #include "platform/win32/win32.h"
 
@@ -75,6 +76,10 @@ class CIndexTiming : public CIndexRecordStore {
   uint64_t m_lastGopPosition = 0;
   uint32_t m_picturesPerGop = 0;
   bool m_gopless = false;  // no GOP headers: I pictures start the groups
+  // The pictures from m_countedAt on are counted into one range, not
+  // numbered by their time codes (which jump there).
+  bool m_counted = false;
+  uint64_t m_countedAt = 0;
   uint8_t m_timeStampSelector = 0;
 };
 
@@ -287,9 +292,14 @@ class CStreamIndex : public CIndexTempFile {
   int StartPtsFromFirstStamp(VideoStreamBlock* block);
   int VideoTimingFromGops(VideoStreamBlock* block);
   // 1 when GOP time codes sampled between two scans count the pictures
-  // between them; 0 when they jump; -1 failure.
-  int TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first, const RangeScan& last);
+  // between them; 0 when they jump; -1 failure. held: the last GOP before
+  // the last scan whose number was found to hold.
+  int TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan& first, const RangeScan& last,
+                           NumberedGop* held);
   int IndexWhole(VideoStreamBlock* block);
+  // The pictures from a GOP of known number to the end of the data counted
+  // into one range; the pictures before it keep their time codes' numbers.
+  int CountFrom(VideoStreamBlock* block, NumberedGop gop);
   int AudioDurationFromLength(AudioStreamBlock* block);
   int AudioDurationFromPts(AudioStreamBlock* block);
   // Audio positions

@@ -1,6 +1,7 @@
 // The quick index as the editor uses it straight after opening: pictures
 // decoded through it against ffmpeg's, and navigation against the full index,
 // on open-GOP streams and the streams users remux and join.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -140,9 +141,9 @@ TEST_P(QuickIndex, PictureWalkNumbersAsTheIndex) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, QuickIndex, ::testing::ValuesIn(kStreams), ParamName);
 
 // Writes the bytes to path and opens them quickly and in full: the quick
-// count and every record (all 24 bytes) equal the full scan's, and a lazy
-// stream's quick open reads no range of every picture. The full count.
-uint32_t QuickEqualsFull(const fs::path& path, const std::vector<uint8_t>& bytes, bool lazy) {
+// count and every record (all 24 bytes) equal the full scan's, and no range of
+// the quick open holds picture unread (none: -1). The full count.
+uint32_t QuickEqualsFull(const fs::path& path, const std::vector<uint8_t>& bytes, int64_t unread) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   uint32_t count = 0;
@@ -154,10 +155,9 @@ uint32_t QuickEqualsFull(const fs::path& path, const std::vector<uint8_t>& bytes
     EXPECT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
     count = full.Count();
     EXPECT_EQ(quick.Count(), count);
-    if (lazy) {
-      for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
-        EXPECT_LT(node.last - node.first + 1, count) << "the quick open read it all";
-    }
+    for (const IndexRangeNode& node : CStreamIndex::FromHandle(quick.Index())->Nodes())
+      EXPECT_FALSE(node.first <= unread && unread <= node.last)
+          << "the quick open read pictures " << node.first << "-" << node.last;
     for (uint32_t n = 0; n < count && n < quick.Count(); ++n) {
       const PictIndexRecord a = RecordOf(full.Index(), n), b = RecordOf(quick.Index(), n);
       EXPECT_EQ(std::memcmp(&a, &b, 24), 0) << "picture " << n;
@@ -169,13 +169,13 @@ uint32_t QuickEqualsFull(const fs::path& path, const std::vector<uint8_t>& bytes
 
 // Copies of a closed-GOP stream joined end to end, their GOP time codes
 // rewritten to run on from copy to copy (25 pictures a second), with a jump
-// at one copy: forward, back to zero, or none.
+// of some pictures (not below zero) at one copy.
 std::vector<uint8_t> JoinedCopies(const std::vector<uint8_t>& one, int copies, int jumpAt,
                                   int64_t jump) {
   std::vector<uint8_t> out;
   int64_t frame = 0;
   for (int k = 0; k < copies; ++k) {
-    if (k == jumpAt) frame = jump < 0 ? 0 : frame + jump;
+    if (k == jumpAt) frame = std::max<int64_t>(0, frame + jump);
     const size_t base = out.size();
     out.insert(out.end(), one.begin(), one.end());
     for (size_t i = base; i + 8 <= out.size(); ++i) {
@@ -191,8 +191,9 @@ std::vector<uint8_t> JoinedCopies(const std::vector<uint8_t>& one, int copies, i
   return out;
 }
 
-// A jump in the time codes after the first 1024 pictures: the quick count and
-// records are the full scan's; without a jump the quick open stays lazy.
+// A jump in the time codes: the quick count and records are the full scan's,
+// and the quick open counts no more than a copy before the jump (without a
+// jump it reads no middle picture).
 TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
   const std::vector<uint8_t> one = ReadFile(Fixture("index/m2v_closed_gop.m2v"));
   struct Case {
@@ -202,15 +203,17 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
   } cases[] = {{"continuous", -1, 0},
                {"forward 10 s after 1440 pictures", 6, 250},
                {"forward 2 s after 1200 pictures", 5, 50},
-               {"back to zero after 1440 pictures", 6, -1},
+               {"back to zero after 1440 pictures", 6, -1440},
                {"forward half a second after 1200 pictures", 5, 12},
                {"forward 3 pictures after 1680 pictures", 7, 3},
-               {"forward 10 s after 480 pictures", 2, 250}};
+               {"forward 10 s after 480 pictures", 2, 250},
+               {"back 2 s after 240 pictures", 1, -50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(QuickEqualsFull(m_folder / "joined.m2v", JoinedCopies(one, 8, c.jumpAt, c.jump),
-                              c.jumpAt < 0),
-              8u * 240u);
+    const int64_t unread = c.jumpAt < 0 ? 4 * 240 : (c.jumpAt - 1) * 240 - 1;
+    EXPECT_EQ(
+        QuickEqualsFull(m_folder / "joined.m2v", JoinedCopies(one, 8, c.jumpAt, c.jump), unread),
+        8u * 240u);
   }
 }
 
@@ -249,7 +252,8 @@ TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QuickEqualsFull(m_folder / "jump.vob",
-                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks), c.ticks == 0);
+                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks),
+                    c.ticks == 0 ? 120 : -1);
   }
 }
 
