@@ -36,8 +36,8 @@ struct TitleCanvas {
     info.assign(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
     std::memcpy(info.data(), h, sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD));
     if (!screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr)) return false;
-    void* bits = nullptr;
-    section = CreateDIBSection(screen.GetSafeHdc(), Info(), DIB_RGB_COLORS, &bits, 0, 0);
+    // Its bits are only set and read through SetDIBits and GetDIBits.
+    section = CreateDIBSection(screen.GetSafeHdc(), Info(), DIB_RGB_COLORS, nullptr, 0, 0);
     return section != 0 && memory.CreateCompatibleDC(&screen);
   }
 };

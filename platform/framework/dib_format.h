@@ -61,6 +61,22 @@ inline uint32_t DibReadPixel(const uint8_t* row, int x, int bitCount, const uint
   }
 }
 
+// A row of width pixels as 0xAARRGGBB values, the format chosen once per row.
+inline void DibReadRow(const uint8_t* row, int width, int bitCount, const uint32_t* colours,
+                       uint32_t* out) {
+  switch (bitCount) {
+    case 24:
+      for (int x = 0; x < width; ++x) out[x] = DibRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+      break;
+    case 32:
+      for (int x = 0; x < width; ++x) out[x] = DibRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+      break;
+    default:
+      for (int x = 0; x < width; ++x) out[x] = DibReadPixel(row, x, bitCount, colours);
+      break;
+  }
+}
+
 // Writes a pixel of 16, 24 or 32 bits (8 bits: the caller writes the index).
 inline void DibWritePixel(uint8_t* row, int x, int bitCount, uint32_t rgb) {
   int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;

@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/framework/dib_format.h"
 #include "platform/framework/qt_internal.h"
@@ -38,7 +39,10 @@ std::set<DibSectionObject*>& Sections() {
 }
 
 // The picture (BitmapObject::image) and the bits meet in Sync: what changed
-// on either side since the last meeting reaches the other.
+// on either side since the last meeting reaches the other. After a meeting
+// every picture pixel shows its bits, except drawn colours an 8 or 16-bit
+// section cannot hold: only those sections keep the picture as it met.
+// The program's writes are looked for only once it holds the bits' address.
 struct DibSectionObject : BitmapObject {
   BITMAPINFOHEADER header{};
   DibLayout layout;
@@ -46,63 +50,102 @@ struct DibSectionObject : BitmapObject {
   RGBQUAD table[256] = {};
   unsigned tableSize = 0;
   std::unique_ptr<uint8_t[]> bits;
-  std::unique_ptr<uint8_t[]> bitsAtSync;
-  QImage imageAtSync;
-  qint64 imageKeyAtSync = -1;  // the picture's key when last met; any write changes it
+  std::unique_ptr<uint8_t[]> bitsAtSync;  // null until the address is handed out
+  QImage imageAtSync;                     // 8 and 16 bits only
+  qint64 imageKeyAtSync = -1;             // the picture's key when last met; any write changes it
 
   DibSectionObject() { Sections().insert(this); }
   ~DibSectionObject() override { Sections().erase(this); }
 
   size_t Size() const { return layout.ImageBytes(); }
+  size_t RowBytes() const { return (size_t)layout.width * layout.bitCount / 8; }
   uint8_t* Row(int topDownRow) { return bits.get() + layout.RowOffset(topDownRow); }
+  bool KeepsImage() const { return layout.bitCount <= 16; }
 
   uint8_t Nearest(uint32_t rgb, NearestCache& cache) const {
     return NearestEntry(table, tableSize, rgb, cache);
   }
 
+  // The bits' address for the program; from now on its writes are looked for.
+  void* HandOut() {
+    if (!bitsAtSync) {
+      Sync();
+      bitsAtSync.reset(new (std::nothrow) uint8_t[Size()]);
+      if (!bitsAtSync) return nullptr;
+      std::memcpy(bitsAtSync.get(), bits.get(), Size());
+    }
+    return bits.get();
+  }
+
   void Sync() {
-    const qint64 imageKey = image.cacheKey();
+    if (bitsAtSync) TakeProgramWrites();
+    if (image.cacheKey() != imageKeyAtSync) TakeDrawing();
+    imageKeyAtSync = image.cacheKey();
+  }
+
+  // Bits the program wrote reach the picture.
+  void TakeProgramWrites() {
     const int bytesPerPixel = layout.bitCount / 8;
-    const size_t rowBytes = (size_t)layout.width * bytesPerPixel;
-    // Rows are kept as they meet; a picture of another shape is kept whole.
-    const bool sameShape = imageAtSync.size() == image.size() &&
-                           imageAtSync.format() == image.format() &&
-                           imageAtSync.bytesPerLine() == image.bytesPerLine();
-    // Bits the program wrote reach the picture.
     for (int y = 0; y < layout.height; ++y) {
       size_t off = layout.RowOffset(y);
       const uint8_t* now = bits.get() + off;
       const uint8_t* was = bitsAtSync.get() + off;
-      if (std::memcmp(now, was, rowBytes) == 0) continue;
+      if (std::memcmp(now, was, RowBytes()) == 0) continue;
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      auto* lineAt = reinterpret_cast<QRgb*>(imageAtSync.scanLine(y));
-      for (int x = 0; x < layout.width; ++x)
-        if (std::memcmp(now + x * bytesPerPixel, was + x * bytesPerPixel, bytesPerPixel) != 0)
-          line[x] = lineAt[x] = DibReadPixel(now, x, layout.bitCount, colours);
-      std::memcpy(bitsAtSync.get() + off, now, rowBytes);
-    }
-    // Drawing reaches the bits; a drawn 8-bit pixel shows the entry it got.
-    NearestCache cache;
-    const bool drawn = imageKey != imageKeyAtSync;
-    for (int y = 0; drawn && y < layout.height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      const auto* lineAt = reinterpret_cast<const QRgb*>(imageAtSync.constScanLine(y));
-      if (std::memcmp(line, lineAt, (size_t)layout.width * 4) == 0) continue;
-      uint8_t* row = Row(y);
+      auto* lineAt = KeepsImage() ? reinterpret_cast<QRgb*>(imageAtSync.scanLine(y)) : nullptr;
       for (int x = 0; x < layout.width; ++x) {
-        if (((line[x] ^ lineAt[x]) & 0xFFFFFFu) == 0) continue;
-        if (layout.bitCount == 8) {
-          row[x] = Nearest(line[x], cache);
-          line[x] = colours[row[x]];
-        } else {
-          DibWritePixel(row, x, layout.bitCount, line[x]);
-        }
+        if (std::memcmp(now + x * bytesPerPixel, was + x * bytesPerPixel, bytesPerPixel) == 0)
+          continue;
+        line[x] = DibReadPixel(now, x, layout.bitCount, colours);
+        if (lineAt != nullptr) lineAt[x] = line[x];
       }
-      std::memcpy(bitsAtSync.get() + layout.RowOffset(y), row, rowBytes);
-      if (sameShape) std::memcpy(imageAtSync.scanLine(y), line, (size_t)layout.width * 4);
+      std::memcpy(bitsAtSync.get() + off, now, RowBytes());
     }
-    if (!sameShape) KeepImageAtSync();
-    imageKeyAtSync = image.cacheKey();
+  }
+
+  // Drawing reaches the bits; a drawn 8-bit pixel shows the entry it got.
+  void TakeDrawing() {
+    NearestCache cache;
+    for (int y = 0; y < layout.height; ++y) {
+      uint8_t* row = Row(y);
+      const bool changed =
+          KeepsImage()
+              ? TakeDrawnRow(y, reinterpret_cast<QRgb*>(image.scanLine(y)), row, cache)
+              : TakeDrawnWideRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), row);
+      if (changed && bitsAtSync)
+        std::memcpy(bitsAtSync.get() + layout.RowOffset(y), row, RowBytes());
+    }
+  }
+
+  // 8 and 16 bits: the pixels whose colour differs from the kept picture's.
+  bool TakeDrawnRow(int y, QRgb* line, uint8_t* row, NearestCache& cache) {
+    auto* lineAt = reinterpret_cast<QRgb*>(imageAtSync.scanLine(y));
+    if (std::memcmp(line, lineAt, (size_t)layout.width * 4) == 0) return false;
+    for (int x = 0; x < layout.width; ++x) {
+      if (((line[x] ^ lineAt[x]) & 0xFFFFFFu) == 0) continue;
+      if (layout.bitCount == 8) {
+        row[x] = Nearest(line[x], cache);
+        line[x] = colours[row[x]];
+      } else {
+        DibWritePixel(row, x, layout.bitCount, line[x]);
+      }
+    }
+    std::memcpy(lineAt, line, (size_t)layout.width * 4);
+    return true;
+  }
+
+  // 24 and 32 bits: the pixels whose colour differs from their bits'.
+  bool TakeDrawnWideRow(const QRgb* line, uint8_t* row) {
+    const int step = layout.bitCount / 8;
+    bool changed = false;
+    for (int x = 0; x < layout.width; ++x) {
+      uint8_t* p = row + step * x;
+      const uint32_t held = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16;
+      if (((line[x] ^ held) & 0xFFFFFFu) == 0) continue;
+      DibWritePixel(row, x, layout.bitCount, line[x]);
+      changed = true;
+    }
+    return changed;
   }
 
   // Bits in the section's own format written to row y, on both sides at once;
@@ -110,21 +153,10 @@ struct DibSectionObject : BitmapObject {
   void PutRawRow(int y, const uint8_t* in, int width) {
     const size_t n = (size_t)width * layout.bitCount / 8;
     std::memcpy(Row(y), in, n);
-    std::memcpy(bitsAtSync.get() + layout.RowOffset(y), in, n);
+    if (bitsAtSync) std::memcpy(bitsAtSync.get() + layout.RowOffset(y), in, n);
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    auto* lineAt = reinterpret_cast<QRgb*>(imageAtSync.scanLine(y));
-    for (int x = 0; x < width; ++x)
-      line[x] = lineAt[x] = DibReadPixel(in, x, layout.bitCount, colours);
-  }
-
-  // The picture as it is now, copied into the kept one's storage when it fits.
-  void KeepImageAtSync() {
-    if (imageAtSync.size() != image.size() || imageAtSync.format() != image.format() ||
-        imageAtSync.bytesPerLine() != image.bytesPerLine()) {
-      imageAtSync = image.copy();
-      return;
-    }
-    std::memcpy(imageAtSync.bits(), image.constBits(), (size_t)image.sizeInBytes());
+    DibReadRow(in, width, layout.bitCount, colours, line);
+    if (KeepsImage()) std::memcpy(imageAtSync.scanLine(y), line, (size_t)width * 4);
   }
 };
 
@@ -165,11 +197,16 @@ HBITMAP AfxSelectBitmap(DcImpl* impl, HBITMAP bitmap) {
 bool AfxDibSectionInfo(HBITMAP bitmap, BITMAP* info) {
   DibSectionObject* s = SectionOf(bitmap);
   if (s == nullptr) return false;
-  *info = BITMAP{0, s->layout.width,          s->layout.height, (LONG)s->layout.rowBytes,
-                 1, (WORD)s->layout.bitCount, s->bits.get()};
+  void* bits = s->HandOut();
+  if (bits == nullptr) return false;
+  *info = BITMAP{
+      0,   s->layout.width, s->layout.height, (LONG)s->layout.rowBytes, 1, (WORD)s->layout.bitCount,
+      bits};
   return true;
 }
 
+// With bits null the program reaches the bits only through the transfers or
+// GetObject, and meetings look for none of its writes until then.
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD) {
   if (bits != nullptr) *bits = nullptr;
@@ -184,12 +221,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     s->colours[i] = DibRgb(info->bmiColors[i]);
   }
   s->bits.reset(new (std::nothrow) uint8_t[s->Size()]());
-  s->bitsAtSync.reset(new (std::nothrow) uint8_t[s->Size()]());
   s->image = QImage(s->layout.width, s->layout.height, QImage::Format_RGB32);
-  if (!s->bits || !s->bitsAtSync || s->image.isNull()) return 0;
+  if (!s->bits || s->image.isNull()) return 0;
   s->image.fill(s->layout.bitCount == 8 ? s->colours[0] : 0xFF000000u);
-  s->imageAtSync = s->image.copy();
-  void* address = s->bits.get();
+  if (s->KeepsImage()) s->imageAtSync = s->image.copy();
+  s->imageKeyAtSync = s->image.cacheKey();
+  void* address = bits != nullptr ? s->HandOut() : nullptr;
+  if (bits != nullptr && address == nullptr) return 0;
   HBITMAP h = RegisterGdiObject(s.release());
   if (h != 0 && bits != nullptr) *bits = address;
   return h;
@@ -211,6 +249,8 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
   const bool raw = s != nullptr && s->layout.bitCount == from.bitCount &&
                    (from.bitCount != 8 || SameTable(*s, info));
   NearestCache cache;
+  // A row of another format, in the section's format.
+  std::vector<uint8_t> converted(s != nullptr && !raw ? s->layout.rowBytes : 0);
   int copied = 0;
   for (UINT k = 0; k < lines && start + (uint64_t)k < (uint64_t)from.height; ++k) {
     const uint8_t* in = static_cast<const uint8_t*>(bits) + from.rowBytes * k;
@@ -219,7 +259,8 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     if (raw) {
       s->PutRawRow(y, in, width);
     } else if (s != nullptr) {
-      uint8_t* out = s->Row(y);
+      uint8_t* out = converted.data();
+      std::memcpy(out, s->Row(y), s->layout.rowBytes);
       for (int x = 0; x < width; ++x) {
         uint32_t rgb = DibReadPixel(in, x, from.bitCount, colours);
         if (s->layout.bitCount == 8)
@@ -227,14 +268,14 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
         else
           DibWritePixel(out, x, s->layout.bitCount, rgb);
       }
+      s->PutRawRow(y, out, s->layout.width);
     } else {
       auto* out = reinterpret_cast<QRgb*>(b->image.scanLine(y));
       for (int x = 0; x < width; ++x) out[x] = DibReadPixel(in, x, from.bitCount, colours);
     }
     ++copied;
   }
-  if (s != nullptr && !raw) s->Sync();
-  if (raw) s->imageKeyAtSync = s->image.cacheKey();
+  if (s != nullptr) s->imageKeyAtSync = s->image.cacheKey();
   return copied;
 }
 

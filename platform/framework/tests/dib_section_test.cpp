@@ -155,25 +155,52 @@ TEST(DibSection, SetDibitsPlacesScanLines) {
 }
 
 // Each round sets fresh bits, draws one pixel and reads the result, as a
-// title drawn over picture after picture does.
+// title drawn over picture after picture does. A section made without
+// handing out its address gets it through GetObject after the first round;
+// from then on the program's own writes between rounds are seen too.
 TEST(DibSection, SetDrawGetRoundsSeeEachOthersWrites) {
-  DibInfo d(2, 1, 24);
-  Section s(d);
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  for (uint8_t round = 1; round <= 3; ++round) {
-    SCOPED_TRACE(testing::Message() << "round " << (int)round);
-    uint8_t picture[8] = {round, 2, 3, 4, 5, round};
-    ASSERT_EQ(SetDIBits(0, s.bitmap, 0, 1, picture, d.Info(), DIB_RGB_COLORS), 1);
-    HGDIOBJ old = dc.SelectObject((HGDIOBJ)s.bitmap);
-    EXPECT_EQ(dc.GetPixel(1, 0), RGB(round, 5, 4));
-    RECT r{0, 0, 1, 1};
-    dc.FillSolidRect(&r, RGB(9, 8, round + 10));
-    dc.SelectObject(old);
-    uint8_t got[8] = {};
-    ASSERT_EQ(GetDIBits(0, s.bitmap, 0, 1, got, d.Info(), DIB_RGB_COLORS), 1);
-    const uint8_t want[6] = {(uint8_t)(round + 10), 8, 9, 4, 5, round};
-    EXPECT_EQ(std::memcmp(got, want, 6), 0);
+  AfxInitToolkit();
+  for (int bitCount : {24, 32}) {
+    for (bool handOut : {false, true}) {
+      SCOPED_TRACE(testing::Message() << bitCount << " bits, address handed out " << handOut);
+      DibInfo d(2, 1, bitCount);
+      HBITMAP bitmap = CreateDIBSection(0, d.Info(), DIB_RGB_COLORS, nullptr, 0, 0);
+      ASSERT_NE(bitmap, 0u);
+      uint8_t* bits = nullptr;
+      CDC dc;
+      dc.CreateCompatibleDC(nullptr);
+      const int bpp = bitCount / 8;
+      for (uint8_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << (int)round);
+        uint8_t picture[8] = {round, 2, 3};
+        picture[bpp] = 4, picture[bpp + 1] = 5, picture[bpp + 2] = round;
+        ASSERT_EQ(SetDIBits(0, bitmap, 0, 1, picture, d.Info(), DIB_RGB_COLORS), 1);
+        if (bits != nullptr) bits[bpp + 1] = (uint8_t)(50 + round);  // pixel 1's green
+        const uint8_t green = bits != nullptr ? (uint8_t)(50 + round) : 5;
+        HGDIOBJ old = dc.SelectObject((HGDIOBJ)bitmap);
+        EXPECT_EQ(dc.GetPixel(1, 0), RGB(round, green, 4));
+        RECT r{0, 0, 1, 1};
+        dc.FillSolidRect(&r, RGB(9, 8, round + 10));
+        dc.SelectObject(old);
+        uint8_t got[8] = {};
+        ASSERT_EQ(GetDIBits(0, bitmap, 0, 1, got, d.Info(), DIB_RGB_COLORS), 1);
+        uint8_t want[8] = {(uint8_t)(round + 10), 8, 9};
+        want[bpp] = 4, want[bpp + 1] = green, want[bpp + 2] = round;
+        EXPECT_EQ(std::memcmp(got, want, 2 * bpp), 0);
+        if (bits != nullptr) EXPECT_EQ(std::memcmp(bits, want, 2 * bpp), 0);
+        if (handOut && round == 1) {
+          CBitmap wrapper;
+          wrapper.m_hObject = bitmap;
+          BITMAP info{};
+          EXPECT_EQ(wrapper.GetBitmap(&info), (int)sizeof info);
+          wrapper.m_hObject = 0;
+          bits = static_cast<uint8_t*>(info.bmBits);
+          ASSERT_NE(bits, nullptr);
+          EXPECT_EQ(std::memcmp(bits, want, 2 * bpp), 0);
+        }
+      }
+      DeleteObject(bitmap);
+    }
   }
 }
 
