@@ -162,13 +162,19 @@ int CVid2StreamFile::PutReencodePicture(HGLOBAL dib) {
 }
 
 int CVid2StreamFile::PutReencodeImage(const CDibImage& image) {
-  return m_reencodeRange != 0 && image.WritePackedDib(&m_reencodeDib) &&
-         ::PutReencodePicture(m_reencodeRange, m_reencodeDib);
+  const BITMAPINFOHEADER* header = image.Header();
+  if (m_reencodeRange == 0 || header == nullptr || !image.HasValidBits()) return 0;
+  CGlobalBlock* bits = image.Bits();
+  const void* rows = bits->Lock();
+  const int result = rows != nullptr &&
+                     ::PutReencodeRows(m_reencodeRange, reinterpret_cast<const DibHeader*>(header),
+                                       reinterpret_cast<const uint8_t*>(image.ColourTable()),
+                                       static_cast<const uint8_t*>(rows), bits->GetSize());
+  bits->Unlock();
+  return result;
 }
 
 int CVid2StreamFile::CloseReencodeRange() {
-  if (m_reencodeDib != 0) GlobalFree(m_reencodeDib);
-  m_reencodeDib = 0;
   if (m_reencodeRange == 0) return 0;
   int result = ::CloseReencodeRange(m_reencodeRange);
   m_reencodeRange = 0;

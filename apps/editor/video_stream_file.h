@@ -56,7 +56,6 @@ class CVid2StreamFile : public CStreamFile {
   HGLOBAL m_descriptor = 0;
   HGLOBAL m_videoStream = 0;  // the stream while reading, the output while writing
   HGLOBAL m_reencodeRange = 0;
-  HGLOBAL m_reencodeDib = 0;
   uint32_t m_pictureCount = 0;
   VideoFormatRecord* m_outputFormat = nullptr;
   uint32_t m_infoRead = 0;

@@ -118,20 +118,15 @@ void Indexed8RowPairToPicture(const uint8_t* upper, const uint8_t* lower, uint32
 
 }  // namespace
 
-int DibToPicture(HGLOBAL dib, CPictureBuffer* picture) {
-  BlockLock<uint8_t> locked(dib);
-  if (locked.get() == nullptr || locked.Size() < sizeof(DibHeader)) return 0;
-  const auto* h = reinterpret_cast<const DibHeader*>(locked.get());
-  if (h->biBitCount != 24 && h->biBitCount != 8) return 0;
-  if (h->biSize < sizeof(DibHeader) || h->biClrUsed > 256) return 0;
-  if (!PictureHolds(picture, h->biWidth, h->biHeight)) return 0;
-  const uint32_t W = uint32_t(h->biWidth), H = uint32_t(h->biHeight);
-  const uint32_t colours = h->biBitCount == 8 ? (h->biClrUsed ? h->biClrUsed : 256) : 0;
-  const uint32_t rowBytes = h->biBitCount == 24 ? DibRowBytes24(W) : ((W + 3) & ~3u);
-  const uint64_t need = uint64_t(h->biSize) + 4ull * colours + uint64_t(rowBytes) * H;
-  if (locked.Size() < need) return 0;
-  const uint8_t* table = locked.get() + h->biSize;
-  const uint8_t* pixels = table + 4 * colours;
+int DibPartsToPicture(const DibHeader& h, const uint8_t* table, const uint8_t* pixels,
+                      uint64_t pixelBytes, CPictureBuffer* picture) {
+  if (h.biBitCount != 24 && h.biBitCount != 8) return 0;
+  if (h.biClrUsed > 256 || pixels == nullptr || (h.biBitCount == 8 && table == nullptr)) return 0;
+  if (!PictureHolds(picture, h.biWidth, h.biHeight)) return 0;
+  const uint32_t W = uint32_t(h.biWidth), H = uint32_t(h.biHeight);
+  const uint32_t colours = h.biBitCount == 8 ? (h.biClrUsed ? h.biClrUsed : 256) : 0;
+  const uint32_t rowBytes = h.biBitCount == 24 ? DibRowBytes24(W) : ((W + 3) & ~3u);
+  if (pixelBytes < uint64_t(rowBytes) * H) return 0;
   uint8_t tabY[256] = {}, tabCb[256] = {}, tabCr[256] = {};
   for (uint32_t i = 0; i < colours; ++i) {
     const int b = table[4 * i], g = table[4 * i + 1], r = table[4 * i + 2];
@@ -146,13 +141,25 @@ int DibToPicture(HGLOBAL dib, CPictureBuffer* picture) {
     const uint8_t* lower = upper - rowBytes;
     uint8_t* yUpper = picture->y + 2 * j * stride;
     uint8_t *cb = picture->cb + j * cstride, *cr = picture->cr + j * cstride;
-    if (h->biBitCount == 24)
+    if (h.biBitCount == 24)
       Bgr24RowPairToPicture(upper, lower, W, yUpper, yUpper + stride, cb, cr);
     else
       Indexed8RowPairToPicture(upper, lower, W, tabY, tabCb, tabCr, yUpper, yUpper + stride, cb,
                                cr);
   }
   return 1;
+}
+
+int DibToPicture(HGLOBAL dib, CPictureBuffer* picture) {
+  BlockLock<uint8_t> locked(dib);
+  if (locked.get() == nullptr || locked.Size() < sizeof(DibHeader)) return 0;
+  const auto* h = reinterpret_cast<const DibHeader*>(locked.get());
+  if (h->biSize < sizeof(DibHeader) || h->biClrUsed > 256) return 0;
+  const uint32_t colours = h->biBitCount == 8 ? (h->biClrUsed ? h->biClrUsed : 256) : 0;
+  const uint64_t tableEnd = uint64_t(h->biSize) + 4ull * colours;
+  if (locked.Size() < tableEnd) return 0;
+  const uint8_t* table = locked.get() + h->biSize;
+  return DibPartsToPicture(*h, table, table + 4 * colours, locked.Size() - tableEnd, picture);
 }
 
 int ConvertDibToPicture(HGLOBAL dib, CPictureBuffer* picture) { return DibToPicture(dib, picture); }

@@ -40,4 +40,8 @@ void ConvertPictureToDibRows(const CPictureBuffer& picture, uint32_t width, uint
 // unlockable DIB, another bit count, a colour table of more than 256 entries,
 // a block too small for its header, or a picture smaller than the DIB.
 int DibToPicture(HGLOBAL dib, CPictureBuffer* picture);
+// The same on a DIB whose parts are held apart: table holds the header's
+// colours (8-bit), pixels pixelBytes bytes of rows.
+int DibPartsToPicture(const DibHeader& header, const uint8_t* table, const uint8_t* pixels,
+                      uint64_t pixelBytes, CPictureBuffer* picture);
 int ConvertDibToPicture(HGLOBAL dib, CPictureBuffer* picture);

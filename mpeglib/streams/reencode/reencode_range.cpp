@@ -321,11 +321,15 @@ int PutPicture(const PutContext& c) {
 }
 
 // A DIB of the source's size that the conversion accepts.
+bool FitsFormat(const DibHeader& h, const VideoFormatRecord& f) {
+  return uint32_t(h.biWidth) == f.horizontalSize &&
+         uint32_t(std::abs(h.biHeight)) == f.verticalSize;
+}
+
 bool DibFits(HGLOBAL dib, const VideoFormatRecord& f) {
   if (dib == 0 || GlobalSize(dib) < sizeof(DibHeader)) return false;
   BlockLock<DibHeader> h(dib);
-  return h && uint32_t(h->biWidth) == f.horizontalSize &&
-         uint32_t(std::abs(h->biHeight)) == f.verticalSize;
+  return h && FitsFormat(*h.get(), f);
 }
 
 }  // namespace
@@ -385,7 +389,12 @@ int GetReencodePicture(HGLOBAL range, int32_t* picture) {
   return 1;
 }
 
-int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
+namespace {
+
+// Codes the picture fill puts into the supplied buffer (false: it does not
+// fit) as the picture handed out last.
+template <typename Fill>
+int PutSupplied(HGLOBAL range, Fill fill) {
   BlockLock<ReencodeRangeBlock> r(range);
   if (!r) return FailWith(kErrorLock);
   BlockLock<VideoOutputBlock> o(r->output);
@@ -398,13 +407,28 @@ int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
   f.matrices.loadIntra = f.matrices.loadNonIntra = 0;
   f.matrices.loadChromaIntra = f.matrices.loadChromaNonIntra = 0;
   DecideVbvRule(o.get(), *s.get());
-  if (!DibFits(dib, s->format) || !ConvertDibToPicture(dib, r->supplied) ||
-      !r->suppliedCopy->CopyFrom(*r->supplied))
+  if (!fill(s->format, r->supplied) || !r->suppliedCopy->CopyFrom(*r->supplied))
     return FailWith(kErrorInvalid);
   if (!PutPicture({r.get(), o.get(), s.get(), writer})) return 0;
   r->awaitingPicture = 0;
   LibraryLastError = kErrorNone;
   return 1;
+}
+
+}  // namespace
+
+int PutReencodePicture(HGLOBAL range, HGLOBAL dib) {
+  return PutSupplied(range, [dib](const VideoFormatRecord& f, CPictureBuffer* supplied) {
+    return DibFits(dib, f) && ConvertDibToPicture(dib, supplied);
+  });
+}
+
+int PutReencodeRows(HGLOBAL range, const DibHeader* header, const uint8_t* table,
+                    const uint8_t* pixels, uint64_t pixelBytes) {
+  return PutSupplied(range, [&](const VideoFormatRecord& f, CPictureBuffer* supplied) {
+    return header != nullptr && FitsFormat(*header, f) &&
+           DibPartsToPicture(*header, table, pixels, pixelBytes, supplied);
+  });
 }
 
 int CloseReencodeRange(HGLOBAL range) {

@@ -18,6 +18,8 @@
 #include "mpeglib/streams/reencode/reencode_coding.h"
 #include "platform/win32/win32.h"
 
+struct DibHeader;
+
 // gopDistance: 0 no limit, negative half a second of pictures, positive a
 // count. The range handle, or null with LibraryLastError: kErrorInvalid (null handles,
 // or the decoder cannot be opened), kErrorRange (first negative, after last or after
@@ -34,6 +36,10 @@ int GetReencodePicture(HGLOBAL range, int32_t* picture);
 // (handles, no byte area, a DIB that does not fit, a picture already
 // supplied) or kErrorFileWrite (a header or picture cannot be coded or written).
 int PutReencodePicture(HGLOBAL range, HGLOBAL dib);
+// The same for a DIB whose header, colour table (8-bit) and rows are held
+// apart; pixelBytes bytes of rows at pixels.
+int PutReencodeRows(HGLOBAL range, const DibHeader* header, const uint8_t* table,
+                    const uint8_t* pixels, uint64_t pixelBytes);
 // Closes the source's decoder and frees the range; 1, or 0 with kErrorLock.
 int CloseReencodeRange(HGLOBAL range);
 

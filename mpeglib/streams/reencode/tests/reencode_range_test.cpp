@@ -484,6 +484,44 @@ TEST(RangeOpen, RefusesWhatItCannotCode) {
   }
 }
 
+// A picture supplied as a header, colours and rows held apart is coded as
+// the same picture as a packed DIB; rows too short for the header are refused.
+TEST(RangePut, RowsHeldApartCodeAsThePackedDib) {
+  ScratchFolder dir;
+  SourceVideo source("decoder/m1v_textured_q1.m1v");
+  for (uint16_t bits : {uint16_t(24), uint16_t(8)}) {
+    SCOPED_TRACE(bits);
+    Rgb picture = FromDib24(VideoDecodePicture(source.video.get(), 0, 0));
+    HGLOBAL dib = bits == 8 ? MakeDib8(&picture) : MakeDib24(picture);
+    for (bool apart : {false, true}) {
+      TestOutput o(dir / (apart ? "apart.m1v" : "packed.m1v"), source);
+      HGLOBAL range = OpenReencodeRange(source.video.get(), o.block, 0, 0, -1);
+      ASSERT_NE(range, HGLOBAL(0));
+      int32_t n = -1;
+      ASSERT_EQ(GetReencodePicture(range, &n), 1);
+      auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+      const auto* header = reinterpret_cast<const DibHeader*>(bytes);
+      const uint8_t* table = bytes + header->biSize;
+      const uint8_t* rows = table + 4 * header->biClrUsed;
+      const uint64_t rowBytes = GlobalSize(dib) - uint64_t(rows - bytes);
+      if (apart) {
+        EXPECT_EQ(PutReencodeRows(range, header, table, rows, rowBytes - 1), 0);
+        EXPECT_EQ(LibraryLastError, kErrorInvalid);
+        EXPECT_EQ(PutReencodeRows(range, header, table, rows, rowBytes), 1);
+      } else {
+        EXPECT_EQ(PutReencodePicture(range, dib), 1);
+      }
+      GlobalUnlock(dib);
+      EXPECT_EQ(CloseReencodeRange(range), 1);
+      o.End();
+    }
+    GlobalFree(dib);
+    const Bytes packed = ReadAll(dir / "packed.m1v");
+    EXPECT_FALSE(packed.empty());
+    EXPECT_EQ(ReadAll(dir / "apart.m1v"), packed);
+  }
+}
+
 // A supplied picture must be handed out first, once, and fit the source.
 TEST(RangePut, RefusesPicturesNotAskedForOrOfAnotherSize) {
   ScratchFolder dir;
