@@ -510,12 +510,13 @@ int CPreviewList::GetPicture(uint32_t frame, CPictureHolder* holder, CFrameRate*
     return linked;
   }
   m_position = frame;
-  CDibImage* drawn = CreateDisplayImage(m_effectPicture->Header());
-  if (drawn == nullptr || holder == nullptr) return -1;
+  if (holder == nullptr) return -1;
+  // The effect draws over the picture in place, which then goes to the holder.
+  CDibImage* drawn = m_effectPicture.Get();
+  const int rendered = effect->Render(drawn, drawn, frame);
   holder->Reset();
-  holder->Attach(drawn, true);
-  drawn->AllocateBits();
-  if (effect->Render(m_effectPicture.Get(), drawn, frame) == 0) {
+  holder->Attach(m_effectPicture.Detach(), true);
+  if (rendered == 0) {
     m_effectActive = 0;
     return -1;
   }

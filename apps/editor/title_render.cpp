@@ -50,9 +50,11 @@ bool ConvertInto(CDibImage* from, CDibImage* to) {
   return from->EndConversion(to) && ok;
 }
 
-// The destination as a copy of the source's header, colours and bits.
-bool CopyPicture(CDibImage* source, CDibImage* destination) {
+// The destination with the source's header and colours, and bits of its own
+// (a copy of the source's when copyBits).
+bool ShapeLike(CDibImage* source, CDibImage* destination, bool copyBits) {
   if (!source->HasValidBits() || !destination->CreateFromHeader(source->Header())) return false;
+  if (!copyBits) return destination->AllocateBits() != FALSE;
   void* bits = source->Bits()->Lock();
   bool ok = bits != nullptr && destination->SetBits(bits);
   source->Bits()->Unlock();
@@ -80,17 +82,21 @@ CTitleEffect::~CTitleEffect() { delete m_canvas; }
 int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
   if (source == nullptr || destination == nullptr || source->Header() == nullptr) return 0;
   const bool paletted = source->State().IsSet(kImagePaletteImage);
-  if (!CopyPicture(source, destination)) return 0;
+  const bool sixteen = source->Header()->biBitCount == 16;
+  if (source != destination ? !ShapeLike(source, destination, sixteen) : !source->HasValidBits())
+    return 0;
   const BITMAPINFOHEADER* header = destination->Header();
   const int w = header->biWidth, h = std::abs(header->biHeight);
 
-  // 16-bit pictures are drawn through a 24-bit image.
+  // The source's bits go into the canvas and the drawn ones come out into
+  // the target; 16-bit pictures are drawn through a 24-bit image.
   std::unique_ptr<CDrawDibImage> wide;
+  CDibImage* from = source;
   CDibImage* target = destination;
-  if (header->biBitCount == 16) {
+  if (sixteen) {
     wide.reset(CreateDrawDibImage(w, h, kImage24));
     if (wide == nullptr || !ConvertInto(destination, wide.get())) return 0;
-    target = wide.get();
+    from = target = wide.get();
   }
   // Palette pictures get a canvas of their own colours each time.
   std::unique_ptr<TitleCanvas> own;
@@ -115,9 +121,10 @@ int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
     oldPalette = memory.SelectPalette(&palette, FALSE);
     memory.RealizePalette();
   }
-  void* bits = target->Bits()->Lock();
-  bool ok = bits != nullptr && SetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, bits,
-                                         bmi, DIB_RGB_COLORS) == h;
+  const void* in = from->Bits()->Lock();
+  bool ok = in != nullptr && SetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, in, bmi,
+                                       DIB_RGB_COLORS) == h;
+  from->Bits()->Unlock();
   HGDIOBJ oldBitmap = memory.SelectObject((HGDIOBJ)canvas->section);
   memory.SetBkMode(TRANSPARENT);
   memory.SetTextAlign(m_alignment);
@@ -144,10 +151,12 @@ int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
     memory.SelectObject(oldFont);
   }
   memory.SelectObject(oldBitmap);
-  if (ok)
-    ok =
-        GetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, bits, bmi, DIB_RGB_COLORS) == h;
-  target->Bits()->Unlock();
+  void* out = ok ? target->Bits()->Lock() : nullptr;
+  if (out != nullptr) {
+    ok = GetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, out, bmi, DIB_RGB_COLORS) == h;
+    target->Bits()->Unlock();
+  }
+  ok = ok && out != nullptr;
   if (paletted) {
     if (ok) target->SetColourTable(bmi->bmiColors);
     memory.SelectPalette(oldPalette, FALSE);

@@ -129,6 +129,14 @@ TEST_F(TitleRender, TextInItsBoxOnly) {
     EXPECT_EQ(inside, changed) << "pixels changed outside the text's box";
     EXPECT_GT(lumaDelta, 40 * area) << "mean change of luma inside the box";
     EXPECT_GT(bright * 10, changed * 8) << "the text is white";
+    // Drawn in place, the picture ends as the separate output.
+    std::unique_ptr<CDibImage> inPlace = Picture(c.path, c.format);
+    ASSERT_NE(inPlace, nullptr);
+    ASSERT_EQ(title->Render(inPlace.get(), inPlace.get(), 1), 1);
+    const void* drawn = inPlace->Bits()->Lock();
+    EXPECT_EQ(std::memcmp(drawn, out.Bits()->Lock(), out.Header()->biSizeImage), 0);
+    inPlace->Bits()->Unlock();
+    out.Bits()->Unlock();
   }
 }
 
