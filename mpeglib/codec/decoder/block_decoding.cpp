@@ -42,10 +42,18 @@ void BlockDecoder::SetQuantiser(int code) {
   if (code == m_code) return;
   m_code = code;
   const int scale = video::QuantiserScale(code, m_qScaleType);
+  int32_t intraMax = 0, nonIntraMax = 0;
   for (int i = 0; i < 64; ++i) {
     m_intraWq[i] = m_intraMatrix[i] * scale;
     m_nonIntraWq[i] = m_nonIntraMatrix[i] * scale;
+    intraMax = std::max(intraMax, m_intraWq[i]);
+    nonIntraMax = std::max(nonIntraMax, m_nonIntraWq[i]);
   }
+  // Whether a level of the short codes can reach 2047 with these weights.
+  const int intraLevel = CoefficientTables(m_intraVlc).maxShortLevel;
+  const int nonIntraLevel = CoefficientTables(0).maxShortLevel;
+  m_intraSaturates = ((intraLevel * intraMax) >> 4) >= 2047;
+  m_nonIntraSaturates = (((2 * nonIntraLevel + 1) * nonIntraMax) >> 5) >= 2047;
 }
 
 void BlockDecoder::ResetDcPredictors() {
@@ -58,22 +66,22 @@ namespace {
 // a long code, an escape (its run and level; length: all its bits), or an
 // invalid code (run kRunInvalid; length: the bits a failed escape consumed).
 template <bool kMpeg1>
-CoefficientCode RareCode(const CoefficientTable& table, uint32_t bits, CoefficientCode c) {
-  if (c.run == kRunLong) return table.longCodes[(bits >> 15) & 1023];
-  if (c.run != kRunEscape) return c;
+inline CoefficientCode RareCode(const CoefficientTable& table, uint32_t bits, CoefficientCode c) {
+  if (c.Run() == kRunLong) return table.longCodes[(bits >> 15) & 1023];
+  if (c.Run() != kRunEscape) return c;
   const uint8_t run = uint8_t((bits >> 20) & 63);
   if (kMpeg1) {
     // 8-bit level; 0 and 128 announce 8 more bits (11172-2 escape).
     const int first = int((bits >> 12) & 255), second = int((bits >> 4) & 255);
     if (first == 0 || first == 128) {
       const int level = first == 0 ? second : second - 256;
-      return {int16_t(level), level ? run : kRunInvalid, 28};
+      return CoefficientCode::Of(level, level ? run : kRunInvalid, 28);
     }
-    return {int8_t(first), run, 20};
+    return CoefficientCode::Of(int8_t(first), run, 20);
   }
   const int v = int((bits >> 8) & 0xFFF);
-  if (v == 0 || v == 2048) return {0, kRunInvalid, 0};
-  return {int16_t(v >= 2048 ? v - 4096 : v), run, 24};
+  if (v == 0 || v == 2048) return CoefficientCode::Of(0, kRunInvalid, 0);
+  return CoefficientCode::Of(v >= 2048 ? v - 4096 : v, run, 24);
 }
 
 // Clears a block with whole-register stores (a string store starts slowly).
@@ -98,34 +106,49 @@ inline int32_t Dequantise(int level, int32_t wq) {
   return (m ^ sign) - sign;
 }
 
+// Dequantise for levels whose coefficient stays inside the limits.
+template <bool kMpeg1, bool kIntra>
+inline int32_t DequantiseShort(int level, int32_t wq) {
+  constexpr int kShift = kIntra ? 4 : 5;
+  const int32_t sign = level >> 31;  // 0 or -1
+  const int32_t magnitude = (level ^ sign) - sign;
+  int32_t m = ((kIntra ? magnitude : 2 * magnitude + 1) * wq) >> kShift;
+  if (kMpeg1) m = std::max((m - 1) | 1, 0);
+  return (m ^ sign) - sign;
+}
+
 // Decodes the coefficients after scan index i up to the end of block into f
 // and XORs their values into *parity. Returns the last scan index written (i
 // when none), or kDamagedBlock for an invalid code or a run past the block.
-template <bool kMpeg1, bool kIntra>
+// kSaturate false: no code of the short table can reach the limits with
+// these weights, so its levels skip the saturation.
+template <bool kMpeg1, bool kIntra, bool kSaturate>
 inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_t* scan,
                       const int32_t* wq, int i, int16_t* f, int32_t* parity) {
   int32_t odd = 0;
   for (;;) {
     w.Ensure();
-    const uint32_t bits = w.Peek(32);
-    CoefficientCode c = table.shortCodes[bits >> 21];
-    int next = i + c.run + 1;
+    const CoefficientCode e = table.shortCodes[w.Index(11)];
+    int next = i + e.Run() + 1;
+    int32_t v;
     if (next > 63) [[unlikely]] {
-      if (c.run == kRunEndOfBlock) {
-        w.Skip(c.length);
+      if (e.Run() == kRunEndOfBlock) {
+        w.Skip(e.Length());
         break;
       }
-      if (c.run > kRunEndOfBlock) c = RareCode<kMpeg1>(table, bits, c);
-      w.Skip(c.length);
-      next = i + c.run + 1;
+      const CoefficientCode c = RareCode<kMpeg1>(table, w.Peek(32), e);
+      w.Skip(c.Length());
+      next = i + c.Run() + 1;
       if (next > 63) return BlockDecoder::kDamagedBlock;  // invalid, or a run past the block
+      i = next;
+      v = Dequantise<kMpeg1, kIntra>(c.Level(), wq[scan[i]]);
     } else {
-      w.Skip(c.length);
+      w.Skip(e.Length());
+      i = next;
+      v = kSaturate ? Dequantise<kMpeg1, kIntra>(e.Level(), wq[scan[i]])
+                    : DequantiseShort<kMpeg1, kIntra>(e.Level(), wq[scan[i]]);
     }
-    i = next;
-    const int pos = scan[i];
-    const int32_t v = Dequantise<kMpeg1, kIntra>(c.level, wq[pos]);
-    f[pos] = int16_t(v);
+    f[scan[i]] = int16_t(v);
     odd ^= v;
   }
   *parity ^= odd;
@@ -142,8 +165,11 @@ int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* 
   f[0] = int16_t(predictor << m_dcShift);
   int32_t parity = f[0];
   CBitWindow w(r);
+  const CoefficientTable& table = CoefficientTables(m_intraVlc);
   const int last =
-      DecodeRuns<kMpeg1, true>(w, CoefficientTables(m_intraVlc), m_scan, m_intraWq, 0, f, &parity);
+      m_intraSaturates
+          ? DecodeRuns<kMpeg1, true, true>(w, table, m_scan, m_intraWq, 0, f, &parity)
+          : DecodeRuns<kMpeg1, true, false>(w, table, m_scan, m_intraWq, 0, f, &parity);
   w.Commit(r);
   if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;  // mismatch control
   return last;
@@ -160,8 +186,11 @@ int BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
     f[0] = int16_t(Dequantise<kMpeg1, false>(w.Read(2) & 1 ? -1 : 1, m_nonIntraWq[0]));
     parity = f[0];
   }
+  const CoefficientTable& table = CoefficientTables(0);
   const int last =
-      DecodeRuns<kMpeg1, false>(w, CoefficientTables(0), m_scan, m_nonIntraWq, i, f, &parity);
+      m_nonIntraSaturates
+          ? DecodeRuns<kMpeg1, false, true>(w, table, m_scan, m_nonIntraWq, i, f, &parity)
+          : DecodeRuns<kMpeg1, false, false>(w, table, m_scan, m_nonIntraWq, i, f, &parity);
   w.Commit(r);
   if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;
   return last;

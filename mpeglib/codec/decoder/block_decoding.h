@@ -53,6 +53,8 @@ class BlockDecoder {
   uint8_t m_nonIntraMatrix[64];  // raster order
   int32_t m_intraWq[64] = {};
   int32_t m_nonIntraWq[64] = {};
+  bool m_intraSaturates = true;  // see SetQuantiser
+  bool m_nonIntraSaturates = true;
   int m_code = -1;
   int m_dcPredictor[3] = {};
 };

@@ -104,6 +104,8 @@ class CBitWindow {
   }
   // The next n (1..32) bits; valid for the bits Ensure promised.
   uint32_t Peek(int n) const { return uint32_t(m_window >> (64 - n)); }
+  // The same as a table index.
+  size_t Index(int n) const { return size_t(m_window >> (64 - n)); }
   void Skip(int n) {
     m_window <<= n;
     m_valid -= n;

@@ -1,5 +1,6 @@
 #include "mpeglib/codec/decoder/vlc_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -301,10 +302,11 @@ void Fill(CoefficientCode* first, uint32_t count, CoefficientCode code) {
 
 CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t count) {
   CoefficientTable t;
-  for (auto& c : t.shortCodes) c = {0, kRunInvalid, 0};
-  for (auto& c : t.longCodes) c = {0, kRunInvalid, 0};
+  t.maxShortLevel = 0;
+  for (auto& c : t.shortCodes) c = CoefficientCode::Of(0, kRunInvalid, 0);
+  for (auto& c : t.longCodes) c = CoefficientCode::Of(0, kRunInvalid, 0);
   // First 7 bits zero: the long table's codes.
-  for (uint32_t i = 0; i < 16; ++i) t.shortCodes[i] = {0, kRunLong, 0};
+  for (uint32_t i = 0; i < 16; ++i) t.shortCodes[i] = CoefficientCode::Of(0, kRunLong, 0);
   for (size_t k = 0; k < count; ++k) {
     const CoefficientEntry& e = entries[k];
     const int n = CodeLength(e.bits);
@@ -314,14 +316,17 @@ CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t c
     const int bits = isShort ? n : n - 7;
     const uint32_t value = isShort ? v : v & ((1u << bits) - 1);
     CoefficientCode* table = isShort ? t.shortCodes : t.longCodes;
+    if (isShort && e.run < kRunEndOfBlock)
+      t.maxShortLevel = std::max<int>(t.maxShortLevel, e.level);
     const int indexBits = isShort ? 11 : 10;
     if (e.run >= kRunEndOfBlock) {  // no sign bit
-      Fill(table + (value << (indexBits - bits)), 1u << (indexBits - bits), {0, e.run, uint8_t(n)});
+      Fill(table + (value << (indexBits - bits)), 1u << (indexBits - bits),
+           CoefficientCode::Of(0, e.run, uint8_t(n)));
       continue;
     }
     for (uint32_t sign = 0; sign < 2; ++sign) {
-      const CoefficientCode code = {int16_t(sign ? -int(e.level) : int(e.level)), e.run,
-                                    uint8_t(n + 1)};
+      const CoefficientCode code =
+          CoefficientCode::Of(sign ? -int(e.level) : int(e.level), e.run, uint8_t(n + 1));
       Fill(table + (((value << 1) | sign) << (indexBits - bits - 1)), 1u << (indexBits - bits - 1),
            code);
     }

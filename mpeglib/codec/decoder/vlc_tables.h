@@ -35,11 +35,18 @@ int DecodeDmVector(CVideoBitReader& r);
 // dct_dc_size (Tables B.12, B.13) and dc_dct_differential.
 int DecodeDcDifferential(CVideoBitReader& r, bool luma);
 
-// One entry of a DCT coefficient table, the sign bit after the code included.
+// One entry of a DCT coefficient table, the sign bit after the code included:
+// one word with the length in its low bits (a shift by the word moves past
+// the code), the run above, the signed level on top.
 struct CoefficientCode {
-  int16_t level;   // signed
-  uint8_t run;     // or kRunEndOfBlock, kRunEscape, kRunInvalid
-  uint8_t length;  // code length with its sign bit (none for end of block and escape); 0 = invalid
+  uint32_t word;
+  static constexpr CoefficientCode Of(int level, uint8_t run, uint8_t length) {
+    return {uint32_t(length) | uint32_t(run) << 8 | uint32_t(level) << 16};
+  }
+  // Code length with its sign bit (none for end of block and escape); 0 = invalid.
+  int Length() const { return int(word & 63); }
+  int Run() const { return int((word >> 8) & 255); }  // or kRunEndOfBlock, kRunEscape, kRunInvalid
+  int Level() const { return int32_t(word) >> 16; }
 };
 constexpr uint8_t kRunEndOfBlock = 64;
 constexpr uint8_t kRunEscape = 65;
@@ -54,6 +61,7 @@ constexpr uint8_t kRunLong = 67;     // shortCodes only: the code is in longCode
 struct CoefficientTable {
   CoefficientCode shortCodes[1 << 11];
   CoefficientCode longCodes[1 << 10];
+  int maxShortLevel;  // the largest level magnitude of shortCodes
   // The entry of the code at the top of a 32-bit look-ahead.
   const CoefficientCode& Lookup(uint32_t peek32) const {
     return peek32 >= (1u << 25) ? shortCodes[peek32 >> 21] : longCodes[(peek32 >> 15) & 1023];

@@ -1,6 +1,7 @@
-// Inverse quantisation of single escape-coded coefficients against the
-// standards' formulas: intra and non-intra, MPEG-1 (oddification) and MPEG-2,
-// both signs, saturation at -2048 and 2047, and values that round to 0.
+// Inverse quantisation of single coefficients against the standards'
+// formulas: escape-coded and table-coded levels, intra and non-intra, MPEG-1
+// (oddification) and MPEG-2, both signs, saturation at -2048 and 2047, and
+// values that round to 0.
 #include "mpeglib/codec/decoder/block_decoding.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,82 @@ int Reference(bool mpeg1, bool intra, int level, int weight, int code) {
   int v = mpeg1 ? (2 * level + k) * weight * code / 16 : (2 * level + k) * weight * 2 * code / 32;
   if (mpeg1 && (v & 1) == 0) v -= (v > 0) - (v < 0);
   return std::clamp(v, -2048, 2047);
+}
+
+// A decoder whose matrices are 16 but for `weight` at raster 0 (non-intra)
+// or 1 (intra).
+BlockDecoder WeightedDecoder(bool mpeg1, bool intra, int weight, int intraVlc = 0) {
+  VideoFormatRecord format{};
+  PictureCodingRecord picture{};
+  picture.intraDcPrecision = 8;
+  picture.intraVlcFormat = uint8_t(intraVlc);
+  uint8_t matrix[64];
+  std::fill(std::begin(matrix), std::end(matrix), uint8_t(16));
+  matrix[intra ? 1 : 0] = uint8_t(weight);
+  if (mpeg1) {
+    format.loadIntraQuantiserMatrix = format.loadNonIntraQuantiserMatrix = 1;
+    std::copy(std::begin(matrix), std::end(matrix), format.intraQuantiserMatrix);
+    std::copy(std::begin(matrix), std::end(matrix), format.nonIntraQuantiserMatrix);
+  } else {
+    format.matrices.loadIntra = format.matrices.loadNonIntra = 1;
+    std::copy(std::begin(matrix), std::end(matrix), format.matrices.intra);
+    std::copy(std::begin(matrix), std::end(matrix), format.matrices.nonIntra);
+  }
+  return BlockDecoder(picture, format, mpeg1);
+}
+
+// One coefficient (after a DC of size 0 when intra) and end of block; the
+// coefficient the decoder gives, or -9999 when the block is not as coded.
+int DecodeOne(BlockDecoder& decoder, bool intra, const std::string& code, int eob = 0) {
+  const std::vector<uint8_t> bytes = Bits((intra ? "100" : "") + code + (eob == 0 ? "10" : "0110"));
+  CVideoBitReader reader(uint32_t(bytes.size()) + 10);
+  if (!reader.LoadBytes(bytes.data(), uint32_t(bytes.size()))) return -9999;
+  int16_t f[64];
+  const int last = intra ? decoder.DecodeIntraCoefficients(reader, 0, f)
+                         : decoder.DecodeNonIntraCoefficients(reader, f);
+  return last == (intra ? 1 : 0) ? f[intra ? 1 : 0] : -9999;
+}
+
+// Run-0 codes of both tables up to their largest levels, with weights and
+// quantisers on both sides of saturation (the decoder leaves out the
+// saturation of table-coded levels where no table level can reach it).
+TEST(Dequantisation, TableLevelsFollowTheStandardsFormulas) {
+  struct Code {
+    int table;
+    const char* bits;  // without the sign bit
+    int level;
+  };
+  const Code codes[] = {{0, "0100", 2},         {0, "0010 1", 3},    {0, "0000 110", 4},
+                        {0, "0000 0010 10", 7}, {1, "110", 2},       {1, "1110 1", 5},
+                        {1, "1111 1110", 14},   {1, "1111 1111", 15}};
+  const int weights[] = {1, 16, 40, 255};
+  const int quantisers[] = {1, 2, 8, 31};
+  for (bool mpeg1 : {false, true}) {
+    for (bool intra : {false, true}) {
+      for (int weight : weights) {
+        for (int table : {0, 1}) {
+          if (table == 1 && (mpeg1 || !intra)) continue;  // the second table codes MPEG-2 intra
+          BlockDecoder decoder = WeightedDecoder(mpeg1, intra, weight, table);
+          for (int quantiser : quantisers) {
+            decoder.SetQuantiser(quantiser);
+            for (const Code& c : codes) {
+              if (c.table != table) continue;
+              for (int sign : {1, -1}) {
+                const std::string what =
+                    std::string(mpeg1 ? "MPEG-1" : "MPEG-2") + (intra ? " intra" : " non-intra") +
+                    " code " + c.bits + " sign " + std::to_string(sign) + " weight " +
+                    std::to_string(weight) + " quantiser " + std::to_string(quantiser);
+                EXPECT_EQ(
+                    DecodeOne(decoder, intra, c.bits + std::string(sign > 0 ? "0" : "1"), table),
+                    Reference(mpeg1, intra, sign * c.level, weight, quantiser))
+                    << what;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Dequantisation, EscapedLevelsFollowTheStandardsFormulas) {
