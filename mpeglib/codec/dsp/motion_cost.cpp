@@ -40,11 +40,32 @@ uint32_t HalfPelPlain(const uint8_t* ref, int stride, const uint8_t* cur, int hx
   return (HalfColumns(0, limit, term) + HalfColumns(8, limit, term)) >> 1;
 }
 
-const MotionCostKernels kPlain = {FullPelPlain, HalfPelPlain};
+uint32_t BoundMaskPlain(const uint16_t* sums, int stride, int side, const uint16_t* parts,
+                        uint32_t limit) {
+  const int n = 16 / side;
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t bound = 0;
+    for (int r = 0; r < side; ++r)
+      for (int c = 0; c < side; ++c)
+        bound += std::abs(parts[side * r + c] - sums[n * (r * stride + c) + i]);
+    if (bound < limit) mask |= 1u << i;
+  }
+  return mask;
+}
+
+void WholeMasksPlain(const uint16_t* sums, int count, uint16_t whole, uint32_t limit,
+                     uint16_t* masks) {
+  for (int j = 0; j < count / 16; ++j)
+    masks[j] = static_cast<uint16_t>(BoundMaskPlain(sums + 16 * j, 0, 1, &whole, limit));
+}
+
+const MotionCostKernels kPlain = {FullPelPlain, HalfPelPlain, BoundMaskPlain, WholeMasksPlain};
 
 }  // namespace
 
 const MotionCostKernels& MotionCostKernelsOf(KernelSet set) {
-  static const KernelFamily<MotionCostKernels> family(kPlain, MotionCostSse2Forms);
+  static const KernelFamily<MotionCostKernels> family(kPlain, MotionCostSse2Forms,
+                                                      MotionCostAvx2Forms);
   return family.Of(set);
 }

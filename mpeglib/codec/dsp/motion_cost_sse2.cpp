@@ -65,10 +65,48 @@ uint32_t HalfPelSse2(const uint8_t* ref, int stride, const uint8_t* cur, int hx,
   return (Cut(halves[0], limit) + Cut(halves[1], limit)) >> shift;
 }
 
+inline __m128i AbsDiff16(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
+}
+
+// Bit i set for each lane i of lo (0-7) and hi (8-15) below limit.
+inline uint32_t BelowMask(__m128i lo, __m128i hi, uint32_t limit) {
+  if (limit > 0xFFFF) return 0xFFFF;
+  const __m128i l = _mm_set1_epi16(static_cast<int16_t>(limit)), zero = _mm_setzero_si128();
+  const __m128i notBelow = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(l, lo), zero),
+                                           _mm_cmpeq_epi16(_mm_subs_epu16(l, hi), zero));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(notBelow)) & 0xFFFF;
+}
+
+inline __m128i Load16(const uint16_t* p) { return LoadU(reinterpret_cast<const uint8_t*>(p)); }
+
+uint32_t BoundMaskSse2(const uint16_t* sums, int stride, int side, const uint16_t* parts,
+                       uint32_t limit) {
+  const int n = 16 / side;
+  __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+  for (int r = 0; r < side; ++r) {
+    const uint16_t* row = sums + n * r * stride;
+    for (int c = 0; c < side; ++c) {
+      const __m128i g = _mm_set1_epi16(static_cast<int16_t>(parts[side * r + c]));
+      lo = _mm_adds_epu16(lo, AbsDiff16(Load16(row + n * c), g));
+      hi = _mm_adds_epu16(hi, AbsDiff16(Load16(row + n * c + 8), g));
+    }
+  }
+  return BelowMask(lo, hi, limit);
+}
+
+void WholeMasksSse2(const uint16_t* sums, int count, uint16_t whole, uint32_t limit,
+                    uint16_t* masks) {
+  for (int j = 0; j < count / 16; ++j)
+    masks[j] = static_cast<uint16_t>(BoundMaskSse2(sums + 16 * j, 0, 1, &whole, limit));
+}
+
 }  // namespace
 
 MotionCostKernels MotionCostSse2Forms(MotionCostKernels k) {
   k.fullPel = FullPelSse2;
   k.halfPel = HalfPelSse2;
+  k.boundMask = BoundMaskSse2;
+  k.wholeMasks = WholeMasksSse2;
   return k;
 }

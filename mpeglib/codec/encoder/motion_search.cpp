@@ -13,6 +13,7 @@ namespace {
 constexpr int kDirections[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
                                    {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
 constexpr int kNoDirection = -1;
+constexpr int kMaxWindow = 2048;  // widest window row the bounds take
 
 struct Search {
   const CPictureBuffer& ref;
@@ -101,21 +102,82 @@ uint32_t SearchLogarithmic(const Search& s, SearchPosition p, SearchRange r, Mot
   return Refine(s, p, centre, best, bestCost, direction, costs, v);
 }
 
-uint32_t SearchExhaustive(const Search& s, SearchPosition p, SearchRange r, MotionVector* v) {
+// The current block's sums over its 4x4 squares, its 8x8 squares and the
+// whole block, in the square order of the bounds.
+struct BlockParts {
+  uint16_t four[16] = {}, eight[4] = {}, whole[1] = {};
+  explicit BlockParts(const uint8_t* current) {
+    for (int r = 0; r < 16; ++r)
+      for (int c = 0; c < 16; ++c) four[4 * (r >> 2) + (c >> 2)] += current[16 * r + c];
+    for (int i = 0; i < 16; ++i) eight[2 * (i >> 3) + ((i & 3) >> 1)] += four[i];
+    for (uint16_t e : eight) whole[0] += e;
+  }
+};
+
+// The lowest cost a step-halving walk from p meets inside the window
+// [x0, x1) x [y0, y1), at most `cost` (p's own).
+uint32_t WalkCost(const Search& s, SearchPosition p, uint32_t cost, int x0, int x1, int y0,
+                  int y1) {
+  SearchPosition centre = p;
+  for (int step = 32; step > 0; step >>= 1) {
+    const SearchPosition from = centre;
+    for (const auto& d : kDirections) {
+      const SearchPosition c{from.x + d[0] * step, from.y + d[1] * step};
+      if (c.x < x0 || c.x >= x1 || c.y < y0 || c.y >= y1) continue;
+      const uint32_t k = s.Full(c, cost);
+      if (k < cost) cost = k, centre = c;
+    }
+  }
+  return cost;
+}
+
+// The candidates of the window row by row, left to right. With sums, only
+// those whose bound is below both the best cost so far and a cap are
+// costed: the cap, above the cost of some candidate of the window and
+// above the early-stop cost, leaves every candidate that could be taken,
+// so the vector is the one of the full visit.
+uint32_t SearchExhaustive(const Search& s, SearchPosition p, SearchRange r, MotionVector* v,
+                          const SearchSums* sums) {
   SearchPosition best = p;
   uint32_t bestCost = s.Full(p, kNoLimit);
   const int x0 = std::min(std::max(p.x - r.rx, 0), s.W - 16);
   const int y0 = std::min(std::max(p.y - r.ry, 0), s.H - 16);
-  for (int y = y0; y < p.y + r.ry; ++y) {
-    for (int x = x0; x < p.x + r.rx; ++x) {
-      const uint32_t cost = s.Full({x, y}, bestCost);
-      if (cost < bestCost) {
-        best = {x, y};
-        bestCost = cost;
-        if (bestCost <= kGoodEnoughCost) {
-          *v = FullVector(best, p);
-          return bestCost;
-        }
+  // Candidates past W - 16 or H - 16 are invalid and never accepted.
+  const int x1 = std::min(p.x + r.rx, s.W - 15), y1 = std::min(p.y + r.ry, s.H - 15);
+  // True when the candidate ends the search.
+  auto consider = [&](int x, int y) {
+    const uint32_t cost = s.Full({x, y}, bestCost);
+    if (cost >= bestCost) return false;
+    best = {x, y};
+    bestCost = cost;
+    return bestCost <= kGoodEnoughCost;
+  };
+  auto stop = [&] {
+    *v = FullVector(best, p);
+    return bestCost;
+  };
+  if (sums == nullptr || sums->width != s.W || sums->height != s.H || x1 - x0 > kMaxWindow) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (consider(x, y)) return stop();
+  } else if (bestCost > 0) {
+    const BlockParts parts(s.current);
+    const uint32_t cap = std::max(WalkCost(s, p, bestCost, x0, x1, y0, y1), kGoodEnoughCost) + 1;
+    const int count = (x1 - x0 + 15) & ~15;
+    uint16_t masks[(kMaxWindow + 15) / 16];
+    for (int y = y0; y < y1; ++y) {
+      const size_t row = static_cast<size_t>(y) * s.W;
+      // Bounds by the whole block for the row, then by 8x8 and 4x4 squares.
+      s.k.wholeMasks(&sums->block16[row + x0], count, parts.whole[0], std::min(bestCost, cap),
+                     masks);
+      for (int j = 0; j < count / 16; ++j) {
+        const int x = x0 + 16 * j;
+        const uint32_t limit = std::min(bestCost, cap);
+        uint32_t mask = masks[j] & ((1u << std::min(16, x1 - x)) - 1);
+        if (mask != 0) mask &= s.k.boundMask(&sums->block8[row + x], s.W, 2, parts.eight, limit);
+        if (mask != 0) mask &= s.k.boundMask(&sums->block4[row + x], s.W, 4, parts.four, limit);
+        for (; mask != 0; mask &= mask - 1)
+          if (consider(x + __builtin_ctz(mask), y)) return stop();
       }
     }
   }
@@ -261,6 +323,43 @@ void BuildDecimatedPicture(const CPictureBuffer& ref, DecimatedPicture* out) {
   }
 }
 
+namespace {
+
+// Sums of 2x2 squares of n x n sums: at (x, y), those at x and x + n, y and y + n.
+void DoubleSums(const std::vector<uint16_t>& from, int n, int W, int H, std::vector<uint16_t>* to) {
+  for (int y = 0; y + 2 * n <= H; ++y) {
+    const uint16_t* a = &from[static_cast<size_t>(y) * W];
+    const uint16_t* b = a + static_cast<size_t>(n) * W;
+    uint16_t* out = &(*to)[static_cast<size_t>(y) * W];
+    for (int x = 0; x + 2 * n <= W; ++x) out[x] = a[x] + a[x + n] + b[x] + b[x + n];
+  }
+}
+
+}  // namespace
+
+void BuildSearchSums(const CPictureBuffer& ref, SearchSums* out) {
+  const int W = static_cast<int>(ref.width), H = static_cast<int>(ref.height);
+  out->width = W;
+  out->height = H;
+  const size_t n = static_cast<size_t>(W) * H;
+  for (std::vector<uint16_t>* v : {&out->block4, &out->block8, &out->block16}) v->assign(n, 0);
+  if (W < 16 || H < 16) return;
+  // 4x4: sums of 4 along rows, then of 4 of those down the columns.
+  std::vector<uint16_t> across(n, 0);
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* row = ref.y + static_cast<size_t>(y) * W;
+    uint16_t* a = &across[static_cast<size_t>(y) * W];
+    for (int x = 0; x + 4 <= W; ++x) a[x] = row[x] + row[x + 1] + row[x + 2] + row[x + 3];
+  }
+  for (int y = 0; y + 4 <= H; ++y) {
+    const uint16_t* a = &across[static_cast<size_t>(y) * W];
+    uint16_t* b = &out->block4[static_cast<size_t>(y) * W];
+    for (int x = 0; x < W; ++x) b[x] = a[x] + a[x + W] + a[x + 2 * W] + a[x + 3 * W];
+  }
+  DoubleSums(out->block4, 4, W, H, &out->block8);
+  DoubleSums(out->block8, 8, W, H, &out->block16);
+}
+
 uint32_t FullPelCost(const CPictureBuffer& ref, SearchPosition c, const uint8_t* current,
                      uint32_t limit) {
   const Search s{ref, current, MotionCostKernelsOf(ActiveKernelSet()), static_cast<int>(ref.width),
@@ -280,7 +379,7 @@ uint32_t HalfPelCost(const CPictureBuffer& ref, SearchPosition centre, int dx, i
 
 uint32_t MotionSearch(const CPictureBuffer& ref, SearchPosition p, const int16_t* raster,
                       SearchRange range, MotionVector* v, int mode,
-                      const DecimatedPicture* decimated) {
+                      const DecimatedPicture* decimated, const SearchSums* sums) {
   uint8_t current[256];
   for (int i = 0; i < 256; ++i)
     current[i] = static_cast<uint8_t>(std::clamp<int>(raster[i], 0, 255));
@@ -289,7 +388,7 @@ uint32_t MotionSearch(const CPictureBuffer& ref, SearchPosition p, const int16_t
   if (MmxPresent && decimated) return SearchDecimated(s, *decimated, p, range, v);
   switch (mode) {
     case 1:
-      return SearchExhaustive(s, p, range, v);
+      return SearchExhaustive(s, p, range, v, sums);
     case 2:
       return SearchPattern(s, p, v);
     default:

@@ -38,11 +38,24 @@ struct DecimatedPicture {
 };
 void BuildDecimatedPicture(const CPictureBuffer& reference, DecimatedPicture* out);
 
+// Sums of a reference's luma over the 4x4, 8x8 and 16x16 square whose
+// top-left sample is at (x, y) (at y W + x; 0 where the square leaves the
+// picture).
+// They bound a candidate's cost from below (the sums of differences are at
+// most the sum of absolute differences), so that the exhaustive search skips
+// candidates that cannot beat its best and still finds the same vector.
+struct SearchSums {
+  int width = 0, height = 0;
+  std::vector<uint16_t> block4, block8, block16;
+};
+void BuildSearchSums(const CPictureBuffer& reference, SearchSums* out);
+
 // raster: 16 rows of 16 luma values of the current macroblock (0..255).
-// Returns the cost of the chosen vector and writes the vector.
+// Returns the cost of the chosen vector and writes the vector. sums, the
+// reference's (or nullptr), speeds up mode 1.
 uint32_t MotionSearch(const CPictureBuffer& reference, SearchPosition p, const int16_t* raster,
                       SearchRange range, MotionVector* vector, int mode,
-                      const DecimatedPicture* decimated);
+                      const DecimatedPicture* decimated, const SearchSums* sums = nullptr);
 
 // Costs of single candidates (validity checked; kCostInvalid outside).
 uint32_t FullPelCost(const CPictureBuffer& reference, SearchPosition candidate,

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/decimated_search_kernels.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
@@ -137,7 +138,9 @@ TEST(MotionCost, CutsAndExactCosts) {
   uint8_t ref[16 * 17 + 1], cur[256];
   std::fill(ref, ref + sizeof ref, 10);
   std::fill(cur, cur + 256, 12);
-  for (KernelSet set : {KernelSet::kPlain, KernelSet::kSse2}) {
+  for (KernelSet set : kAllKernelSets) {
+    if (!KernelSetAvailable(set)) continue;
+    SCOPED_TRACE(KernelSetName(set));
     const MotionCostKernels* k = &MotionCostKernelsOf(set);
     EXPECT_EQ(k->fullPel(ref, 16, cur, kNoLimit), 512u);
     EXPECT_EQ(k->fullPel(ref, 16, cur, 256), 512u);             // each half 256
@@ -145,6 +148,51 @@ TEST(MotionCost, CutsAndExactCosts) {
     EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 0, kNoLimit), 512u);  // |24 - 20| / 2 per sample
     EXPECT_EQ(k->halfPel(ref, 16, cur, 1, 1, kNoLimit), 512u);  // |48 - 40| / 4
     EXPECT_EQ(k->halfPel(ref, 16, cur, 0, 1, 511), kCostCut);   // doubled sums pass the limit
+  }
+}
+
+// The bounds of 16 candidates from sums of squares: each set marks the
+// candidates whose bound is below the limit, as the plain form does; the
+// bound equals the limit on the edge, and a limit past 16 bits lets all pass.
+TEST(MotionCost, BoundMasksAgreeAcrossSets) {
+  constexpr int kStride = 80;
+  std::vector<uint16_t> sums(kStride * 20 + 64);
+  std::mt19937 rng(7);
+  const MotionCostKernels& plain = MotionCostKernelsOf(KernelSet::kPlain);
+  for (int trial = 0; trial < 200; ++trial) {
+    // Sums of 4x4, 8x8 and 16x16 squares of 8-bit samples: up to 4080,
+    // 16320 and 65280.
+    const int side = 1 << (trial % 3), most = 65280 / (side * side);
+    for (uint16_t& v : sums) v = static_cast<uint16_t>(rng() % (most + 1));
+    uint16_t parts[16];
+    for (uint16_t& v : parts) v = static_cast<uint16_t>(rng() % (most + 1));
+    const uint32_t limits[] = {0, 1, static_cast<uint32_t>(rng() % 65536), 65535, 65536, kNoLimit};
+    for (uint32_t limit : limits) {
+      const uint32_t expected = plain.boundMask(sums.data(), kStride, side, parts, limit);
+      uint16_t wholeExpected[2];
+      plain.wholeMasks(sums.data(), 32, parts[0], limit, wholeExpected);
+      for (KernelSet set : kAllKernelSets) {
+        if (!KernelSetAvailable(set)) continue;
+        const MotionCostKernels& k = MotionCostKernelsOf(set);
+        EXPECT_EQ(k.boundMask(sums.data(), kStride, side, parts, limit), expected)
+            << KernelSetName(set) << " side " << side << " limit " << limit;
+        uint16_t whole[2];
+        k.wholeMasks(sums.data(), 32, parts[0], limit, whole);
+        EXPECT_EQ(whole[0], wholeExpected[0]) << KernelSetName(set);
+        EXPECT_EQ(whole[1], wholeExpected[1]) << KernelSetName(set);
+      }
+    }
+  }
+  // The 16x16 bound of candidate 3 is |1000 - 1200| = 200: below 201, not below 200.
+  std::fill(sums.begin(), sums.end(), 1000);
+  sums[3] = 1200;
+  const uint16_t whole = 1000;
+  for (KernelSet set : kAllKernelSets) {
+    if (!KernelSetAvailable(set)) continue;
+    const MotionCostKernels& k = MotionCostKernelsOf(set);
+    EXPECT_EQ(k.boundMask(sums.data(), kStride, 1, &whole, 201), 0xFFFFu);
+    EXPECT_EQ(k.boundMask(sums.data(), kStride, 1, &whole, 200), 0xFFF7u);
+    EXPECT_EQ(k.boundMask(sums.data(), kStride, 1, &whole, 0), 0u);
   }
 }
 

@@ -2,10 +2,13 @@
 // decisions, quantiser steering, inverse quantisation, motion search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/mmx_present.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 #include "mpeglib/codec/encoder/local_reconstruction.h"
@@ -207,6 +210,57 @@ TEST(MotionSearch, FindsDisplacements) {
   }
   EXPECT_EQ(FullPelCost(*corner.ref, {-1, 0}, corner.ref->y, kNoLimit), kCostInvalid);
   EXPECT_EQ(HalfPelCost(*corner.ref, {80, 0}, 1, 0, corner.ref->y, kNoLimit), kCostInvalid);
+}
+
+// The exhaustive search with the reference's sums skips only candidates that
+// cannot be taken: on noise, on smooth pictures with many equal costs, with
+// matches good enough to end the search early, and at the picture's edges,
+// each kernel set finds the vector and cost of the visit of every position.
+TEST(MotionSearch, ExhaustiveWithSumsFindsTheSameVector) {
+  constexpr int W = 160, H = 128;
+  const struct {
+    const char* name;
+    std::function<int(int x, int y, std::mt19937&)> sample;
+    int noise;  // added to the current block
+  } scenes[] = {
+      {"noise", [](int, int, std::mt19937& rng) { return (int)(rng() % 256); }, 0},
+      {"smooth", [](int x, int y, std::mt19937&) { return (x / 9 + y / 7) % 200 + 20; }, 0},
+      {"smooth, current noisy", [](int x, int y, std::mt19937&) { return x + y / 2; }, 6},
+      {"flat with steps", [](int x, int y, std::mt19937&) { return x < 70 ? 40 : 41 + y / 40; }, 1},
+  };
+  const KernelSet saved = ActiveKernelSet();
+  for (const auto& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    std::mt19937 rng(3);
+    CPictureBuffer ref(kPictureFormat420, W, H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        ref.y[y * W + x] = (uint8_t)std::clamp(scene.sample(x, y, rng), 0, 255);
+    SearchSums sums;
+    BuildSearchSums(ref, &sums);
+    for (int trial = 0; trial < 60; ++trial) {
+      const SearchPosition p{(int)(rng() % (W - 15)), (int)(rng() % (H - 15))};
+      const SearchPosition from{(int)(rng() % (W - 15)), (int)(rng() % (H - 15))};
+      const SearchRange range{(int)(rng() % 64), (int)(rng() % 64)};
+      int16_t raster[256];
+      for (int i = 0; i < 256; ++i) {
+        const int noise = scene.noise ? (int)(rng() % (2 * scene.noise + 1)) - scene.noise : 0;
+        raster[i] =
+            (int16_t)std::clamp(ref.y[(from.y + i / 16) * W + from.x + i % 16] + noise, 0, 255);
+      }
+      for (KernelSet set : kAllKernelSets) {
+        if (!KernelSetAvailable(set)) continue;
+        SetActiveKernelSet(set);
+        MotionVector every{}, bounded{};
+        const uint32_t all = MotionSearch(ref, p, raster, range, &every, 1, nullptr);
+        EXPECT_EQ(MotionSearch(ref, p, raster, range, &bounded, 1, nullptr, &sums), all)
+            << KernelSetName(set) << " trial " << trial;
+        EXPECT_EQ(bounded.x, every.x) << KernelSetName(set) << " trial " << trial;
+        EXPECT_EQ(bounded.y, every.y) << KernelSetName(set) << " trial " << trial;
+      }
+    }
+  }
+  SetActiveKernelSet(saved);
 }
 
 TEST(MotionSearch, DecimatedSearchWithPackedKernels) {
