@@ -13,9 +13,9 @@ namespace {
 constexpr int32_t kFlat = 5;         // activity up to which a macroblock is intra
 constexpr uint32_t kNoMatch = 6399;  // search costs above: no vector
 constexpr uint32_t kSeed = 0x51A7;
-// The search mode: step halving. (An exhaustive search, even on 4x4 sums,
-// gains 0.5-1 dB but takes seven times as long.)
-constexpr int kStepHalving = 0;
+// The search: step halving. The exhaustive search of every position of the
+// window gains about 2 dB on moving pictures but takes twice as long.
+constexpr int kStepHalving = 0, kExhaustive = 1;
 
 int Scaled(int c, int d, int from) { return (d * c + from / 2) / from; }
 
@@ -109,12 +109,32 @@ void CMotionModel::Fit() {
 
 // ---- the decisions ---------------------------------------------------------
 
+int32_t CMotionLayer::Bar(int32_t activity) {
+  return s_rules.flatIntra ? activity : std::max(activity, kFlat + 1);
+}
+
 CMotionLayer::CMotionLayer(int width, int height)
     : m_model(width, height), m_width(width), m_height(height), m_random(kSeed) {}
 
 void CMotionLayer::Reset() {
   m_model.Reset();
+  for (CachedSums& c : m_sums) c.luma = nullptr;
   m_random.seed(kSeed);
+}
+
+const SearchSums& CMotionLayer::SumsOf(const CPictureBuffer& reference) {
+  for (int i = 0; i < 2; ++i) {
+    CachedSums& c = m_sums[i];
+    if (c.luma == reference.y && c.picture == reference.pictureNumber) {
+      m_nextSums = 1 - i;
+      return c.sums;
+    }
+  }
+  CachedSums& c = m_sums[m_nextSums];
+  m_nextSums = 1 - m_nextSums;
+  c.luma = reference.y, c.picture = reference.pictureNumber;
+  BuildSearchSums(reference, &c.sums);
+  return c.sums;
 }
 
 void CMotionLayer::SetSearchRanges(const int ranges[4]) {
@@ -137,8 +157,10 @@ CMotionLayer::Search CMotionLayer::SearchMacroblock(int x, int y, const Macroblo
   int16_t raster[256];
   k.toRaster(source.v, raster);
   MotionVector found{0, 0};
-  const uint32_t cost =
-      MotionSearch(reference, {x + gx, y + gy}, raster, {ux, uy}, &found, kStepHalving, nullptr);
+  const bool exhaustive = s_rules.exhaustive;
+  const uint32_t cost = MotionSearch(reference, {x + gx, y + gy}, raster, {ux, uy}, &found,
+                                     exhaustive ? kExhaustive : kStepHalving, nullptr,
+                                     exhaustive ? &SumsOf(reference) : nullptr);
   if (cost > kNoMatch) {
     auto spread = [&](int range) {
       return range > 1 ? (int)(m_random() % (uint32_t)(2 * range - 1)) - (range - 1) : 0;
@@ -198,10 +220,10 @@ int CMotionLayer::DecideP(const PictureCodingRecord& record, const CPictureBuffe
       source, buffers,
       [&](int x, int y, const MacroblockBuffer& current, int32_t activity, MacroblockState& s,
           int32_t* slot) {
-        if (activity > kFlat) {
+        if (activity > kFlat || !s_rules.flatIntra) {
           const Search f = SearchMacroblock(x, y, current, m_model, m_ranges[0], m_ranges[1],
                                             limits.rx, limits.ry, forward);
-          if (f.error < activity) {
+          if (f.error < Bar(activity)) {
             MacroblockBuffer residual;
             k.subtract(current.v, f.prediction.v, residual.v, kMacroblockValues);
             TransformMacroblock(residual.v, slot, packed);
@@ -229,7 +251,8 @@ int CMotionLayer::DecideB(const PictureCodingRecord& record, const CPictureBuffe
       source, buffers,
       [&](int x, int y, const MacroblockBuffer& current, int32_t activity, MacroblockState& s,
           int32_t* slot) {
-        if (activity <= kFlat) return CodeIntra(current, s, slot, packed);
+        if (activity <= kFlat && s_rules.flatIntra) return CodeIntra(current, s, slot, packed);
+        activity = Bar(activity);
         const Search f = SearchMacroblock(x, y, current, forwardModel, m_ranges[0], m_ranges[1],
                                           forwardLimits.rx, forwardLimits.ry, past);
         const Search e = SearchMacroblock(x, y, current, backwardModel, m_ranges[2], m_ranges[3],

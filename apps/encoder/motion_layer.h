@@ -12,6 +12,7 @@
 
 #include "mpeglib/codec/dsp/codec_records.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
+#include "mpeglib/codec/encoder/motion_search.h"
 #include "mpeglib/codec/encoder/work_buffers.h"
 
 class CMotionModel {
@@ -58,6 +59,15 @@ class CMotionModel {
 // macroblock activity.
 constexpr int32_t kNoVector = 1048576;
 
+// Two rules of the motion layer: flat macroblocks go intra without a search
+// (off: they are searched and take a prediction whose error is at most the
+// flat limit), and the search halves its steps (off: it tries every position
+// of the window).
+struct MotionRules {
+  bool flatIntra = true;
+  bool exhaustive = false;
+};
+
 class CMotionLayer {
  public:
   CMotionLayer(int width, int height);
@@ -87,6 +97,10 @@ class CMotionLayer {
 
   CMotionModel& Model() { return m_model; }
 
+  // Switches two rules of the design, for measuring what they cost
+  // (process-wide; tests only).
+  static void SetRules(MotionRules rules) { s_rules = rules; }
+
   struct Search {
     int32_t error = kNoVector;
     int vx = 0, vy = 0;  // half pels
@@ -99,8 +113,22 @@ class CMotionLayer {
                           const CPictureBuffer& reference);
 
  private:
+  // The search sums of a reference picture, kept for the two references a
+  // picture may have (a reference does not change while it is one).
+  const SearchSums& SumsOf(const CPictureBuffer& reference);
+  // What a prediction's error must be below to be taken.
+  static int32_t Bar(int32_t activity);
+
+  struct CachedSums {
+    const uint8_t* luma = nullptr;
+    int64_t picture = -1;
+    SearchSums sums;
+  };
+  CachedSums m_sums[2];
+  int m_nextSums = 0;  // the one used longer ago
   CMotionModel m_model;
   int m_width, m_height;
   int m_ranges[4] = {16, 16, 16, 16};
   std::minstd_rand m_random;
+  static inline MotionRules s_rules;
 };

@@ -13,26 +13,10 @@
 #include <memory>
 
 #include "apps/encoder/progress_dialog.h"
-#include "apps/encoder/tests/quillan_test_support.h"
+#include "apps/encoder/tests/encode_test_support.h"
 #include "mpeglib/access/video_syntax.h"
 
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // ffprobe's compact line of the first stream of a kind, with its frames counted.
 std::string Probe(const std::string& path, const char* stream) {
@@ -41,19 +25,6 @@ std::string Probe(const std::string& path, const char* stream) {
                "sample_rate,channels,nb_read_frames -of compact=p=0 '" +
                path + "'");
 }
-
-class QuillanEncode : public QuillanProgram {
- protected:
-  static void SetUpTestSuite() {
-    s_sources = ::testing::TempDir() + "quillan_sources";
-    if (!Exists(s_sources + "/avi_128x96.avi"))
-      Shell(std::string(TESBA_SOURCE_DIR) + "/tests/fixtures/make-quillan.sh " + s_sources);
-  }
-  static std::string Source(const std::string& name) { return s_sources + "/" + name; }
-
-  static std::string s_sources;
-};
-std::string QuillanEncode::s_sources;
 
 struct KindCase {
   const char* name;
@@ -65,19 +36,6 @@ struct KindCase {
   std::vector<std::string> audio;  // and of the audio stream
   const char* muxCheck;            // mux_check.py's options (nullptr: no check)
 };
-
-// Parameters as the form sets them.
-std::function<void(CQuillanDoc*)> Params(bool video, bool audio, bool mpeg1, int kbits, int q,
-                                         int bCount) {
-  return [=](CQuillanDoc* doc) {
-    EncodeParams& p = doc->GetParams();
-    p.videoEnabled = video, p.audioEnabled = audio, p.mpeg1 = mpeg1, p.bCount = bCount;
-    p.videoCd = 0;
-    p.constantBitRate = kbits > 0;
-    if (kbits > 0) p.videoBitRate = kbits;
-    p.quantiserI = p.quantiserP = p.quantiserB = q;
-  };
-}
 
 void ExpectFields(const std::string& line, const std::vector<std::string>& fields) {
   const std::string fieldsOf = "|" + line.substr(0, line.find('\n')) + "|";
