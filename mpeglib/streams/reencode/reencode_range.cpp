@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "mpeglib/access/index/stream_index.h"
 #include "mpeglib/base/block_lock.h"
@@ -11,6 +12,7 @@
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/decoder/dib_conversion.h"
 #include "mpeglib/codec/encoder/header_writers.h"
+#include "mpeglib/codec/encoder/picture_analysis.h"
 #include "mpeglib/codec/encoder/video_encoder.h"
 #include "mpeglib/streams/reencode/reencode_coding.h"
 #include "mpeglib/streams/reencode/reencode_cut.h"
@@ -51,6 +53,10 @@ struct ReencodeRangeBlock {
   int32_t groupStart;
   int32_t groupEnd;
   uint32_t awaitingPicture;  // handed out and not yet supplied
+  EncoderWorkBuffers work;   // the coder's areas, kept for the whole range
+  // A B picture's macroblock states as analysed, for coding it again at
+  // another quantiser (its coefficient slots stay as they were).
+  CBitstreamBuffer* analysedStates;
 };
 
 uint16_t& FactorOf(ReencodeRangeBlock* r, uint32_t type) {
@@ -62,6 +68,9 @@ void DeleteBuffers(ReencodeRangeBlock* r) {
     DeletePictureBuffer(*b);
     *b = nullptr;
   }
+  FreeEncoderWorkBuffers(&r->work);
+  delete r->analysedStates;
+  r->analysedStates = nullptr;
 }
 
 // ---- the source's index ----
@@ -123,6 +132,9 @@ int OpenOnSource(ReencodeRangeBlock* r) {
     *b = CreatePictureBuffer(kPictureFormat420, w, h);
     if (*b == nullptr) return FailWith(kErrorLock);
   }
+  if (!AllocateEncoderWorkBuffers(w, h, &r->work)) return FailWith(kErrorAllocation);
+  r->analysedStates = new CBitstreamBuffer(r->work.macroblocks * sizeof(MacroblockState));
+  if (r->analysedStates->GetData() == nullptr) return FailWith(kErrorAllocation);
   {
     BlockLock<VideoOutputBlock> o(r->output);
     if (!o) return FailWith(kErrorLock);
@@ -251,19 +263,37 @@ int WriteHeaders(const PutContext& c) {
   return EmitOutput(o) ? 1 : FailWith(kErrorFileWrite);
 }
 
-int EncodeSupplied(const PutContext& c, const PictureCodingRecord& record, int q,
-                   int32_t* firstField) {
+// Codes the supplied picture at quantiser q. A B picture is analysed on its
+// first pass only: its analysis does not depend on q, and its coding leaves
+// the coefficient slots as they were.
+int EncodeSupplied(const PutContext& c, const PictureCodingRecord& record, int q, bool again,
+                   PictureCodingRecord* analysed, int32_t* firstField) {
   ReencodeRangeBlock* r = c.r;
   switch (r->currentType) {
     case kPictureI:
-      return EncodePictureI(r->supplied, c.o->format, record, c.writer, q, 0, nullptr, firstField);
+      return EncodePictureI(r->supplied, c.o->format, record, c.writer, q, 0, &r->work, firstField);
     case kPictureP:
-      return EncodePictureP(r->supplied, r->newest, c.o->format, record, c.writer, q, 0, nullptr,
+      return EncodePictureP(r->supplied, r->newest, c.o->format, record, c.writer, q, 0, &r->work,
                             firstField);
     default:
-      return EncodePictureB(r->supplied, r->older, r->newest, c.o->format, record, c.writer, q, 0,
-                            nullptr, firstField);
+      break;
   }
+  PictureEncodeOptions options;
+  const size_t stateBytes = size_t(r->work.macroblocks) * sizeof(MacroblockState);
+  options.analyse = [&](PictureCodingRecord& coding, const EncoderWorkBuffers& b, bool packed) {
+    if (again) {
+      coding = *analysed;
+      std::memcpy(b.State(0), r->analysedStates->GetData(), stateBytes);
+      return 1;
+    }
+    if (!AnalysePictureB(c.o->format, coding, *r->supplied, *r->older, *r->newest, b, packed))
+      return 0;
+    *analysed = coding;
+    std::memcpy(r->analysedStates->GetData(), b.State(0), stateBytes);
+    return 1;
+  };
+  return EncodePictureB(r->supplied, r->older, r->newest, c.o->format, record, c.writer, q, 0,
+                        &r->work, firstField, options);
 }
 
 // The picture coding record of the supplied picture.
@@ -294,8 +324,9 @@ int PutPicture(const PutContext& c) {
                              vbvBytes);
   const uint64_t start = o->bytesWritten + uint64_t(OutputWriterBytes(c.writer));
   int32_t firstField = 0;
-  for (;;) {
-    if (EncodeSupplied(c, record, steering.quantiser(), &firstField) <= 0) {
+  PictureCodingRecord analysed;
+  for (bool again = false;; again = true) {
+    if (EncodeSupplied(c, record, steering.quantiser(), again, &analysed, &firstField) <= 0) {
       RestartOutputWriter(c.writer);
       return FailWith(kErrorFileWrite);
     }
