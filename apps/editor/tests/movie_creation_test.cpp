@@ -98,8 +98,8 @@ std::string MuxCheck(const std::string& path, const std::string& option = "") {
                " 2>&1");
 }
 // mux_check's fault lines other than late units and its count of faults.
-// At the fixed Video CD rate the multiplexer still delivers a few units
-// after their decoding time; every other rule must hold.
+// Titles re-encoded beyond the fixed Video CD rate leave units late; every
+// other rule must hold.
 std::string FaultsBesidesLateUnits(const std::string& verdict) {
   std::string kept;
   for (const std::string& line : Lines(verdict)) {
@@ -403,8 +403,6 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
     UINT done;
     const char* name;
     const char* check;  // mux_check's option, nullptr: no multiplex
-    // Video CD outputs whose fixed rate leaves a few units late.
-    bool lateUnits = false;
   } cases[] = {
       {kKindVid2,
        "cut/m2v_open.m2v",
@@ -448,15 +446,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
        IDS_MOVIE_SYS1_DONE,
        "short_audio.mpg",
        ""},
-      {kKindSys1,
-       "vcd",
-       kVcd1,
-       {{13, 36}, {1, 12}},
-       2,
-       IDS_MOVIE_SYS1_DONE,
-       "s1.mpg",
-       "--vcd",
-       true},
+      {kKindSys1, "vcd", kVcd1, {{13, 36}, {1, 12}}, 2, IDS_MOVIE_SYS1_DONE, "s1.mpg", "--vcd"},
       {kKindVcd1,
        "vcd",
        kVcd1,
@@ -464,8 +454,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
        0,
        IDS_MOVIE_VCD1_DONE,
        "c2.mpg",
-       "--vcd-form2",
-       true},
+       "--vcd-form2"},
       {kKindVcd1, "vcd", kVcd1, {{1, 24}}, 1, IDS_MOVIE_VCD1_DONE, "c0.mpg", ""},
   };
   for (const Case& c : cases) {
@@ -477,7 +466,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
     EXPECT_EQ(host.Pending(), 0u);
     EXPECT_EQ(Complaints(output), "");
     EXPECT_EQ(CountedPictures(output), (long)project->m_editList->GetLength());
-    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, c.lateUnits);
+    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, false);
     EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{c.name});
     EXPECT_FALSE(project->m_state.IsSet(kDocCreating));
     fs::remove(output);
@@ -1007,7 +996,8 @@ TEST_F(MovieTest, MarkedStreamsStayInStep) {
     const char* name;
     const char* check;
     bool titled;
-    bool lateUnits;  // as in EveryKindDecodesToTheProject
+    // Titles re-encoded beyond the fixed Video CD rate leave units late.
+    bool lateUnits;
   } cases[] = {
       {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "p.m2p", "", false, false},
       {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "pt.m2p", "", true, false},

@@ -165,16 +165,22 @@ uint32_t MuxRateFor(const MuxContext& c, uint32_t k, double bytesPerTick) {
   return uint32_t(std::ceil(units / PayloadShare(c)));
 }
 
+// What the scheduler lets video stream k hold and how early it must arrive.
+MuxDeliveryLimits VideoDeliveryLimits(const MuxContext& c, uint32_t k) {
+  MuxDeliveryLimits limits;
+  const uint32_t packet = c.packetSize;
+  limits.ticksPerPicture = c.ticks[k];
+  limits.buffer = c.bufferSize[k] > 2 * packet ? c.bufferSize[k] - 2 * packet : 0;
+  limits.horizon = kScheduleHorizon;
+  limits.margin = 2 * packet;
+  return limits;
+}
+
 // A stream timed by its measured rate gets the delay that all its pictures
 // need at the mux rate; where no delay can do it, the mux rate is raised to
 // the lowest that can.
 void DelayFromAllPictures(MuxContext* c, uint32_t k) {
-  MuxDeliveryLimits limits;
-  const uint32_t packet = c->packetSize;
-  limits.ticksPerPicture = c->ticks[k];
-  limits.buffer = c->bufferSize[k] > 2 * packet ? c->bufferSize[k] - 2 * packet : 0;
-  limits.horizon = kScheduleHorizon;
-  limits.margin = 2 * packet;
+  const MuxDeliveryLimits limits = VideoDeliveryLimits(*c, k);
   const MuxPictureTable& t = *c->pictures[k];
   double rate = BytesPerTickAt(*c, k, c->muxRate);
   const double needed = VideoDeliveryRate(t, limits, rate, BytesPerTickAt(*c, k, kLargestMuxRate));
@@ -184,6 +190,22 @@ void DelayFromAllPictures(MuxContext* c, uint32_t k) {
     rate = BytesPerTickAt(*c, k, c->muxRate);
   }
   c->startupDelay[k] = std::max(c->startupDelay[k], VideoStartupDelay(t, limits, rate));
+}
+
+// Video CD: the video gets the sectors that the audio leaves, and the delay
+// that all its pictures need at that rate; where none can do it at the fixed
+// rate, the sector rule stays.
+void DelayFromAllPicturesInSectors(MuxContext* c, uint32_t k) {
+  double audioSectorsPerTick = 0;
+  for (uint32_t j = 0; j < c->audioCount; ++j) {
+    audioSectorsPerTick +=
+        c->rate[c->videoCount + j] * kRateUnitBytes / ps::kClockRate / kVideoCdAudioPayloadSize;
+  }
+  const double sectorsPerTick = 1.0 / kVideoCdSectorTicks - audioSectorsPerTick;
+  if (sectorsPerTick <= 0) return;
+  const int64_t delay = VideoStartupDelay(*c->pictures[k], VideoDeliveryLimits(*c, k),
+                                          sectorsPerTick * kVideoCdVideoPayloadSize);
+  c->startupDelay[k] = std::max(c->startupDelay[k], delay);
 }
 
 bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContext* c,
@@ -228,6 +250,7 @@ bool PlanRun(const int32_t* videoStartMs, const int32_t* audioStartMs, MuxContex
   c->muxRate = uint32_t(m);
   if (videoCd) {
     DelayForSectors(c, fill);
+    for (uint32_t k = 0; k < v; ++k) DelayFromAllPicturesInSectors(c, k);
   } else {
     for (uint32_t k = 0; k < v; ++k) {
       if (measured[k]) DelayFromAllPictures(c, k);
@@ -359,6 +382,7 @@ int ComputeVideoCdMuxParameters(uint32_t videoCount, uint32_t audioCount,
     const bool grows = r > kVideoCdBoundRate && r != kVariableBitRate;
     c->systemHeader.bounds[k].sizeBound = uint16_t(
         grows ? std::min<uint32_t>(r * 46 / kVideoCdBoundRate, 0x1FFF) : kMuxMinVideoSizeBound);
+    c->bufferSize[k] = uint32_t(c->systemHeader.bounds[k].sizeBound) * kMuxVideoBoundUnit;
   }
   for (uint32_t j = 0; j < audioCount; ++j) {
     c->systemHeader.bounds[videoCount + j].sizeBound = kMuxAudioSizeBound;

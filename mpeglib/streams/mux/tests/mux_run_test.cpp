@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, MuxRunChecks,
 // A minute of audio of each padding and rate beside a minute of NTSC video:
 // every packet's stamp names the frame that begins in it, no buffer
 // overflows and no unit arrives late, as the checker and ffmpeg see it, and
-// both streams come out byte for byte. (A Video CD's fixed rate and start
-// can leave units of this quantiser-coded video late.)
+// both streams come out byte for byte.
 class MuxRunAudioFrames : public ::testing::TestWithParam<Format> {};
 
 TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
@@ -121,12 +120,8 @@ TEST_P(MuxRunAudioFrames, EveryPaddingAndRate) {
     BenchStreams s;
     ASSERT_EQ(s.Open(video.c_str(), MuxFixture(c.audio).c_str()), 1);
     ASSERT_EQ(Multiplex(f, s, out), 1) << LibraryLastError;
-    const std::string late = f == Format::kVcd2
-                                 ? " --vcd-form2 2>&1 | grep -v 'not complete at its "
-                                   "decoding time' | grep -v '^[0-9]* faults'"
-                                 : " 2>&1";
-    const std::string faults =
-        Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" + late);
+    const std::string faults = Capture("python3 '" + Fixture("mux_check.py") + "' '" + out + "'" +
+                                       (f == Format::kVcd2 ? " --vcd-form2" : "") + " 2>&1");
     EXPECT_EQ(faults.find("ok:") == 0 ? "" : faults, "");
     EXPECT_EQ(Capture("ffmpeg -nostdin -v error -i '" + out + "' -f null - 2>&1"), "");
     EXPECT_TRUE(FfmpegExtract(out, "0:v:0", "mpeg1video", dir / "out.v") == videoBytes);
