@@ -500,13 +500,21 @@ int CPreviewList::GetPicture(uint32_t frame, CPictureHolder* holder, CFrameRate*
   m_effectActive = 1;
   CEffectSequence* effect = CurrentEffect();
   if (effect->m_hasEffect != 1) return own;
+  // The picture under the effect is decoded into the holder's own image when
+  // it owns one (the image goes back to it on failure), else into a new one.
   const CDibImage* target = holder != nullptr ? holder->Get() : nullptr;
-  CDibImage* under = target != nullptr ? CreateDisplayImage(target->Header()) : nullptr;
+  const bool reuse = target != nullptr && holder->Owns();
   m_effectPicture.Reset();
-  if (under != nullptr) m_effectPicture.Attach(under, true);
+  if (reuse) {
+    m_effectPicture.Attach(holder->Detach(), true);
+  } else if (CDibImage* under =
+                 target != nullptr ? CreateDisplayImage(target->Header()) : nullptr) {
+    m_effectPicture.Attach(under, true);
+  }
   int linked = m_link->GetPicture(frame, &m_effectPicture, rateOut);
   if (linked == -1 || linked == 0) {
     m_effectActive = 0;
+    if (reuse) holder->Attach(m_effectPicture.Detach(), true);
     return linked;
   }
   m_position = frame;
