@@ -99,6 +99,39 @@ Link Follows(const NumberSample& a, const NumberSample& b, uint32_t perGop) {
              : Link::kJumps;
 }
 
+// A stream whose bytes per picture between its first and last samples are
+// within this share of its declared bit rate is taken as constant-rate.
+constexpr double kConstantRateShare = 0.1;
+
+// A constant-rate stream's bytes count its pictures to within its decoder
+// buffer: every sample's number must lie that near the line through the
+// first and last samples (a jump of J pictures puts one at least J/2 off).
+// The first sample that does not, or 0.
+size_t OffTheRateLine(const std::vector<NumberSample>& chain, const VideoFormatRecord& format,
+                      double rate, uint32_t perGop) {
+  if (chain.size() < 3 || format.bitRateValue == 0 || format.bitRateValue == kVariableBitRate ||
+      rate <= 0)
+    return 0;
+  const NumberSample& a = chain.front();
+  const NumberSample& z = chain.back();
+  const double pictures = double(z.Base() - a.Base());
+  const double bytes = double(z.First().position) - double(a.First().position);
+  if (pictures <= 0 || bytes <= 0) return 0;
+  const double bitRate = double(format.bitRateValue) * 400.0;
+  const double perPicture = bytes / pictures;
+  if (std::abs(perPicture * 8.0 * rate / bitRate - 1.0) > kConstantRateShare) return 0;
+  const double buffer =
+      double(format.vbvBufferSizeValue | uint32_t(format.vbvBufferSizeExtension) << 10) * 16384.0;
+  const double tolerance = buffer / bitRate * rate + 2.0 * perGop + 2.0;
+  for (size_t k = 1; k + 1 < chain.size(); ++k) {
+    const double shown = double(chain[k].Base() - a.Base());
+    const double byBytes =
+        (double(chain[k].First().position) - double(a.First().position)) / perPicture;
+    if (std::abs(shown - byBytes) > tolerance) return k;
+  }
+  return 0;
+}
+
 uint32_t DurationMs(uint32_t count, double rate) {
   return rate > 0 ? uint32_t(double(count) * 1000.0 / rate + 0.5) : 0;
 }
@@ -317,6 +350,7 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
   const uint32_t perGop = m_picturesPerGop ? m_picturesPerGop : 15;
   NumberSample previous = from;
+  std::vector<NumberSample> chain{from};
   for (int k = 0; k < kTimeCodeSamples && span > 0; ++k) {
     const uint64_t at = begin + span * uint64_t(k) / kTimeCodeSamples;
     const uint64_t next = begin + span * uint64_t(k + 1) / kTimeCodeSamples;
@@ -337,7 +371,14 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
     const NumberSample s = SampleOf(scan);
     const Link link = Follows(previous, s, perGop);
     if (link == Link::kJumps) return hand(previous, 0);
-    if (link == Link::kHolds) previous = s;
+    if (link == Link::kHolds) {
+      previous = s;
+      chain.push_back(s);
+    }
   }
-  return hand(previous, Follows(previous, to, perGop) == Link::kJumps ? 0 : 1);
+  if (Follows(previous, to, perGop) == Link::kJumps) return hand(previous, 0);
+  if (pack) return hand(previous, 1);
+  chain.push_back(to);
+  const size_t off = OffTheRateLine(chain, block->format, rate, perGop);
+  return off ? hand(chain[off - 1], 0) : hand(previous, 1);
 }

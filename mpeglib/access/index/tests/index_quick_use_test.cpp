@@ -217,6 +217,38 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
   }
 }
 
+// A constant-rate stream of 13 MB (ffmpeg's, copied 60 times), its samples
+// far apart: a forward jump of a few seconds, within what the bytes between
+// two samples may hold, still counts no phantoms, and the quick open does not
+// count it all; without a jump it reads no middle picture.
+TEST_F(TempFolderTest, SmallJumpsInALargeConstantRateStreamCountNoPhantoms) {
+  if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+  const fs::path one = m_folder / "cbr.m2v";
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i testsrc2=size=176x144:rate=25 -t 8 -c:v mpeg2video "
+      "-b:v 200k -minrate 200k -maxrate 200k -bufsize 200k -g 12 -bf 2 -flags +cgop "
+      "-sc_threshold 1000000000 '" +
+      one.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<uint8_t> bytes = ReadFile(one);
+  fs::remove(one);
+  struct Case {
+    const char* what;
+    int jumpAt;
+    int64_t jump;
+  } cases[] = {{"continuous", -1, 0},
+               {"forward 10 s in the middle", 30, 250},
+               {"forward 3 s at three quarters", 45, 75},
+               {"forward 4 s near the start", 8, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t unread = c.jumpAt < 0 ? 30 * 200 : 200;
+    EXPECT_EQ(
+        QuickEqualsFull(m_folder / "large.m2v", JoinedCopies(bytes, 60, c.jumpAt, c.jump), unread),
+        60u * 200u);
+  }
+}
+
 // The time stamps of the video packets from a byte position on moved by a
 // number of ticks (a program stream joined from two with a gap between them).
 std::vector<uint8_t> StampsMoved(std::vector<uint8_t> f, size_t from, uint64_t ticks) {
