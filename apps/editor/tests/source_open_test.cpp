@@ -87,6 +87,7 @@ const std::map<std::string, FixtureKind>& Fixtures() {
       {"index/ps2_closed_gop.mpg", {kProgram}},
       {"index/ps2_copy_mpeg2enc.vob", {kProgram, true}},
       {"index/ps2_copy_unstamped.vob", {kProgram, true}},
+      {"index/ps2_joined_jump.vob", {kProgram, true}},
       {"index/ps2_mp2_32k_mp1.vob", {kProgram}},
       {"index/ps2_mp2_two_ac3.vob", {kProgram}},
       {"index/ps2_open_gop.vob", {kProgram}},

@@ -225,8 +225,9 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
                                      m_firstGopPosition, m_lastGopFrame, m_lastGopPosition))
           return SetError(kErrorIndexPosition);
       }
-      // A place among the counted pictures has no time code to trust.
-      if (!fromStart && m_counted && !pack && b.ReadPosition() >= m_countedAt) fromStart = true;
+      // A place among the counted pictures has no time code or stamp to trust.
+      const uint64_t placed = pack ? b.CurrentPacketPosition() : b.ReadPosition();
+      if (!fromStart && m_counted && placed >= m_countedAt) fromStart = true;
       if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
       if (m_counted) scan.stopAt = m_countedAt;
       found = scan.Run(n, fromStart ? 0 : -1);
@@ -523,9 +524,14 @@ int CStreamIndex::CountFrom(VideoStreamBlock* block, NumberedGop gop) {
   if (gop.base < 0 || !m_nodes.empty()) return IndexWhole(block);
   if (!CreateTempFile()) return 0;
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
+  const bool pack = IsPackBasedKind(SourceKind());
   DecodingBuffer b(block->descriptor, kBufferSize);
   if (!b.IsFilled()) return SetError(kErrorNullBuffer);
-  if (!b.SeekTo(gop.start.position, gop.start.offset)) return SetError(kErrorBufferRead);
+  if (pack && (!b.FindFirstPacket(VideoStreamId(block->streamNumber & 15), kNoPacketLimit) ||
+               !b.AttachDemuxBuffer()))
+    return SetError(kErrorVideoPackets);
+  if (!b.SeekTo(gop.start.position, gop.start.offset) || (pack && !b.ResetDemuxBuffer()))
+    return SetError(kErrorBufferRead);
   RangeScan scan(this, &b, &block->format, ScanTiming{rate, m_firstGopFrame, m_startPts});
   const int r = scan.Run(kScanToEnd, gop.base);
   if (r < 0) return 0;
@@ -542,9 +548,11 @@ int CStreamIndex::CountFrom(VideoStreamBlock* block, NumberedGop gop) {
   node.openStart = OpenStart(scan, lead ? 1 : 0);
   m_countedAt = RecordPosition(scan.records[own.begin]);
   m_counted = true;
-  // GOP searches by time code end at the counted GOP, whose time code holds.
+  // Searches by time code or stamp end at the counted GOP, whose number holds.
   m_lastGopFrame = m_firstGopFrame + uint32_t(gop.base);
   m_lastGopPosition = gop.start.position;
+  m_lastPts = m_startPts + uint64_t(double(gop.base) * ps::kClockRate / rate + 0.5);
+  m_lastPtsPacket = gop.start.position;
   if (!StoreRange(node, scan.records, scan.flags)) return SetError(kErrorIndexWrite);
   block->pictureCount = node.last + 1;
   block->durationMs = uint32_t(double(block->pictureCount) * 1000.0 / rate + 0.5);

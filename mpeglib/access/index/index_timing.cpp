@@ -248,13 +248,15 @@ int CStreamIndex::MeasureDurationFromPts(VideoStreamBlock* block) {
     if (r < 0) return 0;
     if (r == 1 && !scan.chunks.empty()) {
       const RangeScan::Chunk& c = scan.chunks.back();
-      // Time stamps of the last GOPs beyond the last packet's: they are counted.
-      const double shown = double(span) * rate / ps::kClockRate;
-      if (double(c.base) > shown + double(c.count) + kStampSlack || !scan.OwnNumbersAgree())
-        return IndexWhole(block);
-      const int hold = TimeCodesHoldBetween(block, head, scan, nullptr);
+      // Stamps that jump, or those of the last GOPs beyond the last packet's:
+      // the pictures from the last GOP found to hold are counted.
+      NumberedGop held;
+      const int hold = TimeCodesHoldBetween(block, head, scan, &held);
       if (hold < 0) return 0;
-      if (hold == 0) return IndexWhole(block);
+      const double shown = double(span) * rate / ps::kClockRate;
+      if (hold == 0 || double(c.base) > shown + double(c.count) + kStampSlack ||
+          !scan.OwnNumbersAgree())
+        return CountFrom(block, held);
       block->pictureCount = uint32_t(c.base + c.count);
       block->durationMs = DurationMs(block->pictureCount, rate);
       block->dataLength = kNotMeasured64;

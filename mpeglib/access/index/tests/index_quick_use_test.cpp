@@ -20,7 +20,8 @@ using namespace indextest;
 
 const std::vector<std::string> kStreams = {
     "index/m2v_open_gop.m2v",    "index/ps2_open_gop.vob", "index/ps2_copy_unstamped.vob",
-    "index/m2v_joined_jump.m2v", "index/m2v_no_gop.m2v",   "index/vcd_open_gop.mpg"};
+    "index/m2v_joined_jump.m2v", "index/m2v_no_gop.m2v",   "index/vcd_open_gop.mpg",
+    "index/ps2_joined_jump.vob"};
 
 // ffmpeg's luma planes in display order.
 std::vector<std::vector<uint8_t>> FfmpegLuma(const fs::path& path, uint32_t w, uint32_t h) {
@@ -269,23 +270,24 @@ std::vector<uint8_t> StampsMoved(std::vector<uint8_t> f, size_t from, uint64_t t
 }
 
 // A program stream whose video stamps jump forward: the quick count and
-// records are the full scan's; without a jump the quick open stays lazy.
+// records are the full scan's, and the quick open does not read the pictures
+// well before the jump (none without a jump).
 TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
   const std::vector<uint8_t> one = ReadFile(Fixture("index/ps2_open_gop.vob"));
   struct Case {
     const char* what;
     double at;  // share of the file
     uint64_t ticks;
-  } cases[] = {{"continuous", 0.5, 0},
-               {"forward 10 s in the middle", 0.5, 900000},
-               {"forward one picture in the middle", 0.5, 3600},
-               {"forward half a second near the end", 0.9, 45000},
-               {"forward 2 s near the start", 0.1, 180000}};
+    int64_t unread;
+  } cases[] = {{"continuous", 0.5, 0, 120},
+               {"forward 10 s in the middle", 0.5, 900000, 90},
+               {"forward one picture in the middle", 0.5, 3600, 90},
+               {"forward half a second near the end", 0.9, 45000, 180},
+               {"forward 2 s near the start", 0.1, 180000, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QuickEqualsFull(m_folder / "jump.vob",
-                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks),
-                    c.ticks == 0 ? 120 : -1);
+                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks), c.unread);
   }
 }
 
