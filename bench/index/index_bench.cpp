@@ -7,7 +7,9 @@
 //   Without --video and --audio: video 0 and audio 0 where present. In
 //   pack-based files audio N counts audio streams in order of their first
 //   packet. --list prints one line per picture (display order) and per audio
-//   frame before the summary line.
+//   frame before the summary line:
+//   pictures=P audio_frames=A seconds=S open_seconds=O (O: until the video
+//   stream is measured)
 #include <unistd.h>
 
 #include <chrono>
@@ -131,12 +133,20 @@ struct Walk {
   }
 };
 
+std::chrono::steady_clock::time_point g_start;
+double g_openSeconds = 0;  // from the start until the video stream is measured
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 const char* TypeName(uint32_t t) { return t == 1 ? "I" : t == 2 ? "P" : t == 3 ? "B" : "?"; }
 
 int WalkVideo(HGLOBAL stream, uint32_t kind, bool list, uint32_t* pictures) {
   const bool quick = IsPackBasedKind(kind);
   uint32_t info[4];
   if (!VideoGetInfo(stream, info, quick ? 1 : 0)) return Fail("VideoGetInfo", LibraryLastError);
+  g_openSeconds = SecondsSince(g_start);
   const uint32_t count = info[2];
   auto* block = static_cast<VideoStreamBlock*>(GlobalLock(stream));
   const HINDEX index = block->index;
@@ -234,7 +244,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_path = o.path;
-  const auto start = std::chrono::steady_clock::now();
+  g_start = std::chrono::steady_clock::now();
   HGLOBAL d = OpenRead(o.path.c_str(), 0, 4);
   if (!d) return Fail("OpenRead", LibraryLastError);
   uint32_t kind;
@@ -285,8 +295,7 @@ int main(int argc, char** argv) {
   }
   CloseRead(d);
   if (rc != 0) return rc;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("pictures=%u audio_frames=%u seconds=%.3f\n", pictures, frames, seconds);
+  std::printf("pictures=%u audio_frames=%u seconds=%.3f open_seconds=%.4f\n", pictures, frames,
+              SecondsSince(g_start), g_openSeconds);
   return 0;
 }
