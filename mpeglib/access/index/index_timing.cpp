@@ -105,8 +105,10 @@ constexpr double kConstantRateShare = 0.1;
 
 // A constant-rate stream's bytes count its pictures to within its decoder
 // buffer: every sample's number must lie that near the line through the
-// first and last samples (a jump of J pictures puts one at least J/2 off).
-// The first sample that does not, or 0.
+// first and last samples (a jump of J pictures puts one at least J/2 off, and
+// moves the samples behind it J from those before). Where one does not, the
+// first sample that moved from the one before it that far, else the first
+// sample off the line; 0 when all hold.
 size_t OffTheRateLine(const std::vector<NumberSample>& chain, const VideoFormatRecord& format,
                       double rate, uint32_t perGop) {
   if (chain.size() < 3 || format.bitRateValue == 0 || format.bitRateValue == kVariableBitRate ||
@@ -123,13 +125,20 @@ size_t OffTheRateLine(const std::vector<NumberSample>& chain, const VideoFormatR
   const double buffer =
       double(format.vbvBufferSizeValue | uint32_t(format.vbvBufferSizeExtension) << 10) * 16384.0;
   const double tolerance = buffer / bitRate * rate + 2.0 * perGop + 2.0;
+  // The first and last samples lie on the line.
+  std::vector<double> off(chain.size(), 0.0);
+  size_t firstOff = 0;
   for (size_t k = 1; k + 1 < chain.size(); ++k) {
     const double shown = double(chain[k].Base() - a.Base());
     const double byBytes =
         (double(chain[k].First().position) - double(a.First().position)) / perPicture;
-    if (std::abs(shown - byBytes) > tolerance) return k;
+    off[k] = shown - byBytes;
+    if (!firstOff && std::abs(off[k]) > tolerance) firstOff = k;
   }
-  return 0;
+  if (!firstOff) return 0;
+  for (size_t k = 1; k < chain.size(); ++k)
+    if (std::abs(off[k] - off[k - 1]) > tolerance) return k;
+  return firstOff;
 }
 
 uint32_t DurationMs(uint32_t count, double rate) {

@@ -220,8 +220,8 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
 
 // A constant-rate stream of 13 MB (ffmpeg's, copied 60 times), its samples
 // far apart: a forward jump of a few seconds, within what the bytes between
-// two samples may hold, still counts no phantoms, and the quick open does not
-// count it all; without a jump it reads no middle picture.
+// two samples may hold, still counts no phantoms, and the quick open counts
+// only from near the jump; without a jump it reads no middle picture.
 TEST_F(TempFolderTest, SmallJumpsInALargeConstantRateStreamCountNoPhantoms) {
   if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
   const fs::path one = m_folder / "cbr.m2v";
@@ -237,16 +237,16 @@ TEST_F(TempFolderTest, SmallJumpsInALargeConstantRateStreamCountNoPhantoms) {
     const char* what;
     int jumpAt;
     int64_t jump;
-  } cases[] = {{"continuous", -1, 0},
-               {"forward 10 s in the middle", 30, 250},
-               {"forward 3 s at three quarters", 45, 75},
-               {"forward 4 s near the start", 8, 100}};
+    int64_t unread;
+  } cases[] = {{"continuous", -1, 0, 6000},
+               {"forward 10 s in the middle", 30, 250, 4000},
+               {"forward 3 s at three quarters", 45, 75, 7000},
+               {"forward 4 s near the start", 8, 100, 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int64_t unread = c.jumpAt < 0 ? 30 * 200 : 200;
-    EXPECT_EQ(
-        QuickEqualsFull(m_folder / "large.m2v", JoinedCopies(bytes, 60, c.jumpAt, c.jump), unread),
-        60u * 200u);
+    EXPECT_EQ(QuickEqualsFull(m_folder / "large.m2v", JoinedCopies(bytes, 60, c.jumpAt, c.jump),
+                              c.unread),
+              60u * 200u);
   }
 }
 
