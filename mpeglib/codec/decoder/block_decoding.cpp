@@ -160,11 +160,11 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
 template <bool kMpeg1>
 int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* f) {
   ClearBlock(f);
+  CBitWindow w(r);
   int& predictor = m_dcPredictor[component];
-  predictor += DecodeDcDifferential(r, component == 0);
+  predictor += DecodeDcDifferential(w, component == 0);
   f[0] = int16_t(predictor << m_dcShift);
   int32_t parity = f[0];
-  CBitWindow w(r);
   const CoefficientTable& table = CoefficientTables(m_intraVlc);
   const int last =
       m_intraSaturates

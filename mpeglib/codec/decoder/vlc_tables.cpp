@@ -41,7 +41,8 @@ struct Table {
       }
     }
   }
-  int Decode(CVideoBitReader& r) const {
+  template <class Reader>
+  int Decode(Reader& r) const {
     const uint32_t i = r.Peek(kBits);
     if (length[i] == 0) return kInvalidCode;
     r.Skip(length[i]);
@@ -334,11 +335,11 @@ CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t c
   return t;
 }
 
-const CoefficientTable kCoefficients[2] = {
+}  // namespace
+
+const CoefficientTable kCoefficientTables[2] = {
     BuildCoefficientTable(kTableZero, sizeof kTableZero / sizeof kTableZero[0]),
     BuildCoefficientTable(kTableOne, sizeof kTableOne / sizeof kTableOne[0])};
-
-}  // namespace
 
 int DecodeMacroblockAddressIncrement(CVideoBitReader& r) { return kAddressIncrement.Decode(r); }
 
@@ -368,11 +369,9 @@ int DecodeDmVector(CVideoBitReader& r) {
   return r.ReadBit() ? -1 : 1;
 }
 
-int DecodeDcDifferential(CVideoBitReader& r, bool luma) {
-  const int size = luma ? kDcSizeLuma.Decode(r) : kDcSizeChroma.Decode(r);
+int DecodeDcDifferential(CBitWindow& w, bool luma) {
+  const int size = luma ? kDcSizeLuma.Decode(w) : kDcSizeChroma.Decode(w);
   if (size <= 0) return 0;
-  const int v = int(r.Read(size));
+  const int v = int(w.Read(size));
   return (v >> (size - 1)) ? v : v - ((1 << size) - 1);
 }
-
-const CoefficientTable& CoefficientTables(int table) { return kCoefficients[table & 1]; }

@@ -33,7 +33,8 @@ int DecodeMotionCode(CVideoBitReader& r);
 // Table B.11: -1, 0, +1.
 int DecodeDmVector(CVideoBitReader& r);
 // dct_dc_size (Tables B.12, B.13) and dc_dct_differential.
-int DecodeDcDifferential(CVideoBitReader& r, bool luma);
+// From a window holding at least 21 bits.
+int DecodeDcDifferential(CBitWindow& w, bool luma);
 
 // One entry of a DCT coefficient table, the sign bit after the code included:
 // one word with the length in its low bits (a shift by the word moves past
@@ -68,7 +69,10 @@ struct CoefficientTable {
   }
 };
 // Tables B.14 (table 0) and B.15 (table 1).
-const CoefficientTable& CoefficientTables(int table);
+extern const CoefficientTable kCoefficientTables[2];
+inline const CoefficientTable& CoefficientTables(int table) {
+  return kCoefficientTables[table & 1];
+}
 inline const CoefficientCode& LookupCoefficient(uint32_t peek32, int table) {
   return CoefficientTables(table).Lookup(peek32);
 }
