@@ -14,7 +14,7 @@ constexpr int32_t kFlat = 5;         // activity up to which a macroblock is int
 constexpr uint32_t kNoMatch = 6399;  // search costs above: no vector
 constexpr uint32_t kSeed = 0x51A7;
 // The search: step halving. The exhaustive search of every position of the
-// window gains about 2 dB on moving pictures but takes twice as long.
+// window gains 1 to 2 dB but makes an encoding 1.6 to 2 times as long.
 constexpr int kStepHalving = 0, kExhaustive = 1;
 
 int Scaled(int c, int d, int from) { return (d * c + from / 2) / from; }
