@@ -2,8 +2,10 @@
 // written as 0xAARRGGBB values. Private to the framework's .cpp files.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/framework/gdi_types.h"
 
@@ -61,15 +63,35 @@ inline uint32_t DibReadPixel(const uint8_t* row, int x, int bitCount, const uint
   }
 }
 
+// The B, G, R bytes at p as 0x00RRGGBB through one four-byte load: the byte
+// after them must be readable.
+inline uint32_t DibLoadRgb(const uint8_t* p) {
+  static_assert(std::endian::native == std::endian::little);
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v & 0xFFFFFFu;
+}
+
+// A 24 or 32-bit row's pixels as 0x00RRGGBB, each given to f(x, rgb); the
+// last 24-bit pixel is read byte by byte.
+template <typename F>
+inline void DibForEachWidePixel(const uint8_t* row, int width, int bitCount, F f) {
+  const int step = bitCount / 8, loaded = bitCount == 24 ? width - 1 : width;
+  for (int x = 0; x < loaded; ++x) f(x, DibLoadRgb(row + step * x));
+  if (loaded < width) {
+    const uint8_t* p = row + step * loaded;
+    f(loaded, (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]);
+  }
+}
+
 // A row of width pixels as 0xAARRGGBB values, the format chosen once per row.
 inline void DibReadRow(const uint8_t* row, int width, int bitCount, const uint32_t* colours,
                        uint32_t* out) {
   switch (bitCount) {
     case 24:
-      for (int x = 0; x < width; ++x) out[x] = DibRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-      break;
     case 32:
-      for (int x = 0; x < width; ++x) out[x] = DibRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+      DibForEachWidePixel(row, width, bitCount,
+                          [out](int x, uint32_t rgb) { out[x] = 0xFF000000u | rgb; });
       break;
     default:
       for (int x = 0; x < width; ++x) out[x] = DibReadPixel(row, x, bitCount, colours);

@@ -136,6 +136,11 @@ struct DibSectionObject : BitmapObject {
 
   // 24 and 32 bits: the pixels whose colour differs from their bits'.
   bool TakeDrawnWideRow(const QRgb* line, uint8_t* row) {
+    // Most rows are not drawn on: a pass without branches finds them.
+    uint32_t differ = 0;
+    DibForEachWidePixel(row, layout.width, layout.bitCount,
+                        [&](int x, uint32_t rgb) { differ |= line[x] ^ rgb; });
+    if ((differ & 0xFFFFFFu) == 0) return false;
     const int step = layout.bitCount / 8;
     bool changed = false;
     for (int x = 0; x < layout.width; ++x) {
