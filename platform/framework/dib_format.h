@@ -117,3 +117,14 @@ inline void DibWritePixel(uint8_t* row, int x, int bitCount, uint32_t rgb) {
       break;
   }
 }
+
+// Writes a row of 16, 24 or 32-bit pixels from 0xAARRGGBB values.
+inline void DibWriteRow(const uint32_t* in, int width, int bitCount, uint8_t* row) {
+  if (bitCount != 24) {
+    for (int x = 0; x < width; ++x) DibWritePixel(row, x, bitCount, in[x]);
+    return;
+  }
+  // Each four-byte store's last byte is the next pixel's first.
+  for (int x = 0; x + 1 < width; ++x) std::memcpy(row + 3 * x, &in[x], 4);
+  if (width > 0) DibWritePixel(row, width - 1, 24, in[width - 1]);
+}

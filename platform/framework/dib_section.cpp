@@ -42,14 +42,16 @@ std::set<DibSectionObject*>& Sections() {
 // on either side since the last meeting reaches the other. After a meeting
 // every picture pixel shows its bits, except drawn colours an 8 or 16-bit
 // section cannot hold: only those sections keep the picture as it met.
-// The program's writes are looked for only once it holds the bits' address.
+// The program's writes are looked for only once it holds the bits' address;
+// until then a 24-bit section keeps no bits at all, its picture standing for
+// them exactly.
 struct DibSectionObject : BitmapObject {
   BITMAPINFOHEADER header{};
   DibLayout layout;
   uint32_t colours[256] = {};
   RGBQUAD table[256] = {};
   unsigned tableSize = 0;
-  std::unique_ptr<uint8_t[]> bits;
+  std::unique_ptr<uint8_t[]> bits;        // null while the picture stands for them
   std::unique_ptr<uint8_t[]> bitsAtSync;  // null until the address is handed out
   QImage imageAtSync;                     // 8 and 16 bits only
   qint64 imageKeyAtSync = -1;             // the picture's key when last met; any write changes it
@@ -66,10 +68,23 @@ struct DibSectionObject : BitmapObject {
     return NearestEntry(table, tableSize, rgb, cache);
   }
 
+  // The bits made from the picture when it stood for them; false when they
+  // cannot be made.
+  bool MakeBits() {
+    if (bits) return true;
+    bits.reset(new (std::nothrow) uint8_t[Size()]());
+    if (!bits) return false;
+    for (int y = 0; y < layout.height; ++y)
+      DibWriteRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), layout.width,
+                  layout.bitCount, Row(y));
+    return true;
+  }
+
   // The bits' address for the program; from now on its writes are looked for.
   void* HandOut() {
     if (!bitsAtSync) {
       Sync();
+      if (!MakeBits()) return nullptr;
       bitsAtSync.reset(new (std::nothrow) uint8_t[Size()]);
       if (!bitsAtSync) return nullptr;
       std::memcpy(bitsAtSync.get(), bits.get(), Size());
@@ -78,6 +93,10 @@ struct DibSectionObject : BitmapObject {
   }
 
   void Sync() {
+    if (!bits) {
+      imageKeyAtSync = image.cacheKey();
+      return;
+    }
     if (bitsAtSync) TakeProgramWrites();
     if (image.cacheKey() != imageKeyAtSync) TakeDrawing();
     imageKeyAtSync = image.cacheKey();
@@ -157,7 +176,7 @@ struct DibSectionObject : BitmapObject {
   // both sides must be in sync before.
   void PutRawRow(int y, const uint8_t* in, int width) {
     const size_t n = (size_t)width * layout.bitCount / 8;
-    std::memcpy(Row(y), in, n);
+    if (bits) std::memcpy(Row(y), in, n);
     if (bitsAtSync) std::memcpy(bitsAtSync.get() + layout.RowOffset(y), in, n);
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     DibReadRow(in, width, layout.bitCount, colours, line);
@@ -225,9 +244,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     s->table[i] = info->bmiColors[i];
     s->colours[i] = DibRgb(info->bmiColors[i]);
   }
-  s->bits.reset(new (std::nothrow) uint8_t[s->Size()]());
   s->image = QImage(s->layout.width, s->layout.height, QImage::Format_RGB32);
-  if (!s->bits || s->image.isNull()) return 0;
+  if (s->image.isNull()) return 0;
+  if (s->layout.bitCount != 24) s->bits.reset(new (std::nothrow) uint8_t[s->Size()]());
+  if (s->layout.bitCount != 24 && !s->bits) return 0;
   s->image.fill(s->layout.bitCount == 8 ? s->colours[0] : 0xFF000000u);
   if (s->KeepsImage()) s->imageAtSync = s->image.copy();
   s->imageKeyAtSync = s->image.cacheKey();
@@ -263,7 +283,7 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, con
     if (y < 0) continue;
     if (raw) {
       s->PutRawRow(y, in, width);
-    } else if (s != nullptr) {
+    } else if (s != nullptr && s->bits) {
       uint8_t* out = converted.data();
       std::memcpy(out, s->Row(y), s->layout.rowBytes);
       for (int x = 0; x < width; ++x) {
@@ -316,8 +336,11 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   for (UINT k = 0; k < lines && start + (uint64_t)k < (uint64_t)to.height; ++k) {
     uint8_t* out = static_cast<uint8_t*>(bits) + to.rowBytes * k;
     int y = PictureRow(to, start + k, to.height);
-    if (raw) {
+    if (raw && s->bits) {
       std::memcpy(out, s->Row(y), to.rowBytes);
+    } else if (raw) {
+      DibWriteRow(reinterpret_cast<const QRgb*>(b->image.constScanLine(y)), to.width, to.bitCount,
+                  out);
     } else {
       const auto* in = reinterpret_cast<const QRgb*>(b->image.constScanLine(y));
       for (int x = 0; x < to.width; ++x) {
@@ -338,6 +361,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits) {
   auto* out = static_cast<uint8_t*>(bits);
   if (DibSectionObject* s = SectionOf(bitmap)) {
     s->Sync();
+    if (!s->MakeBits()) return 0;
     size_t n = std::min((size_t)count, s->Size());
     std::memcpy(out, s->bits.get(), n);
     return (LONG)n;

@@ -157,7 +157,8 @@ TEST(DibSection, SetDibitsPlacesScanLines) {
 // Each round sets fresh bits, draws one pixel and reads the result, as a
 // title drawn over picture after picture does. A section made without
 // handing out its address gets it through GetObject after the first round;
-// from then on the program's own writes between rounds are seen too.
+// from then on the program's own writes between rounds are seen too. Rows of
+// another format and GetBitmapBits see the same bits either way.
 TEST(DibSection, SetDrawGetRoundsSeeEachOthersWrites) {
   AfxInitToolkit();
   for (int bitCount : {24, 32}) {
@@ -199,6 +200,15 @@ TEST(DibSection, SetDrawGetRoundsSeeEachOthersWrites) {
           EXPECT_EQ(std::memcmp(bits, want, 2 * bpp), 0);
         }
       }
+      // A row of another format in, and the bits as GetBitmapBits gives them.
+      DibInfo grey = GreyTable(2, 1);
+      const uint8_t indexes[4] = {15, 3};  // red, grey 45
+      ASSERT_EQ(SetDIBits(0, bitmap, 0, 1, indexes, grey.Info(), DIB_RGB_COLORS), 1);
+      uint8_t copy[8] = {};
+      EXPECT_EQ(GetBitmapBits(bitmap, sizeof copy, copy), (LONG)d.Bytes());
+      const uint8_t red[3] = {0, 0, 255}, grey45[3] = {45, 45, 45};
+      EXPECT_EQ(std::memcmp(copy, red, 3), 0);
+      EXPECT_EQ(std::memcmp(copy + bpp, grey45, 3), 0);
       DeleteObject(bitmap);
     }
   }
