@@ -339,8 +339,11 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
     if (raw && s->bits) {
       std::memcpy(out, s->Row(y), to.rowBytes);
     } else if (raw) {
+      // The picture's row, and zeros for the padding a section's bits hold.
+      const size_t used = (size_t)to.width * to.bitCount / 8;
       DibWriteRow(reinterpret_cast<const QRgb*>(b->image.constScanLine(y)), to.width, to.bitCount,
                   out);
+      std::memset(out + used, 0, to.rowBytes - used);
     } else {
       const auto* in = reinterpret_cast<const QRgb*>(b->image.constScanLine(y));
       for (int x = 0; x < to.width; ++x) {
