@@ -93,27 +93,17 @@ inline void ClearBlock(int16_t* f) {
 
 // The coefficient of a level: intra level * wq / 16, non-intra
 // (2 * level + sign) * wq / 32, both toward zero; MPEG-1 moves even values
-// one toward zero; both saturate to -2048..2047. Worked on the magnitude
-// without branches (a coefficient's parity is no pattern a branch can learn).
-template <bool kMpeg1, bool kIntra>
+// one toward zero; both saturate to -2048..2047 (kSaturate false: the caller
+// knows the coefficient stays inside). Worked on the magnitude without
+// branches (a coefficient's parity is no pattern a branch can learn).
+template <bool kMpeg1, bool kIntra, bool kSaturate = true>
 inline int32_t Dequantise(int level, int32_t wq) {
   constexpr int kShift = kIntra ? 4 : 5;
   const int32_t sign = level >> 31;  // 0 or -1
   const int32_t magnitude = (level ^ sign) - sign;
   int32_t m = ((kIntra ? magnitude : 2 * magnitude + 1) * wq) >> kShift;
   if (kMpeg1) m = std::max((m - 1) | 1, 0);
-  m = std::min(m, 2047 - sign);
-  return (m ^ sign) - sign;
-}
-
-// Dequantise for levels whose coefficient stays inside the limits.
-template <bool kMpeg1, bool kIntra>
-inline int32_t DequantiseShort(int level, int32_t wq) {
-  constexpr int kShift = kIntra ? 4 : 5;
-  const int32_t sign = level >> 31;  // 0 or -1
-  const int32_t magnitude = (level ^ sign) - sign;
-  int32_t m = ((kIntra ? magnitude : 2 * magnitude + 1) * wq) >> kShift;
-  if (kMpeg1) m = std::max((m - 1) | 1, 0);
+  if (kSaturate) m = std::min(m, 2047 - sign);
   return (m ^ sign) - sign;
 }
 
@@ -145,8 +135,7 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
     } else {
       w.Skip(e.Length());
       i = next;
-      v = kSaturate ? Dequantise<kMpeg1, kIntra>(e.Level(), wq[scan[i]])
-                    : DequantiseShort<kMpeg1, kIntra>(e.Level(), wq[scan[i]]);
+      v = Dequantise<kMpeg1, kIntra, kSaturate>(e.Level(), wq[scan[i]]);
     }
     f[scan[i]] = int16_t(v);
     odd ^= v;

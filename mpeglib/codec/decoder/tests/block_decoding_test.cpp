@@ -74,8 +74,9 @@ BlockDecoder WeightedDecoder(bool mpeg1, bool intra, int weight, int intraVlc = 
   return BlockDecoder(picture, format, mpeg1);
 }
 
-// One coefficient (after a DC of size 0 when intra) and end of block; the
-// coefficient the decoder gives, or -9999 when the block is not as coded.
+// One coefficient (after a DC of size 0 when intra) and end of block (of
+// table `eob`); the coefficient the decoder gives, or -9999 when the block
+// is not as coded.
 int DecodeOne(BlockDecoder& decoder, bool intra, const std::string& code, int eob = 0) {
   const std::vector<uint8_t> bytes = Bits((intra ? "100" : "") + code + (eob == 0 ? "10" : "0110"));
   CVideoBitReader reader(uint32_t(bytes.size()) + 10);
@@ -135,41 +136,20 @@ TEST(Dequantisation, EscapedLevelsFollowTheStandardsFormulas) {
   for (bool mpeg1 : {false, true}) {
     for (bool intra : {false, true}) {
       for (int weight : weights) {
-        VideoFormatRecord format{};
-        PictureCodingRecord picture{};
-        picture.intraDcPrecision = 8;
         // Non-intra: the coefficient at scan 0 (raster 0); intra: at scan 1
         // (raster 1), after a DC of size 0.
-        uint8_t matrix[64];
-        std::fill(std::begin(matrix), std::end(matrix), uint8_t(16));
-        matrix[intra ? 1 : 0] = uint8_t(weight);
-        if (mpeg1) {
-          format.loadIntraQuantiserMatrix = format.loadNonIntraQuantiserMatrix = 1;
-          std::copy(std::begin(matrix), std::end(matrix), format.intraQuantiserMatrix);
-          std::copy(std::begin(matrix), std::end(matrix), format.nonIntraQuantiserMatrix);
-        } else {
-          format.matrices.loadIntra = format.matrices.loadNonIntra = 1;
-          std::copy(std::begin(matrix), std::end(matrix), format.matrices.intra);
-          std::copy(std::begin(matrix), std::end(matrix), format.matrices.nonIntra);
-        }
-        BlockDecoder decoder(picture, format, mpeg1);
+        BlockDecoder decoder = WeightedDecoder(mpeg1, intra, weight);
         for (int code : codes) {
           decoder.SetQuantiser(code);
           for (int level : levels) {
             if (mpeg1 && (level > 255 || level < -255)) continue;
-            const std::vector<uint8_t> bytes =
-                Bits((intra ? "100" : "") + Escape(mpeg1, level) + "10");
-            CVideoBitReader reader(uint32_t(bytes.size()) + 10);
-            ASSERT_TRUE(reader.LoadBytes(bytes.data(), uint32_t(bytes.size())));
-            int16_t f[64];
-            const int last = intra ? decoder.DecodeIntraCoefficients(reader, 0, f)
-                                   : decoder.DecodeNonIntraCoefficients(reader, f);
             const std::string what = std::string(mpeg1 ? "MPEG-1" : "MPEG-2") +
                                      (intra ? " intra" : " non-intra") + " level " +
                                      std::to_string(level) + " weight " + std::to_string(weight) +
                                      " code " + std::to_string(code);
-            EXPECT_EQ(last, intra ? 1 : 0) << what;
-            EXPECT_EQ(f[intra ? 1 : 0], Reference(mpeg1, intra, level, weight, code)) << what;
+            EXPECT_EQ(DecodeOne(decoder, intra, Escape(mpeg1, level)),
+                      Reference(mpeg1, intra, level, weight, code))
+                << what;
           }
         }
       }
