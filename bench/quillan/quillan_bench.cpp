@@ -54,7 +54,8 @@ double MsSince(Clock::time_point start) {
 
 // The user of a headless run: the file dialogs choose IN, then OUT; messages
 // are printed and answered (No to keeping the elementary streams and to
-// encoding the video alone, Yes to going on with little free space), dialogs
+// encoding the video alone, Yes to going on with little free space); only
+// failures make the run fail, not warnings answered No. Dialogs
 // (the start-up notice) end at once.
 class BenchHost : public UiHost {
  public:
@@ -69,12 +70,13 @@ class BenchHost : public UiHost {
         return IDYES;
       case IDS_KEEP_SYSTEM_STREAMS:
       case IDS_KEEP_PROGRAM_STREAMS:
-      case IDS_LENGTHS_DIFFER:
+      case IDS_LENGTHS_DIFFER:  // warnings: No goes on with sound and pictures
       case IDS_NOT_SYNCHRONISED:
+        return IDNO;
       case IDS_AUDIO_FAILED_VIDEO_ONLY:
       case IDS_VIDEO_FAILED_KEEP_AUDIO:
       case IDS_MUX_FAILED_KEEP:
-        if (stringId != IDS_KEEP_SYSTEM_STREAMS && stringId != IDS_KEEP_PROGRAM_STREAMS) ++failures;
+        ++failures;
         return IDNO;
       default:
         ++failures;
