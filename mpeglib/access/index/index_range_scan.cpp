@@ -106,8 +106,11 @@ int RangeScan::Run(uint32_t target, int64_t knownBase) {
           return 1;
         }
         if (target != kScanToEnd && c.base > int64_t(target)) return 0;
-        if (chunkLimit && chunks.size() >= chunkLimit) return 1;
-        if (p.position.position >= stopAt) return 1;
+        if ((chunkLimit && chunks.size() >= chunkLimit) || p.position.position >= stopAt) {
+          resume = p.hasHeader ? p.headerPosition : p.position;
+          resumeKnown = true;
+          return 1;
+        }
       }
       endKnown = false;
     }

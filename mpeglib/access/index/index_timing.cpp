@@ -53,6 +53,8 @@ struct NumberSample {
   StreamCodePosition end{};
   bool endKnown = false;
   int64_t endBase = 0;
+  // Its numbers follow from the first pictures' through samples that meet.
+  bool exact = false;
   NumberedGop last;
   double bytesPerPicture = 0;
   StreamCodePosition First() const { return gops.front().first; }
@@ -73,7 +75,8 @@ NumberSample SampleOf(const RangeScan& scan) {
   return s;
 }
 
-enum class Link { kHolds, kJumps, kUnrelated };
+// kNear: the numbers fit the bytes between samples that do not meet.
+enum class Link { kHolds, kNear, kJumps, kUnrelated };
 
 // How sample b follows sample a. Where b begins inside a or where a stopped,
 // its first GOP must have the number a gives it; past a, the numbers between
@@ -90,12 +93,12 @@ Link Follows(const NumberSample& a, const NumberSample& b, uint32_t perGop) {
   if (b.Base() < a.endBase) return Link::kJumps;
   const double lo = std::min(a.bytesPerPicture, b.bytesPerPicture);
   const double hi = std::max(a.bytesPerPicture, b.bytesPerPicture);
-  if (lo <= 0) return Link::kHolds;
+  if (lo <= 0) return Link::kNear;
   const double bytes = double(b.First().position - a.end.position);
   const double counted = double(b.Base() - a.endBase);
   const double slack = 2.0 * perGop;
   return counted <= kJumpFactor * bytes / lo + slack && counted * kJumpFactor + slack >= bytes / hi
-             ? Link::kHolds
+             ? Link::kNear
              : Link::kJumps;
 }
 
@@ -338,12 +341,16 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
                                        const RangeScan& last, NumberedGop* held) {
   if (first.chunks.empty() || last.chunks.empty()) return 1;
   const NumberSample from = SampleOf(first), to = SampleOf(last);
-  // The last GOP of the last sample that holds.
-  auto hand = [&](const NumberSample& s, int result) {
-    if (held) *held = s.last;
+  // The last GOP of the last sample that holds, where its number is exact
+  // (else none: the stream is counted whole).
+  auto hand = [&](const NumberSample& s, int result, bool trusted = false) {
+    if (held) *held = s.exact || trusted ? s.last : NumberedGop{};
     return result;
   };
-  const uint64_t begin = from.endKnown ? from.end.position : to.First().position;
+  // Samples begin where the first scan stopped: at the header before its next GOP.
+  const uint64_t begin = first.resumeKnown ? first.resume.position
+                         : from.endKnown   ? from.end.position
+                                           : to.First().position;
   const uint64_t span = to.First().position > begin ? to.First().position - begin : 0;
   const double rate = double(video::StoredPictureRate(block->format.frameRateCode));
   const bool pack = IsPackBasedKind(SourceKind());
@@ -361,7 +368,8 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
   const uint32_t perGop = m_picturesPerGop ? m_picturesPerGop : 15;
   NumberSample previous = from;
-  std::vector<NumberSample> chain{from};
+  previous.exact = true;
+  std::vector<NumberSample> chain{previous};
   for (int k = 0; k < kTimeCodeSamples && span > 0; ++k) {
     const uint64_t at = begin + span * uint64_t(k) / kTimeCodeSamples;
     const uint64_t next = begin + span * uint64_t(k + 1) / kTimeCodeSamples;
@@ -382,14 +390,19 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
     const NumberSample s = SampleOf(scan);
     const Link link = Follows(previous, s, perGop);
     if (link == Link::kJumps) return hand(previous, 0);
-    if (link == Link::kHolds) {
+    if (link == Link::kHolds || link == Link::kNear) {
+      const bool exact = previous.exact && link == Link::kHolds;
       previous = s;
-      chain.push_back(s);
+      previous.exact = exact;
+      chain.push_back(previous);
     }
   }
   if (Follows(previous, to, perGop) == Link::kJumps) return hand(previous, 0);
   if (pack) return hand(previous, 1);
   chain.push_back(to);
   const size_t off = OffTheRateLine(chain, block->format, rate, perGop);
-  return off ? hand(chain[off - 1], 0) : hand(previous, 1);
+  // Far samples of a stream on its byte line are numbered as well as the
+  // stream's count would be.
+  const bool far = span / kTimeCodeSamples > kSampleBytes;
+  return off ? hand(chain[off - 1], 0, far) : hand(previous, 1);
 }
