@@ -97,28 +97,18 @@ std::string MuxCheck(const std::string& path, const std::string& option = "") {
   return Shell("python3 " + Quote(Fixture("mux_check.py")) + " " + Quote(path) + " " + option +
                " 2>&1");
 }
-// mux_check's fault lines other than late units and its count of faults.
-// Titles re-encoded beyond the fixed Video CD rate leave units late; every
-// other rule must hold.
-std::string FaultsBesidesLateUnits(const std::string& verdict) {
-  std::string kept;
-  for (const std::string& line : Lines(verdict)) {
-    const bool late = line.find("not complete at its decoding time") != std::string::npos;
-    const bool count = line.size() > 7 && line.compare(line.size() - 7, 7, " faults") == 0;
-    if (!late && !count && line.rfind("ok:", 0) != 0 && !line.empty()) kept += line + "\n";
-  }
-  return kept;
-}
-// Asserts mux_check's verdict; lateUnits allows late units (reported).
-void ExpectMuxCheckPasses(const std::string& path, const std::string& option, bool lateUnits) {
+void ExpectMuxCheckPasses(const std::string& path, const std::string& option) {
   const std::string verdict = MuxCheck(path, option);
-  if (!lateUnits) {
-    EXPECT_NE(verdict.find("ok:"), std::string::npos) << verdict;
-    return;
-  }
-  EXPECT_EQ(FaultsBesidesLateUnits(verdict), "") << verdict;
-  if (verdict.find("ok:") == std::string::npos)
-    std::printf("mux_check %s: %s", path.c_str(), verdict.c_str());
+  EXPECT_NE(verdict.find("ok:"), std::string::npos) << verdict;
+}
+// vcdimager's warnings, but for the padding it adds to packs shorter than a
+// sector (a Video CD form 1 stream's audio packs).
+std::string WarningsBesidesPadding(const std::string& said) {
+  std::string kept;
+  for (const std::string& line : Lines(said))
+    if (line.find("WARN") != std::string::npos && line.find("pad") == std::string::npos)
+      kept += line + "\n";
+  return kept;
 }
 
 // Two seconds of moving pictures with a tone that lasts longer, made by
@@ -466,7 +456,7 @@ TEST_F(MovieTest, EveryKindDecodesToTheProject) {
     EXPECT_EQ(host.Pending(), 0u);
     EXPECT_EQ(Complaints(output), "");
     EXPECT_EQ(CountedPictures(output), (long)project->m_editList->GetLength());
-    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, false);
+    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check);
     EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{c.name});
     EXPECT_FALSE(project->m_state.IsSet(kDocCreating));
     fs::remove(output);
@@ -862,7 +852,7 @@ TEST_F(MovieTest, TitledProjects) {
     const std::string output = out / c.name;
     Create(project, output, {{c.done, IDNO}});
     EXPECT_EQ(Complaints(output), "");
-    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check, false);
+    if (c.check != nullptr) ExpectMuxCheckPasses(output, c.check);
     const auto made = LumaPictures(output, w, h);
     const auto source = LumaPictures(Fixture(c.file), w, h);
     ASSERT_EQ(made.size(), 40u);
@@ -996,15 +986,12 @@ TEST_F(MovieTest, MarkedStreamsStayInStep) {
     const char* name;
     const char* check;
     bool titled;
-    // Titles re-encoded beyond the fixed Video CD rate leave units late.
-    bool lateUnits;
   } cases[] = {
-      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "p.m2p", "", false, false},
-      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "pt.m2p", "", true, false},
-      {kKindSys1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_SYS1_DONE, "s0.mpg", "", false, false},
-      {kKindSys1, "vcd_marks.mpg", kVcd1, 2, IDS_MOVIE_SYS1_DONE, "s1.mpg", "--vcd", true, true},
-      {kKindVcd1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_VCD1_DONE, "c2.mpg", "--vcd-form2", false,
-       false},
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "p.m2p", "", false},
+      {kKindPrg2, "ps2_marks.mpg", kPrg2, 0, IDS_MOVIE_PRG2_DONE, "pt.m2p", "", true},
+      {kKindSys1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_SYS1_DONE, "s0.mpg", "", false},
+      {kKindSys1, "vcd_marks.mpg", kVcd1, 2, IDS_MOVIE_SYS1_DONE, "s1.mpg", "--vcd", true},
+      {kKindVcd1, "vcd_marks.mpg", kVcd1, 0, IDS_MOVIE_VCD1_DONE, "c2.mpg", "--vcd-form2", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1024,7 +1011,7 @@ TEST_F(MovieTest, MarkedStreamsStayInStep) {
     Create(project, output, {{c.done, IDNO}}, c.form);
     ASSERT_TRUE(fs::exists(output));
     EXPECT_EQ(Complaints(output), "");
-    ExpectMuxCheckPasses(output, c.check, c.lateUnits);
+    ExpectMuxCheckPasses(output, c.check);
     // One audio frame: 24 ms at 48 kHz, 26.1 ms at 44.1 kHz.
     const double frame = project->m_audioFormat->samplingRate == 48000 ? 0.024 : 1152.0 / 44100;
     const std::vector<double> own = ToneOffsets(source);
@@ -1033,13 +1020,13 @@ TEST_F(MovieTest, MarkedStreamsStayInStep) {
     EXPECT_EQ(offsets.size(), 12u);
     for (double offset : offsets) EXPECT_LE(std::abs(offset - own.back()), frame) << offset;
     EXPECT_LE(std::abs(StreamEnd(output, "v:0") - StreamEnd(output, "a:0")), frame);
-    if (c.kind == kKindVcd1) {
+    if (std::string(c.check).starts_with("--vcd")) {
       const std::string image = out / "image";
       const std::string said =
           Shell("cd " + Quote(out.path()) + " && vcdimager -t vcd2 -c image.cue -b image.bin " +
                 Quote(output) + " 2>&1; echo status=$?");
       EXPECT_NE(said.find("status=0"), std::string::npos) << said;
-      EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+      EXPECT_EQ(WarningsBesidesPadding(said), "") << said;
       fs::remove(out / "image.cue");
       fs::remove(out / "image.bin");
     }

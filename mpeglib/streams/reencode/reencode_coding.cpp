@@ -72,23 +72,51 @@ int32_t TargetWithCarry(uint32_t pictureType, int32_t target, int32_t* carry, in
   return int32_t(std::min<int64_t>({t, vbvBytes, INT32_MAX}));
 }
 
+int32_t TargetWithinSource(int32_t sourceBytes, int32_t* carry, int64_t vbvBytes) {
+  const int64_t t = int64_t(sourceBytes) + *carry;
+  *carry = 0;
+  return int32_t(std::clamp<int64_t>(t, INT32_MIN, std::min<int64_t>(vbvBytes, INT32_MAX)));
+}
+
 QuantiserSteering::QuantiserSteering(uint32_t pictureType, int q, int32_t target, bool firstOfRange,
-                                     bool mpeg2, int64_t vbvBytes)
+                                     bool mpeg2, int64_t vbvBytes, bool capped)
     : m_type(pictureType),
       m_q(q),
       m_target(target),
-      m_free(firstOfRange || target <= kSmallTarget),
+      m_free(!capped && (firstOfRange || target <= kSmallTarget)),
       m_mpeg2(mpeg2),
-      m_vbvBytes(vbvBytes) {}
+      m_vbvBytes(vbvBytes),
+      m_capped(capped) {}
 
 bool QuantiserSteering::Accept(int64_t size, bool weighed) {
   m_carry = weighed ? m_target - size : 0;
   return true;
 }
 
+bool QuantiserSteering::NextCapped(int64_t size) {
+  const int64_t t = std::max<int64_t>(m_target, 1), s = std::max<int64_t>(size, 1);
+  if (s > t) {
+    if (m_q >= kMaxQuantiser) return Accept(s, true);
+    if (m_direction == Direction::kLowered) m_settling = true;
+    m_direction = Direction::kRaised;
+    // Bytes fall roughly as the quantiser rises.
+    const int64_t scaled = m_settling ? m_q + 1 : (int64_t(m_q) * s + t - 1) / t;
+    m_q = int(std::clamp<int64_t>(scaled, m_q + 1, kMaxQuantiser));
+    return false;
+  }
+  if (10 * s < 8 * t && m_direction != Direction::kRaised && m_q > 1 &&
+      m_encodings < kMaxEncodings) {
+    m_q = std::max(1, m_q - int(std::min<int64_t>(t / s, kMaxQuantiser)));
+    m_direction = Direction::kLowered;
+    return false;
+  }
+  return Accept(s, true);
+}
+
 bool QuantiserSteering::Next(int64_t size) {
   ++m_encodings;
   if (m_free) return Accept(size, false);
+  if (m_capped) return NextCapped(size);
   const int64_t t = m_target, s = std::max<int64_t>(size, 1);
   if (m_encodings >= kMaxEncodings) return Accept(s, true);
   if (10 * s < 8 * t) {

@@ -42,6 +42,10 @@ int RangeQuantiser(uint8_t base, uint16_t factor, uint32_t pictureType);
 // B) of its own target; what it cannot spend stays in the carry. At most
 // vbvBytes.
 int32_t TargetWithCarry(uint32_t pictureType, int32_t target, int32_t* carry, int64_t vbvBytes);
+// The byte target of a picture of a constant-rate output: the source bytes
+// of the picture it replaces with the whole carry (which is spent), at most
+// vbvBytes. It may be 0 or less.
+int32_t TargetWithinSource(int32_t sourceBytes, int32_t* carry, int64_t vbvBytes);
 
 // Steering of one picture's quantiser towards its byte target over repeated
 // encodings. Start with the quantiser of RangeQuantiser; after each encoding
@@ -50,8 +54,10 @@ class QuantiserSteering {
  public:
   // firstOfRange: the picture is accepted whatever its size. vbvBytes: the
   // size above which an MPEG-2 picture is coded coarser without limit.
+  // capped (a constant-rate output): no encoding above the target is kept
+  // below quantiser 31, for any picture and either standard.
   QuantiserSteering(uint32_t pictureType, int q, int32_t target, bool firstOfRange, bool mpeg2,
-                    int64_t vbvBytes);
+                    int64_t vbvBytes, bool capped = false);
   // true: keep this encoding; false: encode again with quantiser().
   bool Next(int64_t size);
   int quantiser() const { return m_q; }
@@ -65,6 +71,7 @@ class QuantiserSteering {
  private:
   enum class Direction { kUndecided, kLowered, kRaised };
   bool Accept(int64_t size, bool weighed);
+  bool NextCapped(int64_t size);
 
   uint32_t m_type;
   int m_q;
@@ -72,6 +79,8 @@ class QuantiserSteering {
   bool m_free;
   bool m_mpeg2;
   int64_t m_vbvBytes;
+  bool m_capped;
+  bool m_settling = false;  // raised after lowering: one step at a time
   Direction m_direction = Direction::kUndecided;
   int m_encodings = 0;
   int64_t m_carry = 0;

@@ -42,6 +42,7 @@ struct ReencodeRangeBlock {
   uint8_t baseQuantiser;
   uint16_t factors[3];  // I, P, B, in fiftieths
   ReencodeTargets targets;
+  int32_t sourceBytes;  // the coded size of the picture handed out last
   int32_t carry;
   CPictureBuffer* supplied;
   CPictureBuffer* newest;  // the newest reference
@@ -209,6 +210,7 @@ int HandOutFirst(ReencodeRangeBlock* r, const VideoStreamBlock& s) {
   PictIndexRecord end{};
   if (!RecordOf(s.index, r->groupEnd, &end)) return 0;
   if (end.pictureType == kPictureI) r->targets.i = int32_t(end.size);
+  r->sourceBytes = int32_t(rec.size);
   r->currentType = kPictureI;
   r->progressCounter = r->current = r->first;
   if (r->first == r->last) r->endMark = 1;
@@ -220,6 +222,7 @@ int HandOutNext(ReencodeRangeBlock* r, const VideoStreamBlock& s) {
   const HandOut h = inGroup ? NextInGroup(r, s) : NextInCodingOrder(r, s);
   if (h.n < 0) return 0;
   r->targets.Of(inGroup ? h.codingType : h.sourceType) = int32_t(h.size);
+  r->sourceBytes = int32_t(h.size);
   r->currentType = h.codingType;
   r->current = h.n;
   if (++r->progressCounter >= r->last) r->endMark = 1;
@@ -318,10 +321,16 @@ int PutPicture(const PutContext& c) {
   record.temporalReference = uint32_t(number - r->gopStart);
   const uint32_t type = r->currentType;
   const int64_t vbvBytes = int64_t(o->format.vbvBufferSizeValue) * kTargetBytesPerVbvUnit;
-  const int32_t target = TargetWithCarry(type, r->targets.Of(type), &r->carry, vbvBytes);
+  // A constant-rate output's decoder buffer holds what the source's did:
+  // the range spends no more than the source pictures it replaces.
+  const bool constantRate =
+      o->format.bitRateValue != 0 && o->format.bitRateValue < kVariableBitRate;
+  const int32_t target = constantRate
+                             ? TargetWithinSource(r->sourceBytes, &r->carry, vbvBytes)
+                             : TargetWithCarry(type, r->targets.Of(type), &r->carry, vbvBytes);
   QuantiserSteering steering(type, RangeQuantiser(r->baseQuantiser, FactorOf(r, type), type),
-                             target, r->progressCounter == r->first, o->format.mpeg2 != 0,
-                             vbvBytes);
+                             target, r->progressCounter == r->first, o->format.mpeg2 != 0, vbvBytes,
+                             constantRate);
   const uint64_t start = o->bytesWritten + uint64_t(OutputWriterBytes(c.writer));
   int32_t firstField = 0;
   PictureCodingRecord analysed;

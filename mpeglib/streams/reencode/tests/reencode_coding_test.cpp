@@ -90,8 +90,8 @@ struct Steered {
   int64_t carry;
 };
 Steered Steer(uint32_t type, int q, int32_t target, bool first, bool mpeg2, int64_t vbv,
-              const std::function<int64_t(int)>& size) {
-  QuantiserSteering steering(type, q, target, first, mpeg2, vbv);
+              const std::function<int64_t(int)>& size, bool capped = false) {
+  QuantiserSteering steering(type, q, target, first, mpeg2, vbv, capped);
   Steered out;
   for (;;) {
     out.tried.push_back(steering.quantiser());
@@ -142,6 +142,42 @@ TEST(ReencodeCoding, SteeringEndsWhenLoweringAndTheBufferLimitAlternate) {
   EXPECT_EQ(s.tried.size(), size_t(QuantiserSteering::kMaxEncodings));
   EXPECT_EQ((std::vector<int>(s.tried.begin(), s.tried.begin() + 4)),
             (std::vector<int>{3, 1, 3, 1}));
+}
+
+// A constant-rate output keeps no encoding above its target below quantiser
+// 31: MPEG-1 anchors and the first picture of a range included.
+TEST(ReencodeCoding, CappedSteeringKeepsWithinTheTarget) {
+  const auto inverse = [](int q) { return int64_t(30000 / q); };
+  struct Case {
+    uint32_t type;
+    int q;
+    int32_t target;
+    bool first;
+    std::vector<int> tried;
+    int64_t carry;
+  } cases[] = {
+      // Five times over: q scaled up at once, past the anchor limit of 3.
+      {kPictureI, 3, 2000, true, {3, 15}, 0},
+      {kPictureP, 3, 2000, false, {3, 15}, 0},
+      // Over at 31: kept, the excess owed by the pictures after it.
+      {kPictureB, 6, 500, false, {6, 31}, 500 - 967},
+      // Far under: finer; over then, so back up one step at a time.
+      {kPictureP, 3, 14000, false, {3, 2, 3}, 4000},
+      // A target of nothing or less: straight to 31.
+      {kPictureB, 2, -700, false, {2, 31}, -700 - 967},
+  };
+  for (const Case& c : cases) {
+    const Steered s = Steer(c.type, c.q, c.target, c.first, false, 1 << 20, inverse, true);
+    EXPECT_EQ(s.tried, c.tried) << c.type << " " << c.target;
+    EXPECT_EQ(s.carry, c.carry) << c.type << " " << c.target;
+  }
+  // The byte line over a range: each picture gets its source's bytes with
+  // the whole carry, nothing held back by a floor, at most the buffer.
+  int32_t carry = -3000;
+  EXPECT_EQ(TargetWithinSource(2000, &carry, 1 << 20), -1000);
+  EXPECT_EQ(carry, 0);
+  carry = 5000;
+  EXPECT_EQ(TargetWithinSource(2000, &carry, 4000), 4000);
 }
 
 }  // namespace
