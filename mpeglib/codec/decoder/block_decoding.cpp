@@ -117,7 +117,7 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
                       const int32_t* wq, int i, int16_t* f, int32_t* parity) {
   int32_t odd = 0;
   for (;;) {
-    w.Ensure();
+    w.Ensure(11);  // a short code: fewer refills than for 32 bits
     const CoefficientCode e = table.shortCodes[w.Index(11)];
     int next = i + e.Run() + 1;
     int32_t v;
@@ -126,6 +126,7 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
         w.Skip(e.Length());
         break;
       }
+      w.Ensure();
       const CoefficientCode c = RareCode<kMpeg1>(table, w.Peek(32), e);
       w.Skip(c.Length());
       next = i + c.Run() + 1;

@@ -99,8 +99,10 @@ class CBitWindow {
       : m_data(r.Data()), m_limit(uint64_t(r.Size()) * 8), m_pos(r.Cursor()) {
     Refill();
   }
-  void Ensure() {
-    if (m_valid < 32) Refill();
+  void Ensure() { Ensure(32); }
+  // At least n (1..32) bits ahead.
+  void Ensure(int n) {
+    if (m_valid < n) Refill();
   }
   // The next n (1..32) bits; valid for the bits Ensure promised.
   uint32_t Peek(int n) const { return uint32_t(m_window >> (64 - n)); }
