@@ -278,17 +278,19 @@ TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
   struct Case {
     const char* what;
     double at;  // share of the file
-    uint64_t ticks;
+    double seconds;
     int64_t unread;
   } cases[] = {{"continuous", 0.5, 0, 120},
-               {"forward 10 s in the middle", 0.5, 900000, 90},
-               {"forward one picture in the middle", 0.5, 3600, -1},
-               {"forward half a second near the end", 0.9, 45000, -1},
-               {"forward 2 s near the start", 0.1, 180000, -1}};
+               {"forward 10 s in the middle", 0.5, 10, 90},
+               {"forward one picture in the middle", 0.5, 0.04, -1},
+               {"forward half a second near the end", 0.9, 0.5, -1},
+               {"forward 2 s near the start", 0.1, 2, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QuickEqualsFull(m_folder / "jump.vob",
-                    StampsMoved(one, size_t(double(one.size()) * c.at), c.ticks), c.unread);
+                    StampsMoved(one, size_t(double(one.size()) * c.at),
+                                uint64_t(std::llround(c.seconds * ps::kClockRate))),
+                    c.unread);
   }
 }
 
