@@ -21,6 +21,11 @@ struct NumberedGop {
 // A target beyond every picture: scan to the end of the data.
 constexpr uint32_t kScanToEnd = 0xFFFFFFFFu;
 
+// The duration in milliseconds of count pictures at rate, rounded; 0 without a rate.
+inline uint32_t DurationMs(uint32_t count, double rate) {
+  return rate > 0 ? uint32_t(double(count) * 1000.0 / rate + 0.5) : 0;
+}
+
 struct ScanTiming {
   double rate = 25.0;
   uint32_t firstGopFrame = 0;  // elementary streams

@@ -555,7 +555,7 @@ int CStreamIndex::CountFrom(VideoStreamBlock* block, NumberedGop gop) {
   m_lastPtsPacket = gop.start.position;
   if (!StoreRange(node, scan.records, scan.flags)) return SetError(kErrorIndexWrite);
   block->pictureCount = node.last + 1;
-  block->durationMs = uint32_t(double(block->pictureCount) * 1000.0 / rate + 0.5);
+  block->durationMs = DurationMs(block->pictureCount, rate);
   block->dataLength = kNotMeasured64;
   return 1;
 }
@@ -583,7 +583,7 @@ int CStreamIndex::EnsureLastPicture(VideoStreamBlock* block) {
     if (GetIndexPosition(block->pictureCount - 1, &r)) return 1;
     if (block->pictureCount == 1) return 0;
     --block->pictureCount;
-    block->durationMs = uint32_t(double(block->pictureCount) * 1000.0 / rate + 0.5);
+    block->durationMs = DurationMs(block->pictureCount, rate);
   }
   return 0;
 }

@@ -144,10 +144,6 @@ size_t OffTheRateLine(const std::vector<NumberSample>& chain, const VideoFormatR
   return firstOff;
 }
 
-uint32_t DurationMs(uint32_t count, double rate) {
-  return rate > 0 ? uint32_t(double(count) * 1000.0 / rate + 0.5) : 0;
-}
-
 }  // namespace
 
 int CStreamIndex::ScanByKind(VideoStreamBlock* block) {

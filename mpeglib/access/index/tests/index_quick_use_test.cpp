@@ -12,6 +12,7 @@
 #include "mpeglib/codec/decoder/decoder_context.h"
 #include "mpeglib/codec/dsp/picture_buffer.h"
 #include "mpeglib/streams/display/video_display.h"
+#include "tests/support/stream_test_support.h"
 #include "mpeglib/streams/handles/video_navigation.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::vector<uint32_t> LeadingBs(const std::string& types) {
 class QuickIndex : public TempFolderTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(QuickIndex, LeadingBPicturesDecodeAsFfmpegDecodesThem) {
-  if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+  if (!stream_test::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
   const std::string name = GetParam();
   const std::string types = Ref(name + ".types");
   ASSERT_FALSE(types.empty());
@@ -223,7 +224,7 @@ TEST_F(TempFolderTest, TimeCodeJumpsAfterTheFirstPicturesCountNoPhantoms) {
 // two samples may hold, still counts no phantoms, and the quick open counts
 // only from near the jump; without a jump it reads no middle picture.
 TEST_F(TempFolderTest, SmallJumpsInALargeConstantRateStreamCountNoPhantoms) {
-  if (std::system("ffmpeg -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+  if (!stream_test::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
   const fs::path one = m_folder / "cbr.m2v";
   const std::string command =
       "ffmpeg -v error -y -f lavfi -i testsrc2=size=176x144:rate=25 -t 8 -c:v mpeg2video "
