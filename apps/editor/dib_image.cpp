@@ -351,32 +351,26 @@ BOOL CDibImage::CopyBitsFromBlock(CGlobalBlock* block) {
 }
 
 HGLOBAL CDibImage::ToPackedDib() const {
-  HGLOBAL block = 0;
-  return WritePackedDib(&block) ? block : 0;
-}
-
-BOOL CDibImage::WritePackedDib(HGLOBAL* block) const {
   const BITMAPINFOHEADER* h = Header();
-  if (h == nullptr || block == nullptr) return FALSE;
-  const size_t size = 40 + size_t(h->biSizeImage);
-  if (*block != 0 && GlobalSize(*block) != size) {
-    GlobalFree(*block);
-    *block = 0;
+  if (h == nullptr) return 0;
+  const size_t size = sizeof(BITMAPINFOHEADER) + size_t(h->biSizeImage);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == 0) return 0;
+  auto* out = static_cast<BYTE*>(GlobalLock(block));
+  if (out == nullptr) {
+    GlobalFree(block);
+    return 0;
   }
-  if (*block == 0) *block = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (*block == 0) return FALSE;
-  auto* out = static_cast<BYTE*>(GlobalLock(*block));
-  if (out == nullptr) return FALSE;
-  std::memcpy(out, h, 40);
+  std::memcpy(out, h, sizeof(BITMAPINFOHEADER));
   const void* bits = m_bits.Get() != nullptr ? m_bits->Lock() : nullptr;
   if (bits != nullptr) {
-    std::memcpy(out + 40, bits, h->biSizeImage);
+    std::memcpy(out + sizeof(BITMAPINFOHEADER), bits, h->biSizeImage);
     m_bits->Unlock();
   } else {
-    std::memset(out + 40, 0, h->biSizeImage);
+    std::memset(out + sizeof(BITMAPINFOHEADER), 0, h->biSizeImage);
   }
-  GlobalUnlock(*block);
-  return TRUE;
+  GlobalUnlock(block);
+  return block;
 }
 
 BOOL CDibImage::GetRect(RECT* rect) const {

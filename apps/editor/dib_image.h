@@ -79,9 +79,6 @@ class CDibImage {
   BOOL CopyBitsFromBlock(CGlobalBlock* block);
   // A new movable block: the 40-byte header, then the bits (no colour table).
   HGLOBAL ToPackedDib() const;
-  // The same into *block, kept when its size fits (made or resized
-  // otherwise); FALSE when it cannot be made.
-  BOOL WritePackedDib(HGLOBAL* block) const;
   BOOL GetRect(RECT* rect) const;
   BOOL BeginConversion(CDibImage* target, uint32_t flags);
   BOOL Convert(CDibImage* target, uint32_t flags, const RGBQUAD* targetColours, const BYTE* lookup);

@@ -37,7 +37,7 @@ class CVid2StreamFile : public CStreamFile {
   int32_t GetReencodePicture();
   // Codes the packed DIB and frees it, whatever the result.
   int PutReencodePicture(HGLOBAL dib);
-  // Codes the image through one packed DIB kept for the range.
+  // Codes the image's header, colours and rows as they are, with no packed copy.
   int PutReencodeImage(const CDibImage& image);
   int CloseReencodeRange();
 
