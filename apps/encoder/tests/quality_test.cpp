@@ -145,6 +145,10 @@ TEST_F(QuillanEncode, QualityAgainstFfmpeg) {
       {"flat searched", {false, false}},
       {"both", {false, true}},
   };
+  // The rules are the process's: put them back however the test ends.
+  struct RulesBack {
+    ~RulesBack() { CMotionLayer::SetRules({}); }
+  } rulesBack;
   const std::string y4m = m_dir + "/model.y4m";
   const std::vector<Plane> model =
       WriteModel(Source("avi_marks_352x288.avi"), kWidth, kHeight, kPictures, y4m, m_dir);
@@ -173,7 +177,6 @@ TEST_F(QuillanEncode, QualityAgainstFfmpeg) {
       printf("  %s: %.2f dB, %.2f dB under\n", d.name, ours, reference - ours);
       unlink(out.c_str());
     }
-    CMotionLayer::SetRules({});
     EXPECT_GT(ours, reference - 1.5);
   }
 }
