@@ -7,20 +7,15 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
 #include "mpeglib/access/video_syntax.h"
+#include "mpeglib/codec/dsp/front_end_kernels.h"
 #include "mpeglib/codec/encoder/bit_writer.h"
 #include "mpeglib/codec/encoder/header_writers.h"
 #include "mpeglib/codec/encoder/video_encoder.h"
 
 namespace {
-
-uint8_t Clip(int v) { return (uint8_t)std::clamp(v, 0, 255); }
 
 // Pictures per second of a frame_rate_code as the headers give it.
 double ExactRate(int code) { return video::ExactPictureRate((uint32_t)code).Value(); }
@@ -58,74 +53,11 @@ BOOL ConvertDibToYuv(const BITMAPINFOHEADER& bitmap, const void* bits, CPictureB
   auto row = [&](int r) {
     return static_cast<const uint8_t*>(bits) + (bottomUp ? h - 1 - r : r) * stride;
   };
-  for (int y = 0; y < ph; y += 2) {
-    const uint8_t* rows[2] = {row(y), row(y + 1)};
-    uint8_t* luma[2] = {picture.y + y * pw, picture.y + (y + 1) * pw};
-    uint8_t* cb = picture.cb + (y / 2) * (pw / 2);
-    uint8_t* cr = picture.cr + (y / 2) * (pw / 2);
-    for (int x = 0; x < pw; x += 2) {
-      int sb = 0, sg = 0, sr = 0;
-      for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 2; ++i) {
-          const uint8_t* p = rows[k] + (x + i) * 3;
-          luma[k][x + i] = (uint8_t)((76 * p[2] + 150 * p[1] + 29 * p[0] + 128) >> 8);
-          sb += p[0], sg += p[1], sr += p[2];
-        }
-      cb[x / 2] = Clip((256 * (sb - sg + 1028) - 87 * (sr - sg)) >> 11);
-      cr[x / 2] = Clip((256 * (sr - sg + 1028) - 41 * (sb - sg)) >> 11);
-    }
-  }
+  const FrontEndKernels& kernels = FrontEndKernelsOf(ActiveKernelSet());
+  for (int y = 0; y < ph; y += 2)
+    kernels.bgrRowPairToYuv(row(y), row(y + 1), pw, picture.y + y * pw, picture.y + (y + 1) * pw,
+                            picture.cb + (y / 2) * (pw / 2), picture.cr + (y / 2) * (pw / 2));
   return TRUE;
-}
-
-// A sample above both pair means (below both) by at most 8 takes the
-// nearer mean; written without branches so that whole rows go at once.
-static inline uint8_t Levelled(int v, int a, int b) {
-  const int hi = std::max(a, b), lo = std::min(a, b);
-  const unsigned above = (unsigned)(v - hi - 1), below = (unsigned)(lo - v - 1);
-  int r = above < 8 ? hi : v;
-  r = below < 8 ? lo : r;
-  return (uint8_t)r;
-}
-
-#if defined(__SSE2__)
-// Levelled on 16 samples at once.
-static inline __m128i Mean(__m128i x, __m128i y) {
-  const __m128i odd = _mm_and_si128(_mm_xor_si128(x, y), _mm_set1_epi8(1));
-  return _mm_sub_epi8(_mm_avg_epu8(x, y), odd);  // rounded down
-}
-static inline __m128i Levelled16(__m128i v, __m128i a, __m128i b) {
-  const __m128i hi = _mm_max_epu8(a, b), lo = _mm_min_epu8(a, b), zero = _mm_setzero_si128();
-  const __m128i eight = _mm_set1_epi8(8);
-  const __m128i up = _mm_subs_epu8(v, hi), down = _mm_subs_epu8(lo, v);
-  const __m128i toHi =
-      _mm_andnot_si128(_mm_cmpeq_epi8(up, zero), _mm_cmpeq_epi8(_mm_min_epu8(up, eight), up));
-  const __m128i toLo =
-      _mm_andnot_si128(_mm_cmpeq_epi8(down, zero), _mm_cmpeq_epi8(_mm_min_epu8(down, eight), down));
-  __m128i r = _mm_or_si128(_mm_and_si128(toHi, hi), _mm_andnot_si128(toHi, v));
-  return _mm_or_si128(_mm_and_si128(toLo, lo), _mm_andnot_si128(toLo, r));
-}
-static inline __m128i Load(const uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-#endif
-
-// One pass over a row of count samples, from the row as it was before.
-static void LevelRow(const uint8_t* before, uint8_t* out, int count) {
-  if (count < 3) return;
-  out[1] = Levelled(before[1], before[0], (before[1] + before[2]) >> 1);
-  int j = 2;
-#if defined(__SSE2__)
-  for (; j + 16 <= count - 1; j += 16) {
-    const __m128i v = Load(before + j);
-    const __m128i r = Levelled16(v, Mean(Load(before + j - 2), Load(before + j - 1)),
-                                 Mean(v, Load(before + j + 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), r);
-  }
-#endif
-  for (; j < count - 1; ++j)
-    out[j] =
-        Levelled(before[j], (before[j - 2] + before[j - 1]) >> 1, (before[j] + before[j + 1]) >> 1);
 }
 
 void RemoveSpikes(uint8_t* line, int count, int stride) {
@@ -135,13 +67,14 @@ void RemoveSpikes(uint8_t* line, int count, int stride) {
   // P[j-1] of sample j is the first sample itself for j = 1.
   for (int j = 1; j < count - 1; ++j) {
     const int a = j == 1 ? before[0] : (before[j - 2] + before[j - 1]) >> 1;
-    line[j * stride] = Levelled(before[j], a, (before[j] + before[j + 1]) >> 1);
+    line[j * stride] = LevelledSample(before[j], a, (before[j] + before[j + 1]) >> 1);
   }
 }
 
 // One vertical pass over a plane, all columns at once: row j from rows j - 2
 // to j + 1 as they were before the pass.
-static void RemoveSpikesDown(uint8_t* plane, int width, int height) {
+static void RemoveSpikesDown(const FrontEndKernels& kernels, uint8_t* plane, int width,
+                             int height) {
   if (height < 3) return;
   thread_local std::vector<uint8_t> saved;
   saved.resize((size_t)width * 3);
@@ -149,25 +82,7 @@ static void RemoveSpikesDown(uint8_t* plane, int width, int height) {
   std::memcpy(rows[1], plane, (size_t)width);  // row j - 1 before the pass
   for (int j = 1; j < height - 1; ++j) {
     uint8_t* row = plane + (size_t)j * width;
-    const uint8_t* next = row + width;
-    const uint8_t* up2 = j == 1 ? rows[1] : rows[0];
-    const uint8_t* up1 = rows[1];
-    uint8_t* keep = rows[2];
-    int c = 0;
-#if defined(__SSE2__)
-    for (; c + 16 <= width; c += 16) {
-      const __m128i v = Load(row + c);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + c), v);
-      const __m128i r = Levelled16(v, Mean(Load(up2 + c), Load(up1 + c)), Mean(v, Load(next + c)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + c), r);
-    }
-#endif
-    for (; c < width; ++c) {
-      const int v = row[c];
-      keep[c] = (uint8_t)v;
-      const int a = (up2[c] + up1[c]) >> 1;
-      row[c] = Levelled(v, a, (v + next[c]) >> 1);
-    }
+    kernels.levelDown(j == 1 ? rows[1] : rows[0], rows[1], row, row + width, rows[2], width);
     std::swap(rows[0], rows[1]);
     std::swap(rows[1], rows[2]);
   }
@@ -175,14 +90,15 @@ static void RemoveSpikesDown(uint8_t* plane, int width, int height) {
 
 static void FilterPlane(uint8_t* plane, int width, int height, bool byField) {
   if (byField) width *= 2, height /= 2;
+  const FrontEndKernels& kernels = FrontEndKernelsOf(ActiveKernelSet());
   thread_local std::vector<uint8_t> before;
   before.resize((size_t)width);
   for (int r = 0; r < height; ++r) {
     uint8_t* row = plane + (size_t)r * width;
     std::memcpy(before.data(), row, (size_t)width);
-    LevelRow(before.data(), row, width);
+    kernels.levelRow(before.data(), row, width);
   }
-  for (int pass = 0; pass < 2; ++pass) RemoveSpikesDown(plane, width, height);
+  for (int pass = 0; pass < 2; ++pass) RemoveSpikesDown(kernels, plane, width, height);
 }
 
 void PrefilterPicture(CPictureBuffer& picture) {

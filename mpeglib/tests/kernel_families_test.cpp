@@ -15,6 +15,7 @@
 #include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/decimated_search_kernels.h"
 #include "mpeglib/codec/dsp/dsp_kernels.h"
+#include "mpeglib/codec/dsp/front_end_kernels.h"
 #include "mpeglib/codec/dsp/macroblock_kernels.h"
 #include "mpeglib/codec/dsp/motion_cost.h"
 #include "mpeglib/codec/encoder/packed_quant.h"
@@ -135,6 +136,50 @@ TEST_P(KernelFamilies, SampleKernels) {
     vector.convertRowPairToBgr(plane.data(), plane.data() + 200, plane.data() + 400,
                                plane.data() + 500, length, b2, b2 + 301);
     ASSERT_TRUE(std::equal(b1, b1 + sizeof b1, b2)) << "convert " << length;
+  }
+}
+
+TEST_P(KernelFamilies, FrontEndKernels) {
+  const FrontEndKernels& plain = FrontEndKernelsOf(KernelSet::kPlain);
+  const FrontEndKernels& vector = FrontEndKernelsOf(Set());
+  // Samples near a level, so that the filter's 8-step rule falls both ways,
+  // or at the extremes; buffers longer than the kernels may touch.
+  auto samples = [&](size_t n, int trial) {
+    std::vector<uint8_t> v(n + 40);
+    const int level = int(m_rng() % 256);
+    for (uint8_t& s : v)
+      s = uint8_t(trial % 4 == 0 ? ((m_rng() & 1) ? 255 : 0)
+                                 : std::clamp(level + int(m_rng() % 25) - 12, 0, 255));
+    return v;
+  };
+  for (int trial = 0; trial < 2000; ++trial) {
+    const int width = 2 * (1 + int(m_rng() % 100));
+    const auto upper = samples(3 * width, trial), lower = samples(3 * width, trial);
+    std::vector<uint8_t> p(3 * width + 64, 7), v(3 * width + 64, 7);
+    auto convert = [&](const FrontEndKernels& k, std::vector<uint8_t>& o) {
+      k.bgrRowPairToYuv(upper.data(), lower.data(), width, o.data(), o.data() + width,
+                        o.data() + 2 * width, o.data() + 2 * width + width / 2);
+    };
+    convert(plain, p);
+    convert(vector, v);
+    ASSERT_EQ(p, v) << "convert " << width;
+
+    const int count = int(m_rng() % 200);
+    const auto before = samples(count, trial);
+    std::vector<uint8_t> r1(count + 40, 9), r2(count + 40, 9);
+    plain.levelRow(before.data(), r1.data(), count);
+    vector.levelRow(before.data(), r2.data(), count);
+    ASSERT_EQ(r1, r2) << "row of " << count;
+
+    const int across = 1 + int(m_rng() % 200);
+    const auto up2 = samples(across, trial), up1 = samples(across, trial),
+               next = samples(across, trial);
+    auto row1 = samples(across, trial), row2 = row1;
+    std::vector<uint8_t> keep1(across + 40, 5), keep2(across + 40, 5);
+    plain.levelDown(up2.data(), up1.data(), row1.data(), next.data(), keep1.data(), across);
+    vector.levelDown(up2.data(), up1.data(), row2.data(), next.data(), keep2.data(), across);
+    ASSERT_EQ(row1, row2) << "down " << across;
+    ASSERT_EQ(keep1, keep2) << "kept " << across;
   }
 }
 

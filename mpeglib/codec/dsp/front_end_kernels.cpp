@@ -1,0 +1,58 @@
+#include "mpeglib/codec/dsp/front_end_kernels.h"
+
+void BgrRowPairToYuvPlain(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
+                          uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
+  const uint8_t* rows[2] = {upper, lower};
+  uint8_t* luma[2] = {yUpper, yLower};
+  for (int x = 0; x < width; x += 2) {
+    int sb = 0, sg = 0, sr = 0;
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < 2; ++i) {
+        const uint8_t* p = rows[k] + (x + i) * 3;
+        luma[k][x + i] = (uint8_t)((76 * p[2] + 150 * p[1] + 29 * p[0] + 128) >> 8);
+        sb += p[0], sg += p[1], sr += p[2];
+      }
+    cb[x / 2] = (uint8_t)std::clamp((256 * (sb - sg + 1028) - 87 * (sr - sg)) >> 11, 0, 255);
+    cr[x / 2] = (uint8_t)std::clamp((256 * (sr - sg + 1028) - 41 * (sb - sg)) >> 11, 0, 255);
+  }
+}
+
+void LevelRowPlain(const uint8_t* before, uint8_t* out, int count) {
+  if (count < 3) return;
+  out[1] = LevelledSample(before[1], before[0], (before[1] + before[2]) >> 1);
+  for (int j = 2; j < count - 1; ++j)
+    out[j] = LevelledSample(before[j], (before[j - 2] + before[j - 1]) >> 1,
+                            (before[j] + before[j + 1]) >> 1);
+}
+
+void LevelDownPlain(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
+                    uint8_t* keep, int width) {
+  for (int c = 0; c < width; ++c) {
+    const int v = row[c];
+    keep[c] = (uint8_t)v;
+    row[c] = LevelledSample(v, (up2[c] + up1[c]) >> 1, (v + next[c]) >> 1);
+  }
+}
+
+namespace {
+
+FrontEndKernels Sse2Forms(FrontEndKernels k) {
+  k.levelRow = LevelRowSse2;
+  k.levelDown = LevelDownSse2;
+  return k;
+}
+
+FrontEndKernels Avx2Forms(FrontEndKernels k) {
+  k.bgrRowPairToYuv = BgrRowPairToYuvAvx2;
+  k.levelRow = LevelRowAvx2;
+  k.levelDown = LevelDownAvx2;
+  return k;
+}
+
+}  // namespace
+
+const FrontEndKernels& FrontEndKernelsOf(KernelSet set) {
+  static const KernelFamily<FrontEndKernels> family(
+      {BgrRowPairToYuvPlain, LevelRowPlain, LevelDownPlain}, Sse2Forms, Avx2Forms);
+  return family.Of(set);
+}
