@@ -49,9 +49,9 @@ void BlockDecoder::SetQuantiser(int code) {
     intraMax = std::max(intraMax, m_intraWq[i]);
     nonIntraMax = std::max(nonIntraMax, m_nonIntraWq[i]);
   }
-  // Whether a level of the short codes can reach 2047 with these weights.
-  const int intraLevel = CoefficientTables(m_intraVlc).maxShortLevel;
-  const int nonIntraLevel = CoefficientTables(0).maxShortLevel;
+  // Whether a level the tables give can reach 2047 with these weights.
+  const int intraLevel = CoefficientTables(m_intraVlc).maxLevel;
+  const int nonIntraLevel = CoefficientTables(0).maxLevel;
   m_intraSaturates = ((intraLevel * intraMax) >> 4) >= 2047;
   m_nonIntraSaturates = (((2 * nonIntraLevel + 1) * nonIntraMax) >> 5) >= 2047;
 }
@@ -62,13 +62,21 @@ void BlockDecoder::ResetDcPredictors() {
 
 namespace {
 
-// The code the short table does not answer, from the 32 bits at its start:
-// a long code, an escape (its run and level; length: all its bits), or an
-// invalid code (run kRunInvalid; length: the bits a failed escape consumed).
+// The entry of the code at the window's start, a long one included (the
+// window is refilled for a short code first: that needs fewer refills).
+inline CoefficientCode NextCode(CBitWindow& w, const CoefficientTable& table) {
+  w.Ensure(11);
+  const CoefficientCode e = table.shortCodes[w.Index(11)];
+  if (e.Run() != kRunLong) [[likely]]
+    return e;
+  w.Ensure(17);
+  return table.longCodes[w.Index(17) & 1023];
+}
+
+// An escape's run and level from the 32 bits at its start (length: all its
+// bits), or an invalid code (run kRunInvalid).
 template <bool kMpeg1>
-inline CoefficientCode RareCode(const CoefficientTable& table, uint32_t bits, CoefficientCode c) {
-  if (c.Run() == kRunLong) return table.longCodes[(bits >> 15) & 1023];
-  if (c.Run() != kRunEscape) return c;
+inline CoefficientCode EscapeCode(uint32_t bits) {
   const uint8_t run = uint8_t((bits >> 20) & 63);
   if (kMpeg1) {
     // 8-bit level; 0 and 128 announce 8 more bits (11172-2 escape).
@@ -107,18 +115,16 @@ inline int32_t Dequantise(int level, int32_t wq) {
   return (m ^ sign) - sign;
 }
 
-// Decodes the coefficients after scan index i up to the end of block into f
-// and XORs their values into *parity. Returns the last scan index written (i
-// when none), or kDamagedBlock for an invalid code or a run past the block.
-// kSaturate false: no code of the short table can reach the limits with
-// these weights, so its levels skip the saturation.
+// Decodes the coefficients after scan index i, the first of them e, up to
+// the end of block into f and XORs their values into *parity. Returns the
+// last scan index written (i when none), or kDamagedBlock for an invalid
+// code or a run past the block. kSaturate false: no level the tables give
+// can reach the limits with these weights, so they skip the saturation.
 template <bool kMpeg1, bool kIntra, bool kSaturate>
 inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_t* scan,
-                      const int32_t* wq, int i, int16_t* f, int32_t* parity) {
+                      const int32_t* wq, CoefficientCode e, int i, int16_t* f, int32_t* parity) {
   int32_t odd = 0;
   for (;;) {
-    w.Ensure(11);  // a short code: fewer refills than for 32 bits
-    const CoefficientCode e = table.shortCodes[w.Index(11)];
     int next = i + e.Run() + 1;
     int32_t v;
     if (next > 63) [[unlikely]] {
@@ -126,8 +132,9 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
         w.Skip(e.Length());
         break;
       }
+      if (e.Run() != kRunEscape) return BlockDecoder::kDamagedBlock;
       w.Ensure();
-      const CoefficientCode c = RareCode<kMpeg1>(table, w.Peek(32), e);
+      const CoefficientCode c = EscapeCode<kMpeg1>(w.Peek(32));
       w.Skip(c.Length());
       next = i + c.Run() + 1;
       if (next > 63) return BlockDecoder::kDamagedBlock;  // invalid, or a run past the block
@@ -140,6 +147,7 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
     }
     f[scan[i]] = int16_t(v);
     odd ^= v;
+    e = NextCode(w, table);
   }
   *parity ^= odd;
   return i;
@@ -156,10 +164,11 @@ int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* 
   f[0] = int16_t(predictor << m_dcShift);
   int32_t parity = f[0];
   const CoefficientTable& table = CoefficientTables(m_intraVlc);
+  const CoefficientCode e = NextCode(w, table);
   const int last =
       m_intraSaturates
-          ? DecodeRuns<kMpeg1, true, true>(w, table, m_scan, m_intraWq, 0, f, &parity)
-          : DecodeRuns<kMpeg1, true, false>(w, table, m_scan, m_intraWq, 0, f, &parity);
+          ? DecodeRuns<kMpeg1, true, true>(w, table, m_scan, m_intraWq, e, 0, f, &parity)
+          : DecodeRuns<kMpeg1, true, false>(w, table, m_scan, m_intraWq, e, 0, f, &parity);
   w.Commit(r);
   if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;  // mismatch control
   return last;
@@ -169,18 +178,17 @@ template <bool kMpeg1>
 int BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   ClearBlock(f);
   int32_t parity = 0;
-  int i = -1;
   CBitWindow w(r);
-  if (w.Peek(1)) {  // first coefficient: 1s is run 0, level 1
-    i = 0;
-    f[0] = int16_t(Dequantise<kMpeg1, false>(w.Read(2) & 1 ? -1 : 1, m_nonIntraWq[0]));
-    parity = f[0];
-  }
   const CoefficientTable& table = CoefficientTables(0);
+  CoefficientCode e = NextCode(w, table);
+  // The first code 1s is run 0, level 1 (sign s), where later ones read 1 as
+  // the start of end of block or of 11s.
+  const uint32_t one = CoefficientCode::Of(w.Index(2) & 1 ? -1 : 1, 0, 2).word;
+  e.word = w.Index(1) ? one : e.word;
   const int last =
       m_nonIntraSaturates
-          ? DecodeRuns<kMpeg1, false, true>(w, table, m_scan, m_nonIntraWq, i, f, &parity)
-          : DecodeRuns<kMpeg1, false, false>(w, table, m_scan, m_nonIntraWq, i, f, &parity);
+          ? DecodeRuns<kMpeg1, false, true>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity)
+          : DecodeRuns<kMpeg1, false, false>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity);
   w.Commit(r);
   if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;
   return last;

@@ -303,7 +303,7 @@ void Fill(CoefficientCode* first, uint32_t count, CoefficientCode code) {
 
 CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t count) {
   CoefficientTable t;
-  t.maxShortLevel = 0;
+  t.maxLevel = 0;
   for (auto& c : t.shortCodes) c = CoefficientCode::Of(0, kRunInvalid, 0);
   for (auto& c : t.longCodes) c = CoefficientCode::Of(0, kRunInvalid, 0);
   // First 7 bits zero: the long table's codes.
@@ -317,8 +317,7 @@ CoefficientTable BuildCoefficientTable(const CoefficientEntry* entries, size_t c
     const int bits = isShort ? n : n - 7;
     const uint32_t value = isShort ? v : v & ((1u << bits) - 1);
     CoefficientCode* table = isShort ? t.shortCodes : t.longCodes;
-    if (isShort && e.run < kRunEndOfBlock)
-      t.maxShortLevel = std::max<int>(t.maxShortLevel, e.level);
+    if (e.run < kRunEndOfBlock) t.maxLevel = std::max<int>(t.maxLevel, e.level);
     const int indexBits = isShort ? 11 : 10;
     if (e.run >= kRunEndOfBlock) {  // no sign bit
       Fill(table + (value << (indexBits - bits)), 1u << (indexBits - bits),

@@ -62,7 +62,7 @@ constexpr uint8_t kRunLong = 67;     // shortCodes only: the code is in longCode
 struct CoefficientTable {
   CoefficientCode shortCodes[1 << 11];
   CoefficientCode longCodes[1 << 10];
-  int maxShortLevel;  // the largest level magnitude of shortCodes
+  int maxLevel;  // the largest level magnitude of both (escapes aside)
   // The entry of the code at the top of a 32-bit look-ahead.
   const CoefficientCode& Lookup(uint32_t peek32) const {
     return peek32 >= (1u << 25) ? shortCodes[peek32 >> 21] : longCodes[(peek32 >> 15) & 1023];
