@@ -19,10 +19,12 @@ int Oddify(int v) { return (v & 1) == 0 && v != 0 ? v - (v > 0 ? 1 : -1) : v; }
 
 void DequantizeBlock(int16_t* block, int dcPrecision, const BlockRunLevelList& list,
                      const QuantTable table, bool mpeg2) {
-  int values[64] = {};
-  int position = 0, first = 0;
+  memset(block, 0, 64 * sizeof *block);
+  int position = 0, first = 0, parity = 0;
   if (dcPrecision) {
-    values[0] = list.pairs[0].level << (11 - dcPrecision);
+    const int dc = list.pairs[0].level << (11 - dcPrecision);
+    block[0] = static_cast<int16_t>(dc);
+    parity = dc;
     position = 1;
     first = 1;
   }
@@ -37,15 +39,13 @@ void DequantizeBlock(int16_t* block, int dcPrecision, const BlockRunLevelList& l
       v = ((2 * level + (level > 0 ? 1 : -1)) * table[position]) / 32;
     }
     if (!mpeg2) v = Oddify(v);
-    values[video::kZigzagScan[position]] = Saturate(v);
+    v = Saturate(v);
+    parity ^= v;
+    block[video::kZigzagScan[position]] = static_cast<int16_t>(v);
     ++position;
   }
-  if (mpeg2) {
-    int sum = 0;
-    for (int v : values) sum += v;
-    if ((sum & 1) == 0) values[63] += (values[63] & 1) ? -1 : 1;
-  }
-  for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>(values[i]);
+  // Mismatch control: an even sum makes the last coefficient odd.
+  if (mpeg2 && (parity & 1) == 0) block[63] = static_cast<int16_t>(block[63] ^ 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/quantise.h"
@@ -162,18 +163,73 @@ PackedCodingKernels Sse2Forms(PackedCodingKernels k) {
   return k;
 }
 
+PackedCodingKernels Avx2Forms(PackedCodingKernels k) {
+  k.quantizeIntra = QuantizeIntraPackedAvx2;
+  k.quantizeNonIntra = QuantizeNonIntraPackedAvx2;
+  return k;
+}
+
 }  // namespace
 
 const PackedCodingKernels& PackedCodingKernelsOf(KernelSet set) {
-  static const KernelFamily<PackedCodingKernels> family(kPlain, Sse2Forms);
+  static const KernelFamily<PackedCodingKernels> family(kPlain, Sse2Forms, Avx2Forms);
   return family.Of(set);
 }
 
 namespace {
 
-// Appends the non-zero levels of scan positions from..63 to the list.
-void ScanLevels(const int32_t* q, int from, BlockRunLevelList& list) {
-  AppendRunLevels(list, from, [&](int k) { return q[kTransposedZigzag[k]]; });
+// For byte j of a mask over transposed indices, the same bits at their scan
+// positions.
+struct ScanMaskTables {
+  uint64_t byte[8][256];
+  ScanMaskTables() {
+    int scanOf[64];
+    for (int k = 0; k < 64; ++k) scanOf[kTransposedZigzag[k]] = k;
+    for (int j = 0; j < 8; ++j) {
+      for (int v = 0; v < 256; ++v) {
+        uint64_t m = 0;
+        for (int b = 0; b < 8; ++b) {
+          if (v & (1 << b)) m |= uint64_t{1} << scanOf[8 * j + b];
+        }
+        byte[j][v] = m;
+      }
+    }
+  }
+};
+
+const ScanMaskTables& ScanMasks() {
+  static const ScanMaskTables tables;
+  return tables;
+}
+
+// Bit k set where the level at scan position k is non-zero. Saturating packs
+// keep every non-zero level non-zero.
+uint64_t NonZeroScanMask(const int32_t* q) {
+  const __m128i zero = _mm_setzero_si128();
+  auto load = [q](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i)); };
+  uint64_t transposed = 0;
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i words0 = _mm_packs_epi32(load(i), load(i + 4));
+    const __m128i words1 = _mm_packs_epi32(load(i + 8), load(i + 12));
+    const __m128i bytes = _mm_packs_epi16(words0, words1);
+    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    transposed |= static_cast<uint64_t>(~zeros & 0xFFFFu) << i;
+  }
+  const ScanMaskTables& t = ScanMasks();
+  uint64_t mask = 0;
+  for (int j = 0; j < 8; ++j) mask |= t.byte[j][(transposed >> (8 * j)) & 0xFF];
+  return mask;
+}
+
+// Appends the levels of the scan positions in mask (all at or after `from`).
+void AppendMasked(const int32_t* q, uint64_t mask, int from, BlockRunLevelList& list) {
+  int count = list.count, next = from;
+  for (; mask; mask &= mask - 1) {
+    const int k = std::countr_zero(mask);
+    list.pairs[count++] = {k - next, q[kTransposedZigzag[k]]};
+    next = k + 1;
+  }
+  list.count = count;
 }
 
 }  // namespace
@@ -181,10 +237,10 @@ void ScanLevels(const int32_t* q, int from, BlockRunLevelList& list) {
 void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
   list.pairs[0] = {0, q[0]};
   list.count = 1;
-  ScanLevels(q, 1, list);
+  AppendMasked(q, NonZeroScanMask(q) & ~uint64_t{1}, 1, list);
 }
 
 void RunLevelScanNonIntra(const int32_t* q, BlockRunLevelList& list) {
   list.count = 0;
-  ScanLevels(q, 0, list);
+  AppendMasked(q, NonZeroScanMask(q), 0, list);
 }

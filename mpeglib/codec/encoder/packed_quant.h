@@ -31,9 +31,13 @@ void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTa
                              int maxLevel);
 void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
                                 int maxLevel);
+void QuantizeIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                             int maxLevel);
+void QuantizeNonIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                int maxLevel);
 
-// The kernels of the packed coding path; the SSE2 forms give the plain
-// forms' results bit for bit.
+// The kernels of the packed coding path; the SSE2 and AVX2 forms give the
+// plain forms' results bit for bit.
 struct PackedCodingKernels {
   // ForwardDctPacked (forward_dct.h).
   void (*forwardDct)(const int16_t* input, int32_t* output);

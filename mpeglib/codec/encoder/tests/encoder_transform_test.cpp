@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "mpeglib/base/kernel_set.h"
 #include "mpeglib/codec/dsp/forward_dct.h"
 #include "mpeglib/codec/encoder/packed_quant.h"
 #include "mpeglib/codec/encoder/quantise.h"
@@ -132,7 +135,19 @@ TEST(PackedQuant, ReciprocalTables) {
   EXPECT_EQ(t[1], 262140);
 }
 
-TEST(PackedQuant, Sse2EqualsScalarModel) {
+// Blocks at the ends of the 16-bit input range: the largest transform outputs.
+std::vector<Block> ExtremeBlocks() {
+  std::vector<Block> blocks = RandomBlocks(200, -32768, 32767, 4);
+  std::mt19937 rng(5);
+  for (int n = 0; n < 200; ++n) {
+    Block b(64);
+    for (auto& v : b) v = (rng() & 1) ? int16_t{32767} : int16_t{-32768};
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+TEST(PackedQuant, KernelSetsEqualThePlainForms) {
   uint8_t ones[64];
   for (auto& w : ones) w = 1;
   struct Setting {
@@ -143,20 +158,30 @@ TEST(PackedQuant, Sse2EqualsScalarModel) {
                   {ones, 1, 11, 2047},
                   {video::kDefaultIntraMatrix, 112, 9, 2047},
                   {ones, 2, 10, 255}};
-  for (const Setting& s : settings) {
-    ReciprocalTable intra, nonIntra;
-    BuildReciprocalIntra(intra, s.weights, s.scale, s.precision);
-    BuildReciprocalNonIntra(nonIntra, s.weights, s.scale);
-    for (const Block& b : AllBlocks()) {
-      int32_t coeffs[64], a[64], c[64];
-      ForwardDctPackedPlain(b.data(), coeffs);
-      QuantizeIntraPackedPlain(coeffs, a, intra, s.maxLevel);
-      QuantizeIntraPackedSse2(coeffs, c, intra, s.maxLevel);
-      for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "intra " << i;
-      QuantizeNonIntraPackedPlain(coeffs, a, nonIntra, s.maxLevel);
-      QuantizeNonIntraPackedSse2(coeffs, c, nonIntra, s.maxLevel);
-      for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "non-intra " << i;
-      for (int i = 1; i < 64; ++i) ASSERT_LE(std::abs(a[i]), s.maxLevel);
+  std::vector<Block> blocks = AllBlocks();
+  for (const Block& b : ExtremeBlocks()) blocks.push_back(b);
+  const PackedCodingKernels& plain = PackedCodingKernelsOf(KernelSet::kPlain);
+  for (KernelSet set : kAllKernelSets) {
+    if (!KernelSetAvailable(set)) continue;
+    const PackedCodingKernels& k = PackedCodingKernelsOf(set);
+    SCOPED_TRACE(KernelSetName(set));
+    for (const Setting& s : settings) {
+      ReciprocalTable intra, nonIntra;
+      BuildReciprocalIntra(intra, s.weights, s.scale, s.precision);
+      BuildReciprocalNonIntra(nonIntra, s.weights, s.scale);
+      for (const Block& b : blocks) {
+        int32_t coeffs[64], vector[64], a[64], c[64];
+        plain.forwardDct(b.data(), coeffs);
+        k.forwardDct(b.data(), vector);
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(coeffs[i], vector[i]) << "transform " << i;
+        plain.quantizeIntra(coeffs, a, intra, s.maxLevel);
+        k.quantizeIntra(coeffs, c, intra, s.maxLevel);
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "intra " << i;
+        plain.quantizeNonIntra(coeffs, a, nonIntra, s.maxLevel);
+        k.quantizeNonIntra(coeffs, c, nonIntra, s.maxLevel);
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "non-intra " << i;
+        for (int i = 1; i < 64; ++i) ASSERT_LE(std::abs(a[i]), s.maxLevel);
+      }
     }
   }
 }
@@ -215,6 +240,36 @@ TEST(PackedQuant, ScansVisitTheZigzagOrder) {
   t[8] = 3;  // transposed index 8 is horizontal frequency 1: scan position 1
   RunLevelScanNonIntra(t, list);
   EXPECT_EQ(list.pairs[0].run, 1);
+}
+
+TEST(PackedQuant, ScansListEveryNonZeroLevel) {
+  // Sparse and dense blocks with levels whose 16- or 8-bit forms would read
+  // as zero or wrap.
+  const int32_t wide[] = {1, -1, 255, -256, 65536, -65536, 1 << 24, INT32_MIN, INT32_MAX, 2047};
+  std::mt19937 rng(6);
+  for (int n = 0; n < 2000; ++n) {
+    int32_t q[64] = {};
+    const unsigned density = 1 + n % 64;
+    for (int i = 0; i < 64; ++i) {
+      if (rng() % 64 < density) q[i] = wide[rng() % std::size(wide)];
+    }
+    for (int intra = 0; intra < 2; ++intra) {
+      BlockRunLevelList expected{}, list{};
+      const int from = intra;
+      if (intra) expected.pairs[expected.count++] = {0, q[0]};
+      AppendRunLevels(expected, from, [&](int k) { return q[kTransposedZigzag[k]]; });
+      if (intra) {
+        RunLevelScanIntra(q, list);
+      } else {
+        RunLevelScanNonIntra(q, list);
+      }
+      ASSERT_EQ(list.count, expected.count);
+      for (int i = 0; i < list.count; ++i) {
+        ASSERT_EQ(list.pairs[i].run, expected.pairs[i].run) << n << " " << i;
+        ASSERT_EQ(list.pairs[i].level, expected.pairs[i].level) << n << " " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
