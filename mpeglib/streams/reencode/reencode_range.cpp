@@ -41,6 +41,9 @@ struct ReencodeRangeBlock {
   uint32_t currentType;  // coding type of the picture handed out last
   uint8_t baseQuantiser;
   uint16_t factors[3];  // I, P, B, in fiftieths
+  // The quantiser each type's last picture was kept at, 0 before the first:
+  // a constant-rate output's pictures start there.
+  uint8_t keptQuantisers[3];
   ReencodeTargets targets;
   int32_t sourceBytes;  // the coded size of the picture handed out last
   int32_t carry;
@@ -60,9 +63,9 @@ struct ReencodeRangeBlock {
   CBitstreamBuffer* analysedStates;
 };
 
-uint16_t& FactorOf(ReencodeRangeBlock* r, uint32_t type) {
-  return r->factors[type == kPictureI ? 0 : type == kPictureP ? 1 : 2];
-}
+int TypeSlot(uint32_t type) { return type == kPictureI ? 0 : type == kPictureP ? 1 : 2; }
+
+uint16_t& FactorOf(ReencodeRangeBlock* r, uint32_t type) { return r->factors[TypeSlot(type)]; }
 
 void DeleteBuffers(ReencodeRangeBlock* r) {
   for (CPictureBuffer** b : {&r->supplied, &r->newest, &r->older, &r->suppliedCopy}) {
@@ -328,9 +331,11 @@ int PutPicture(const PutContext& c) {
   const int32_t target = constantRate
                              ? TargetWithinSource(r->sourceBytes, &r->carry, vbvBytes)
                              : TargetWithCarry(type, r->targets.Of(type), &r->carry, vbvBytes);
-  QuantiserSteering steering(type, RangeQuantiser(r->baseQuantiser, FactorOf(r, type), type),
-                             target, r->progressCounter == r->first, o->format.mpeg2 != 0, vbvBytes,
-                             constantRate);
+  uint8_t& kept = r->keptQuantisers[TypeSlot(type)];
+  const int startQuantiser =
+      constantRate && kept != 0 ? kept : RangeQuantiser(r->baseQuantiser, FactorOf(r, type), type);
+  QuantiserSteering steering(type, startQuantiser, target, r->progressCounter == r->first,
+                             o->format.mpeg2 != 0, vbvBytes, constantRate);
   const uint64_t start = o->bytesWritten + uint64_t(OutputWriterBytes(c.writer));
   int32_t firstField = 0;
   PictureCodingRecord analysed;
@@ -347,6 +352,7 @@ int PutPicture(const PutContext& c) {
   r->carry = int32_t(std::clamp<int64_t>(r->carry + steering.CarryChange(), INT32_MIN, INT32_MAX));
   FactorOf(r, type) =
       uint16_t(std::max(50, steering.quantiser() * 50 / std::max<int>(r->baseQuantiser, 1)));
+  kept = uint8_t(steering.quantiser());
   if (type != kPictureB) {
     CPictureBuffer* spare = r->older;
     r->older = r->newest;
