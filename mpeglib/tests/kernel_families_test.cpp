@@ -13,6 +13,7 @@
 #include "mpeglib/access/start_code_scan.h"
 #include "mpeglib/access/video_syntax.h"
 #include "mpeglib/base/kernel_set.h"
+#include "mpeglib/codec/dsp/bgr_picture_kernels.h"
 #include "mpeglib/codec/dsp/decimated_search_kernels.h"
 #include "mpeglib/codec/dsp/dsp_kernels.h"
 #include "mpeglib/codec/dsp/front_end_kernels.h"
@@ -180,6 +181,31 @@ TEST_P(KernelFamilies, FrontEndKernels) {
     vector.levelDown(up2.data(), up1.data(), row2.data(), next.data(), keep2.data(), across);
     ASSERT_EQ(row1, row2) << "down " << across;
     ASSERT_EQ(keep1, keep2) << "kept " << across;
+  }
+}
+
+// Rows of exactly 3 x width bytes, so that a form reading past a row's end
+// is caught by the address checks; pure colours push the chroma past 0..255.
+TEST_P(KernelFamilies, BgrRowPairsToPicture) {
+  const BgrPictureKernels& plain = BgrPictureKernelsOf(KernelSet::kPlain);
+  const BgrPictureKernels& vector = BgrPictureKernelsOf(Set());
+  for (int trial = 0; trial < 3000; ++trial) {
+    const uint32_t width = 1 + uint32_t(trial < 120 ? trial : m_rng() % 200);
+    std::vector<uint8_t> upper(3 * width), lower(3 * width);
+    for (size_t i = 0; i < upper.size(); ++i) {
+      const uint8_t pure = (i % 3 == uint32_t(trial) % 3) ? 255 : 0;
+      upper[i] = trial % 4 == 1 ? pure : uint8_t(m_rng());
+      lower[i] = trial % 4 == 1   ? pure
+                 : trial % 4 == 2 ? uint8_t(255 - upper[i])
+                                  : uint8_t(m_rng());
+    }
+    const uint32_t chroma = (width + 1) / 2;
+    std::vector<uint8_t> a(2 * width + 2 * chroma), b(a.size());
+    plain.rowPairToPicture(upper.data(), lower.data(), width, a.data(), a.data() + width,
+                           a.data() + 2 * width, a.data() + 2 * width + chroma);
+    vector.rowPairToPicture(upper.data(), lower.data(), width, b.data(), b.data() + width,
+                            b.data() + 2 * width, b.data() + 2 * width + chroma);
+    ASSERT_EQ(a, b) << "width " << width << " trial " << trial;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/base/block_lock.h"
+#include "mpeglib/codec/dsp/bgr_picture_kernels.h"
 #include "mpeglib/codec/dsp/dsp_kernels.h"
 
 namespace {
@@ -66,38 +67,6 @@ int PictureToDib24(const CPictureBuffer* picture, HGLOBAL dib, const uint8_t* cl
 
 namespace {
 
-uint8_t Luma(int r, int g, int b) { return uint8_t((76 * r + 150 * g + 29 * b + 128) >> 8); }
-
-// Two bottom-up 24-bit rows (upper, lower) into two luma rows and one row of
-// each chroma; an odd last column repeats its pixel for the chroma.
-void Bgr24RowPairToPicture(const uint8_t* upper, const uint8_t* lower, uint32_t width,
-                           uint8_t* yUpper, uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
-  const uint32_t pairs = width / 2;
-  for (uint32_t i = 0; i < pairs; ++i) {
-    const uint8_t* a = upper + 6 * i;
-    const uint8_t* b = lower + 6 * i;
-    const uint8_t y0 = Luma(a[2], a[1], a[0]), y1 = Luma(a[5], a[4], a[3]);
-    const uint8_t y2 = Luma(b[2], b[1], b[0]), y3 = Luma(b[5], b[4], b[3]);
-    yUpper[2 * i] = y0;
-    yUpper[2 * i + 1] = y1;
-    yLower[2 * i] = y2;
-    yLower[2 * i + 1] = y3;
-    const int sumY = y0 + y1 + y2 + y3;
-    const int sumB = a[0] + a[3] + b[0] + b[3], sumR = a[2] + a[5] + b[2] + b[5];
-    cb[i] = Clamp255((((sumB - sumY) * 9 + 32) >> 6) + 128);
-    cr[i] = Clamp255((((sumR - sumY) * 23 + 64) >> 7) + 128);
-  }
-  if (width % 2 == 0) return;
-  const uint8_t* a = upper + 3 * (width - 1);
-  const uint8_t* b = lower + 3 * (width - 1);
-  const uint8_t y0 = Luma(a[2], a[1], a[0]), y2 = Luma(b[2], b[1], b[0]);
-  yUpper[width - 1] = y0;
-  yLower[width - 1] = y2;
-  const int sumY = 2 * (y0 + y2), sumB = 2 * (a[0] + b[0]), sumR = 2 * (a[2] + b[2]);
-  cb[pairs] = Clamp255((((sumB - sumY) * 9 + 32) >> 6) + 128);
-  cr[pairs] = Clamp255((((sumR - sumY) * 23 + 64) >> 7) + 128);
-}
-
 // An 8-bit row pair through the colour table's luma and chroma.
 void Indexed8RowPairToPicture(const uint8_t* upper, const uint8_t* lower, uint32_t width,
                               const uint8_t* tabY, const uint8_t* tabCb, const uint8_t* tabCr,
@@ -130,19 +99,20 @@ int DibPartsToPicture(const DibHeader& h, const uint8_t* table, const uint8_t* p
   uint8_t tabY[256] = {}, tabCb[256] = {}, tabCr[256] = {};
   for (uint32_t i = 0; i < colours; ++i) {
     const int b = table[4 * i], g = table[4 * i + 1], r = table[4 * i + 2];
-    const int y = Luma(r, g, b);
+    const int y = BgrLuma(r, g, b);
     tabY[i] = uint8_t(y);
     tabCb[i] = Clamp255((((b - y) * 9 + 8) >> 4) + 128);
     tabCr[i] = Clamp255((((r - y) * 23 + 16) >> 5) + 128);
   }
   const uint32_t stride = picture->width, cstride = picture->width / 2;
+  const BgrPictureKernels& bgr = BgrPictureKernelsOf(ActiveKernelSet());
   for (uint32_t j = 0; j < H / 2; ++j) {
     const uint8_t* upper = pixels + (H - 1 - 2 * j) * rowBytes;
     const uint8_t* lower = upper - rowBytes;
     uint8_t* yUpper = picture->y + 2 * j * stride;
     uint8_t *cb = picture->cb + j * cstride, *cr = picture->cr + j * cstride;
     if (h.biBitCount == 24)
-      Bgr24RowPairToPicture(upper, lower, W, yUpper, yUpper + stride, cb, cr);
+      bgr.rowPairToPicture(upper, lower, W, yUpper, yUpper + stride, cb, cr);
     else
       Indexed8RowPairToPicture(upper, lower, W, tabY, tabCb, tabCr, yUpper, yUpper + stride, cb,
                                cr);
