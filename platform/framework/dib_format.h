@@ -9,6 +9,10 @@
 
 #include "platform/framework/gdi_types.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct DibLayout {
   int width = 0;
   int height = 0;  // rows, positive
@@ -84,11 +88,49 @@ inline void DibForEachWidePixel(const uint8_t* row, int width, int bitCount, F f
   }
 }
 
+#if defined(__SSE2__)
+// Four 24-bit pixels from a 16-byte load at p, as 0xFFRRGGBB values.
+inline __m128i DibSpread24(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i lane0 = _mm_set_epi32(0, 0, 0, 0xFFFFFF), lane1 = _mm_slli_si128(lane0, 4);
+  const __m128i lane2 = _mm_slli_si128(lane0, 8), lane3 = _mm_slli_si128(lane0, 12);
+  const __m128i pixels = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+      _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2),
+                   _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+  return _mm_or_si128(pixels, _mm_set1_epi32(int(0xFF000000u)));
+}
+
+// Four 0xAARRGGBB values as 24-bit pixels in the low 12 bytes, zeros above.
+inline __m128i DibPack24(__m128i v) {
+  const __m128i low3 = _mm_set1_epi64x(0x0000000000FFFFFFll);
+  const __m128i next3 = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+  const __m128i pairs =
+      _mm_or_si128(_mm_and_si128(v, low3), _mm_and_si128(_mm_srli_epi64(v, 8), next3));
+  const __m128i firstPair = _mm_set_epi32(0, 0, 0x0000FFFF, -1);
+  return _mm_or_si128(_mm_and_si128(pairs, firstPair),
+                      _mm_andnot_si128(firstPair, _mm_srli_si128(pairs, 2)));
+}
+#endif
+
+// A 24-bit row as 0xFFRRGGBB values; reads no byte past the row's pixels.
+inline void DibRead24Row(const uint8_t* row, int width, uint32_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 6 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), DibSpread24(row + 3 * x));
+#endif
+  DibForEachWidePixel(row + 3 * x, width - x, 24,
+                      [out, x](int i, uint32_t rgb) { out[x + i] = 0xFF000000u | rgb; });
+}
+
 // A row of width pixels as 0xAARRGGBB values, the format chosen once per row.
 inline void DibReadRow(const uint8_t* row, int width, int bitCount, const uint32_t* colours,
                        uint32_t* out) {
   switch (bitCount) {
     case 24:
+      DibRead24Row(row, width, out);
+      break;
     case 32:
       DibForEachWidePixel(row, width, bitCount,
                           [out](int x, uint32_t rgb) { out[x] = 0xFF000000u | rgb; });
@@ -124,7 +166,14 @@ inline void DibWriteRow(const uint32_t* in, int width, int bitCount, uint8_t* ro
     for (int x = 0; x < width; ++x) DibWritePixel(row, x, bitCount, in[x]);
     return;
   }
+  int x = 0;
+#if defined(__SSE2__)
+  // Each store's last 4 bytes are overwritten by the pixels after them.
+  for (; x + 6 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * x),
+                     DibPack24(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x))));
+#endif
   // Each four-byte store's last byte is the next pixel's first.
-  for (int x = 0; x + 1 < width; ++x) std::memcpy(row + 3 * x, &in[x], 4);
+  for (; x + 1 < width; ++x) std::memcpy(row + 3 * x, &in[x], 4);
   if (width > 0) DibWritePixel(row, width - 1, 24, in[width - 1]);
 }

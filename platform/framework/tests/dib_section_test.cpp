@@ -3,6 +3,7 @@
 // formats and honour scan-line order, stretching between sections is exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -211,6 +212,32 @@ TEST(DibSection, SetDrawGetRoundsSeeEachOthersWrites) {
       EXPECT_EQ(std::memcmp(copy + bpp, grey45, 3), 0);
       DeleteObject(bitmap);
     }
+  }
+}
+
+// 24-bit rows of every width up to a few groups of pixels go into a section
+// without its bits and come out unchanged, each pixel where it belongs; the
+// rows are held apart, exactly their size, so no read or write passes them.
+TEST(DibSection, TwentyFourBitRowsOfEveryWidthGoInAndOut) {
+  AfxInitToolkit();
+  for (int width = 1; width <= 40; ++width) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    DibInfo d(width, 1, 24);
+    HBITMAP bitmap = CreateDIBSection(0, d.Info(), DIB_RGB_COLORS, nullptr, 0, 0);
+    ASSERT_NE(bitmap, 0u);
+    std::vector<uint8_t> in(d.RowBytes());
+    for (size_t i = 0; i < 3 * (size_t)width; ++i) in[i] = (uint8_t)(i * 37 + width);
+    ASSERT_EQ(SetDIBits(0, bitmap, 0, 1, in.data(), d.Info(), DIB_RGB_COLORS), 1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = dc.SelectObject((HGDIOBJ)bitmap);
+    for (int x = 0; x < width; ++x)
+      EXPECT_EQ(dc.GetPixel(x, 0), RGB(in[3 * x + 2], in[3 * x + 1], in[3 * x])) << x;
+    dc.SelectObject(old);
+    std::vector<uint8_t> out(d.RowBytes(), 0xEE);
+    ASSERT_EQ(GetDIBits(0, bitmap, 0, 1, out.data(), d.Info(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(out, in);
+    DeleteObject(bitmap);
   }
 }
 
