@@ -287,9 +287,10 @@ int CVideoEncoder::NextPicture(int* kind) const {
 
 bool CVideoEncoder::SceneChange(const CPictureBuffer& picture) {
   const size_t luma = (size_t)picture.width * picture.height, chroma = luma / 4;
-  int64_t sums[3] = {0, 0, 0};
-  for (size_t i = 0; i < luma; ++i) sums[0] += picture.y[i];
-  for (size_t i = 0; i < chroma; ++i) sums[1] += picture.cb[i], sums[2] += picture.cr[i];
+  const FrontEndKernels& k = FrontEndKernelsOf(ActiveKernelSet());
+  const int64_t sums[3] = {(int64_t)k.sumSamples(picture.y, luma),
+                           (int64_t)k.sumSamples(picture.cb, chroma),
+                           (int64_t)k.sumSamples(picture.cr, chroma)};
   int means[3];
   means[0] = (int)((sums[0] + (int64_t)luma / 2) / (int64_t)luma);
   for (int c = 1; c < 3; ++c) means[c] = (int)((sums[c] + (int64_t)chroma / 2) / (int64_t)chroma);
@@ -365,13 +366,16 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   int q = m_fixedQ[kind - 1];
   int32_t target = 0;
   bool overBudget = false;
+  // The core rebuilds I and P pictures into their buffer; a B picture's
+  // stays as it was, so a re-coding needs no copy of it.
+  const bool rebuilt = kind != kBidirectional;
   if (m_budget) {
     const PictureTarget t = m_budget->Next(type);
     q = t.q, target = std::max<int32_t>(t.bytes, 1);
     overBudget = t.overBudget;
     if (m_model && m_model->CheckTarget(headerBytes, &target) != CBufferModel::kFits)
       q = std::clamp((int)std::lround(m_budget->Complexity(type) / target), 1, 24);
-    m_backup->CopyFrom(*m_current);
+    if (rebuilt) m_backup->CopyFrom(*m_current);
   }
   // Under the buffer, a B picture the budget cannot pay for even at the
   // coarsest quantiser repeats its reference: no later picture depends on it.
@@ -380,7 +384,7 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   auto recode = [&] {
     FlushBits();
     TruncateBitstream((uint32_t)(GetBitstreamBytes() - headerBytes));
-    m_current->CopyFrom(*m_backup);
+    if (rebuilt) m_current->CopyFrom(*m_backup);
     bytes = CodeOnce(*m_current, kind, q);
   };
   if (m_budget && bytes > 0 && !m_repeat && PictureBudget::Requantise(bytes, target, &q)) recode();

@@ -181,6 +181,12 @@ TEST_P(KernelFamilies, FrontEndKernels) {
     vector.levelDown(up2.data(), up1.data(), row2.data(), next.data(), keep2.data(), across);
     ASSERT_EQ(row1, row2) << "down " << across;
     ASSERT_EQ(keep1, keep2) << "kept " << across;
+
+    const size_t n = m_rng() % 300;
+    const auto many = samples(n, trial);
+    ASSERT_EQ(plain.sumSamples(many.data() + trial % 7, n),
+              vector.sumSamples(many.data() + trial % 7, n))
+        << "sum of " << n;
   }
 }
 

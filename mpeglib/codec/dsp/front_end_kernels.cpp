@@ -34,11 +34,18 @@ void LevelDownPlain(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const 
   }
 }
 
+uint64_t SumSamplesPlain(const uint8_t* samples, size_t count) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += samples[i];
+  return sum;
+}
+
 namespace {
 
 FrontEndKernels Sse2Forms(FrontEndKernels k) {
   k.levelRow = LevelRowSse2;
   k.levelDown = LevelDownSse2;
+  k.sumSamples = SumSamplesSse2;
   return k;
 }
 
@@ -46,6 +53,7 @@ FrontEndKernels Avx2Forms(FrontEndKernels k) {
   k.bgrRowPairToYuv = BgrRowPairToYuvAvx2;
   k.levelRow = LevelRowAvx2;
   k.levelDown = LevelDownAvx2;
+  k.sumSamples = SumSamplesAvx2;
   return k;
 }
 
@@ -53,6 +61,6 @@ FrontEndKernels Avx2Forms(FrontEndKernels k) {
 
 const FrontEndKernels& FrontEndKernelsOf(KernelSet set) {
   static const KernelFamily<FrontEndKernels> family(
-      {BgrRowPairToYuvPlain, LevelRowPlain, LevelDownPlain}, Sse2Forms, Avx2Forms);
+      {BgrRowPairToYuvPlain, LevelRowPlain, LevelDownPlain, SumSamplesPlain}, Sse2Forms, Avx2Forms);
   return family.Of(set);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "mpeglib/base/kernel_set.h"
@@ -31,6 +32,8 @@ struct FrontEndKernels {
   // keep receives the row as it was.
   void (*levelDown)(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
                     uint8_t* keep, int width);
+  // The sum of count samples.
+  uint64_t (*sumSamples)(const uint8_t* samples, size_t count);
 };
 
 // The table of a set the processor runs.
@@ -49,3 +52,6 @@ void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const u
                    uint8_t* keep, int width);
 void LevelDownAvx2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
                    uint8_t* keep, int width);
+uint64_t SumSamplesPlain(const uint8_t* samples, size_t count);
+uint64_t SumSamplesSse2(const uint8_t* samples, size_t count);
+uint64_t SumSamplesAvx2(const uint8_t* samples, size_t count);

@@ -157,7 +157,21 @@ TESBA_TARGET_AVX2 void LevelDownAvx2(const uint8_t* up2, const uint8_t* up1, uin
   LevelDownSse2(up2 + c, up1 + c, row + c, next + c, keep + c, width - c);
 }
 
+TESBA_TARGET_AVX2 uint64_t SumSamplesAvx2(const uint8_t* samples, size_t count) {
+  __m256i sums = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32)
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(Load(samples + i), _mm256_setzero_si256()));
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return (uint64_t)_mm_cvtsi128_si64(half) + (uint64_t)_mm_extract_epi64(half, 1) +
+         SumSamplesSse2(samples + i, count - i);
+}
+
 #else
+uint64_t SumSamplesAvx2(const uint8_t* samples, size_t count) {
+  return SumSamplesSse2(samples, count);
+}
 void BgrRowPairToYuvAvx2(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
                          uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
   BgrRowPairToYuvPlain(upper, lower, width, yUpper, yLower, cb, cr);

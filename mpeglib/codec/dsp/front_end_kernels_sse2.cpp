@@ -1,4 +1,4 @@
-// SSE2 forms of the spike filter's passes, 16 samples at a time.
+// SSE2 forms of the spike filter's passes and the sum, 16 samples at a time.
 #include "mpeglib/codec/dsp/front_end_kernels.h"
 
 #if defined(__SSE2__)
@@ -53,7 +53,20 @@ void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const u
   LevelDownPlain(up2 + c, up1 + c, row + c, next + c, keep + c, width - c);
 }
 
+uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
+  __m128i sums = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16)
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(Load(samples + i), _mm_setzero_si128()));
+  return (uint64_t)_mm_cvtsi128_si64(sums) +
+         (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)) +
+         SumSamplesPlain(samples + i, count - i);
+}
+
 #else
+uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
+  return SumSamplesPlain(samples, count);
+}
 void LevelRowSse2(const uint8_t* before, uint8_t* out, int count) {
   LevelRowPlain(before, out, count);
 }
