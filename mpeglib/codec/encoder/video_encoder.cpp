@@ -110,7 +110,7 @@ int EncodePicture(Kind kind, CPictureBuffer* source, const CPictureBuffer* forwa
     writer.Truncate(static_cast<uint32_t>(end - start));
     return 0;
   }
-  if (kind != Kind::kB || options.rebuildB) {
+  if (kind == Kind::kB ? options.rebuildB : options.rebuild) {
     ReconstructPicture(copy, *source, forward, backward, b);
   }
   return static_cast<int>(end - start);

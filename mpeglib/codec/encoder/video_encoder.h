@@ -22,6 +22,9 @@ struct PictureEncodeOptions {
   // Code B pictures so that they can be rebuilt like P pictures and rebuild
   // them into their source buffer (for inspecting the encoder's pictures).
   bool rebuildB = false;
+  // Rebuild an I or P picture into its source buffer; false when no later
+  // picture refers to it (the source buffer is then left as it was).
+  bool rebuild = true;
   // Decides and transforms the macroblocks of a P or B picture in place of
   // the core's analysis: fills the buffers' states and slots for the record
   // the picture is written with; packedTransform as for AnalysePictureP.
@@ -36,7 +39,8 @@ struct PictureEncodeOptions {
 // cannot be made, the picture does not fit the format, or the bit writer's area
 // ran out (the writer is then moved back to where the picture began).
 // q: quantiser_scale_code 1..31; target: bytes, below 1 for none. I and P
-// pictures leave their reconstruction in the source buffer.
+// pictures leave their reconstruction in the source buffer unless
+// options.rebuild is false.
 int EncodePictureI(CPictureBuffer* source, const VideoFormatRecord& format,
                    const PictureCodingRecord& record, const void* enable, int q, int32_t target,
                    EncoderWorkBuffers* buffers, int32_t* firstFieldSize,

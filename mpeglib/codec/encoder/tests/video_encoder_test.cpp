@@ -158,4 +158,34 @@ TEST_F(VideoEncoderTest, TargetMetByThePlanKeepsTheQuantiser) {
   EXPECT_EQ(std::vector<uint8_t>(area.begin(), area.begin() + single), expected);
 }
 
+// A picture no later one refers to is coded to the same bytes without its
+// rebuild, and its source is left as it was; with the rebuild it changes.
+TEST_F(VideoEncoderTest, PictureWithoutRebuildCodesTheSameAndKeepsItsSource) {
+  auto reference = Noise(3);
+  for (const bool predicted : {false, true}) {
+    SCOPED_TRACE(predicted ? "P" : "I");
+    std::vector<uint8_t> bytes[2];
+    bool kept[2] = {};
+    for (const bool rebuild : {true, false}) {
+      auto source = Noise(4);
+      auto original = Noise(4);
+      PictureEncodeOptions options;
+      options.rebuild = rebuild;
+      InitBitWriter(area.data(), static_cast<uint32_t>(area.size()));
+      const int n = predicted ? EncodePictureP(source.get(), reference.get(), format, record,
+                                               &format, 8, 0, nullptr, nullptr, options)
+                              : EncodePictureI(source.get(), format, record, &format, 8, 0, nullptr,
+                                               nullptr, options);
+      ASSERT_GT(n, 0);
+      bytes[rebuild].assign(area.begin(), area.begin() + n);
+      kept[rebuild] = memcmp(source->y, original->y, 64 * 48) == 0 &&
+                      memcmp(source->cb, original->cb, 32 * 24) == 0 &&
+                      memcmp(source->cr, original->cr, 32 * 24) == 0;
+    }
+    EXPECT_EQ(bytes[false], bytes[true]);
+    EXPECT_TRUE(kept[false]);
+    EXPECT_FALSE(kept[true]);
+  }
+}
+
 }  // namespace
