@@ -74,6 +74,8 @@ const std::map<std::string, FixtureKind>& Fixtures() {
       {"formats/m1v_matrices.m1v", {kVideo1}},
       {"formats/m2v_matrices.m2v", {kVideo2}},
       {"index/ac3_44k_32k_5s.ac3", {kAc3Audio}},
+      {"index/damaged_phantom_pictures.mpg", {kAc3Audio}},
+      {"index/damaged_phantom_pictures_2.mpg", {kNone}},
       {"index/damaged_stamp_jump.mpg", {kProgram, true}},
       {"index/damaged_system_count.mpg", {kSystem, true}},
       {"index/m2v_closed_gop.m2v", {kVideo2}},

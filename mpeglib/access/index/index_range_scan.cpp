@@ -45,11 +45,13 @@ int64_t RangeScan::TimeCodeBase(const Chunk& c) const {
   return d;
 }
 
-bool RangeScan::OwnNumbersAgree() const {
+size_t RangeScan::FirstDisagreeing(size_t i) const {
   const bool pack = IsPackBasedKind(m_b->Kind());
-  for (const Chunk& c : chunks)
-    if (c.stampsDisagree || (c.ownBase != c.base && (!pack || c.ownBase >= 0))) return false;
-  return true;
+  for (; i < chunks.size(); ++i) {
+    const Chunk& c = chunks[i];
+    if (c.stampsDisagree || (c.ownBase != c.base && (!pack || c.ownBase >= 0))) return i;
+  }
+  return chunks.size();
 }
 
 void RangeScan::DropFront(size_t i) {

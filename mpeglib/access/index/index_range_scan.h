@@ -54,7 +54,10 @@ class RangeScan {
   }
   // Every chunk lies where its own time code (elementary streams) or the
   // stamps of its pictures (pack-based streams, where it has any) put it.
-  bool OwnNumbersAgree() const;
+  bool OwnNumbersAgree() const { return FirstDisagreeing() == chunks.size(); }
+  // The first chunk from chunk i on that does not lie there; chunks.size()
+  // when all do.
+  size_t FirstDisagreeing(size_t i = 0) const;
 
   RangeScan(CStreamIndex* index, DecodingBuffer* buffer, const VideoFormatRecord* format,
             ScanTiming timing)

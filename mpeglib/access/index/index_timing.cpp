@@ -363,6 +363,33 @@ int CStreamIndex::TimeCodesHoldBetween(VideoStreamBlock* block, const RangeScan&
   }
   const ScanTiming timing{rate, m_firstGopFrame, m_startPts};
   const uint32_t perGop = m_picturesPerGop ? m_picturesPerGop : 15;
+  // A stretch the samples would read whole anyway is scanned whole from where
+  // the first scan stopped and numbered by counting: every GOP must lie where
+  // its own time code or stamps put it, and the last scan must begin among
+  // them; else the pictures are counted from the GOP before the first that
+  // does not. (Bytes between samples say little where GOPs cannot be read.)
+  if (first.resumeKnown && span > 0 && span / kTimeCodeSamples <= kSampleBytes) {
+    if (!b.SeekTo(first.resume.position, first.resume.offset) || (pack && !b.ResetDemuxBuffer())) {
+      SetError(kErrorBufferRead);
+      return -1;
+    }
+    RangeScan scan(this, &b, &block->format, timing);
+    scan.stopAt = to.First().position + 1;
+    if (scan.Run(kScanToEnd, from.endBase) < 0) return -1;
+    if (scan.chunks.empty() || !from.endKnown ||
+        !Same(RecordCodePosition(scan.records[0]), from.end))
+      return hand(from, 0, true);
+    // The first GOP follows the first scan. A scan that begins inside a
+    // packet cannot tell whether the packet's stamp is its first picture's.
+    const size_t bad = scan.FirstDisagreeing(pack ? 1 : 0);
+    if (bad == 0) return hand(from, 0, true);
+    if (bad < scan.chunks.size()) {
+      if (held) *held = {scan.chunks[bad - 1].start, scan.chunks[bad - 1].base};
+      return 0;
+    }
+    const NumberSample stretch = SampleOf(scan);
+    return hand(stretch, Follows(stretch, to, perGop) == Link::kHolds ? 1 : 0, true);
+  }
   NumberSample previous = from;
   previous.exact = true;
   std::vector<NumberSample> chain{previous};

@@ -131,13 +131,37 @@ TEST_F(DamagedInput, DamagedFixturesRandomAndEmpty) {
 // Inputs the index-building fuzz target stopped on, read as the kinds it
 // tries (a kind forced on the data, as a caller that trusts a stored kind does).
 TEST_F(DamagedInput, FuzzFindingsAsEveryKind) {
-  for (const char* name : {"index/damaged_system_count.mpg", "index/damaged_stamp_jump.mpg"}) {
+  for (const char* name :
+       {"index/damaged_system_count.mpg", "index/damaged_stamp_jump.mpg",
+        "index/damaged_phantom_pictures.mpg", "index/damaged_phantom_pictures_2.mpg"}) {
     const std::vector<uint8_t> bytes = ReadFile(Fixture(name));
     for (uint32_t kind : {kStreamMpeg2Video, kStreamMpeg2Program, kStreamMpeg1System}) {
       SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(kind));
       FuzzStream stream(bytes.data(), bytes.size(), kind);
       ExerciseVideo(stream.descriptor(), videopayload::PictureBound(bytes));
     }
+  }
+}
+
+// Program streams whose stamps jump forward across GOPs that cannot be read:
+// the quick count stays within the pictures the full walk finds.
+TEST_F(DamagedInput, StampsJumpingAcrossUnreadableGopsCountNoPhantoms) {
+  for (const char* name :
+       {"index/damaged_phantom_pictures.mpg", "index/damaged_phantom_pictures_2.mpg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = ReadFile(Fixture(name));
+    FuzzStream stream(bytes.data(), bytes.size(), kStreamMpeg2Program);
+    uint32_t count[2] = {};
+    for (uint8_t quick : {0, 1}) {
+      HGLOBAL v = VideoStreamOpen(stream.descriptor(), 0);
+      ASSERT_NE(v, HGLOBAL(0));
+      uint32_t info[4];
+      EXPECT_EQ(VideoGetInfo(v, info, quick), 1);
+      count[quick] = info[2];
+      VideoStreamClose(v);
+    }
+    EXPECT_GT(count[0], 0u);
+    EXPECT_LE(count[1], count[0]);
   }
 }
 

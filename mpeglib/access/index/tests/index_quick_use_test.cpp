@@ -270,10 +270,9 @@ std::vector<uint8_t> StampsMoved(std::vector<uint8_t> f, size_t from, uint64_t t
   return f;
 }
 
-// A program stream whose video stamps jump forward: the quick count and
-// records are the full scan's; where the stamps before the jump place their
-// GOP exactly, the quick open does not read the pictures well before it (none
-// without a jump).
+// A program stream whose video stamps jump forward, by however little: the
+// quick count and records are the full scan's, and the quick open does not
+// read the pictures well before the jump (none without a jump).
 TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
   const std::vector<uint8_t> one = ReadFile(Fixture("index/ps2_open_gop.vob"));
   struct Case {
@@ -283,9 +282,9 @@ TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
     int64_t unread;
   } cases[] = {{"continuous", 0.5, 0, 120},
                {"forward 10 s in the middle", 0.5, 10, 90},
-               {"forward one picture in the middle", 0.5, 0.04, -1},
-               {"forward half a second near the end", 0.9, 0.5, -1},
-               {"forward 2 s near the start", 0.1, 2, -1}};
+               {"forward one picture in the middle", 0.5, 0.04, 90},
+               {"forward half a second near the end", 0.9, 0.5, 200},
+               {"forward 2 s near the start", 0.1, 2, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QuickEqualsFull(m_folder / "jump.vob",
