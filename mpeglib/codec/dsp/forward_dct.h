@@ -9,7 +9,7 @@
 // the packed quantisers remove (kFdctPostScale), and they come out transposed
 // (horizontal frequency u, vertical v at index 8u + v). All arithmetic is in
 // 32 bits, so no sum wraps or saturates. The plain form is the reference of
-// the SSE2 form; the two give equal results (the encoder's PackedCodingKernels
+// the SSE2 and AVX2 forms; all give equal results (the encoder's PackedCodingKernels
 // choose between them).
 #pragma once
 
@@ -19,6 +19,7 @@ void ForwardDct(const int16_t* input, int16_t* output);
 
 void ForwardDctPackedPlain(const int16_t* input, int32_t* output);
 void ForwardDctPackedSse2(const int16_t* input, int32_t* output);
+void ForwardDctPackedAvx2(const int16_t* input, int32_t* output);
 
 // Gains of the packed transform's outputs, inverted, times 32768 (32767 at DC).
 extern const int16_t kFdctPostScale[64];

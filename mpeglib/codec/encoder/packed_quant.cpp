@@ -164,6 +164,7 @@ PackedCodingKernels Sse2Forms(PackedCodingKernels k) {
 }
 
 PackedCodingKernels Avx2Forms(PackedCodingKernels k) {
+  k.forwardDct = ForwardDctPackedAvx2;
   k.quantizeIntra = QuantizeIntraPackedAvx2;
   k.quantizeNonIntra = QuantizeNonIntraPackedAvx2;
   return k;
