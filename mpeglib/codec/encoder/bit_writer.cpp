@@ -1,6 +1,7 @@
 #include "mpeglib/codec/encoder/bit_writer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 void EncoderBitWriter::Init(uint8_t* buffer, uint32_t size) {
   m_start = buffer;
@@ -28,11 +29,8 @@ void EncoderBitWriter::StoreWord() {
   m_pending -= 32;
   const uint32_t word = static_cast<uint32_t>(m_acc >> m_pending);
   if (m_pos + 4u <= m_size && m_pos + 4u > m_pos) {
-    uint8_t* p = m_start + m_pos;
-    p[0] = static_cast<uint8_t>(word >> 24);
-    p[1] = static_cast<uint8_t>(word >> 16);
-    p[2] = static_cast<uint8_t>(word >> 8);
-    p[3] = static_cast<uint8_t>(word);
+    const uint32_t bigEndian = __builtin_bswap32(word);
+    memcpy(m_start + m_pos, &bigEndian, 4);
   } else {
     StoreBytes(m_pos, word, 4);
   }

@@ -16,15 +16,13 @@ class EncoderBitWriter {
   // Appends the low n bits (1..32) of value; higher bits are ignored.
   void PutBits(uint32_t value, int n) {
     if (n < 32) value &= (1u << n) - 1;
-    m_acc = (m_acc << n) | value;
-    m_pending += n;
-    if (m_pending >= 32) StoreWord();
+    Append(value, n);
   }
   // Appends a packed code: the code left-aligned from bit 31, its length
   // (1..24) in the low 8 bits.
   void PutVlc(uint32_t packed) {
     const int len = static_cast<int>(packed & 0xFF);
-    PutBits(packed >> (32 - len), len);
+    Append(packed >> (32 - len), len);
   }
   void PutByte(uint32_t value) { PutBits(value & 0xFF, 8); }
   void PutWord32(uint32_t value) { PutBits(value, 32); }
@@ -55,6 +53,12 @@ class EncoderBitWriter {
   uint32_t Capacity() const { return m_size; }
 
  private:
+  // value has no bits above the low n.
+  void Append(uint32_t value, int n) {
+    m_acc = (m_acc << n) | value;
+    m_pending += n;
+    if (m_pending >= 32) StoreWord();
+  }
   void StoreWord();
   void StoreBytes(uint32_t at, uint64_t bits, int count);
 

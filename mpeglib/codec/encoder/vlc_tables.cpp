@@ -331,6 +331,8 @@ void FreeVlcEncodeTables() {
   g_coefficientCodes = nullptr;
 }
 
+const uint32_t* CoefficientCodeTable() { return g_coefficientCodes; }
+
 uint32_t CoefficientCode(int run, int level) {
   if (!g_coefficientCodes) return BuildCoefficientCode(run, level);
   return g_coefficientCodes[(level + 63) * 64 + run];

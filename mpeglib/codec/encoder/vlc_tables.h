@@ -37,3 +37,6 @@ int InitVlcEncodeTables();
 void FreeVlcEncodeTables();
 // Packed code of (run, level) for |level| <= 63 (the tables must be built).
 uint32_t CoefficientCode(int run, int level);
+// The built table, entry (level + 63) x 64 + run; null before
+// InitVlcEncodeTables.
+const uint32_t* CoefficientCodeTable();

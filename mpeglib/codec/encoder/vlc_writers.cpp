@@ -1,6 +1,7 @@
 #include "mpeglib/codec/encoder/vlc_writers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "mpeglib/codec/encoder/bit_writer.h"
@@ -11,13 +12,7 @@ namespace {
 constexpr int kMpeg2EscapeBits = 24;
 
 int DcSize(int differential) {
-  int magnitude = std::abs(differential);
-  int size = 0;
-  while (magnitude) {
-    ++size;
-    magnitude >>= 1;
-  }
-  return size;
+  return std::bit_width(static_cast<unsigned>(std::abs(differential)));
 }
 
 uint32_t DcSizeCode(int size, int luminance) {
@@ -63,27 +58,51 @@ bool WriteFirstCoefficientCode(int level) {
   return true;
 }
 
-void WriteCoefficient(const BlockRunLevelList::Pair& pair, bool mpeg2) {
-  if (mpeg2) {
-    WriteCoefficientMpeg2(pair);
+// Codes of (run, level) from the built table: the table code with its sign,
+// or 0 when the pair needs an escape.
+class CoefficientCodes {
+ public:
+  CoefficientCodes() : m_table(CoefficientCodeTable()) {}
+  uint32_t Of(int run, int level) const {
+    if (static_cast<unsigned>(level + 63) > 126u) return 0;
+    if (!m_table) return SignedTableCode(run, level);
+    const uint32_t code = m_table[(level + 63) * 64 + run];
+    return VlcLength(code) == kMpeg2EscapeBits ? 0 : code;
+  }
+
+ private:
+  const uint32_t* m_table;
+};
+
+void WriteCoefficient(EncoderBitWriter& w, const CoefficientCodes& codes,
+                      const BlockRunLevelList::Pair& pair, bool mpeg2) {
+  const uint32_t code = codes.Of(pair.run, pair.level);
+  if (code) {
+    w.PutVlc(code);
+  } else if (mpeg2) {
+    WriteEscapeMpeg2(pair.run, pair.level);
   } else {
-    WriteCoefficientMpeg1(pair);
+    WriteEscapeMpeg1(pair.run, pair.level);
   }
 }
 
 void WriteIntraBlocks(const BlockRunLevelList lists[6], int32_t dc[3], bool mpeg2) {
+  EncoderBitWriter& w = ProcessBitWriter();
+  const CoefficientCodes codes;
   for (int b = 0; b < 6; ++b) {
     const int component = b < 4 ? 0 : b - 3;
     const BlockRunLevelList& list = lists[b];
     const int level = list.pairs[0].level;
     WriteDcSize(level - dc[component], component == 0);
     dc[component] = level;
-    for (int i = 1; i < list.count; ++i) WriteCoefficient(list.pairs[i], mpeg2);
-    PutVlc(kEndOfBlock);
+    for (int i = 1; i < list.count; ++i) WriteCoefficient(w, codes, list.pairs[i], mpeg2);
+    w.PutVlc(kEndOfBlock);
   }
 }
 
 void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
+  EncoderBitWriter& w = ProcessBitWriter();
+  const CoefficientCodes codes;
   for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
     const BlockRunLevelList& list = lists[b];
@@ -96,8 +115,8 @@ void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
       }
       i = 1;
     }
-    for (; i < list.count; ++i) WriteCoefficient(list.pairs[i], mpeg2);
-    PutVlc(kEndOfBlock);
+    for (; i < list.count; ++i) WriteCoefficient(w, codes, list.pairs[i], mpeg2);
+    w.PutVlc(kEndOfBlock);
   }
 }
 
