@@ -1,6 +1,7 @@
 #include "mpeglib/codec/decoder/block_decoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "mpeglib/access/video_format.h"
@@ -170,7 +171,7 @@ int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* 
           ? DecodeRuns<kMpeg1, true, true>(w, table, m_scan, m_intraWq, e, 0, f, &parity)
           : DecodeRuns<kMpeg1, true, false>(w, table, m_scan, m_intraWq, e, 0, f, &parity);
   w.Commit(r);
-  if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;  // mismatch control
+  if (!kMpeg1) f[63] ^= int16_t(~parity & 1);  // mismatch control
   return last;
 }
 
@@ -184,13 +185,14 @@ int BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   // The first code 1s is run 0, level 1 (sign s), where later ones read 1 as
   // the start of end of block or of 11s.
   const uint32_t one = CoefficientCode::Of(w.Index(2) & 1 ? -1 : 1, 0, 2).word;
-  e.word = w.Index(1) ? one : e.word;
+  const uint32_t first = 0u - uint32_t(w.Index(1));  // a mask: which bits pass no branch can learn
+  e.word = (one & first) | (e.word & ~first);
   const int last =
       m_nonIntraSaturates
           ? DecodeRuns<kMpeg1, false, true>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity)
           : DecodeRuns<kMpeg1, false, false>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity);
   w.Commit(r);
-  if (!kMpeg1 && (parity & 1) == 0) f[63] ^= 1;
+  if (!kMpeg1) f[63] ^= int16_t(~parity & 1);
   return last;
 }
 
@@ -220,8 +222,10 @@ bool BlockDecoder::DecodeIntraBlocks(CVideoBitReader& r, const Targets& t) {
 
 bool BlockDecoder::DecodeNonIntraBlocks(CVideoBitReader& r, int cbp, const Targets& t) {
   alignas(16) int16_t f[64];
-  for (int b = 0; b < 6; ++b) {
-    if (!(cbp & (32 >> b))) continue;
+  // Only the coded blocks, block 0 in bit 5: no branch per block left out.
+  for (unsigned coded = unsigned(cbp) & 63; coded != 0;) {
+    const int b = std::countl_zero(coded) - 26;
+    coded ^= 32u >> b;
     const int last = DecodeNonIntraCoefficients(r, f);
     if (last == kDamagedBlock) return false;
     if (last <= 0)
