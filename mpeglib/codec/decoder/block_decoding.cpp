@@ -100,17 +100,16 @@ inline void ClearBlock(int16_t* f) {
   for (int i = 0; i < 64; i += 8) std::memcpy(f + i, kZeros, sizeof kZeros);
 }
 
-// The coefficient of a level: intra level * wq / 16, non-intra
+// The coefficient of a code's level: intra level * wq / 16, non-intra
 // (2 * level + sign) * wq / 32, both toward zero; MPEG-1 moves even values
 // one toward zero; both saturate to -2048..2047 (kSaturate false: the caller
 // knows the coefficient stays inside). Worked on the magnitude without
 // branches (a coefficient's parity is no pattern a branch can learn).
 template <bool kMpeg1, bool kIntra, bool kSaturate = true>
-inline int32_t Dequantise(int level, int32_t wq) {
+inline int32_t Dequantise(CoefficientCode c, int32_t wq) {
   constexpr int kShift = kIntra ? 4 : 5;
-  const int32_t sign = level >> 31;  // 0 or -1
-  const int32_t magnitude = (level ^ sign) - sign;
-  int32_t m = ((kIntra ? magnitude : 2 * magnitude + 1) * wq) >> kShift;
+  const int32_t sign = c.SignMask();
+  int32_t m = ((kIntra ? c.Magnitude() : c.OddMagnitude()) * wq) >> kShift;
   if (kMpeg1) m = std::max((m - 1) | 1, 0);
   if (kSaturate) m = std::min(m, 2047 - sign);
   return (m ^ sign) - sign;
@@ -140,11 +139,11 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
       next = i + c.Run() + 1;
       if (next > 63) return BlockDecoder::kDamagedBlock;  // invalid, or a run past the block
       i = next;
-      v = Dequantise<kMpeg1, kIntra>(c.Level(), wq[scan[i]]);
+      v = Dequantise<kMpeg1, kIntra>(c, wq[scan[i]]);
     } else {
       w.Skip(e.Length());
       i = next;
-      v = Dequantise<kMpeg1, kIntra, kSaturate>(e.Level(), wq[scan[i]]);
+      v = Dequantise<kMpeg1, kIntra, kSaturate>(e, wq[scan[i]]);
     }
     f[scan[i]] = int16_t(v);
     odd ^= v;

@@ -96,13 +96,13 @@ class CVideoBitReader {
 class CBitWindow {
  public:
   explicit CBitWindow(const CVideoBitReader& r)
-      : m_data(r.Data()), m_limit(uint64_t(r.Size()) * 8), m_pos(r.Cursor()) {
-    Refill();
+      : m_data(r.Data()), m_limit(uint64_t(r.Size()) * 8) {
+    Refill(r.Cursor());
   }
   void Ensure() { Ensure(32); }
   // At least n (1..32) bits ahead.
   void Ensure(int n) {
-    if (m_valid < n) Refill();
+    if (m_valid < n) Refill(Position());
   }
   // The next n (1..32) bits; valid for the bits Ensure promised.
   uint32_t Peek(int n) const { return uint32_t(m_window >> (64 - n)); }
@@ -111,28 +111,31 @@ class CBitWindow {
   void Skip(int n) {
     m_window <<= n;
     m_valid -= n;
-    m_pos += uint64_t(n);
   }
   uint32_t Read(int n) {
     const uint32_t v = Peek(n);
     Skip(n);
     return v;
   }
-  void Commit(CVideoBitReader& r) const { r.SetCursor(m_pos); }
+  void Commit(CVideoBitReader& r) const { r.SetCursor(Position()); }
 
  private:
-  void Refill() {
+  // The window's first bit (the cursor): the bits taken so far are not
+  // counted on their own, so that Skip costs a shift and a subtraction.
+  uint64_t Position() const { return m_end - uint64_t(int64_t(m_valid)); }
+  void Refill(uint64_t pos) {
     // Behind the block there are zero bytes for an 8-byte load at its end.
-    const uint64_t at = m_pos < m_limit ? m_pos : m_limit;
+    const uint64_t at = pos < m_limit ? pos : m_limit;
     uint64_t v;
     std::memcpy(&v, m_data + (at >> 3), 8);
-    m_window = m_pos < m_limit ? __builtin_bswap64(v) << (at & 7) : 0;
-    m_valid = 64 - int(at & 7);
+    m_window = pos < m_limit ? __builtin_bswap64(v) << (at & 7) : 0;
+    m_end = (at & ~uint64_t(7)) + 64;
+    m_valid = int(m_end - at);
   }
 
   const uint8_t* m_data;
   uint64_t m_limit;
-  uint64_t m_pos;
+  uint64_t m_end = 0;  // the bit behind the window's valid ones
   uint64_t m_window = 0;
   int m_valid = 0;
 };

@@ -38,16 +38,22 @@ int DecodeDcDifferential(CBitWindow& w, bool luma);
 
 // One entry of a DCT coefficient table, the sign bit after the code included:
 // one word with the length in its low bits (a shift by the word moves past
-// the code), the run above, the signed level on top.
+// the code), the sign and the run above, and on top 2 * |level| + 1, the
+// factor of non-intra inverse quantisation (intra takes |level|, one bit less).
 struct CoefficientCode {
   uint32_t word;
   static constexpr CoefficientCode Of(int level, uint8_t run, uint8_t length) {
-    return {uint32_t(length) | uint32_t(run) << 8 | uint32_t(level) << 16};
+    const uint32_t magnitude = uint32_t(level < 0 ? -level : level);
+    return {uint32_t(length) | uint32_t(level < 0) << 7 | uint32_t(run) << 8 |
+            (2 * magnitude + 1) << 16};
   }
   // Code length with its sign bit (none for end of block and escape); 0 = invalid.
   int Length() const { return int(word & 63); }
   int Run() const { return int((word >> 8) & 255); }  // or kRunEndOfBlock, kRunEscape, kRunInvalid
-  int Level() const { return int32_t(word) >> 16; }
+  int32_t SignMask() const { return int32_t(word << 24) >> 31; }  // 0 or -1
+  int32_t Magnitude() const { return int32_t(word >> 17); }
+  int32_t OddMagnitude() const { return int32_t(word >> 16); }  // 2 * |level| + 1
+  int Level() const { return (Magnitude() ^ SignMask()) - SignMask(); }
 };
 constexpr uint8_t kRunEndOfBlock = 64;
 constexpr uint8_t kRunEscape = 65;
@@ -63,16 +69,9 @@ struct CoefficientTable {
   CoefficientCode shortCodes[1 << 11];
   CoefficientCode longCodes[1 << 10];
   int maxLevel;  // the largest level magnitude of both (escapes aside)
-  // The entry of the code at the top of a 32-bit look-ahead.
-  const CoefficientCode& Lookup(uint32_t peek32) const {
-    return peek32 >= (1u << 25) ? shortCodes[peek32 >> 21] : longCodes[(peek32 >> 15) & 1023];
-  }
 };
 // Tables B.14 (table 0) and B.15 (table 1).
 extern const CoefficientTable kCoefficientTables[2];
 inline const CoefficientTable& CoefficientTables(int table) {
   return kCoefficientTables[table & 1];
-}
-inline const CoefficientCode& LookupCoefficient(uint32_t peek32, int table) {
-  return CoefficientTables(table).Lookup(peek32);
 }
