@@ -142,8 +142,8 @@ void CMotionLayer::SetSearchRanges(const int ranges[4]) {
 }
 
 CMotionLayer::Search CMotionLayer::SearchMacroblock(int x, int y, const MacroblockBuffer& source,
-                                                    CMotionModel& model, int rangeX, int rangeY,
-                                                    int limitX, int limitY,
+                                                    const int16_t* raster, CMotionModel& model,
+                                                    int rangeX, int rangeY, int limitX, int limitY,
                                                     const CPictureBuffer& reference) {
   const MacroblockKernels& k = MacroblockKernelsOf(ActiveKernelSet());
   Search s;
@@ -154,8 +154,6 @@ CMotionLayer::Search CMotionLayer::SearchMacroblock(int x, int y, const Macroblo
   int gy = std::clamp(model.PredictY(y), uy - limitY, limitY - uy);
   gx = std::clamp(x + gx, 0, m_width - 16) - x;
   gy = std::clamp(y + gy, 0, m_height - 16) - y;
-  int16_t raster[256];
-  k.toRaster(source.v, raster);
   MotionVector found{0, 0};
   const bool exhaustive = s_rules.exhaustive;
   const uint32_t cost = MotionSearch(reference, {x + gx, y + gy}, raster, {ux, uy}, &found,
@@ -177,9 +175,8 @@ CMotionLayer::Search CMotionLayer::SearchMacroblock(int x, int y, const Macroblo
   s.vy = std::clamp(s.vy, std::max(-2 * y, -2 * limitY),
                     std::min(2 * (m_height - 16 - y), 2 * limitY));
   PredictFrame16x16(reference, s.vx, s.vy, x, y, &s.prediction);
-  MacroblockBuffer residual;
-  k.subtract(source.v, s.prediction.v, residual.v, kMacroblockValues);
-  s.error = k.energy(residual.v);
+  k.subtract(source.v, s.prediction.v, s.residual.v, kMacroblockValues);
+  s.error = k.energy(s.residual.v);
   return s;
 }
 
@@ -216,26 +213,26 @@ int CMotionLayer::DecideP(const PictureCodingRecord& record, const CPictureBuffe
   const SearchRange limits = SearchRangeOf(record, 0);
   m_model.Scale(distance);
   const MacroblockKernels& k = MacroblockKernelsOf(ActiveKernelSet());
-  return ForEachMacroblock(
-      source, buffers,
-      [&](int x, int y, const MacroblockBuffer& current, int32_t activity, MacroblockState& s,
-          int32_t* slot) {
-        if (activity > kFlat || !s_rules.flatIntra) {
-          const Search f = SearchMacroblock(x, y, current, m_model, m_ranges[0], m_ranges[1],
-                                            limits.rx, limits.ry, forward);
-          if (f.error < Bar(activity)) {
-            MacroblockBuffer residual;
-            k.subtract(current.v, f.prediction.v, residual.v, kMacroblockValues);
-            TransformMacroblock(residual.v, slot, packed);
-            s.motionForward = 1;
-            s.pmv[0][0][0] = f.vx, s.pmv[0][0][1] = f.vy;
-            return;
-          }
-        } else {
-          m_model.Record(x, y, 0, 0);
-        }
-        CodeIntra(current, s, slot, packed);
-      });
+  return ForEachMacroblock(source, buffers,
+                           [&](int x, int y, const MacroblockBuffer& current, int32_t activity,
+                               MacroblockState& s, int32_t* slot) {
+                             if (activity > kFlat || !s_rules.flatIntra) {
+                               int16_t raster[256];
+                               k.toRaster(current.v, raster);
+                               const Search f =
+                                   SearchMacroblock(x, y, current, raster, m_model, m_ranges[0],
+                                                    m_ranges[1], limits.rx, limits.ry, forward);
+                               if (f.error < Bar(activity)) {
+                                 TransformMacroblock(f.residual.v, slot, packed);
+                                 s.motionForward = 1;
+                                 s.pmv[0][0][0] = f.vx, s.pmv[0][0][1] = f.vy;
+                                 return;
+                               }
+                             } else {
+                               m_model.Record(x, y, 0, 0);
+                             }
+                             CodeIntra(current, s, slot, packed);
+                           });
 }
 
 int CMotionLayer::DecideB(const PictureCodingRecord& record, const CPictureBuffer& source,
@@ -253,10 +250,13 @@ int CMotionLayer::DecideB(const PictureCodingRecord& record, const CPictureBuffe
           int32_t* slot) {
         if (activity <= kFlat && s_rules.flatIntra) return CodeIntra(current, s, slot, packed);
         activity = Bar(activity);
-        const Search f = SearchMacroblock(x, y, current, forwardModel, m_ranges[0], m_ranges[1],
-                                          forwardLimits.rx, forwardLimits.ry, past);
-        const Search e = SearchMacroblock(x, y, current, backwardModel, m_ranges[2], m_ranges[3],
-                                          backwardLimits.rx, backwardLimits.ry, future);
+        int16_t raster[256];
+        k.toRaster(current.v, raster);
+        const Search f = SearchMacroblock(x, y, current, raster, forwardModel, m_ranges[0],
+                                          m_ranges[1], forwardLimits.rx, forwardLimits.ry, past);
+        const Search e =
+            SearchMacroblock(x, y, current, raster, backwardModel, m_ranges[2], m_ranges[3],
+                             backwardLimits.rx, backwardLimits.ry, future);
         MacroblockBuffer both, residual;
         int32_t h = kNoVector;
         if (f.error < kNoVector && e.error < kNoVector) {
@@ -264,17 +264,17 @@ int CMotionLayer::DecideB(const PictureCodingRecord& record, const CPictureBuffe
           k.subtract(current.v, both.v, residual.v, kMacroblockValues);
           h = k.energy(residual.v);
         }
+        // The residual of the chosen prediction, as the energies were measured.
         const MacroblockBuffer* chosen = nullptr;
         if (h < f.error && h < e.error && h < activity) {
-          chosen = &both, s.motionForward = s.motionBackward = 1;
+          chosen = &residual, s.motionForward = s.motionBackward = 1;
         } else if (f.error < e.error && f.error < activity) {
-          chosen = &f.prediction, s.motionForward = 1;
+          chosen = &f.residual, s.motionForward = 1;
         } else if (e.error < activity) {
-          chosen = &e.prediction, s.motionBackward = 1;
+          chosen = &e.residual, s.motionBackward = 1;
         }
         if (chosen == nullptr) return CodeIntra(current, s, slot, packed);
-        k.subtract(current.v, chosen->v, residual.v, kMacroblockValues);
-        TransformMacroblock(residual.v, slot, packed);
+        TransformMacroblock(chosen->v, slot, packed);
         if (s.motionForward) s.pmv[0][0][0] = f.vx, s.pmv[0][0][1] = f.vy;
         if (s.motionBackward) s.pmv[0][1][0] = e.vx, s.pmv[0][1][1] = e.vy;
       });

@@ -105,11 +105,12 @@ class CMotionLayer {
     int32_t error = kNoVector;
     int vx = 0, vy = 0;  // half pels
     MacroblockBuffer prediction;
+    MacroblockBuffer residual;  // the source less the prediction
   };
   // The search of one macroblock against a reference around the model's
-  // prediction; source holds its six blocks.
-  Search SearchMacroblock(int x, int y, const MacroblockBuffer& source, CMotionModel& model,
-                          int rangeX, int rangeY, int limitX, int limitY,
+  // prediction; source holds its six blocks, raster its luma in rows.
+  Search SearchMacroblock(int x, int y, const MacroblockBuffer& source, const int16_t* raster,
+                          CMotionModel& model, int rangeX, int rangeY, int limitX, int limitY,
                           const CPictureBuffer& reference);
 
  private:

@@ -1,11 +1,14 @@
 #include "apps/encoder/video_front_end.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <cmath>
 
 #include "mpeglib/access/mpeg_vocabulary.h"
 #include "mpeglib/access/video_format.h"
@@ -434,17 +437,26 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   return TRUE;
 }
 
-BOOL CVideoEncoder::Append(const char* path, int64_t zeroBytes) {
-  FILE* file = fopen(path, m_coded == 0 ? "wb" : "ab");
-  if (file == nullptr) return FALSE;
-  const size_t n = (size_t)GetBitstreamBytes();
-  bool ok = fwrite(m_area.data(), 1, n, file) == n;
-  static const uint8_t kZeros[4096] = {};
-  for (int64_t left = zeroBytes; ok && left > 0; left -= (int64_t)sizeof kZeros) {
-    const size_t part = (size_t)std::min<int64_t>(left, (int64_t)sizeof kZeros);
-    ok = fwrite(kZeros, 1, part, file) == part;
+// Every byte, through short writes and interruptions.
+static bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n, count -= (size_t)n;
   }
-  ok = fclose(file) == 0 && ok;
+  return true;
+}
+
+BOOL CVideoEncoder::Append(const char* path, int64_t zeroBytes) {
+  const int fd =
+      open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (m_coded == 0 ? O_TRUNC : O_APPEND), 0666);
+  if (fd < 0) return FALSE;
+  bool ok = WriteAll(fd, m_area.data(), (size_t)GetBitstreamBytes());
+  static const uint8_t kZeros[4096] = {};
+  for (int64_t left = zeroBytes; ok && left > 0; left -= (int64_t)sizeof kZeros)
+    ok = WriteAll(fd, kZeros, (size_t)std::min<int64_t>(left, (int64_t)sizeof kZeros));
+  ok = close(fd) == 0 && ok;
   ResetBitstreamBuffer();
   return ok ? TRUE : FALSE;
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -334,7 +335,8 @@ int main(int argc, char** argv) {
     }
   }
   AfxSetUiHost(nullptr);
-  std::string clean = "rm -rf '" + settings + "'";
-  if (std::system(clean.c_str()) != 0) return 1;
+  std::error_code removed;
+  std::filesystem::remove_all(settings, removed);
+  if (removed) return 1;
   return status;
 }
