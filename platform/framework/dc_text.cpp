@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/framework/afx_defs.h"
@@ -15,6 +16,34 @@
 #include "platform/framework/ui_host.h"
 
 namespace {
+
+// The outline of s in font at `scale` times its size. A title drawn over
+// picture after picture asks for the same few again: the last ones are kept.
+const QPainterPath& LargeTextOutline(const QFont& font, int scale, const QString& s) {
+  struct Outline {
+    QFont font;
+    QString text;
+    QPainterPath path;
+  };
+  constexpr size_t kKept = 8;
+  thread_local std::deque<Outline> kept;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->text != s || it->font != font) continue;
+    if (it != kept.begin()) {
+      Outline found = std::move(*it);
+      kept.erase(it);
+      kept.push_front(std::move(found));
+    }
+    return kept.front().path;
+  }
+  QFont big = font;
+  big.setPixelSize(font.pixelSize() * scale);
+  QPainterPath path;
+  path.addText(0, 0, big, s);
+  if (kept.size() == kKept) kept.pop_back();
+  kept.push_front(Outline{font, s, std::move(path)});
+  return kept.front().path;
+}
 
 // Large glyphs are filled from their outlines, which the shared face gives
 // with slight differences depending on the text drawn before; outlines taken
@@ -25,10 +54,7 @@ bool DrawLargeAliasedText(QPainter& p, const QFont& font, int left, int baseline
   if (font.pixelSize() < kLarge || !(font.styleStrategy() & QFont::NoAntialias) ||
       font.underline() || font.strikeOut() || font.overline())
     return false;
-  QFont big = font;
-  big.setPixelSize(font.pixelSize() * kScale);
-  QPainterPath path;
-  path.addText(0, 0, big, s);
+  const QPainterPath& path = LargeTextOutline(font, kScale, s);
   QTransform down;
   down.translate(left, baseline);
   down.scale(1.0 / kScale, 1.0 / kScale);

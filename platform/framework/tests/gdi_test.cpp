@@ -249,10 +249,11 @@ TEST(Gdi, PatternsAndEdges) {
 
 // White text of the font drawn on a fresh black 352x288 surface; the pixels
 // it leaves.
-std::vector<COLORREF> WhiteText(LONG height, BYTE quality, UINT align, POINT at, const char* text) {
+std::vector<COLORREF> WhiteText(LONG height, BYTE quality, UINT align, POINT at, const char* text,
+                                LONG width = 0) {
   Surface s(352, 288, RGB(0, 0, 0));
   CFont f;
-  LOGFONT lf = Font(height, 0, "Arial");
+  LOGFONT lf = Font(height, width, "Arial");
   lf.lfQuality = quality;
   f.CreateFontIndirect(&lf);
   s.dc.SelectObject(&f);
@@ -282,6 +283,19 @@ TEST(Gdi, LargeTextKeepsItsPixels) {
     WhiteText(-11, ANTIALIASED_QUALITY, TA_BASELINE, {-5, 10}, text);
     EXPECT_TRUE(large() == first);
   }
+  // Many other large texts between, and the same text in other fonts: each
+  // its own pixels, the first text's unchanged.
+  std::vector<std::vector<COLORREF>> others;
+  for (LONG height : {-80, -96, -112})
+    for (LONG width : {0, 30, 50})
+      for (const char* text : {"HELLO", "HELL"})
+        others.push_back(
+            WhiteText(height, DEFAULT_QUALITY, TA_BASELINE | TA_CENTER, {176, 144}, text, width));
+  EXPECT_TRUE(large() == first);
+  EXPECT_TRUE(others[0] != first);  // 80 pixels high
+  EXPECT_TRUE(others[6] == first);  // 96 pixels, natural width
+  EXPECT_TRUE(others[7] != first);  // another text
+  EXPECT_TRUE(others[8] != first);  // another width
 }
 
 }  // namespace
