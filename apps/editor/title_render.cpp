@@ -1,5 +1,6 @@
 // A title drawn over a copy of a picture: positions and fonts scaled from
 // the design size, text drawn transparent in a DIB section and read back.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,10 @@ struct TitleCanvas {
   std::vector<BYTE> info;  // the section's header with room for 256 colours
   CDC screen, memory;
   HBITMAP section = 0;
+  // The scan lines the title's lines can change, [bandStart, bandStart +
+  // bandLines), found for the lines and picture described by bandKey.
+  std::vector<BYTE> bandKey;
+  UINT bandStart = 0, bandLines = 0;
 
   ~TitleCanvas() {
     if (section != 0) DeleteObject(section);
@@ -75,6 +80,97 @@ std::vector<BYTE> LogicalPaletteOf(const CDibImage& image) {
   return block;
 }
 
+// One line of a title placed on a picture.
+struct PlacedLine {
+  LOGFONT font;
+  int x, y;
+  COLORREF colour;
+  const CString* text;
+};
+
+// The lines drawn in transparent mode with their fonts; false when a font
+// cannot be made.
+bool DrawLines(CDC& memory, const std::vector<PlacedLine>& lines, uint32_t alignment,
+               const RECT& clip) {
+  memory.SetBkMode(TRANSPARENT);
+  memory.SetTextAlign(alignment);
+  for (const PlacedLine& line : lines) {
+    CFont made;
+    if (!made.CreateFontIndirect(&line.font)) return false;
+    CFont* oldFont = memory.SelectObject(&made);
+    memory.SetTextColor(line.colour);
+    memory.ExtTextOut(line.x, line.y, ETO_CLIPPED, &clip, line.text->GetString(),
+                      (UINT)line.text->GetLength());
+    memory.SelectObject(oldFont);
+  }
+  return true;
+}
+
+// What decides the pixels the lines can change: the section's format and
+// every line as placed.
+std::vector<BYTE> BandKey(const BITMAPINFOHEADER& h, const std::vector<PlacedLine>& lines,
+                          uint32_t alignment) {
+  std::vector<BYTE> key;
+  auto add = [&key](const void* p, size_t n) {
+    key.insert(key.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
+  };
+  add(&h, sizeof h);
+  add(&alignment, sizeof alignment);
+  for (const PlacedLine& line : lines) {
+    add(&line.font, sizeof line.font);
+    add(&line.x, sizeof line.x);
+    add(&line.y, sizeof line.y);
+    add(&line.colour, sizeof line.colour);
+    const int length = line.text->GetLength();
+    add(&length, sizeof length);
+    add(line.text->GetString(), (size_t)length);
+  }
+  return key;
+}
+
+// Rows drawn text can reach beyond those it changed on black and on white.
+constexpr int kBandMargin = 4;
+
+// Finds the scan lines the lines change on a black and on a white picture:
+// every pixel text changes on a picture it changes on one of those. False
+// when drawing or reading fails.
+bool FindBand(TitleCanvas& canvas, const std::vector<PlacedLine>& lines, uint32_t alignment, int w,
+              int h) {
+  const BITMAPINFOHEADER& header = canvas.Info()->bmiHeader;
+  const size_t bytesPerPixel = header.biBitCount / 8;
+  const size_t rowBytes = (w * bytesPerPixel + 3) & ~(size_t)3;
+  std::vector<BYTE> rows(rowBytes * (size_t)h);
+  const RECT clip{0, 0, w, h};
+  int first = h, last = -1;
+  for (BYTE fill : {BYTE(0), BYTE(255)}) {
+    HGDIOBJ oldBitmap = canvas.memory.SelectObject((HGDIOBJ)canvas.section);
+    canvas.memory.FillSolidRect(&clip, RGB(fill, fill, fill));
+    const bool drawn = DrawLines(canvas.memory, lines, alignment, clip);
+    canvas.memory.SelectObject(oldBitmap);
+    if (!drawn || GetDIBits(canvas.memory.GetSafeHdc(), canvas.section, 0, (UINT)h, rows.data(),
+                            canvas.Info(), DIB_RGB_COLORS) != h)
+      return false;
+    for (int scan = 0; scan < h; ++scan) {
+      const BYTE* row = rows.data() + rowBytes * (size_t)scan;
+      for (size_t i = 0; i < (size_t)w * bytesPerPixel; ++i) {
+        if (i % bytesPerPixel == 3 || row[i] == fill) continue;
+        first = std::min(first, scan);
+        last = std::max(last, scan);
+        break;
+      }
+    }
+  }
+  if (last < first) {
+    canvas.bandStart = canvas.bandLines = 0;
+  } else {
+    first = std::max(0, first - kBandMargin);
+    last = std::min(h - 1, last + kBandMargin);
+    canvas.bandStart = (UINT)first;
+    canvas.bandLines = (UINT)(last - first + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 CTitleEffect::~CTitleEffect() { delete m_canvas; }
@@ -121,39 +217,47 @@ int CTitleEffect::Render(CDibImage* source, CDibImage* destination, uint32_t) {
     oldPalette = memory.SelectPalette(&palette, FALSE);
     memory.RealizePalette();
   }
-  const void* in = from->Bits()->Lock();
-  bool ok = in != nullptr && SetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, in, bmi,
-                                       DIB_RGB_COLORS) == h;
-  from->Bits()->Unlock();
-  HGDIOBJ oldBitmap = memory.SelectObject((HGDIOBJ)canvas->section);
-  memory.SetBkMode(TRANSPARENT);
-  memory.SetTextAlign(m_alignment);
   const RECT clip{0, 0, w, h};
   const bool rescale =
       m_scaled != 0 && ((uint32_t)w != m_designWidth || (uint32_t)h != m_designHeight);
-  for (int i = 0; ok && i < m_lineCount && i < kTitleLines; ++i) {
-    LOGFONT font = m_font[i];
+  std::vector<PlacedLine> lines;
+  for (int i = 0; i < m_lineCount && i < kTitleLines; ++i) {
+    PlacedLine line{m_font[i], 0, 0, m_colour[i], &m_text[i]};
     if (rescale) {
-      font.lfHeight = h * font.lfHeight / (LONG)m_designHeight;
-      font.lfWidth = w * font.lfWidth / (LONG)m_designWidth;
+      line.font.lfHeight = h * line.font.lfHeight / (LONG)m_designHeight;
+      line.font.lfWidth = w * line.font.lfWidth / (LONG)m_designWidth;
     }
-    const int x = m_designWidth != 0 ? m_position[i].x * w / (LONG)m_designWidth : m_position[i].x;
-    const int y =
-        m_designHeight != 0 ? m_position[i].y * h / (LONG)m_designHeight : m_position[i].y;
-    CFont made;
-    if (!made.CreateFontIndirect(&font)) {
-      ok = false;
-      break;
-    }
-    CFont* oldFont = memory.SelectObject(&made);
-    memory.SetTextColor(m_colour[i]);
-    memory.ExtTextOut(x, y, ETO_CLIPPED, &clip, m_text[i].GetString(), (UINT)m_text[i].GetLength());
-    memory.SelectObject(oldFont);
+    line.x = m_designWidth != 0 ? m_position[i].x * w / (LONG)m_designWidth : m_position[i].x;
+    line.y = m_designHeight != 0 ? m_position[i].y * h / (LONG)m_designHeight : m_position[i].y;
+    lines.push_back(line);
   }
+  // A picture drawn on in place keeps the rows the title cannot change: only
+  // the band the lines reach goes through the canvas.
+  const int bitCount = target->Header()->biBitCount;
+  bool ok = true;
+  UINT start = 0, count = (UINT)h;
+  if (from == target && !paletted && (bitCount == 24 || bitCount == 32)) {
+    std::vector<BYTE> key = BandKey(*target->Header(), lines, m_alignment);
+    if (key != canvas->bandKey) {
+      ok = FindBand(*canvas, lines, m_alignment, w, h);
+      canvas->bandKey = ok ? std::move(key) : std::vector<BYTE>();
+    }
+    start = canvas->bandStart;
+    count = canvas->bandLines;
+  }
+  const size_t rowBytes = ((size_t)w * bitCount / 8 + 3) & ~(size_t)3;
+  const auto* in = static_cast<const BYTE*>(from->Bits()->Lock());
+  ok = ok && in != nullptr &&
+       SetDIBits(memory.GetSafeHdc(), canvas->section, start, count, in + rowBytes * start, bmi,
+                 DIB_RGB_COLORS) == (int)count;
+  from->Bits()->Unlock();
+  HGDIOBJ oldBitmap = memory.SelectObject((HGDIOBJ)canvas->section);
+  ok = ok && DrawLines(memory, lines, m_alignment, clip);
   memory.SelectObject(oldBitmap);
-  void* out = ok ? target->Bits()->Lock() : nullptr;
+  auto* out = ok ? static_cast<BYTE*>(target->Bits()->Lock()) : nullptr;
   if (out != nullptr) {
-    ok = GetDIBits(memory.GetSafeHdc(), canvas->section, 0, (UINT)h, out, bmi, DIB_RGB_COLORS) == h;
+    ok = GetDIBits(memory.GetSafeHdc(), canvas->section, start, count, out + rowBytes * start, bmi,
+                   DIB_RGB_COLORS) == (int)count;
     target->Bits()->Unlock();
   }
   ok = ok && out != nullptr;

@@ -140,6 +140,61 @@ TEST_F(TitleRender, TextInItsBoxOnly) {
   }
 }
 
+// A title drawn in place over picture after picture goes through only the
+// rows its lines reach: each result equals the separate output, for lines
+// at the picture's edges, small antialiased text, text in black or white
+// (the colours the reach is found on), and after a line moves.
+TEST_F(TitleRender, InPlaceOverManyPicturesEqualsTheSeparateOutput) {
+  ASSERT_TRUE(Start());
+  const std::string marks = MarksFixture("ps2_marks.mpg");
+  std::unique_ptr<CDibImage> first = Picture(marks, kImage24);
+  ASSERT_NE(first, nullptr);
+  const int w = first->Header()->biWidth, h = std::abs(first->Header()->biHeight);
+  struct Line {
+    const char* text;
+    POINT at;
+    LONG height;
+    BYTE quality;
+    COLORREF colour;
+  } lines[] = {
+      {"tiny", {30, 12}, -11, ANTIALIASED_QUALITY, RGB(0, 0, 0)},
+      {"Edge", {w / 3, h + 6}, -30, DEFAULT_QUALITY, RGB(255, 255, 255)},
+      {"Top", {w - 40, 2}, -24, ANTIALIASED_QUALITY, RGB(250, 20, 20)},
+  };
+  // "HELLO" alone, and with the lines above; the first line moves up at the
+  // last picture.
+  for (size_t extra : {size_t(0), std::size(lines)}) {
+    SCOPED_TRACE(extra);
+    auto title = Hello(w / 2, h / 2, w, h);
+    for (size_t k = 0; k < extra; ++k) {
+      const int i = title->m_lineCount++;
+      title->m_text[i] = lines[k].text;
+      title->m_position[i] = lines[k].at;
+      title->m_font[i] = title->m_font[0];
+      title->m_font[i].lfHeight = lines[k].height;
+      title->m_font[i].lfQuality = lines[k].quality;
+      title->m_colour[i] = lines[k].colour;
+    }
+    CDibImage out;
+    for (uint32_t frame : {10u, 20u, 30u, 40u}) {
+      SCOPED_TRACE(frame);
+      if (frame == 40) {
+        title->m_text[0] = "HELLO, AGAIN";
+        title->m_position[0].y = h / 4;
+      }
+      CStreamFile* file = m_sources[marks]->GetStreamFile();
+      std::unique_ptr<CDibImage> picture(CreateDisplayImage(file->GetPictureFormat()));
+      ASSERT_EQ(file->GetPicture(frame, picture.get()), 1);
+      ASSERT_EQ(title->Render(picture.get(), &out, 1), 1);
+      ASSERT_EQ(title->Render(picture.get(), picture.get(), 1), 1);
+      EXPECT_EQ(std::memcmp(picture->Bits()->Lock(), out.Bits()->Lock(), out.Header()->biSizeImage),
+                0);
+      picture->Bits()->Unlock();
+      out.Bits()->Unlock();
+    }
+  }
+}
+
 // A title designed on 704x576 drawn on a picture half that size: the text
 // is as wide as the design's at half the font size.
 TEST_F(TitleRender, ScaledFromTheDesignSize) {
