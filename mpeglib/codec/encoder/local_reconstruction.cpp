@@ -55,6 +55,65 @@ void DequantizeMacroblock(int16_t* out, int dcPrecision, const BlockRunLevelList
   for (int b = 0; b < 6; ++b) DequantizeBlock(out + 64 * b, dcPrecision, lists[b], table, mpeg2);
 }
 
+namespace {
+
+// The six 8x8 block positions of a macroblock lying wholly inside a 4:2:0
+// picture (null when it does not).
+struct BlockTargets {
+  uint8_t* at[6];
+  int stride[6];
+  bool inside;
+  BlockTargets(CPictureBuffer& p, int x, int y) {
+    const int w = static_cast<int>(p.width), h = static_cast<int>(p.height), cw = w / 2;
+    inside = p.y && p.format >= 3 && x + 16 <= w && y + 16 <= h;
+    if (!inside) return;
+    for (int b = 0; b < 4; ++b) {
+      at[b] = p.y + (y + 8 * (b >> 1)) * w + x + 8 * (b & 1);
+      stride[b] = w;
+    }
+    at[4] = p.cb + (y / 2) * cw + x / 2;
+    at[5] = p.cr + (y / 2) * cw + x / 2;
+    stride[4] = stride[5] = cw;
+  }
+};
+
+// The prediction stored, then each coded residual block added onto it.
+void StoreWithResidual(const DspKernels& k, CPictureBuffer& picture, int x, int y,
+                       const MacroblockBuffer& prediction, const int16_t* coefficients,
+                       int pattern) {
+  StoreMacroblockFrame(picture, x, y, prediction);
+  if (!coefficients || !pattern) return;
+  const BlockTargets t(picture, x, y);
+  if (t.inside) {
+    for (int blk = 0; blk < 6; ++blk) {
+      if (pattern & (32 >> blk)) k.inverseDctAdd(coefficients + 64 * blk, t.at[blk], t.stride[blk]);
+    }
+    return;
+  }
+  MacroblockBuffer mb = prediction, residual;
+  memset(residual.v, 0, sizeof residual.v);
+  for (int blk = 0; blk < 6; ++blk) {
+    if (pattern & (32 >> blk)) k.inverseDct(coefficients + 64 * blk, residual.Block(blk));
+  }
+  k.addResidual(mb.v, residual.v, kMacroblockValues);
+  StoreMacroblockFrame(picture, x, y, mb);
+}
+
+void StoreIntra(const DspKernels& k, CPictureBuffer& picture, int x, int y,
+                const int16_t* coefficients) {
+  const BlockTargets t(picture, x, y);
+  if (t.inside) {
+    for (int blk = 0; blk < 6; ++blk)
+      k.inverseDctPut(coefficients + 64 * blk, t.at[blk], t.stride[blk]);
+    return;
+  }
+  MacroblockBuffer mb;
+  for (int blk = 0; blk < 6; ++blk) k.inverseDct(coefficients + 64 * blk, mb.Block(blk));
+  StoreMacroblockFrame(picture, x, y, mb);
+}
+
+}  // namespace
+
 int ReconstructPicture(const PictureCodingRecord& record, CPictureBuffer& picture,
                        const CPictureBuffer* forward, const CPictureBuffer* backward,
                        const EncoderWorkBuffers& b) {
@@ -66,12 +125,11 @@ int ReconstructPicture(const PictureCodingRecord& record, CPictureBuffer& pictur
     for (int x = 0; x < W; x += 16) {
       const MacroblockState& s = *b.State(index++);
       const int16_t* coefficients = s.addressIncrement > 0 ? b.DequantisedSlot(slot++) : nullptr;
-      MacroblockBuffer mb;
       if (s.macroblockIntra) {
-        for (int blk = 0; blk < 6; ++blk) k.inverseDct(coefficients + 64 * blk, mb.Block(blk));
-        StoreMacroblockFrame(picture, x, y, mb);
+        StoreIntra(k, picture, x, y, coefficients);
         continue;
       }
+      MacroblockBuffer mb;
       const bool useForward = s.motionForward || !s.motionBackward;
       if (useForward) {
         if (!forward) return 0;
@@ -84,17 +142,8 @@ int ReconstructPicture(const PictureCodingRecord& record, CPictureBuffer& pictur
                           useForward ? &other : &mb);
         if (useForward) k.average(mb.v, other.v, kMacroblockValues);
       }
-      if (coefficients && s.macroblockPattern) {
-        MacroblockBuffer residual;
-        memset(residual.v, 0, sizeof residual.v);
-        for (int blk = 0; blk < 6; ++blk) {
-          if (s.codedBlockPattern & (32 >> blk)) {
-            k.inverseDct(coefficients + 64 * blk, residual.Block(blk));
-          }
-        }
-        k.addResidual(mb.v, residual.v, kMacroblockValues);
-      }
-      StoreMacroblockFrame(picture, x, y, mb);
+      StoreWithResidual(k, picture, x, y, mb, coefficients,
+                        s.macroblockPattern ? s.codedBlockPattern : 0);
     }
   }
   return 1;

@@ -202,7 +202,8 @@ int RunPass(Picture& pic, PassMode mode, int q, Steering* steer) {
       BlockRunLevelList lists[6];
       int cbp = 0;
       if (coefficients) cbp = pic.Quantise(coefficients, intra, lists);
-      const bool dequantise = !plan && coefficients && (!isB || pic.options.keepBPictures);
+      const bool dequantise =
+          !plan && coefficients && (isB ? pic.options.keepBPictures : pic.options.rebuild);
       if (dequantise) pic.Dequantise(coefficients, intra, lists);
       int bits = 0;
       if (!intra) {
@@ -297,8 +298,10 @@ int EncodeMacroblocks(const VideoFormatRecord& format, PictureCodingRecord& reco
     return RunPass(pic, PassMode::kWrite, q, nullptr);
   }
   // Target: plan at the trial quantiser with one scale for all macroblocks.
-  Picture plain(format, record, buffers,
-                MacroblockCodingOptions{CoefficientForm::kPlain, options.keepBPictures}, type);
+  Picture plain(
+      format, record, buffers,
+      MacroblockCodingOptions{CoefficientForm::kPlain, options.keepBPictures, options.rebuild},
+      type);
   int trial = q ? q : kDefaultTrialQuantiser;
   plain.SetQuantisers(trial, trial);
   const int n = RunPass(plain, PassMode::kPlan, trial, nullptr);

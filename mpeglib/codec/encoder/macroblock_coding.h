@@ -22,6 +22,9 @@ struct MacroblockCodingOptions {
   // Dequantise B macroblocks and keep their full vectors (for rebuilding B
   // pictures like P pictures).
   bool keepBPictures = false;
+  // Dequantise I and P macroblocks for their rebuild (false when the picture
+  // is not rebuilt).
+  bool rebuild = true;
 };
 
 // Bytes written (the pass ends with FlushBits); -1 when a work area is missing.

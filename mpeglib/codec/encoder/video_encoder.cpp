@@ -97,6 +97,7 @@ int EncodePicture(Kind kind, CPictureBuffer* source, const CPictureBuffer* forwa
   MacroblockCodingOptions coding;
   coding.form = packed ? CoefficientForm::kPacked : CoefficientForm::kPlain;
   coding.keepBPictures = options.rebuildB;
+  coding.rebuild = options.rebuild;
   int coded;
   if (kind == Kind::kI) {
     coded = EncodeMacroblocksI(format, copy, b, enable, q, target, coding);
