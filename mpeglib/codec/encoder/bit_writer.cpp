@@ -27,7 +27,11 @@ void EncoderBitWriter::StoreBytes(uint32_t at, uint64_t bits, int count) {
 
 void EncoderBitWriter::StoreWord() {
   m_pending -= 32;
-  const uint32_t word = static_cast<uint32_t>(m_acc >> m_pending);
+  StoreWord(static_cast<uint32_t>(m_acc >> m_pending));
+  m_acc &= (uint64_t{1} << m_pending) - 1;
+}
+
+void EncoderBitWriter::StoreWord(uint32_t word) {
   if (m_pos + 4u <= m_size && m_pos + 4u > m_pos) {
     const uint32_t bigEndian = __builtin_bswap32(word);
     memcpy(m_start + m_pos, &bigEndian, 4);
@@ -35,7 +39,6 @@ void EncoderBitWriter::StoreWord() {
     StoreBytes(m_pos, word, 4);
   }
   m_pos += 4;
-  m_acc &= (uint64_t{1} << m_pending) - 1;
 }
 
 void EncoderBitWriter::Flush() {

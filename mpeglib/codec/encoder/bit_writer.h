@@ -52,6 +52,39 @@ class EncoderBitWriter {
   uint8_t* Start() const { return m_start; }
   uint32_t Capacity() const { return m_size; }
 
+  // Appends codes with the pending bits held by the sink (in registers over a
+  // loop); the writer has them back when the sink ends. Nothing else may
+  // write meanwhile.
+  class Sink {
+   public:
+    explicit Sink(EncoderBitWriter& w) : m_writer(w), m_acc(w.m_acc), m_pending(w.m_pending) {}
+    ~Sink() {
+      m_writer.m_acc = m_acc;
+      m_writer.m_pending = m_pending;
+    }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    // value has no bits above the low n (1..32).
+    void Put(uint32_t value, int n) {
+      m_acc = (m_acc << n) | value;
+      m_pending += n;
+      if (m_pending >= 32) {
+        m_pending -= 32;
+        m_writer.StoreWord(static_cast<uint32_t>(m_acc >> m_pending));
+        m_acc &= (uint64_t{1} << m_pending) - 1;
+      }
+    }
+    void PutVlc(uint32_t packed) {
+      const int len = static_cast<int>(packed & 0xFF);
+      Put(packed >> (32 - len), len);
+    }
+
+   private:
+    EncoderBitWriter& m_writer;
+    uint64_t m_acc;
+    int m_pending;
+  };
+
  private:
   // value has no bits above the low n.
   void Append(uint32_t value, int n) {
@@ -60,6 +93,8 @@ class EncoderBitWriter {
     if (m_pending >= 32) StoreWord();
   }
   void StoreWord();
+  // Stores a whole word at the write position and moves past it.
+  void StoreWord(uint32_t word);
   void StoreBytes(uint32_t at, uint64_t bits, int count);
 
   uint8_t* m_start = nullptr;

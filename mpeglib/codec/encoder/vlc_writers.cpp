@@ -19,23 +19,50 @@ uint32_t DcSizeCode(int size, int luminance) {
   return luminance ? kDcSizeLumaVlc[size] : kDcSizeChromaVlc[size];
 }
 
-void WriteEscapeMpeg2(int run, int level) {
+// Bits to append: the low `length` bits of value.
+struct Bits {
+  uint32_t value;
+  int length;
+};
+
+// dct_dc_size and the differential's bits.
+Bits DcBits(int differential, int luminance) {
+  const int size = DcSize(differential);
+  const uint32_t sizeCode = DcSizeCode(size, luminance);
+  const int length = VlcLength(sizeCode);
+  uint32_t bits = sizeCode >> (32 - length);
+  if (size > 0) {
+    const uint32_t value = differential > 0 ? static_cast<uint32_t>(differential)
+                                            : static_cast<uint32_t>(differential + (1 << size) - 1);
+    bits = (bits << size) | value;
+  }
+  return {bits, length + size};
+}
+
+Bits EscapeMpeg2(int run, int level) {
   level = std::clamp(level, -kMaxLevelMpeg2, kMaxLevelMpeg2);
-  PutBits((kEscapeCode << 18) | (static_cast<uint32_t>(run) << 12) |
+  return {(kEscapeCode << 18) | (static_cast<uint32_t>(run) << 12) |
               (static_cast<uint32_t>(level) & 0xFFF),
-          kMpeg2EscapeBits);
+          kMpeg2EscapeBits};
+}
+
+// The escape, the run and an 8- or 16-bit level.
+Bits EscapeMpeg1(int run, int level) {
+  level = std::clamp(level, -kMaxLevelMpeg1, kMaxLevelMpeg1);
+  const uint32_t head = (kEscapeCode << 6) | static_cast<uint32_t>(run);
+  if (level <= -128) return {head << 16 | 0x8000u | static_cast<uint32_t>(level + 256), 28};
+  if (level >= 128) return {head << 16 | static_cast<uint32_t>(level), 28};
+  return {head << 8 | (static_cast<uint32_t>(level) & 0xFF), 20};
+}
+
+void WriteEscapeMpeg2(int run, int level) {
+  const Bits b = EscapeMpeg2(run, level);
+  PutBits(b.value, b.length);
 }
 
 void WriteEscapeMpeg1(int run, int level) {
-  level = std::clamp(level, -kMaxLevelMpeg1, kMaxLevelMpeg1);
-  PutBits((kEscapeCode << 6) | static_cast<uint32_t>(run), 12);
-  if (level <= -128) {
-    PutBits(0x8000u | static_cast<uint32_t>(level + 256), 16);
-  } else if (level >= 128) {
-    PutBits(static_cast<uint32_t>(level), 16);
-  } else {
-    PutBits(static_cast<uint32_t>(level) & 0xFF, 8);
-  }
+  const Bits b = EscapeMpeg1(run, level);
+  PutBits(b.value, b.length);
 }
 
 // The table code of (run, level) with its sign, or 0 when it has none.
@@ -74,49 +101,50 @@ class CoefficientCodes {
   const uint32_t* m_table;
 };
 
-void WriteCoefficient(EncoderBitWriter& w, const CoefficientCodes& codes,
-                      const BlockRunLevelList::Pair& pair, bool mpeg2) {
+void PutCoefficient(EncoderBitWriter::Sink& sink, const CoefficientCodes& codes,
+                    const BlockRunLevelList::Pair& pair, bool mpeg2) {
   const uint32_t code = codes.Of(pair.run, pair.level);
   if (code) {
-    w.PutVlc(code);
-  } else if (mpeg2) {
-    WriteEscapeMpeg2(pair.run, pair.level);
-  } else {
-    WriteEscapeMpeg1(pair.run, pair.level);
+    sink.PutVlc(code);
+    return;
   }
+  const Bits e = mpeg2 ? EscapeMpeg2(pair.run, pair.level) : EscapeMpeg1(pair.run, pair.level);
+  sink.Put(e.value, e.length);
 }
 
 void WriteIntraBlocks(const BlockRunLevelList lists[6], int32_t dc[3], bool mpeg2) {
-  EncoderBitWriter& w = ProcessBitWriter();
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
   const CoefficientCodes codes;
   for (int b = 0; b < 6; ++b) {
     const int component = b < 4 ? 0 : b - 3;
     const BlockRunLevelList& list = lists[b];
     const int level = list.pairs[0].level;
-    WriteDcSize(level - dc[component], component == 0);
+    const Bits d = DcBits(level - dc[component], component == 0);
+    sink.Put(d.value, d.length);
     dc[component] = level;
-    for (int i = 1; i < list.count; ++i) WriteCoefficient(w, codes, list.pairs[i], mpeg2);
-    w.PutVlc(kEndOfBlock);
+    for (int i = 1; i < list.count; ++i) PutCoefficient(sink, codes, list.pairs[i], mpeg2);
+    sink.PutVlc(kEndOfBlock);
   }
 }
 
 void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
-  EncoderBitWriter& w = ProcessBitWriter();
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
   const CoefficientCodes codes;
   for (int b = 0; b < 6; ++b) {
     if (!(cbp & (32 >> b))) continue;
     const BlockRunLevelList& list = lists[b];
     int i = 0;
     if (list.count > 0 && list.pairs[0].run == 0) {
-      if (mpeg2) {
-        WriteFirstCoefficientMpeg2(list.pairs[0].level);
+      const int level = list.pairs[0].level;
+      if (level == 1 || level == -1) {
+        sink.Put(level < 0 ? 3u : 2u, 2);  // first coefficient: +-1 is 1s
       } else {
-        WriteFirstCoefficientMpeg1(list.pairs[0].level);
+        PutCoefficient(sink, codes, list.pairs[0], mpeg2);
       }
       i = 1;
     }
-    for (; i < list.count; ++i) WriteCoefficient(w, codes, list.pairs[i], mpeg2);
-    w.PutVlc(kEndOfBlock);
+    for (; i < list.count; ++i) PutCoefficient(sink, codes, list.pairs[i], mpeg2);
+    sink.PutVlc(kEndOfBlock);
   }
 }
 
@@ -215,16 +243,8 @@ void WriteMacroblockAddressIncrement(int n) {
 }
 
 void WriteDcSize(int differential, int luminance) {
-  const int size = DcSize(differential);
-  const uint32_t sizeCode = DcSizeCode(size, luminance);
-  const int length = VlcLength(sizeCode);
-  uint32_t bits = sizeCode >> (32 - length);
-  if (size > 0) {
-    const uint32_t value = differential > 0 ? static_cast<uint32_t>(differential)
-                                            : static_cast<uint32_t>(differential + (1 << size) - 1);
-    bits = (bits << size) | value;
-  }
-  PutBits(bits, length + size);
+  const Bits b = DcBits(differential, luminance);
+  PutBits(b.value, b.length);
 }
 
 void WriteFirstCoefficientMpeg2(int level) {

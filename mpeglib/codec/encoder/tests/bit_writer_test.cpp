@@ -11,7 +11,7 @@ namespace {
 
 // One step of a script: put `bits` bits of value, or a named operation.
 struct Step {
-  enum Kind { kPut, kVlc, kStart, kFlush, kTruncate, kAlign } kind;
+  enum Kind { kPut, kVlc, kSinkPut, kSinkVlc, kStart, kFlush, kTruncate, kAlign } kind;
   uint32_t value;
   int bits;
 };
@@ -50,6 +50,16 @@ TEST_P(BitWriterTable, WritesTheBitstream) {
       case Step::kVlc:
         w.PutVlc(s.value);
         break;
+      case Step::kSinkPut: {
+        EncoderBitWriter::Sink sink(w);
+        sink.Put(s.value, s.bits);
+        break;
+      }
+      case Step::kSinkVlc: {
+        EncoderBitWriter::Sink sink(w);
+        sink.PutVlc(s.value);
+        break;
+      }
       case Step::kStart:
         w.WriteStartCode(static_cast<uint8_t>(s.value));
         break;
@@ -174,6 +184,22 @@ const WriterCase kCases[] = {
     {"word_past_the_end_keeps_what_fits",
      5,
      {{S::kPut, 0x1122, 16}, {S::kPut, 0x33445566, 32}},
+     {0x11, 0x22, 0x33, 0x44, 0x55},
+     48,
+     true},
+    // A sink takes the writer's pending bits and gives them back.
+    {"sink_between_direct_writes",
+     16,
+     {{S::kPut, 0x5, 3},
+      {S::kSinkVlc, (0xA5A5A5u << 8) | 24, 0},
+      {S::kSinkPut, 0x1F, 5},
+      {S::kPut, 0x3, 2}},
+     {0xB4, 0xB4, 0xB4, 0xBF, 0xC0},
+     34,
+     false},
+    {"sink_word_past_the_end_keeps_what_fits",
+     5,
+     {{S::kPut, 0x1122, 16}, {S::kSinkPut, 0x33445566, 32}},
      {0x11, 0x22, 0x33, 0x44, 0x55},
      48,
      true},
