@@ -22,7 +22,6 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
   m_dcShift = 3 - precision;
   m_dcReset = 1 << (7 + precision);
   m_qScaleType = mpeg1 ? 0 : p.qScaleType;
-  m_scan = video::kScans[mpeg1 ? 0 : (p.alternateScan & 1)];
   const uint8_t *intra = video::kDefaultIntraMatrix, *nonIntra = nullptr;
   if (mpeg1) {
     if (f.loadIntraQuantiserMatrix) intra = f.intraQuantiserMatrix;
@@ -36,6 +35,8 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
     ToRaster(nonIntra, m_nonIntraMatrix);
   else
     std::memset(m_nonIntraMatrix, 16, 64);
+  const uint8_t* scan = video::kScans[mpeg1 ? 0 : (p.alternateScan & 1)];
+  for (int i = 0; i < 64; ++i) m_intraSteps[i].at = m_nonIntraSteps[i].at = scan[i];
   ResetDcPredictors();
 }
 
@@ -45,10 +46,10 @@ void BlockDecoder::SetQuantiser(int code) {
   const int scale = video::QuantiserScale(code, m_qScaleType);
   int32_t intraMax = 0, nonIntraMax = 0;
   for (int i = 0; i < 64; ++i) {
-    m_intraWq[i] = m_intraMatrix[i] * scale;
-    m_nonIntraWq[i] = m_nonIntraMatrix[i] * scale;
-    intraMax = std::max(intraMax, m_intraWq[i]);
-    nonIntraMax = std::max(nonIntraMax, m_nonIntraWq[i]);
+    m_intraSteps[i].weight = m_intraMatrix[m_intraSteps[i].at] * scale;
+    m_nonIntraSteps[i].weight = m_nonIntraMatrix[m_nonIntraSteps[i].at] * scale;
+    intraMax = std::max(intraMax, m_intraSteps[i].weight);
+    nonIntraMax = std::max(nonIntraMax, m_nonIntraSteps[i].weight);
   }
   // Whether a level the tables give can reach 2047 with these weights.
   const int intraLevel = CoefficientTables(m_intraVlc).maxLevel;
@@ -120,9 +121,9 @@ inline int32_t Dequantise(CoefficientCode c, int32_t wq) {
 // last scan index written (i when none), or kDamagedBlock for an invalid
 // code or a run past the block. kSaturate false: no level the tables give
 // can reach the limits with these weights, so they skip the saturation.
-template <bool kMpeg1, bool kIntra, bool kSaturate>
-inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_t* scan,
-                      const int32_t* wq, CoefficientCode e, int i, int16_t* f, int32_t* parity) {
+template <bool kMpeg1, bool kIntra, bool kSaturate, class Step>
+inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const Step* steps,
+                      CoefficientCode e, int i, int16_t* f, int32_t* parity) {
   int32_t odd = 0;
   for (;;) {
     int next = i + e.Run() + 1;
@@ -139,13 +140,13 @@ inline int DecodeRuns(CBitWindow& w, const CoefficientTable& table, const uint8_
       next = i + c.Run() + 1;
       if (next > 63) return BlockDecoder::kDamagedBlock;  // invalid, or a run past the block
       i = next;
-      v = Dequantise<kMpeg1, kIntra>(c, wq[scan[i]]);
+      v = Dequantise<kMpeg1, kIntra>(c, steps[i].weight);
     } else {
       w.Skip(e.Length());
       i = next;
-      v = Dequantise<kMpeg1, kIntra, kSaturate>(e, wq[scan[i]]);
+      v = Dequantise<kMpeg1, kIntra, kSaturate>(e, steps[i].weight);
     }
-    f[scan[i]] = int16_t(v);
+    f[steps[i].at] = int16_t(v);
     odd ^= v;
     e = NextCode(w, table);
   }
@@ -165,10 +166,9 @@ int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* 
   int32_t parity = f[0];
   const CoefficientTable& table = CoefficientTables(m_intraVlc);
   const CoefficientCode e = NextCode(w, table);
-  const int last =
-      m_intraSaturates
-          ? DecodeRuns<kMpeg1, true, true>(w, table, m_scan, m_intraWq, e, 0, f, &parity)
-          : DecodeRuns<kMpeg1, true, false>(w, table, m_scan, m_intraWq, e, 0, f, &parity);
+  const int last = m_intraSaturates
+                       ? DecodeRuns<kMpeg1, true, true>(w, table, m_intraSteps, e, 0, f, &parity)
+                       : DecodeRuns<kMpeg1, true, false>(w, table, m_intraSteps, e, 0, f, &parity);
   w.Commit(r);
   if (!kMpeg1) f[63] ^= int16_t(~parity & 1);  // mismatch control
   return last;
@@ -188,8 +188,8 @@ int BlockDecoder::NonIntraCoefficients(CVideoBitReader& r, int16_t* f) {
   e.word = (one & first) | (e.word & ~first);
   const int last =
       m_nonIntraSaturates
-          ? DecodeRuns<kMpeg1, false, true>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity)
-          : DecodeRuns<kMpeg1, false, false>(w, table, m_scan, m_nonIntraWq, e, -1, f, &parity);
+          ? DecodeRuns<kMpeg1, false, true>(w, table, m_nonIntraSteps, e, -1, f, &parity)
+          : DecodeRuns<kMpeg1, false, false>(w, table, m_nonIntraSteps, e, -1, f, &parity);
   w.Commit(r);
   if (!kMpeg1) f[63] ^= int16_t(~parity & 1);
   return last;

@@ -48,11 +48,16 @@ class BlockDecoder {
   int m_dcShift;  // 3 - intra_dc_precision
   int m_dcReset;  // predictor after a reset
   int m_qScaleType;
-  const uint8_t* m_scan;
   uint8_t m_intraMatrix[64];     // raster order
   uint8_t m_nonIntraMatrix[64];  // raster order
-  int32_t m_intraWq[64] = {};
-  int32_t m_nonIntraWq[64] = {};
+  // In scan order: where each coefficient lies and its weight (matrix entry
+  // times quantiser scale) together, for one look-up per coefficient.
+  struct ScanStep {
+    int32_t weight;
+    int32_t at;  // raster position
+  };
+  ScanStep m_intraSteps[64] = {};
+  ScanStep m_nonIntraSteps[64] = {};
   bool m_intraSaturates = true;  // see SetQuantiser
   bool m_nonIntraSaturates = true;
   int m_code = -1;
