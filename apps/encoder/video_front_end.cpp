@@ -310,8 +310,10 @@ int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q) {
   const int display = (int)picture.pictureNumber;
   switch (kind) {
     case kIntra:
+      // Without P or B pictures no picture refers to an I picture.
+      options.rebuild = m_m != -1;
       return EncodePictureI(&picture, m_format, m_record, &m_format, q, target, &m_buffers,
-                            &firstField);
+                            &firstField, options);
     case kPredicted:
       if (!m_future) return 0;
       options.analyse = [&](PictureCodingRecord& record, const EncoderWorkBuffers& buffers,
