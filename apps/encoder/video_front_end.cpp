@@ -94,13 +94,7 @@ static void RemoveSpikesDown(const FrontEndKernels& kernels, uint8_t* plane, int
 static void FilterPlane(uint8_t* plane, int width, int height, bool byField) {
   if (byField) width *= 2, height /= 2;
   const FrontEndKernels& kernels = FrontEndKernelsOf(ActiveKernelSet());
-  thread_local std::vector<uint8_t> before;
-  before.resize((size_t)width);
-  for (int r = 0; r < height; ++r) {
-    uint8_t* row = plane + (size_t)r * width;
-    std::memcpy(before.data(), row, (size_t)width);
-    kernels.levelRow(before.data(), row, width);
-  }
+  for (int r = 0; r < height; ++r) kernels.levelRow(plane + (size_t)r * width, width);
   for (int pass = 0; pass < 2; ++pass) RemoveSpikesDown(kernels, plane, width, height);
 }
 

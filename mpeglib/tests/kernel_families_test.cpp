@@ -166,10 +166,9 @@ TEST_P(KernelFamilies, FrontEndKernels) {
     ASSERT_EQ(p, v) << "convert " << width;
 
     const int count = int(m_rng() % 200);
-    const auto before = samples(count, trial);
-    std::vector<uint8_t> r1(count + 40, 9), r2(count + 40, 9);
-    plain.levelRow(before.data(), r1.data(), count);
-    vector.levelRow(before.data(), r2.data(), count);
+    auto r1 = samples(count, trial), r2 = r1;
+    plain.levelRow(r1.data(), count);
+    vector.levelRow(r2.data(), count);
     ASSERT_EQ(r1, r2) << "row of " << count;
 
     const int across = 1 + int(m_rng() % 200);

@@ -17,12 +17,15 @@ void BgrRowPairToYuvPlain(const uint8_t* upper, const uint8_t* lower, int width,
   }
 }
 
-void LevelRowPlain(const uint8_t* before, uint8_t* out, int count) {
+void LevelRowPlain(uint8_t* row, int count) {
   if (count < 3) return;
-  out[1] = LevelledSample(before[1], before[0], (before[1] + before[2]) >> 1);
-  for (int j = 2; j < count - 1; ++j)
-    out[j] = LevelledSample(before[j], (before[j - 2] + before[j - 1]) >> 1,
-                            (before[j] + before[j + 1]) >> 1);
+  int before2 = row[0], before1 = row[1];  // samples j - 2 and j - 1 as they were
+  row[1] = LevelledSample(before1, before2, (before1 + row[2]) >> 1);
+  for (int j = 2; j < count - 1; ++j) {
+    const int v = row[j];
+    row[j] = LevelledSample(v, (before2 + before1) >> 1, (v + row[j + 1]) >> 1);
+    before2 = before1, before1 = v;
+  }
 }
 
 void LevelDownPlain(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,

@@ -24,9 +24,10 @@ struct FrontEndKernels {
   // row of each chroma (width / 2 samples, the mean of each 2x2 block).
   void (*bgrRowPairToYuv)(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
                           uint8_t* yLower, uint8_t* cb, uint8_t* cr);
-  // The filter along a row: out[j] for 0 < j < count - 1 from before[j - 2]
-  // to before[j + 1] (before[0] alone stands for the pair left of j = 1).
-  void (*levelRow)(const uint8_t* before, uint8_t* out, int count);
+  // The filter along a row, in place: sample j for 0 < j < count - 1 from
+  // samples j - 2 to j + 1 as they were (sample 0 alone stands for the pair
+  // left of j = 1).
+  void (*levelRow)(uint8_t* row, int count);
   // The filter down one row of `width` samples, in place: up2 and up1 are
   // the two rows above as they were before the pass, next the row below;
   // keep receives the row as it was.
@@ -43,9 +44,9 @@ void BgrRowPairToYuvPlain(const uint8_t* upper, const uint8_t* lower, int width,
                           uint8_t* yLower, uint8_t* cb, uint8_t* cr);
 void BgrRowPairToYuvAvx2(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
                          uint8_t* yLower, uint8_t* cb, uint8_t* cr);
-void LevelRowPlain(const uint8_t* before, uint8_t* out, int count);
-void LevelRowSse2(const uint8_t* before, uint8_t* out, int count);
-void LevelRowAvx2(const uint8_t* before, uint8_t* out, int count);
+void LevelRowPlain(uint8_t* row, int count);
+void LevelRowSse2(uint8_t* row, int count);
+void LevelRowAvx2(uint8_t* row, int count);
 void LevelDownPlain(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
                     uint8_t* keep, int width);
 void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,

@@ -5,6 +5,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace {
 
 TESBA_TARGET_AVX2_INLINE __m256i Load(const uint8_t* p) {
@@ -134,15 +136,26 @@ TESBA_TARGET_AVX2 void BgrRowPairToYuvAvx2(const uint8_t* upper, const uint8_t* 
   }
 }
 
-TESBA_TARGET_AVX2 void LevelRowAvx2(const uint8_t* before, uint8_t* out, int count) {
-  if (count < 35) return LevelRowSse2(before, out, count);
-  out[1] = LevelledSample(before[1], before[0], (before[1] + before[2]) >> 1);
-  for (int j = 2;; j += 32) {
-    j = std::min(j, count - 33);
-    const __m256i v = Load(before + j);
-    Store(out + j, Levelled32(v, Mean(Load(before + j - 2), Load(before + j - 1)),
-                              Mean(v, Load(before + j + 1))));
-    if (j == count - 33) break;
+// As the SSE2 form, 32 samples a step.
+TESBA_TARGET_AVX2 void LevelRowAvx2(uint8_t* row, int count) {
+  if (count < 35) return LevelRowSse2(row, count);
+  uint8_t end[35];  // the last 35 samples as they were
+  std::memcpy(end, row + count - 35, sizeof end);
+  const int first = row[0], second = row[1];
+  row[1] = LevelledSample(second, first, (second + row[2]) >> 1);
+  // Bytes 30 and 31: the two samples before j as they were.
+  __m256i past = _mm256_insert_epi16(_mm256_setzero_si256(), first | (second << 8), 15);
+  int j = 2;
+  for (; j + 32 <= count - 1; j += 32) {
+    const __m256i v = Load(row + j);
+    const __m256i joined = _mm256_permute2x128_si256(past, v, 0x21);
+    const __m256i a = _mm256_alignr_epi8(v, joined, 14), b = _mm256_alignr_epi8(v, joined, 15);
+    Store(row + j, Levelled32(v, Mean(a, b), Mean(v, Load(row + j + 1))));
+    past = v;
+  }
+  if (j < count - 1) {
+    const __m256i v = Load(end + 2);
+    Store(row + count - 33, Levelled32(v, Mean(Load(end), Load(end + 1)), Mean(v, Load(end + 3))));
   }
 }
 
@@ -176,9 +189,7 @@ void BgrRowPairToYuvAvx2(const uint8_t* upper, const uint8_t* lower, int width, 
                          uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
   BgrRowPairToYuvPlain(upper, lower, width, yUpper, yLower, cb, cr);
 }
-void LevelRowAvx2(const uint8_t* before, uint8_t* out, int count) {
-  LevelRowSse2(before, out, count);
-}
+void LevelRowAvx2(uint8_t* row, int count) { LevelRowSse2(row, count); }
 void LevelDownAvx2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
                    uint8_t* keep, int width) {
   LevelDownSse2(up2, up1, row, next, keep, width);

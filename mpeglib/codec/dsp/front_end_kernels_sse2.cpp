@@ -4,6 +4,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace {
 
 __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -28,18 +30,27 @@ __m128i Levelled16(__m128i v, __m128i a, __m128i b) {
 
 }  // namespace
 
-void LevelRowSse2(const uint8_t* before, uint8_t* out, int count) {
-  if (count < 3) return;
-  out[1] = LevelledSample(before[1], before[0], (before[1] + before[2]) >> 1);
+// Each step keeps the two samples before it as they were in a register; the
+// last step, from the row's end as it was, may overlap the one before it.
+void LevelRowSse2(uint8_t* row, int count) {
+  if (count < 19) return LevelRowPlain(row, count);
+  uint8_t end[19];  // the last 19 samples as they were
+  std::memcpy(end, row + count - 19, sizeof end);
+  const int first = row[0], second = row[1];
+  row[1] = LevelledSample(second, first, (second + row[2]) >> 1);
+  __m128i past = _mm_insert_epi16(_mm_setzero_si128(), first | (second << 8), 7);
   int j = 2;
   for (; j + 16 <= count - 1; j += 16) {
-    const __m128i v = Load(before + j);
-    Store(out + j, Levelled16(v, Mean(Load(before + j - 2), Load(before + j - 1)),
-                              Mean(v, Load(before + j + 1))));
+    const __m128i v = Load(row + j);
+    const __m128i a = _mm_or_si128(_mm_srli_si128(past, 14), _mm_slli_si128(v, 2));
+    const __m128i b = _mm_or_si128(_mm_srli_si128(past, 15), _mm_slli_si128(v, 1));
+    Store(row + j, Levelled16(v, Mean(a, b), Mean(v, Load(row + j + 1))));
+    past = v;
   }
-  for (; j < count - 1; ++j)
-    out[j] = LevelledSample(before[j], (before[j - 2] + before[j - 1]) >> 1,
-                            (before[j] + before[j + 1]) >> 1);
+  if (j < count - 1) {
+    const __m128i v = Load(end + 2);
+    Store(row + count - 17, Levelled16(v, Mean(Load(end), Load(end + 1)), Mean(v, Load(end + 3))));
+  }
 }
 
 void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
@@ -67,9 +78,7 @@ uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
 uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
   return SumSamplesPlain(samples, count);
 }
-void LevelRowSse2(const uint8_t* before, uint8_t* out, int count) {
-  LevelRowPlain(before, out, count);
-}
+void LevelRowSse2(uint8_t* row, int count) { LevelRowPlain(row, count); }
 void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
                    uint8_t* keep, int width) {
   LevelDownPlain(up2, up1, row, next, keep, width);
