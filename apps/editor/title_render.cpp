@@ -139,7 +139,7 @@ bool FindBand(TitleCanvas& canvas, const std::vector<PlacedLine>& lines, uint32_
   const BITMAPINFOHEADER& header = canvas.Info()->bmiHeader;
   const size_t bytesPerPixel = header.biBitCount / 8;
   const size_t rowBytes = (w * bytesPerPixel + 3) & ~(size_t)3;
-  std::vector<BYTE> rows(rowBytes * (size_t)h);
+  std::vector<BYTE> row(rowBytes);
   const RECT clip{0, 0, w, h};
   int first = h, last = -1;
   for (BYTE fill : {BYTE(0), BYTE(255)}) {
@@ -147,11 +147,12 @@ bool FindBand(TitleCanvas& canvas, const std::vector<PlacedLine>& lines, uint32_
     canvas.memory.FillSolidRect(&clip, RGB(fill, fill, fill));
     const bool drawn = DrawLines(canvas.memory, lines, alignment, clip);
     canvas.memory.SelectObject(oldBitmap);
-    if (!drawn || GetDIBits(canvas.memory.GetSafeHdc(), canvas.section, 0, (UINT)h, rows.data(),
-                            canvas.Info(), DIB_RGB_COLORS) != h)
-      return false;
+    if (!drawn) return false;
+    // Row by row: the picture's rows are not held twice.
     for (int scan = 0; scan < h; ++scan) {
-      const BYTE* row = rows.data() + rowBytes * (size_t)scan;
+      if (GetDIBits(canvas.memory.GetSafeHdc(), canvas.section, (UINT)scan, 1, row.data(),
+                    canvas.Info(), DIB_RGB_COLORS) != 1)
+        return false;
       for (size_t i = 0; i < (size_t)w * bytesPerPixel; ++i) {
         if (i % bytesPerPixel == 3 || row[i] == fill) continue;
         first = std::min(first, scan);
