@@ -25,6 +25,14 @@ const BgrPictureKernels& BgrPictureKernelsOf(KernelSet set);
 
 void BgrRowPairToPicturePlain(const uint8_t* upper, const uint8_t* lower, uint32_t width,
                               uint8_t* yUpper, uint8_t* yLower, uint8_t* cb, uint8_t* cr);
+// The pixels from x (even) to the row's end through the plain form.
+inline void BgrRowPairTailPlain(uint32_t x, const uint8_t* upper, const uint8_t* lower,
+                                uint32_t width, uint8_t* yUpper, uint8_t* yLower, uint8_t* cb,
+                                uint8_t* cr) {
+  if (x < width)
+    BgrRowPairToPicturePlain(upper + 3 * x, lower + 3 * x, width - x, yUpper + x, yLower + x,
+                             cb + x / 2, cr + x / 2);
+}
 // The vector forms written over a narrower set's table.
 BgrPictureKernels BgrPictureSse2Forms(BgrPictureKernels k);
 BgrPictureKernels BgrPictureAvx2Forms(BgrPictureKernels k);

@@ -76,9 +76,7 @@ TESBA_TARGET_AVX2 void BgrRowPairToPictureAvx2(const uint8_t* upper, const uint8
     _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x / 2), bytes);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x / 2), _mm_srli_si128(bytes, 8));
   }
-  if (x < width)
-    BgrRowPairToPicturePlain(upper + 3 * x, lower + 3 * x, width - x, yUpper + x, yLower + x,
-                             cb + x / 2, cr + x / 2);
+  BgrRowPairTailPlain(x, upper, lower, width, yUpper, yLower, cb, cr);
 }
 
 }  // namespace
