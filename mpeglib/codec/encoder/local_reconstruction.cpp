@@ -1,5 +1,7 @@
 #include "mpeglib/codec/encoder/local_reconstruction.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,6 +79,33 @@ struct BlockTargets {
   }
 };
 
+// Whether a block's only non-zero coefficients are the DC and the last one,
+// which is 0 or 1: the blocks the DC transforms take.
+bool DcOnly(const int16_t* c) {
+  if (c[63] != 0 && c[63] != 1) return false;
+  auto row = [c](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 8 * i)); };
+  __m128i any = _mm_and_si128(row(0), _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1));
+  for (int i = 1; i < 7; ++i) any = _mm_or_si128(any, row(i));
+  any = _mm_or_si128(any, _mm_and_si128(row(7), _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
+void AddBlock(const DspKernels& k, const int16_t* c, uint8_t* dst, int stride) {
+  if (DcOnly(c)) {
+    k.inverseDctDcAdd(c[0], c[63], dst, stride);
+  } else {
+    k.inverseDctAdd(c, dst, stride);
+  }
+}
+
+void PutBlock(const DspKernels& k, const int16_t* c, uint8_t* dst, int stride) {
+  if (DcOnly(c)) {
+    k.inverseDctDcPut(c[0], c[63], dst, stride);
+  } else {
+    k.inverseDctPut(c, dst, stride);
+  }
+}
+
 // The prediction stored, then each coded residual block added onto it.
 void StoreWithResidual(const DspKernels& k, CPictureBuffer& picture, int x, int y,
                        const MacroblockBuffer& prediction, const int16_t* coefficients,
@@ -86,7 +115,7 @@ void StoreWithResidual(const DspKernels& k, CPictureBuffer& picture, int x, int 
   const BlockTargets t(picture, x, y);
   if (t.inside) {
     for (int blk = 0; blk < 6; ++blk) {
-      if (pattern & (32 >> blk)) k.inverseDctAdd(coefficients + 64 * blk, t.at[blk], t.stride[blk]);
+      if (pattern & (32 >> blk)) AddBlock(k, coefficients + 64 * blk, t.at[blk], t.stride[blk]);
     }
     return;
   }
@@ -104,7 +133,7 @@ void StoreIntra(const DspKernels& k, CPictureBuffer& picture, int x, int y,
   const BlockTargets t(picture, x, y);
   if (t.inside) {
     for (int blk = 0; blk < 6; ++blk)
-      k.inverseDctPut(coefficients + 64 * blk, t.at[blk], t.stride[blk]);
+      PutBlock(k, coefficients + 64 * blk, t.at[blk], t.stride[blk]);
     return;
   }
   MacroblockBuffer mb;
