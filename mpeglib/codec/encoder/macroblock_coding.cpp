@@ -78,11 +78,12 @@ struct Picture {
     for (int b = 0; b < 6; ++b) {
       int32_t levels[64];
       if (intra) {
-        k.quantizeIntra(slot + 64 * b, levels, quant.intraRecip, maxLevel);
-        RunLevelScanIntra(levels, lists[b]);
+        const uint64_t nonZero = k.quantizeIntra(slot + 64 * b, levels, quant.intraRecip, maxLevel);
+        RunLevelScanIntra(levels, nonZero, lists[b]);
       } else {
-        k.quantizeNonIntra(slot + 64 * b, levels, quant.nonIntraRecip, maxLevel);
-        RunLevelScanNonIntra(levels, lists[b]);
+        const uint64_t nonZero =
+            k.quantizeNonIntra(slot + 64 * b, levels, quant.nonIntraRecip, maxLevel);
+        RunLevelScanNonIntra(levels, nonZero, lists[b]);
         if (lists[b].count) cbp |= 32 >> b;
       }
     }

@@ -61,22 +61,28 @@ inline int64_t Scaled(int32_t c, int i, int32_t r) {
 
 }  // namespace
 
-void QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                              int maxLevel) {
+uint64_t QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                  int maxLevel) {
+  uint64_t nonZero = 0;
   for (int i = 0; i < 64; ++i) {
     int64_t t = (Scaled(in[i], i, table[i]) + 1) >> 1;
     if (i != 0) t = std::clamp<int64_t>(t, -maxLevel, maxLevel);
     out[i] = static_cast<int32_t>(t);
+    if (out[i]) nonZero |= uint64_t{1} << i;
   }
+  return nonZero;
 }
 
-void QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                 int maxLevel) {
+uint64_t QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                     int maxLevel) {
+  uint64_t nonZero = 0;
   for (int i = 0; i < 64; ++i) {
     int64_t t = Scaled(in[i], i, table[i]);
     if (t < 0) t += 1;
     out[i] = static_cast<int32_t>(std::clamp<int64_t>(t, -maxLevel, maxLevel));
+    if (out[i]) nonZero |= uint64_t{1} << i;
   }
+  return nonZero;
 }
 
 namespace {
@@ -119,36 +125,47 @@ inline __m128i ScaledSse2(const int32_t* in, const int32_t* table, int i) {
 
 }  // namespace
 
-void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                             int maxLevel) {
-  const int32_t dc = in[0];
-  const __m128i high = _mm_set1_epi32(maxLevel), low = _mm_set1_epi32(-maxLevel);
-  const __m128i one = _mm_set1_epi32(1);
-  for (int i = 0; i < 64; i += 4) {
-    __m128i t = _mm_srai_epi32(_mm_add_epi32(ScaledSse2(in, table, i), one), 1);
-    if (i == 0) {
-      // The DC keeps its own range.
-      alignas(16) int32_t lanes[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), t);
-      const int32_t dcLevel = lanes[0];
-      t = Clamp(t, low, high);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), t);
-      out[0] = dcLevel;
-      continue;
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Clamp(t, low, high));
-  }
-  (void)dc;
+namespace {
+
+// Bit i set for each non-zero lane i.
+inline uint64_t NonZeroLanes(__m128i v) {
+  const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_setzero_si128())));
+  return static_cast<uint64_t>(~zero & 0xF);
 }
 
-void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                int maxLevel) {
+}  // namespace
+
+uint64_t QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                 int maxLevel) {
   const __m128i high = _mm_set1_epi32(maxLevel), low = _mm_set1_epi32(-maxLevel);
+  const __m128i one = _mm_set1_epi32(1);
+  uint64_t nonZero = 0;
+  for (int i = 0; i < 64; i += 4) {
+    const __m128i t = _mm_srai_epi32(_mm_add_epi32(ScaledSse2(in, table, i), one), 1);
+    __m128i limited = Clamp(t, low, high);
+    if (i == 0) {
+      // The DC keeps its own range.
+      const __m128i dcLane = _mm_setr_epi32(-1, 0, 0, 0);
+      limited = _mm_or_si128(_mm_and_si128(dcLane, t), _mm_andnot_si128(dcLane, limited));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), limited);
+    nonZero |= NonZeroLanes(limited) << i;
+  }
+  return nonZero;
+}
+
+uint64_t QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                    int maxLevel) {
+  const __m128i high = _mm_set1_epi32(maxLevel), low = _mm_set1_epi32(-maxLevel);
+  uint64_t nonZero = 0;
   for (int i = 0; i < 64; i += 4) {
     __m128i t = ScaledSse2(in, table, i);
     t = _mm_sub_epi32(t, _mm_srai_epi32(t, 31));  // +1 where negative
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Clamp(t, low, high));
+    const __m128i limited = Clamp(t, low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), limited);
+    nonZero |= NonZeroLanes(limited) << i;
   }
+  return nonZero;
 }
 
 namespace {
@@ -203,9 +220,9 @@ const ScanMaskTables& ScanMasks() {
   return tables;
 }
 
-// Bit k set where the level at scan position k is non-zero. Saturating packs
-// keep every non-zero level non-zero.
-uint64_t NonZeroScanMask(const int32_t* q) {
+// The non-zero levels of a block, bit i for transposed index i. Saturating
+// packs keep every non-zero level non-zero.
+uint64_t NonZeroLevels(const int32_t* q) {
   const __m128i zero = _mm_setzero_si128();
   auto load = [q](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i)); };
   uint64_t transposed = 0;
@@ -216,6 +233,11 @@ uint64_t NonZeroScanMask(const int32_t* q) {
     const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
     transposed |= static_cast<uint64_t>(~zeros & 0xFFFFu) << i;
   }
+  return transposed;
+}
+
+// The same bits at their scan positions: bit k for scan position k.
+uint64_t ScanOrder(uint64_t transposed) {
   const ScanMaskTables& t = ScanMasks();
   uint64_t mask = 0;
   for (int j = 0; j < 8; ++j) mask |= t.byte[j][(transposed >> (8 * j)) & 0xFF];
@@ -235,13 +257,21 @@ void AppendMasked(const int32_t* q, uint64_t mask, int from, BlockRunLevelList& 
 
 }  // namespace
 
-void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
+void RunLevelScanIntra(const int32_t* q, uint64_t nonZero, BlockRunLevelList& list) {
   list.pairs[0] = {0, q[0]};
   list.count = 1;
-  AppendMasked(q, NonZeroScanMask(q) & ~uint64_t{1}, 1, list);
+  AppendMasked(q, ScanOrder(nonZero) & ~uint64_t{1}, 1, list);
+}
+
+void RunLevelScanNonIntra(const int32_t* q, uint64_t nonZero, BlockRunLevelList& list) {
+  list.count = 0;
+  AppendMasked(q, ScanOrder(nonZero), 0, list);
+}
+
+void RunLevelScanIntra(const int32_t* q, BlockRunLevelList& list) {
+  RunLevelScanIntra(q, NonZeroLevels(q), list);
 }
 
 void RunLevelScanNonIntra(const int32_t* q, BlockRunLevelList& list) {
-  list.count = 0;
-  AppendMasked(q, NonZeroScanMask(q), 0, list);
+  RunLevelScanNonIntra(q, NonZeroLevels(q), list);
 }

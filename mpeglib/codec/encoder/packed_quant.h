@@ -23,18 +23,19 @@ void BuildReciprocalNonIntra(ReciprocalTable table, const uint8_t zigzagWeights[
 // Each coefficient c with post-scale S and reciprocal R:
 // t = ((c S) >> 16) << 1; t = (t R) >> 16; intra: (t + 1) >> 1 (nearest);
 // non-intra: t + 1 when t < 0 (toward zero). The intra DC is not limited.
-void QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                              int maxLevel);
-void QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+// Each returns the mask of non-zero levels: bit i set where out[i] != 0.
+uint64_t QuantizeIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                  int maxLevel);
+uint64_t QuantizeNonIntraPackedPlain(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                     int maxLevel);
+uint64_t QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
                                  int maxLevel);
-void QuantizeIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                             int maxLevel);
-void QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                int maxLevel);
-void QuantizeIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                             int maxLevel);
-void QuantizeNonIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                                int maxLevel);
+uint64_t QuantizeNonIntraPackedSse2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                    int maxLevel);
+uint64_t QuantizeIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                 int maxLevel);
+uint64_t QuantizeNonIntraPackedAvx2(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                                    int maxLevel);
 
 // The kernels of the packed coding path; the SSE2 and AVX2 forms give the
 // plain forms' results bit for bit.
@@ -42,9 +43,10 @@ struct PackedCodingKernels {
   // ForwardDctPacked (forward_dct.h).
   void (*forwardDct)(const int16_t* input, int32_t* output);
   // The quantisers above.
-  void (*quantizeIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table, int maxLevel);
-  void (*quantizeNonIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table,
-                           int maxLevel);
+  uint64_t (*quantizeIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                            int maxLevel);
+  uint64_t (*quantizeNonIntra)(const int32_t* in, int32_t* out, const ReciprocalTable table,
+                               int maxLevel);
 };
 
 // The table of a set the processor runs.
@@ -58,3 +60,6 @@ struct BlockRunLevelList;
 void RunLevelScanIntra(const int32_t* quantised, BlockRunLevelList& list);
 // Non-intra: all 64 levels in zigzag order.
 void RunLevelScanNonIntra(const int32_t* quantised, BlockRunLevelList& list);
+// The same with the quantiser's mask of non-zero levels.
+void RunLevelScanIntra(const int32_t* quantised, uint64_t nonZero, BlockRunLevelList& list);
+void RunLevelScanNonIntra(const int32_t* quantised, uint64_t nonZero, BlockRunLevelList& list);

@@ -174,11 +174,20 @@ TEST(PackedQuant, KernelSetsEqualThePlainForms) {
         plain.forwardDct(b.data(), coeffs);
         k.forwardDct(b.data(), vector);
         for (int i = 0; i < 64; ++i) ASSERT_EQ(coeffs[i], vector[i]) << "transform " << i;
-        plain.quantizeIntra(coeffs, a, intra, s.maxLevel);
-        k.quantizeIntra(coeffs, c, intra, s.maxLevel);
+        auto nonZero = [](const int32_t* levels) {
+          uint64_t m = 0;
+          for (int i = 0; i < 64; ++i) m |= levels[i] ? uint64_t{1} << i : 0;
+          return m;
+        };
+        uint64_t maskA = plain.quantizeIntra(coeffs, a, intra, s.maxLevel);
+        uint64_t maskC = k.quantizeIntra(coeffs, c, intra, s.maxLevel);
+        ASSERT_EQ(maskA, nonZero(a));
+        ASSERT_EQ(maskC, nonZero(c));
         for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "intra " << i;
-        plain.quantizeNonIntra(coeffs, a, nonIntra, s.maxLevel);
-        k.quantizeNonIntra(coeffs, c, nonIntra, s.maxLevel);
+        maskA = plain.quantizeNonIntra(coeffs, a, nonIntra, s.maxLevel);
+        maskC = k.quantizeNonIntra(coeffs, c, nonIntra, s.maxLevel);
+        ASSERT_EQ(maskA, nonZero(a));
+        ASSERT_EQ(maskC, nonZero(c));
         for (int i = 0; i < 64; ++i) ASSERT_EQ(a[i], c[i]) << "non-intra " << i;
         for (int i = 1; i < 64; ++i) ASSERT_LE(std::abs(a[i]), s.maxLevel);
       }
