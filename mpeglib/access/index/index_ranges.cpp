@@ -225,9 +225,14 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
                                      m_firstGopPosition, m_lastGopFrame, m_lastGopPosition))
           return SetError(kErrorIndexPosition);
       }
-      // A place among the counted pictures has no time code or stamp to trust.
+      // A place among the counted pictures has no time code or stamp to
+      // trust: the search backs off further.
       const uint64_t placed = pack ? b.CurrentPacketPosition() : b.ReadPosition();
-      if (!fromStart && m_counted && placed >= m_countedAt) fromStart = true;
+      if (!fromStart && m_counted && placed >= m_countedAt) {
+        back *= 4;
+        backTicks *= 4;
+        continue;
+      }
       if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
       if (m_counted) scan.stopAt = m_countedAt;
       found = scan.Run(n, fromStart ? 0 : -1);

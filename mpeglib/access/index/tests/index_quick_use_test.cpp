@@ -294,4 +294,52 @@ TEST_F(TempFolderTest, StampJumpsInAProgramStreamCountNoPhantoms) {
   }
 }
 
+// The time stamps of the video packets between two byte positions taken out
+// (their flags cleared; the bytes stay, as stuffing).
+std::vector<uint8_t> StampsDropped(std::vector<uint8_t> f, size_t from, size_t to) {
+  for (size_t i = 0; i + 14 <= f.size(); ++i) {
+    if (f[i] || f[i + 1] || f[i + 2] != 1 || f[i + 3] != kStreamIdVideoFirst) continue;
+    const size_t length = size_t(f[i + 4]) << 8 | f[i + 5];
+    if ((f[i + 6] & 0xC0) == 0x80 && i >= from && i < to) f[i + 7] &= 0x3F;
+    i += 5 + length;
+  }
+  return f;
+}
+
+// A program stream joined with its stamps 2 s back, whose video packets before
+// the join carry none: the search for a picture just before the counted
+// stretch lands in it first, and backs off (at most 4 s) instead of reading
+// the stream from its start; the records are the full scan's.
+TEST_F(TempFolderTest, APlaceAmongTheCountedPicturesBacksOff) {
+  const std::vector<uint8_t> one = ReadFile(Fixture("index/ps2_open_gop.vob"));
+  const size_t join = one.size() / 2;
+  const std::vector<uint8_t> bytes =
+      StampsMoved(StampsDropped(one, join - one.size() / 10, join), join,
+                  (uint64_t(1) << 33) - 2 * uint64_t(ps::kClockRate));
+  const fs::path path = m_folder / "joined.vob";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  {
+    Source source(path.string());
+    Video full(source.get(), 0), quick(source.get(), 0);
+    ASSERT_EQ(VideoGetInfo(full.get(), nullptr, 0), 1);
+    ASSERT_EQ(VideoGetInfo(quick.get(), nullptr, 1), 1);
+    ASSERT_EQ(quick.Count(), full.Count());
+    const std::vector<IndexRangeNode>& nodes = CStreamIndex::FromHandle(quick.Index())->Nodes();
+    const uint32_t counted = nodes.back().first;
+    ASSERT_GT(counted, 120u);
+    const PictIndexRecord a = RecordOf(full.Index(), counted - 1);
+    const PictIndexRecord b = RecordOf(quick.Index(), counted - 1);
+    EXPECT_EQ(std::memcmp(&a, &b, 24), 0);
+    for (const IndexRangeNode& node : nodes)
+      EXPECT_FALSE(node.first <= 15 && 15 <= node.last)
+          << "picture " << counted - 1 << " read pictures " << node.first << "-" << node.last;
+    for (uint32_t n = 0; n < full.Count(); ++n) {
+      const PictIndexRecord x = RecordOf(full.Index(), n), y = RecordOf(quick.Index(), n);
+      EXPECT_EQ(std::memcmp(&x, &y, 24), 0) << "picture " << n;
+    }
+  }
+  fs::remove(path);
+}
+
 }  // namespace
