@@ -1,5 +1,7 @@
 #include "mpeglib/codec/dsp/front_end_kernels.h"
 
+#include "mpeglib/codec/dsp/bgr_picture_kernels.h"
+
 void BgrRowPairToYuvPlain(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
                           uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
   const uint8_t* rows[2] = {upper, lower};
@@ -9,7 +11,7 @@ void BgrRowPairToYuvPlain(const uint8_t* upper, const uint8_t* lower, int width,
     for (int k = 0; k < 2; ++k)
       for (int i = 0; i < 2; ++i) {
         const uint8_t* p = rows[k] + (x + i) * 3;
-        luma[k][x + i] = (uint8_t)((76 * p[2] + 150 * p[1] + 29 * p[0] + 128) >> 8);
+        luma[k][x + i] = BgrLuma(p[2], p[1], p[0]);
         sb += p[0], sg += p[1], sr += p[2];
       }
     cb[x / 2] = (uint8_t)std::clamp((256 * (sb - sg + 1028) - 87 * (sr - sg)) >> 11, 0, 255);
