@@ -101,15 +101,22 @@ class CoefficientCodes {
   const uint32_t* m_table;
 };
 
-void PutCoefficient(EncoderBitWriter::Sink& sink, const CoefficientCodes& codes,
-                    const BlockRunLevelList::Pair& pair, bool mpeg2) {
+[[gnu::noinline]] void PutEscape(EncoderBitWriter::Sink& sink, const BlockRunLevelList::Pair& pair,
+                                 bool mpeg2) {
+  const Bits e = mpeg2 ? EscapeMpeg2(pair.run, pair.level) : EscapeMpeg1(pair.run, pair.level);
+  sink.Put(e.value, e.length);
+}
+
+// Inlined into the block loops, which keep the sink in registers.
+[[gnu::always_inline]] inline void PutCoefficient(EncoderBitWriter::Sink& sink,
+                                                  const CoefficientCodes& codes,
+                                                  const BlockRunLevelList::Pair& pair, bool mpeg2) {
   const uint32_t code = codes.Of(pair.run, pair.level);
   if (code) {
     sink.PutVlc(code);
-    return;
+  } else {
+    PutEscape(sink, pair, mpeg2);
   }
-  const Bits e = mpeg2 ? EscapeMpeg2(pair.run, pair.level) : EscapeMpeg1(pair.run, pair.level);
-  sink.Put(e.value, e.length);
 }
 
 void WriteIntraBlocks(const BlockRunLevelList lists[6], int32_t dc[3], bool mpeg2) {
