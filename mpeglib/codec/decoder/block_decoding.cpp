@@ -161,7 +161,9 @@ int BlockDecoder::IntraCoefficients(CVideoBitReader& r, int component, int16_t* 
   ClearBlock(f);
   CBitWindow w(r);
   int& predictor = m_dcPredictor[component];
-  predictor += DecodeDcDifferential(w, component == 0);
+  const DcDifferential dc = DecodeDcDifferential(w.Peek(32), component == 0);
+  w.Skip(dc.length);
+  predictor += dc.value;
   f[0] = int16_t(predictor << m_dcShift);
   int32_t parity = f[0];
   const CoefficientTable& table = CoefficientTables(m_intraVlc);

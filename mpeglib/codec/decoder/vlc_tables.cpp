@@ -368,9 +368,12 @@ int DecodeDmVector(CVideoBitReader& r) {
   return r.ReadBit() ? -1 : 1;
 }
 
-int DecodeDcDifferential(CBitWindow& w, bool luma) {
-  const int size = luma ? kDcSizeLuma.Decode(w) : kDcSizeChroma.Decode(w);
-  if (size <= 0) return 0;
-  const int v = int(w.Read(size));
-  return (v >> (size - 1)) ? v : v - ((1 << size) - 1);
+DcDifferential DecodeDcDifferential(uint32_t bits, bool luma) {
+  const uint32_t i = luma ? bits >> (32 - 9) : bits >> (32 - 10);
+  const int n = luma ? kDcSizeLuma.length[i] : kDcSizeChroma.length[i];
+  if (n == 0) return {0, 0};
+  const int size = luma ? kDcSizeLuma.value[i] : kDcSizeChroma.value[i];
+  if (size == 0) return {0, n};
+  const int v = int((bits << n) >> (32 - size));
+  return {(v >> (size - 1)) ? v : v - ((1 << size) - 1), n + size};
 }

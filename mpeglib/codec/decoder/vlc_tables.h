@@ -32,9 +32,15 @@ int DecodeCodedBlockPattern(CVideoBitReader& r);
 int DecodeMotionCode(CVideoBitReader& r);
 // Table B.11: -1, 0, +1.
 int DecodeDmVector(CVideoBitReader& r);
-// dct_dc_size (Tables B.12, B.13) and dc_dct_differential.
-// From a window holding at least 21 bits.
-int DecodeDcDifferential(CBitWindow& w, bool luma);
+// dct_dc_size (Tables B.12, B.13) and dc_dct_differential from the 32 bits at
+// their start: the differential and the bits it takes (0 and 0 for an invalid
+// size code). A pure function, so that a caller's bit window can stay in
+// registers.
+struct DcDifferential {
+  int value;
+  int length;
+};
+DcDifferential DecodeDcDifferential(uint32_t bits, bool luma);
 
 // One entry of a DCT coefficient table, the sign bit after the code included:
 // one word with the length in its low bits (a shift by the word moves past
