@@ -155,7 +155,13 @@ TEST_P(KernelFamilies, FrontEndKernels) {
   };
   for (int trial = 0; trial < 2000; ++trial) {
     const int width = 2 * (1 + int(m_rng() % 100));
-    const auto upper = samples(3 * width, trial), lower = samples(3 * width, trial);
+    // Rows of exactly their size, so that a read past a row's end is seen.
+    auto row = [&] {
+      auto v = samples(3 * width, trial);
+      v.resize(3 * width);
+      return v;
+    };
+    const auto upper = row(), lower = row();
     std::vector<uint8_t> p(3 * width + 64, 7), v(3 * width + 64, 7);
     auto convert = [&](const FrontEndKernels& k, std::vector<uint8_t>& o) {
       k.bgrRowPairToYuv(upper.data(), lower.data(), width, o.data(), o.data() + width,

@@ -17,9 +17,12 @@
 
 namespace {
 
-// The outline of s in font at `scale` times its size. A title drawn over
+// Large glyphs are outlined at this many times their size.
+constexpr int kOutlineScale = 16;
+
+// The outline of s in font at kOutlineScale times its size. A title drawn over
 // picture after picture asks for the same few again: the last ones are kept.
-const QPainterPath& LargeTextOutline(const QFont& font, int scale, const QString& s) {
+const QPainterPath& LargeTextOutline(const QFont& font, const QString& s) {
   struct Outline {
     QFont font;
     QString text;
@@ -37,7 +40,7 @@ const QPainterPath& LargeTextOutline(const QFont& font, int scale, const QString
     return kept.front().path;
   }
   QFont big = font;
-  big.setPixelSize(font.pixelSize() * scale);
+  big.setPixelSize(font.pixelSize() * kOutlineScale);
   QPainterPath path;
   path.addText(0, 0, big, s);
   if (kept.size() == kKept) kept.pop_back();
@@ -50,14 +53,14 @@ const QPainterPath& LargeTextOutline(const QFont& font, int scale, const QString
 // at sixteen times the size and scaled down come out the same every time.
 bool DrawLargeAliasedText(QPainter& p, const QFont& font, int left, int baseline,
                           const QString& s) {
-  constexpr int kLarge = 64, kScale = 16;
+  constexpr int kLarge = 64;
   if (font.pixelSize() < kLarge || !(font.styleStrategy() & QFont::NoAntialias) ||
       font.underline() || font.strikeOut() || font.overline())
     return false;
-  const QPainterPath& path = LargeTextOutline(font, kScale, s);
+  const QPainterPath& path = LargeTextOutline(font, s);
   QTransform down;
   down.translate(left, baseline);
-  down.scale(1.0 / kScale, 1.0 / kScale);
+  down.scale(1.0 / kOutlineScale, 1.0 / kOutlineScale);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.fillPath(down.map(path), p.pen().color());
   return true;

@@ -206,7 +206,8 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
   } else {
     uint32_t back = perGop;
     uint64_t backTicks = ps::kClockRate;
-    for (int attempt = 0; attempt < kPlacementTries && found == 0; ++attempt) {
+    for (int attempt = 0; attempt < kPlacementTries && found == 0;
+         ++attempt, back *= 4, backTicks *= 4) {
       scan = RangeScan(this, &b, &block->format, timing);
       bool fromStart = false;
       if (pack) {
@@ -228,19 +229,13 @@ int CStreamIndex::BuildRange(uint32_t n, std::vector<PictIndexRecord>* records,
       // A place among the counted pictures has no time code or stamp to
       // trust: the search backs off further.
       const uint64_t placed = pack ? b.CurrentPacketPosition() : b.ReadPosition();
-      if (!fromStart && m_counted && placed >= m_countedAt) {
-        back *= 4;
-        backTicks *= 4;
-        continue;
-      }
+      if (!fromStart && m_counted && placed >= m_countedAt) continue;
       if (fromStart && !startAt(first)) return SetError(kErrorIndexPosition);
       if (m_counted) scan.stopAt = m_countedAt;
       found = scan.Run(n, fromStart ? 0 : -1);
       if (found < 0 || fromStart) break;
       // The GOP before an open one is scanned too, for its past reference.
       if (found > 0 && scan.chunks.size() < 2 && OpenStart(scan, 0)) found = 0;
-      back *= 4;
-      backTicks *= 4;
     }
   }
   if (found <= 0) return GetError() ? 0 : SetError(kErrorIndexRange);

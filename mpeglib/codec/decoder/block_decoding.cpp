@@ -30,13 +30,18 @@ BlockDecoder::BlockDecoder(const PictureCodingRecord& p, const VideoFormatRecord
     if (f.matrices.loadIntra) intra = f.matrices.intra;
     if (f.matrices.loadNonIntra) nonIntra = f.matrices.nonIntra;
   }
-  ToRaster(intra, m_intraMatrix);
+  uint8_t intraRaster[64], nonIntraRaster[64];
+  ToRaster(intra, intraRaster);
   if (nonIntra)
-    ToRaster(nonIntra, m_nonIntraMatrix);
+    ToRaster(nonIntra, nonIntraRaster);
   else
-    std::memset(m_nonIntraMatrix, 16, 64);
+    std::memset(nonIntraRaster, 16, 64);
   const uint8_t* scan = video::kScans[mpeg1 ? 0 : (p.alternateScan & 1)];
-  for (int i = 0; i < 64; ++i) m_intraSteps[i].at = m_nonIntraSteps[i].at = scan[i];
+  for (int i = 0; i < 64; ++i) {
+    m_intraSteps[i].at = m_nonIntraSteps[i].at = scan[i];
+    m_intraMatrix[i] = intraRaster[scan[i]];
+    m_nonIntraMatrix[i] = nonIntraRaster[scan[i]];
+  }
   ResetDcPredictors();
 }
 
@@ -46,8 +51,8 @@ void BlockDecoder::SetQuantiser(int code) {
   const int scale = video::QuantiserScale(code, m_qScaleType);
   int32_t intraMax = 0, nonIntraMax = 0;
   for (int i = 0; i < 64; ++i) {
-    m_intraSteps[i].weight = m_intraMatrix[m_intraSteps[i].at] * scale;
-    m_nonIntraSteps[i].weight = m_nonIntraMatrix[m_nonIntraSteps[i].at] * scale;
+    m_intraSteps[i].weight = m_intraMatrix[i] * scale;
+    m_nonIntraSteps[i].weight = m_nonIntraMatrix[i] * scale;
     intraMax = std::max(intraMax, m_intraSteps[i].weight);
     nonIntraMax = std::max(nonIntraMax, m_nonIntraSteps[i].weight);
   }

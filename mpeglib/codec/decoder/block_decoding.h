@@ -48,8 +48,8 @@ class BlockDecoder {
   int m_dcShift;  // 3 - intra_dc_precision
   int m_dcReset;  // predictor after a reset
   int m_qScaleType;
-  uint8_t m_intraMatrix[64];     // raster order
-  uint8_t m_nonIntraMatrix[64];  // raster order
+  uint8_t m_intraMatrix[64];     // scan order
+  uint8_t m_nonIntraMatrix[64];  // scan order
   // In scan order: where each coefficient lies and its weight (matrix entry
   // times quantiser scale) together, for one look-up per coefficient.
   struct ScanStep {

@@ -41,6 +41,8 @@ struct Table {
       }
     }
   }
+  // The entry of the code at the top of a 32-bit window.
+  static uint32_t IndexOf(uint32_t bits32) { return bits32 >> (32 - kBits); }
   template <class Reader>
   int Decode(Reader& r) const {
     const uint32_t i = r.Peek(kBits);
@@ -369,7 +371,7 @@ int DecodeDmVector(CVideoBitReader& r) {
 }
 
 DcDifferential DecodeDcDifferential(uint32_t bits, bool luma) {
-  const uint32_t i = luma ? bits >> (32 - 9) : bits >> (32 - 10);
+  const uint32_t i = luma ? kDcSizeLuma.IndexOf(bits) : kDcSizeChroma.IndexOf(bits);
   const int n = luma ? kDcSizeLuma.length[i] : kDcSizeChroma.length[i];
   if (n == 0) return {0, 0};
   const int size = luma ? kDcSizeLuma.value[i] : kDcSizeChroma.value[i];

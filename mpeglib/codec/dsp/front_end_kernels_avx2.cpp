@@ -2,7 +2,6 @@
 // (B, G, R bytes parted by byte shuffles), the filter's passes on 32 samples.
 #include "mpeglib/codec/dsp/front_end_kernels.h"
 
-#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <cstring>
@@ -180,18 +179,3 @@ TESBA_TARGET_AVX2 uint64_t SumSamplesAvx2(const uint8_t* samples, size_t count) 
   return (uint64_t)_mm_cvtsi128_si64(half) + (uint64_t)_mm_extract_epi64(half, 1) +
          SumSamplesSse2(samples + i, count - i);
 }
-
-#else
-uint64_t SumSamplesAvx2(const uint8_t* samples, size_t count) {
-  return SumSamplesSse2(samples, count);
-}
-void BgrRowPairToYuvAvx2(const uint8_t* upper, const uint8_t* lower, int width, uint8_t* yUpper,
-                         uint8_t* yLower, uint8_t* cb, uint8_t* cr) {
-  BgrRowPairToYuvPlain(upper, lower, width, yUpper, yLower, cb, cr);
-}
-void LevelRowAvx2(uint8_t* row, int count) { LevelRowSse2(row, count); }
-void LevelDownAvx2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
-                   uint8_t* keep, int width) {
-  LevelDownSse2(up2, up1, row, next, keep, width);
-}
-#endif

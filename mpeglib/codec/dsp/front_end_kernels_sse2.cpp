@@ -1,7 +1,6 @@
 // SSE2 forms of the spike filter's passes and the sum, 16 samples at a time.
 #include "mpeglib/codec/dsp/front_end_kernels.h"
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
 
 #include <cstring>
@@ -73,14 +72,3 @@ uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
          (uint64_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)) +
          SumSamplesPlain(samples + i, count - i);
 }
-
-#else
-uint64_t SumSamplesSse2(const uint8_t* samples, size_t count) {
-  return SumSamplesPlain(samples, count);
-}
-void LevelRowSse2(uint8_t* row, int count) { LevelRowPlain(row, count); }
-void LevelDownSse2(const uint8_t* up2, const uint8_t* up1, uint8_t* row, const uint8_t* next,
-                   uint8_t* keep, int width) {
-  LevelDownPlain(up2, up1, row, next, keep, width);
-}
-#endif
