@@ -297,6 +297,8 @@ bool CVideoEncoder::SceneChange(const CPictureBuffer& picture) {
   return cut;
 }
 
+bool CVideoEncoder::Rebuilds(int kind) const { return kind != kBidirectional && m_m != -1; }
+
 int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q) {
   constexpr int32_t target = 0;  // no byte target: the core codes at q
   int32_t firstField = 0;
@@ -304,8 +306,7 @@ int CVideoEncoder::CodeOnce(CPictureBuffer& picture, int kind, int q) {
   const int display = (int)picture.pictureNumber;
   switch (kind) {
     case kIntra:
-      // Without P or B pictures no picture refers to an I picture.
-      options.rebuild = m_m != -1;
+      options.rebuild = Rebuilds(kIntra);
       return EncodePictureI(&picture, m_format, m_record, &m_format, q, target, &m_buffers,
                             &firstField, options);
     case kPredicted:
@@ -365,9 +366,8 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   int q = m_fixedQ[kind - 1];
   int32_t target = 0;
   bool overBudget = false;
-  // The core rebuilds I and P pictures into their buffer; a B picture's
-  // stays as it was, so a re-coding needs no copy of it.
-  const bool rebuilt = kind != kBidirectional;
+  // A picture the core leaves as it was needs no copy for a re-coding.
+  const bool rebuilt = Rebuilds(kind);
   if (m_budget) {
     const PictureTarget t = m_budget->Next(type);
     q = t.q, target = std::max<int32_t>(t.bytes, 1);
@@ -422,7 +422,7 @@ BOOL CVideoEncoder::EncodePicture(const BITMAPINFOHEADER& bitmap, const void* bi
   }
   if (!Append(path, stuffing)) return FALSE;
   if (kind == kPredicted) m_motion->FitModel();
-  if (kind != kBidirectional && m_m != -1) {
+  if (Rebuilds(kind)) {
     std::unique_ptr<CPictureBuffer> spare = std::move(m_past);
     m_past = std::move(m_future);
     m_future = std::move(m_current);

@@ -66,6 +66,9 @@ class CVideoEncoder {
   // Codes the picture at q throughout. The rate control meets its targets
   // picture by picture; the core's per-macroblock steering toward a byte
   // target swings the quantiser between its band limits and costs about 7 dB.
+  // Whether the core rebuilds a picture of this kind into its buffer: I and P
+  // pictures, when later pictures refer to them.
+  bool Rebuilds(int kind) const;
   int CodeOnce(CPictureBuffer& picture, int kind, int q);
   // Writes the output area and zeroBytes zero bytes to path (created anew
   // before the first picture).
