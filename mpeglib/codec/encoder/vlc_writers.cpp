@@ -55,34 +55,12 @@ Bits EscapeMpeg1(int run, int level) {
   return {head << 8 | (static_cast<uint32_t>(level) & 0xFF), 20};
 }
 
-void WriteEscapeMpeg2(int run, int level) {
-  const Bits b = EscapeMpeg2(run, level);
-  PutBits(b.value, b.length);
-}
-
-void WriteEscapeMpeg1(int run, int level) {
-  const Bits b = EscapeMpeg1(run, level);
-  PutBits(b.value, b.length);
-}
-
 // The table code of (run, level) with its sign, or 0 when it has none.
 uint32_t SignedTableCode(int run, int level) {
   const uint32_t direct = CoefficientVlc(run, std::abs(level));
   if (direct == 0) return 0;
   const int length = VlcLength(direct);
   return PackVlc((direct >> (32 - length)) << 1 | (level < 0 ? 1u : 0u), length + 1);
-}
-
-// First coefficient of a non-intra block: +-1 is 1s, other levels as usual.
-bool WriteFirstCoefficientCode(int level) {
-  if (level == 1 || level == -1) {
-    PutBits(level < 0 ? 3u : 2u, 2);
-    return true;
-  }
-  const uint32_t code = SignedTableCode(0, level);
-  if (code == 0) return false;
-  PutVlc(code);
-  return true;
 }
 
 // Codes of (run, level) from the built table: the table code with its sign,
@@ -134,6 +112,17 @@ void WriteIntraBlocks(const BlockRunLevelList lists[6], int32_t dc[3], bool mpeg
   }
 }
 
+// First coefficient of a non-intra block: +-1 is 1s, other levels as usual.
+[[gnu::always_inline]] inline void PutFirstCoefficient(EncoderBitWriter::Sink& sink,
+                                                       const CoefficientCodes& codes, int level,
+                                                       bool mpeg2) {
+  if (level == 1 || level == -1) {
+    sink.Put(level < 0 ? 3u : 2u, 2);
+  } else {
+    PutCoefficient(sink, codes, {0, level}, mpeg2);
+  }
+}
+
 void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
   EncoderBitWriter::Sink sink(ProcessBitWriter());
   const CoefficientCodes codes;
@@ -142,12 +131,7 @@ void WriteCodedBlocks(const BlockRunLevelList lists[6], int cbp, bool mpeg2) {
     const BlockRunLevelList& list = lists[b];
     int i = 0;
     if (list.count > 0 && list.pairs[0].run == 0) {
-      const int level = list.pairs[0].level;
-      if (level == 1 || level == -1) {
-        sink.Put(level < 0 ? 3u : 2u, 2);  // first coefficient: +-1 is 1s
-      } else {
-        PutCoefficient(sink, codes, list.pairs[0], mpeg2);
-      }
+      PutFirstCoefficient(sink, codes, list.pairs[0].level, mpeg2);
       i = 1;
     }
     for (; i < list.count; ++i) PutCoefficient(sink, codes, list.pairs[i], mpeg2);
@@ -255,28 +239,23 @@ void WriteDcSize(int differential, int luminance) {
 }
 
 void WriteFirstCoefficientMpeg2(int level) {
-  if (!WriteFirstCoefficientCode(level)) WriteEscapeMpeg2(0, level);
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
+  PutFirstCoefficient(sink, CoefficientCodes(), level, true);
 }
 
 void WriteFirstCoefficientMpeg1(int level) {
-  if (!WriteFirstCoefficientCode(level)) WriteEscapeMpeg1(0, level);
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
+  PutFirstCoefficient(sink, CoefficientCodes(), level, false);
 }
 
 void WriteCoefficientMpeg2(const BlockRunLevelList::Pair& pair) {
-  if (std::abs(pair.level) <= 63) {
-    PutVlc(CoefficientCode(pair.run, pair.level));
-  } else {
-    WriteEscapeMpeg2(pair.run, pair.level);
-  }
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
+  PutCoefficient(sink, CoefficientCodes(), pair, true);
 }
 
 void WriteCoefficientMpeg1(const BlockRunLevelList::Pair& pair) {
-  const uint32_t code = SignedTableCode(pair.run, pair.level);
-  if (code) {
-    PutVlc(code);
-  } else {
-    WriteEscapeMpeg1(pair.run, pair.level);
-  }
+  EncoderBitWriter::Sink sink(ProcessBitWriter());
+  PutCoefficient(sink, CoefficientCodes(), pair, false);
 }
 
 void WriteIntraBlocksMpeg1(const BlockRunLevelList lists[6], int32_t dc[3]) {
